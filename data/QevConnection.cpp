@@ -1,0 +1,114 @@
+#include "QevConnection.h"
+
+#include <QLibrary>
+
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "Logging.h"
+
+TQevConnection::TQevConnection(QObject *owner) : QObject(owner) {}
+
+TQevConnection::~TQevConnection()
+{
+    if (m_loaded)
+        UnloadDll();
+}
+
+void TQevConnection::SetDllName(const QString &name)
+{
+    if (!m_loaded)
+        m_dllName = name;
+}
+
+bool TQevConnection::CheckDllVersion()
+{
+    if (!m_version)
+        return false;
+    const uint32_t required = (m_dllName == QLatin1String("SerQevDL.dll")) ? 5u : 1u;
+    ecu::DllVersion v;
+    if (!m_version(&v))
+        return false;
+    return v.major >= required;
+}
+
+void TQevConnection::failLoad(const QString &why)
+{
+    m_link = nullptr;
+    m_create = nullptr;
+    m_destroy = nullptr;
+    m_version = nullptr;
+    if (m_library) {
+        m_library->unload();
+        m_library.reset();
+    }
+    m_failed = true;
+    m_error = why;
+    qCWarning(lcLink) << "communication library" << m_dllName << "not loaded:" << why;
+    if (!m_boxShown) {
+        m_boxShown = true;
+        if (m_dialogs)
+            m_dialogs->messageBox(failureText(), QStringLiteral("Connection"), qev::MsgIcon::Error, qev::BtnOk);
+    }
+}
+
+bool TQevConnection::LoadDll()
+{
+    if (m_loaded)
+        return true;
+    if (m_dllName.isEmpty())
+        return false;
+
+    m_library = qev::LibraryLoader::libraryFor(m_dllName);
+    if (!m_library->load()) {
+        failLoad(m_library->errorString());
+        return false;
+    }
+    m_create = reinterpret_cast<CreateClassInstanceFn>(m_library->resolve("_CreateClassInstance"));
+    m_destroy = reinterpret_cast<DestroyClassInstanceFn>(m_library->resolve("_DestroyClassInstance"));
+    m_version = reinterpret_cast<GetDllVersionFn>(m_library->resolve("_GetDLLVersion"));
+    if (!m_create || !m_destroy || !m_version) {
+        failLoad(QStringLiteral("an entry point is missing"));
+        return false;
+    }
+    if (!CheckDllVersion()) {
+        failLoad(QStringLiteral("version out of date"));
+        return false;
+    }
+    m_link = m_create();
+    if (!m_link) {
+        failLoad(QStringLiteral("no link object"));
+        return false;
+    }
+    m_loaded = true;
+    m_failed = false;
+    m_error.clear();
+    return true;
+}
+
+bool TQevConnection::EnsureLoaded()
+{
+    if (m_loaded)
+        return true;
+    if (m_failed)
+        return false;
+    return LoadDll();
+}
+
+void TQevConnection::UnloadDll()
+{
+    if (!m_loaded)
+        return;
+    TConnectionLock lock(this);
+    if (m_link->IsConnected())
+        m_link->Disconnect();
+    else
+        m_link->Shutdown();
+    m_destroy(m_link);
+    m_link = nullptr;
+    m_create = nullptr;
+    m_destroy = nullptr;
+    m_version = nullptr;
+    m_library->unload();
+    m_library.reset();
+    m_loaded = false;
+}

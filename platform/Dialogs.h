@@ -1,0 +1,58 @@
+// Message boxes and file dialogs go through this service, so that core code
+// never opens a modal window itself and tests answer from a script.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qev {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+// Buttons (combinable) and answers.
+enum MsgButton : int { BtnOk = 1, BtnCancel = 2, BtnYes = 4, BtnNo = 8, BtnAbort = 16, BtnRetry = 32, BtnIgnore = 64 };
+
+class IDialogService {
+public:
+    virtual ~IDialogService() = default;
+    // Returns the button pressed (one of MsgButton).
+    virtual int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) = 0;
+    // Empty result: cancelled.
+    virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
+    // The hourglass cursor.
+    virtual void setBusyCursor(bool busy) = 0;
+};
+
+// A dialog service for tests: records every box, answers from a script.
+class ScriptedDialogs : public IDialogService {
+public:
+    struct Box {
+        QString text;
+        QString caption;
+        MsgIcon icon;
+        int buttons;
+    };
+
+    // Answers are consumed in order; when none is left, a box answers with its
+    // most affirmative button (Ok, then Yes, then the lowest one).
+    void queueAnswer(int button) { m_answers.append(button); }
+    void queueFileName(const QString &name) { m_fileNames.append(name); }
+
+    int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) override;
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    void setBusyCursor(bool busy) override { m_busy = busy; }
+
+    QList<Box> boxes;
+    QStringList fileDialogs;  // captions of the file dialogs shown
+    bool busy() const { return m_busy; }
+
+private:
+    QList<int> m_answers;
+    QStringList m_fileNames;
+    bool m_busy = false;
+};
+
+}  // namespace qev

@@ -1,0 +1,59 @@
+#include "WidgetDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace qev {
+
+int WidgetDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons)
+{
+    static const struct {
+        int ours;
+        QMessageBox::StandardButton qt;
+    } map[] = {{BtnOk, QMessageBox::Ok},       {BtnCancel, QMessageBox::Cancel}, {BtnYes, QMessageBox::Yes},
+               {BtnNo, QMessageBox::No},       {BtnAbort, QMessageBox::Abort},   {BtnRetry, QMessageBox::Retry},
+               {BtnIgnore, QMessageBox::Ignore}};
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+    }
+    QMessageBox::StandardButtons qtButtons;
+    for (const auto &m : map)
+        if (buttons & m.ours)
+            qtButtons |= m.qt;
+    box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
+    const int answer = box.exec();
+    for (const auto &m : map)
+        if (answer == m.qt)
+            return m.ours;
+    return (buttons & BtnCancel) ? BtnCancel : BtnOk;
+}
+
+QString WidgetDialogs::openFileName(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+QString WidgetDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+void WidgetDialogs::setBusyCursor(bool busy)
+{
+    if (busy) {
+        if (m_busyDepth++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyDepth > 0 && --m_busyDepth == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace qev

@@ -1,0 +1,19 @@
+// The dialog service of the running program: real message boxes and file dialogs.
+#pragma once
+
+#include "Dialogs.h"
+
+namespace qev {
+
+class WidgetDialogs : public IDialogService {
+public:
+    int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) override;
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    void setBusyCursor(bool busy) override;
+
+private:
+    int m_busyDepth = 0;
+};
+
+}  // namespace qev

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "WinColor.h"
+#include "WinMessages.h"
+
+namespace {
+
+class Receiver : public QObject {
+public:
+    QList<std::tuple<uint32_t, intptr_t, intptr_t>> got;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == qev::TMessageEvent::eventType()) {
+            auto *m = static_cast<qev::TMessageEvent *>(e);
+            got.append({m->msg, m->wParam, m->lParam});
+            m->result = 42;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST(Messages, SentIsDirectPostedIsQueued)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    Receiver r;
+    EXPECT_EQ(qev::sendMessage(&r, qev::CM_DATACHANGED, 1, 2), 42);
+    ASSERT_EQ(r.got.size(), 1);
+    qev::postMessage(&r, qev::WM_MAIN_NOTIFY, 0, qev::NotifyErrorBytes);
+    EXPECT_EQ(r.got.size(), 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(r.got.size(), 2);
+    EXPECT_EQ(r.got[1], std::make_tuple(0x8190u, intptr_t(0), intptr_t(9)));
+
+    // The library's view of the same target.
+    const ecu::NotifyTarget t = qev::notifyTargetFor(&r);
+    t.post(t.window, ecu::kMsgMainNotify, 0, 1);
+    t.send(t.window, ecu::kMsgTransferProgress, 50, 0);
+    ASSERT_EQ(r.got.size(), 3);  // the sent one arrived, the posted one waits
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.got.size(), 4);
+    EXPECT_EQ(qev::notifyTargetFor(nullptr).window, nullptr);
+}
+
+TEST(Clock, FakeWaitsTakeNoTime)
+{
+    qev::FakeClock clock;
+    qint64 seen = 0;
+    clock.onAdvance = [&](qint64 now) { seen = now; };
+    const qint64 start = clock.nowMs();
+    clock.sleepMs(20000);
+    EXPECT_EQ(clock.nowMs() - start, 20000);
+    EXPECT_EQ(seen, clock.nowMs());
+    EXPECT_EQ(clock.sleeps, 1);
+}
+
+TEST(Dialogs, ScriptedAnswersThenDefaults)
+{
+    qev::ScriptedDialogs d;
+    d.queueAnswer(qev::BtnNo);
+    EXPECT_EQ(d.messageBox("save?", "App", qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo | qev::BtnCancel),
+              qev::BtnNo);
+    EXPECT_EQ(d.messageBox("save?", "App", qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo), qev::BtnYes);
+    EXPECT_EQ(d.messageBox("x", "App", qev::MsgIcon::Error), qev::BtnOk);
+    ASSERT_EQ(d.boxes.size(), 3);
+    EXPECT_EQ(d.boxes[2].icon, qev::MsgIcon::Error);
+}
+
+TEST(WinColor, ConvertsBgr)
+{
+    EXPECT_EQ(qev::winColorToRgb(0x261FE1), 0xFFE11F26u);
+    EXPECT_EQ(qev::rgbToWinColor(0xFFE11F26u), 0x261FE1u);
+}
+
+TEST(LibraryLoader, MapsLogicalNames)
+{
+#if defined(Q_OS_LINUX)
+    EXPECT_EQ(qev::LibraryLoader::fileNameFor("ProtoQev.dll"), "libProtoQev.so");
+    EXPECT_EQ(qev::LibraryLoader::fileNameFor("SerQevDL.dll"), "libSerQevDL.so");
+#endif
+    qev::LibraryLoader::setSearchFolder("/tmp/x");
+    EXPECT_EQ(qev::LibraryLoader::searchFolder(), "/tmp/x");
+    qev::LibraryLoader::setSearchFolder({});
+    EXPECT_EQ(qev::LibraryLoader::searchFolder(), qev::programFolder());
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the program and starts it with the simulated ECU.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+if [ ! -x build/bin/quendrasil ]; then
+  echo "The program itself is not built yet: only the libraries and their tests exist so far." >&2
+  exit 1
+fi
+exec build/bin/quendrasil "$@"
