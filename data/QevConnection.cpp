@@ -94,6 +94,17 @@ bool TQevConnection::EnsureLoaded()
     return LoadDll();
 }
 
+void TQevConnection::AttachLink(ecu::EcuLink *link, DestroyClassInstanceFn destroy)
+{
+    if (m_loaded || !link)
+        return;
+    m_link = link;
+    m_destroy = destroy;
+    m_loaded = true;
+    m_failed = false;
+    m_error.clear();
+}
+
 void TQevConnection::UnloadDll()
 {
     if (!m_loaded)
@@ -103,12 +114,15 @@ void TQevConnection::UnloadDll()
         m_link->Disconnect();
     else
         m_link->Shutdown();
-    m_destroy(m_link);
+    if (m_destroy)
+        m_destroy(m_link);
     m_link = nullptr;
     m_create = nullptr;
     m_destroy = nullptr;
     m_version = nullptr;
-    m_library->unload();
-    m_library.reset();
+    if (m_library) {
+        m_library->unload();
+        m_library.reset();
+    }
     m_loaded = false;
 }

@@ -38,6 +38,9 @@ public:
     // link object through the library and unloads it, under the lock.
     void UnloadDll();
     bool CheckDllVersion();
+    // Takes a link object that no loaded library made (a test's fake, or the
+    // simulation linked in statically); `destroy` frees it at unload (may be null).
+    void AttachLink(ecu::EcuLink *link, DestroyClassInstanceFn destroy);
 
     bool IsLoaded() const { return m_loaded; }
     // Null until loaded.
