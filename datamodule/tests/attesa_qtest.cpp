@@ -1,0 +1,79 @@
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+
+#include "Attesa.h"
+#include "Clock.h"
+#include "WinMessages.h"
+
+class AttesaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void progress_data();
+    void progress();
+    void disablesEveryWindowWhileItExists();
+};
+
+void AttesaTest::progress_data()
+{
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<int>("wParam");
+    QTest::addColumn<int>("lParam");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("zero") << 100 << 0 << 100 << 0 << 0 << 0 << "0% KB";
+    QTest::newRow("half") << 100 << 0 << 100 << 50 << 0 << 50 << "50% KB";
+    QTest::newRow("stage of a 300 range") << 300 << 65 << 235 << 50 << 0 << 150 << "50% KB";
+    QTest::newRow("past the total stops at 100") << 100 << 0 << 100 << 130 << 0 << 100 << "100% KB";
+    QTest::newRow("relative step ignores the range") << 300 << 65 << 235 << 5 << 1 << 15 << "5% KB";
+}
+
+void AttesaTest::progress()
+{
+    QFETCH(int, max);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(int, wParam);
+    QFETCH(int, lParam);
+    QFETCH(int, bar);
+    QFETCH(QString, label);
+    qev::FakeClock clock;
+    TFormAttesa dlg(nullptr, &clock);
+    dlg.ProgressBar->setMaximum(max);
+    if (lParam)
+        dlg.ProgressBar->setValue(10);
+    dlg.RangeLow = low;
+    dlg.RangeHigh = high;
+    dlg.Suffix = "KB";
+    qev::sendMessage(&dlg, qev::WM_TRANSFER_PROGRESS, wParam, lParam);
+    QCOMPARE(dlg.ProgressBar->value(), bar);
+    QCOMPARE(dlg.LabelCompleted->text(), label);
+
+    // SetProgress: mapped into the range, or a relative step.
+    dlg.ProgressBar->setValue(0);
+    dlg.SetProgress(50, true);
+    QCOMPARE(dlg.ProgressBar->value(), low + (high - low) * 50 / 100);
+    dlg.SetProgress(3, false);
+    QCOMPARE(dlg.ProgressBar->value(), low + (high - low) * 50 / 100 + 3);
+}
+
+void AttesaTest::disablesEveryWindowWhileItExists()
+{
+    QWidget main;
+    main.show();
+    QWidget other;
+    other.setEnabled(false);  // disabled before: enabled again afterwards too
+    {
+        TFormAttesa dlg(&main);
+        QVERIFY(!main.isEnabled());
+        QVERIFY(!dlg.isEnabled());
+        QCOMPARE(dlg.size(), QSize(580, 160));
+    }
+    QVERIFY(main.isEnabled());
+    QVERIFY(other.isEnabled());
+}
+
+QTEST_MAIN(AttesaTest)
+#include "attesa_qtest.moc"
