@@ -52,6 +52,10 @@ std::unique_ptr<QLibrary> LibraryLoader::libraryFor(const QString &logicalName)
 {
     const QString path = QDir(searchFolder()).filePath(fileNameFor(logicalName));
     auto lib = std::make_unique<QLibrary>(path);
+    // Several owners may load one library (two connections, a test beside the
+    // program); unloading only ends the owner's use, the code stays mapped, so
+    // one owner's unload can never pull the code from under another.
+    lib->setLoadHints(QLibrary::PreventUnloadHint);
     return lib;
 }
 
