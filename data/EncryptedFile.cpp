@@ -1,0 +1,165 @@
+#include "EncryptedFile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <cstdlib>
+#include <cstring>
+
+#include "Logging.h"
+#include "Rc4.h"
+
+namespace
+{
+
+constexpr int kMagicSize = 22;
+constexpr int kSelectorSize = 16;
+constexpr int kPoolSize = 128;
+static_assert(kMagicSize + kSelectorSize + kPoolSize == kEncryptedHeaderSize);
+
+// The cipher of a container, keyed from its selector and pool.
+TRc4 cipherFor(const char *selectorAndPool)
+{
+    const auto *selector = reinterpret_cast<const uint8_t *>(selectorAndPool);
+    const uint8_t *pool = selector + kSelectorSize;
+    QByteArray picked;
+    for (int j = 0; j < kSelectorSize; ++j) {
+        for (int i = 0; i < 8; ++i) {
+            if (selector[j] & (1u << i))
+                picked.append(char(pool[8 * j + i]));
+        }
+    }
+    const QByteArray key = QCryptographicHash::hash(picked, QCryptographicHash::Md5);
+    return TRc4(reinterpret_cast<const uint8_t *>(key.constData()), size_t(key.size()));
+}
+
+bool magicMatches(const char *data)
+{
+    return QByteArrayView(data, kMagicSize).compare(encryptedFileMagic(), Qt::CaseInsensitive) == 0;
+}
+
+// The length-prefixed buffer of a payload.
+void *prefixedBuffer(const QByteArray &payload)
+{
+    auto *buffer = static_cast<uint8_t *>(std::malloc(size_t(payload.size()) + 4));
+    if (!buffer)
+        return nullptr;
+    const auto n = uint32_t(payload.size());
+    std::memcpy(buffer, &n, 4);
+    if (!payload.isEmpty())
+        std::memcpy(buffer + 4, payload.constData(), size_t(payload.size()));
+    return buffer;
+}
+
+bool readAll(const QString &fileName, QByteArray *bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QByteArray encryptedFileMagic()
+{
+    return QByteArrayLiteral("ENCRYPTED_FILE_V_01.01");
+}
+
+bool DecryptContainer(const QByteArray &container, QByteArray *payload)
+{
+    if (container.size() < kEncryptedHeaderSize || !magicMatches(container.constData()))
+        return false;
+    TRc4 rc4 = cipherFor(container.constData() + kMagicSize);
+    QByteArray plain = container.mid(kEncryptedHeaderSize);
+    rc4.apply(reinterpret_cast<uint8_t *>(plain.data()), size_t(plain.size()));
+    *payload = plain;
+    return true;
+}
+
+QByteArray EncryptContainer(const QByteArray &payload)
+{
+    QByteArray out = encryptedFileMagic();
+    out.resize(kEncryptedHeaderSize + payload.size());
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(out.data() + kMagicSize),
+                                          (kSelectorSize + kPoolSize) / 4);
+    TRc4 rc4 = cipherFor(out.constData() + kMagicSize);
+    if (!payload.isEmpty()) {
+        char *body = out.data() + kEncryptedHeaderSize;
+        std::memcpy(body, payload.constData(), size_t(payload.size()));
+        rc4.apply(reinterpret_cast<uint8_t *>(body), size_t(payload.size()));
+    }
+    return out;
+}
+
+int EncryptStreamToFile(QIODevice *source, QIODevice *destination)
+{
+    if (!source || !destination)
+        return efNoStream;
+    const QByteArray plain = source->readAll();
+    const QByteArray container = EncryptContainer(plain);
+    if (destination->write(container) != container.size()) {
+        qCWarning(lcData) << "Encrypted container not written:" << destination->errorString();
+        return efEncryptFailed;
+    }
+    return efOk;
+}
+
+int DecryptStreamToMemory(QIODevice *source, QByteArray *destination)
+{
+    if (!source || !destination)
+        return efNoStream;
+    QByteArray payload;
+    if (!DecryptContainer(source->readAll(), &payload))
+        return efBadMagic;
+    destination->append(payload);
+    return efOk;
+}
+
+bool DecryptEncryptedBuffer(const uint8_t *data, int length, void **out)
+{
+    if (!out)
+        return false;
+    *out = nullptr;
+    if (!data || length < kEncryptedHeaderSize)
+        return false;
+    QByteArray payload;
+    if (!DecryptContainer(QByteArray::fromRawData(reinterpret_cast<const char *>(data), length), &payload))
+        return false;
+    *out = prefixedBuffer(payload);
+    return *out != nullptr;
+}
+
+bool DecryptBufferToFile(const uint8_t *data, int length, const QString &fileName)
+{
+    if (!data || length < kEncryptedHeaderSize)
+        return false;
+    QByteArray payload;
+    if (!DecryptContainer(QByteArray::fromRawData(reinterpret_cast<const char *>(data), length), &payload))
+        return false;
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(payload) != payload.size() || !f.commit()) {
+        qCWarning(lcData) << "Decrypted file not written:" << fileName << f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool DecryptFileToBuffer(const QString &fileName, void **out)
+{
+    if (!out)
+        return false;
+    *out = nullptr;
+    QByteArray container;
+    if (!readAll(fileName, &container))
+        return false;
+    return DecryptEncryptedBuffer(reinterpret_cast<const uint8_t *>(container.constData()), int(container.size()), out);
+}
+
+void FreeEncryptedBuffer(void *buffer)
+{
+    std::free(buffer);
+}

@@ -1,0 +1,89 @@
+// The scramble and unscramble commands of the qevfile tool, run as a user
+// would run them.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "ConfigFile.h"
+#include "configfile_testfiles.h"
+
+namespace {
+
+const QString kTool = QStringLiteral(QEV_BIN_DIR "/qevfile");
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray err;
+};
+
+ToolRun qevfile(const QStringList &args)
+{
+    QProcess p;
+    p.start(kTool, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), p.readAllStandardError()};
+}
+
+class QevFileScramble : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(kTool)) << "build the qevfile target first";
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString path(const char *name) const { return dir.filePath(QLatin1StringView(name)); }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(QevFileScramble, RoundTripsAnyText)
+{
+    QByteArray binary;
+    for (int i = 0; i < 1000; ++i)
+        binary.append(char((i * 131 + 7) & 0xFF));
+    const QList<QByteArray> texts = {
+        QByteArray(),
+        "[Generale]\r\nFlag1=3\r\n",
+        "[Sez0000]\r\nPrt0000=2.13\r\nPrt0001=1.0\r\nPrt0002=Linux",
+        binary,
+    };
+    const QByteArray key("Key \xE9/01");  // 8-bit key text
+    for (const QByteArray &plain : texts) {
+        ASSERT_TRUE(writeAll(path("in.ini"), plain));
+        ToolRun r = qevfile({"scramble", QString::fromLatin1(key), path("in.ini"), path("out.cfg")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(readAll(path("out.cfg")), qev::scrambler::scramble(plain, key));
+
+        r = qevfile({"unscramble", QString::fromLatin1(key), path("out.cfg"), path("back.ini")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(readAll(path("back.ini")), "DECRYPTED_QNDR_FILE\r\n" + plain);
+
+        // The plain copy scrambles back to the same file.
+        r = qevfile({"scramble", QString::fromLatin1(key), path("back.ini"), path("again.cfg")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(readAll(path("again.cfg")), readAll(path("out.cfg")));
+    }
+}
+
+TEST_F(QevFileScramble, FailuresWriteNoOutput)
+{
+    ASSERT_TRUE(writeAll(path("in.ini"), "[A]\r\nB=1\r\n"));
+    const QList<QStringList> failing = {
+        {"scramble", "key", path("missing.ini"), path("out")},
+        {"unscramble", "key", path("missing.cfg"), path("out")},
+        {"scramble", "key", path("in.ini"), path("no/such/folder/out")},
+        {"scramble", "", path("in.ini"), path("out")},
+        {"unscramble", QString(50, 'k'), path("in.ini"), path("out")},
+    };
+    for (const QStringList &args : failing) {
+        const ToolRun r = qevfile(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("out")));
+    EXPECT_EQ(qevfile({"scramble", "key", path("in.ini")}).exitCode, 2);  // too few arguments
+}

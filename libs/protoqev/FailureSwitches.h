@@ -1,0 +1,76 @@
+// The failure switches and identity settings of the simulated ECU: one table
+// of keys that serves the profile file (QEV_SIM_PROFILE) and the tests alike.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace protoqev {
+
+struct FaultEvent {
+    int64_t atMs = 0;
+    int faultByte = 0;
+    int bit = 0;
+    bool raised = false;
+};
+
+// Everything a switch can set. The defaults are a healthy, configured LPG ECU.
+struct SimSettings {
+    bool noEcu = false;          // nothing answers on the port
+    bool noApplication = false;  // the boot loader answers, no application runs
+    bool blank = false;          // asks for initialisation: bit 0 of parameter 1
+    int model = 55;
+    bool modelViaExt = false;    // the model travels as code 3 plus the extended byte
+    int customer = 1;
+    int subCustomer = 0;         // -1: the ECU has no sub-customer parameter
+    int firmwareMajor = 4;
+    int firmwareMinor = 12;
+    int subVersion = 2;
+    bool cng = false;
+    int minPcVersion = 0x0100;   // PC program the ECU demands (major << 8 | minor)
+    int recPcVersion = 0x0100;   // PC program the ECU recommends
+    std::set<int> absent;        // codes this ECU lacks (status 4)
+    std::set<int> refuseWrite;   // codes whose writes the ECU refuses
+    int loseLinkAfter = 0;       // the link drops at data call N + 1 (0: never)
+    std::string loseLinkAt;      // the link drops at this operation...
+    int loseLinkAtCount = 1;     // ...at its n-th call
+    int64_t linkDownMs = -1;     // how long a dropped link stays down (-1: until reset)
+    bool reprogramScripted = false;
+    int reprogramResult = 0;
+    std::vector<FaultEvent> faults;
+    int64_t restartMs = 1000;    // link down after a restart (command 18)
+    int64_t readyMs = 500;       // then parameter 2 reads 172 after this
+    bool wireless = false;
+    int calibrationError = 0;    // error bits of the standard calibration
+    int calibrationDetail = 0;
+    int obdType = 5;
+    int engine = 1;              // SimEngineMode
+    uint32_t seed = 1;
+    bool pressDiffBytes = false; // parameter 124 in 8-bit coefficients
+};
+
+class FailureSwitches {
+public:
+    struct Key {
+        const char *name;
+        const char *help;
+        bool (*apply)(SimSettings &s, const std::string &value);
+    };
+    // The one table of switches (README "Simulated ECU" lists the same keys).
+    static const std::vector<Key> &keys();
+
+    // Applies key=value; false with `error` set for an unknown key or bad value
+    // (nothing changed then).
+    static bool apply(SimSettings &s, const std::string &key, const std::string &value, std::string &error);
+    // Applies every line of a profile text; bad lines are skipped and named in
+    // `error`. True when every line was good.
+    static bool applyText(SimSettings &s, const std::string &text, std::string &error);
+    static bool loadProfile(SimSettings &s, const char *path, std::string &error);
+
+    // Number parsing shared by the keys: decimal, or 0x hexadecimal, optional sign.
+    static bool parseInt(const std::string &text, int64_t &out);
+};
+
+}  // namespace protoqev

@@ -1,0 +1,851 @@
+#include "SimulatedEcu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace protoqev {
+
+namespace {
+
+constexpr int kFaultCode = 29;
+constexpr int kGasInjectorMask = 32;
+constexpr int kPetrolInjectorMask = 33;
+constexpr int kSequenceCode = 14;
+constexpr int kNoSlot = 182;
+
+int64_t steadyNow(void *)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int hexValue(uint8_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Checks a firmware payload of Motorola S-records: 0 good, 2 not S-records,
+// -3 a record whose count or checksum is wrong.
+int32_t checkSRecords(const uint8_t *p, size_t size)
+{
+    size_t records = 0;
+    size_t i = 0;
+    while (i < size) {
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == 0x1A) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < size && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        const size_t len = end - i;
+        if (len < 4 || p[i] != 'S' || p[i + 1] < '0' || p[i + 1] > '9' || len % 2 != 0)
+            return 2;
+        std::vector<int> bytes;
+        for (size_t k = i + 2; k + 1 < end; k += 2) {
+            const int hi = hexValue(p[k]), lo = hexValue(p[k + 1]);
+            if (hi < 0 || lo < 0)
+                return 2;
+            bytes.push_back(hi * 16 + lo);
+        }
+        if (bytes.empty() || size_t(bytes[0]) != bytes.size() - 1)
+            return -3;
+        int sum = 0;
+        for (int b : bytes)
+            sum += b;
+        if ((sum & 0xFF) != 0xFF)
+            return -3;
+        ++records;
+        i = end;
+    }
+    return records ? 0 : 2;
+}
+
+}  // namespace
+
+SimulatedEcu::SimulatedEcu() { ResetSimulation(); }
+
+bool SimulatedEcu::applyEnvironmentProfile()
+{
+    const char *path = std::getenv("QEV_SIM_PROFILE");
+    if (!path || !*path)
+        return true;
+    return LoadProfile(path);
+}
+
+// ---- time and state --------------------------------------------------------
+
+int64_t SimulatedEcu::now()
+{
+    const int64_t src = m_nowFn ? m_nowFn(m_nowCtx) : steadyNow(nullptr);
+    if (!m_originSet) {
+        m_origin = src;
+        m_originSet = true;
+    }
+    m_lastNow = std::max(m_lastNow, src - m_origin);
+    return m_lastNow;
+}
+
+void SimulatedEcu::SetTimeSource(ecu::SimNowFn nowMs, void *ctx)
+{
+    const int64_t t = now();
+    m_nowFn = nowMs;
+    m_nowCtx = ctx;
+    // Simulated time goes on from where it stood.
+    m_origin = (m_nowFn ? m_nowFn(m_nowCtx) : steadyNow(nullptr)) - t;
+}
+
+void SimulatedEcu::ResetSimulation()
+{
+    m_settings = SimSettings();
+    m_memory.reset(m_settings.model);
+    m_engine.reset(m_settings.seed);
+    m_calibration.reset();
+    m_originSet = false;
+    m_lastNow = 0;
+    m_connected = false;
+    m_reconnecting = false;
+    m_applicationPresent = true;
+    m_downUntil = 0;
+    m_readyAt = 0;
+    m_lost = false;
+    m_calibrationDone = false;
+    m_forcedFuel = -1;
+    m_status = ecu::kStatusOk;
+    m_calls = 0;
+    m_opCalls = 0;
+    m_error.clear();
+    applySettingsToMemory();
+}
+
+void SimulatedEcu::applySettingsToMemory()
+{
+    const SimSettings &s = m_settings;
+    m_memory.setModel(s.model);
+    m_memory.setPressDiffBytes(s.pressDiffBytes);
+    int32_t control = 0;
+    m_memory.get(1, 0, &control);
+    m_memory.set(1, 0, s.blank ? (control | 1) : (control & ~1));
+    m_memory.set(64, 0, s.customer);
+    m_memory.set(51, 0, std::max(0, s.subCustomer));
+    m_memory.set(21, 0, s.subVersion);
+    m_memory.set(76, 0, s.minPcVersion);
+    m_memory.set(91, 0, s.recPcVersion);
+    int32_t flag1 = 0;
+    m_memory.get(3, 0, &flag1);
+    m_memory.set(3, 0, s.cng ? (flag1 | 2) : (flag1 & ~2));
+    const int32_t block[] = {s.model, s.customer, s.firmwareMajor, s.firmwareMinor, s.subVersion};
+    for (int i = 0; i < 20; ++i)
+        m_memory.set(0, i, i < 5 ? block[i] : int32_t((s.seed * 31u + uint32_t(i) * 17u + 0x5Au) & 0xFF));
+    m_engine.setMode(s.engine);
+}
+
+void SimulatedEcu::update()
+{
+    const int64_t t = now();
+    m_memory.set(2, 0, t >= m_readyAt ? 172 : 0);
+    for (auto &f : m_settings.faults) {
+        if (!f.raised && t >= f.atMs) {
+            f.raised = true;
+            RaiseFault(f.faultByte, f.bit);
+        }
+    }
+    if (!m_engine.running())
+        m_forcedFuel = -1;
+    m_engine.advanceTo(t, engineInputs());
+    if (m_calibration.sequenceDone(t)) {
+        const int cylinders = std::clamp(engineInputs().cylinders, 1, 8);
+        for (int i = 0; i < 8; ++i)
+            m_memory.set(kSequenceCode, i, i < cylinders ? i : kNoSlot);
+    }
+}
+
+EngineInputs SimulatedEcu::engineInputs() const
+{
+    EngineInputs in;
+    int32_t v = 0;
+    if (m_memory.get(20, 0, &v) && (v & 0x3F))
+        in.cylinders = v & 0x3F;
+    if (m_memory.get(15, 0, &v))
+        in.changeoverRaw = v;
+    if (m_memory.get(172, 0, &v))
+        in.cutOutMask = v & 0x3FF;
+    in.forcedFuel = m_forcedFuel;
+    const int model = m_settings.model;
+    in.batteryRatio = (model == 93 || model == 94 || model == 99) ? 4.0 : 3.0;
+    in.pump = model == 99;
+    in.obdType = m_settings.obdType;
+    return in;
+}
+
+double SimulatedEcu::tickMs() const
+{
+    int32_t base = 0;
+    if (!m_memory.get(121, 0, &base) || base <= 0)
+        base = 2560;
+    return base * 0.004 * 0.00025;
+}
+
+// ---- link ------------------------------------------------------------------
+
+void SimulatedEcu::post(uint32_t msg, intptr_t wParam, intptr_t lParam)
+{
+    if (m_notify.window && m_notify.post)
+        m_notify.post(m_notify.window, msg, wParam, lParam);
+}
+
+void SimulatedEcu::sendProgress(int percent)
+{
+    if (!m_notify.window)
+        return;
+    if (m_notify.send)
+        m_notify.send(m_notify.window, ecu::kMsgTransferProgress, percent, 1);
+    else if (m_notify.post)
+        m_notify.post(m_notify.window, ecu::kMsgTransferProgress, percent, 1);
+}
+
+void SimulatedEcu::linkUp()
+{
+    if (!m_connected) {
+        m_connected = true;
+        post(ecu::kMsgMainNotify, 0, 1);
+    }
+}
+
+void SimulatedEcu::linkDown()
+{
+    if (m_connected) {
+        m_connected = false;
+        post(ecu::kMsgMainNotify, 0, 0);
+    }
+}
+
+void SimulatedEcu::loseLink()
+{
+    m_lost = true;
+    m_lostAt = now();
+    linkDown();
+}
+
+void SimulatedEcu::restartEcu(int64_t downMs)
+{
+    const int64_t t = now();
+    linkDown();
+    m_calibration.stop();
+    m_calibration.sequenceStop();
+    m_downUntil = t + downMs;
+    m_readyAt = m_downUntil + m_settings.readyMs;
+    m_memory.set(2, 0, 0);
+}
+
+void SimulatedEcu::Shutdown() { m_connected = false; }
+
+void SimulatedEcu::SetMessageText(const char *utf8, int32_t index)
+{
+    if (index >= 0 && index < int32_t(std::size(m_texts)))
+        m_texts[index] = utf8 ? utf8 : "";
+}
+
+const std::string &SimulatedEcu::messageText(int index) const
+{
+    static const std::string empty;
+    return (index >= 0 && index < int(std::size(m_texts))) ? m_texts[index] : empty;
+}
+
+bool SimulatedEcu::Connect()
+{
+    update();
+    const int64_t t = now();
+    if (m_settings.noEcu || !IsApplicationPresent() || t < m_downUntil)
+        return fail(ecu::kStatusTimeout);
+    if (m_lost) {
+        if (m_settings.linkDownMs < 0 || t < m_lostAt + m_settings.linkDownMs)
+            return fail(ecu::kStatusTimeout);
+        m_lost = false;
+    }
+    linkUp();
+    return done();
+}
+
+void SimulatedEcu::Disconnect() { linkDown(); }
+
+bool SimulatedEcu::IsConnected()
+{
+    update();
+    return m_connected;
+}
+
+bool SimulatedEcu::IsApplicationPresent() { return m_applicationPresent && !m_settings.noApplication; }
+
+bool SimulatedEcu::ReadBootIdentification(ecu::BootIdentification *record)
+{
+    update();
+    if (!record)
+        return fail(ecu::kStatusBadArg);
+    const int64_t t = now();
+    const bool down = m_lost && (m_settings.linkDownMs < 0 || t < m_lostAt + m_settings.linkDownMs);
+    if (m_settings.noEcu || t < m_downUntil || down)
+        return fail(ecu::kStatusTimeout);
+    m_lost = false;
+    const int modelByte = m_settings.modelViaExt ? 3 : m_settings.model;
+    *record = ecu::BootIdentification();
+    record->bootWord = uint32_t(m_settings.customer & 0xFF) | (uint32_t(modelByte & 0xFF) << 8);
+    record->bootExtWord = uint16_t(m_settings.model & 0xFF);
+    // The probe opens the link to a running application.
+    if (IsApplicationPresent())
+        linkUp();
+    return done();
+}
+
+bool SimulatedEcu::fail(int32_t status)
+{
+    m_status = status;
+    return false;
+}
+
+bool SimulatedEcu::done()
+{
+    m_status = ecu::kStatusOk;
+    return true;
+}
+
+bool SimulatedEcu::begin(const char *op, Access access)
+{
+    update();
+    if (!m_connected) {
+        m_offlineWrite = access == Access::Write;
+        return fail(ecu::kStatusTimeout);
+    }
+    m_offlineWrite = false;
+    ++m_calls;
+    bool lose = false;
+    if (m_settings.loseLinkAfter > 0 && m_calls > m_settings.loseLinkAfter) {
+        m_settings.loseLinkAfter = 0;  // fires once
+        lose = true;
+    }
+    if (!m_settings.loseLinkAt.empty() && m_settings.loseLinkAt == op &&
+        ++m_opCalls >= m_settings.loseLinkAtCount) {
+        m_settings.loseLinkAt.clear();
+        m_opCalls = 0;
+        lose = true;
+    }
+    if (lose) {
+        loseLink();
+        return fail(ecu::kStatusTimeout);
+    }
+    return true;
+}
+
+const CodeLayout *SimulatedEcu::lookup(uint32_t descriptor)
+{
+    const int code = ecu::descCode(descriptor);
+    const CodeLayout *l = m_memory.layout(code);
+    if (!l || m_settings.absent.count(code) || (code == 51 && m_settings.subCustomer < 0)) {
+        fail(ecu::kStatusAbsent);
+        return nullptr;
+    }
+    return l;
+}
+
+bool SimulatedEcu::ReadIdentification(ecu::EcuIdentification *record)
+{
+    if (!record)
+        return fail(ecu::kStatusBadArg);
+    if (!begin("ReadIdentification", Access::Read))
+        return false;
+    int32_t customer = 0, sub = 0;
+    m_memory.get(64, 0, &customer);
+    m_memory.get(51, 0, &sub);
+    *record = ecu::EcuIdentification();
+    record->customerCode = uint8_t(customer);
+    record->modelCode = uint8_t(m_settings.modelViaExt ? 3 : m_settings.model);
+    record->firmwareMinor = uint8_t(m_settings.firmwareMinor);
+    record->firmwareMajor = uint8_t(m_settings.firmwareMajor);
+    record->secondModelCode = uint8_t(m_settings.model);
+    record->subCustomerCode = m_settings.subCustomer < 0 || m_settings.absent.count(51) ? 0x10000 : (sub & 0xFFFF);
+    return done();
+}
+
+// ---- reads -----------------------------------------------------------------
+
+int SimulatedEcu::elementIndex(const CodeLayout &l, int row, int col) const
+{
+    if (row < 0 || col < 0)
+        return -1;
+    if (l.cols > 0)
+        return (col < l.cols && row < l.count / l.cols) ? row * l.cols + col : -1;
+    // A vector read as a one-row or one-column map.
+    if (row == 0 && col < l.count)
+        return col;
+    if (col == 0 && row < l.count)
+        return row;
+    return -1;
+}
+
+bool SimulatedEcu::ReadValue(uint32_t descriptor, int32_t *values, int32_t capacity)
+{
+    const int n = (descriptor & ecu::kDescArray) ? ecu::descCount(descriptor) : 1;
+    if (!values || n < 1 || n > capacity)
+        return fail(ecu::kStatusBadArg);
+    if (!begin("ReadValue", Access::Read))
+        return false;
+    const CodeLayout *l = lookup(descriptor);
+    if (!l)
+        return false;
+    if (n > l->count)
+        return fail(ecu::kStatusBadArg);
+    for (int i = 0; i < n; ++i) {
+        int32_t v = 0;
+        m_memory.get(l->code, i, &v);
+        values[i] = EcuMemory::asDescriptor(descriptor, v);
+    }
+    return done();
+}
+
+bool SimulatedEcu::ReadIndexedValue(uint32_t descriptor, int32_t *values, int32_t capacity, int32_t index)
+{
+    if (!values || capacity < 1 || index < 0)
+        return fail(ecu::kStatusBadArg);
+    if (!begin("ReadIndexedValue", Access::Read))
+        return false;
+    const CodeLayout *l = lookup(descriptor);
+    if (!l)
+        return false;
+    int first = index, n = 1;
+    if (l->cols > 0) {
+        // A map answers a row: its own row length, or fewer when the request asks fewer.
+        if (index >= l->count / l->cols)
+            return fail(ecu::kStatusBadArg);
+        first = index * l->cols;
+        n = l->cols;
+        if (ecu::descCount(descriptor) > 0)
+            n = std::min(n, ecu::descCount(descriptor));
+        n = std::min(n, capacity);
+    } else if (index >= l->count) {
+        return fail(ecu::kStatusBadArg);
+    }
+    for (int i = 0; i < n; ++i) {
+        int32_t v = 0;
+        m_memory.get(l->code, first + i, &v);
+        values[i] = EcuMemory::asDescriptor(descriptor, v);
+    }
+    return done();
+}
+
+bool SimulatedEcu::ReadMatrixValue(uint32_t descriptor, int32_t *value, int32_t row, int32_t col)
+{
+    if (!value)
+        return fail(ecu::kStatusBadArg);
+    if (!begin("ReadMatrixValue", Access::Read))
+        return false;
+    const CodeLayout *l = lookup(descriptor);
+    if (!l)
+        return false;
+    const int i = elementIndex(*l, row, col);
+    if (i < 0)
+        return fail(ecu::kStatusBadArg);
+    int32_t v = 0;
+    m_memory.get(l->code, i, &v);
+    *value = EcuMemory::asDescriptor(descriptor, v);
+    return done();
+}
+
+bool SimulatedEcu::ReadPacket(int32_t packet, uint8_t *data, int32_t *length)
+{
+    if (!data || !length || *length < 1)
+        return fail(ecu::kStatusBadArg);
+    if (!begin("ReadPacket", Access::Read))
+        return false;
+    const int p = (packet & int32_t(ecu::kDescPacket)) ? (packet & 0xFF) : packet;
+    const int64_t t = now();
+    const EngineInputs in = engineInputs();
+    std::vector<uint8_t> bytes;
+    switch (p) {
+    case 1: bytes = m_engine.livePacket(in, tickMs()); break;
+    case 2: bytes = m_engine.mapPacket(); break;
+    case 3: bytes = m_calibration.statusPacket(t); break;
+    case 4: bytes = m_engine.injectionPacket(false, in, tickMs()); break;
+    case 5: bytes = m_engine.injectionPacket(true, in, tickMs()); break;
+    case 8: bytes = m_engine.obdPacket(in); break;
+    default: return fail(ecu::kStatusAbsent);
+    }
+    const int32_t n = std::min<int32_t>(int32_t(bytes.size()), *length);
+    std::memcpy(data, bytes.data(), size_t(n));
+    *length = n;
+    return done();
+}
+
+bool SimulatedEcu::ReadValueByAddress(uint32_t descriptor, int32_t address, int32_t *value)
+{
+    if (!value)
+        return fail(ecu::kStatusBadArg);
+    if (!begin("ReadValueByAddress", Access::Read))
+        return false;
+    return m_memory.readAddress(descriptor, address, value) ? done() : fail(ecu::kStatusBadArg);
+}
+
+int8_t SimulatedEcu::GetElementSize(uint32_t descriptor, int32_t)
+{
+    const int bits = m_memory.elementBits(ecu::descCode(descriptor));
+    if (bits == 0 || m_settings.absent.count(ecu::descCode(descriptor)))
+        return -1;
+    return bits == 8 ? 1 : 2;
+}
+
+// ---- writes ----------------------------------------------------------------
+
+bool SimulatedEcu::storeChecked(uint32_t descriptor, int first, const int32_t *values, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!EcuMemory::fitsDescriptor(descriptor, values[i]))
+            return fail(ecu::kStatusRange);
+    }
+    if (m_offlineWrite)  // no ECU: offline editing keeps the value on the PC
+        return done();
+    const CodeLayout *l = lookup(descriptor);
+    if (!l)
+        return false;
+    if (l->readOnly || m_settings.refuseWrite.count(l->code))
+        return fail(ecu::kStatusRefused);
+    if (first < 0 || count < 1 || first + count > l->count)
+        return fail(ecu::kStatusBadArg);
+    for (int i = 0; i < count; ++i) {
+        if (!m_memory.fitsCode(l->code, values[i]))
+            return fail(ecu::kStatusRange);
+    }
+    for (int i = 0; i < count; ++i)
+        m_memory.set(l->code, first + i, values[i]);
+    afterWrite(l->code);
+    return done();
+}
+
+// Writes pass the gate when connected; offline they are checked against the
+// descriptor only and accepted.
+#define QEV_WRITE_GATE(op)                                         \
+    if (!begin(op, Access::Write) && !m_offlineWrite)              \
+        return false;
+
+bool SimulatedEcu::WriteArray(uint32_t descriptor, const int32_t *values, int32_t count)
+{
+    if (!values || count < 1)
+        return fail(ecu::kStatusBadArg);
+    QEV_WRITE_GATE("WriteArray")
+    return storeChecked(descriptor, 0, values, count);
+}
+
+bool SimulatedEcu::WriteValue(uint32_t descriptor, int32_t value)
+{
+    QEV_WRITE_GATE("WriteValue")
+    return storeChecked(descriptor, 0, &value, 1);
+}
+
+bool SimulatedEcu::WriteIndexedValue(uint32_t descriptor, int32_t index, int32_t value)
+{
+    QEV_WRITE_GATE("WriteIndexedValue")
+    return storeChecked(descriptor, index, &value, 1);
+}
+
+bool SimulatedEcu::WriteMatrixValue(uint32_t descriptor, int32_t row, int32_t col, int32_t value)
+{
+    QEV_WRITE_GATE("WriteMatrixValue")
+    if (m_offlineWrite)
+        return storeChecked(descriptor, 0, &value, 1);
+    const CodeLayout *l = lookup(descriptor);
+    if (!l)
+        return false;
+    const int i = elementIndex(*l, row, col);
+    return i < 0 ? fail(ecu::kStatusBadArg) : storeChecked(descriptor, i, &value, 1);
+}
+
+bool SimulatedEcu::WriteRow(uint32_t descriptor, const int32_t *values, int32_t count, int32_t row)
+{
+    if (!values || count < 1 || row < 0)
+        return fail(ecu::kStatusBadArg);
+    QEV_WRITE_GATE("WriteRow")
+    if (m_offlineWrite)
+        return storeChecked(descriptor, 0, values, count);
+    const CodeLayout *l = lookup(descriptor);
+    if (!l)
+        return false;
+    if (l->cols == 0 || count > l->cols || row >= l->count / l->cols)
+        return fail(ecu::kStatusBadArg);
+    return storeChecked(descriptor, row * l->cols, values, count);
+}
+
+bool SimulatedEcu::WriteValueByAddress(uint32_t descriptor, int32_t address, int32_t value)
+{
+    QEV_WRITE_GATE("WriteValueByAddress")
+    if (!EcuMemory::fitsDescriptor(descriptor, value))
+        return fail(ecu::kStatusRange);
+    if (m_offlineWrite)
+        return done();
+    return m_memory.writeAddress(descriptor, address, value) ? done() : fail(ecu::kStatusBadArg);
+}
+
+#undef QEV_WRITE_GATE
+
+void SimulatedEcu::afterWrite(int code)
+{
+    int32_t v = 0;
+    if (code == kFaultCode) {
+        syncInjectorFaults();
+    } else if (code == 3 && m_memory.get(3, 0, &v) && (v & (1 << 11))) {
+        // The manual fuel switch: general flag 4 raised, flag 5 names the fuel.
+        m_forcedFuel = (v & (1 << 12)) ? 1 : 0;
+    } else if (code == 217 && m_memory.get(217, 0, &v) && (v & 1) &&
+               m_calibration.adaptivePhase(now()) == 0) {
+        m_calibration.adaptiveRestart(now());
+    }
+}
+
+void SimulatedEcu::syncInjectorFaults()
+{
+    int32_t f0 = 0;
+    m_memory.get(kFaultCode, 0, &f0);
+    if (!(f0 & 1))
+        m_memory.set(kGasInjectorMask, 0, 0);
+    if (!(f0 & 2))
+        m_memory.set(kPetrolInjectorMask, 0, 0);
+}
+
+void SimulatedEcu::RaiseFault(int32_t faultByte, int32_t bit)
+{
+    if (faultByte < 0 || faultByte > 4 || bit < 0 || bit > 7)
+        return;
+    int32_t v = 0;
+    m_memory.get(kFaultCode, faultByte, &v);
+    m_memory.set(kFaultCode, faultByte, v | (1 << bit));
+    if (faultByte == 0 && bit == 0)
+        m_memory.set(kGasInjectorMask, 0, 0x01);
+    if (faultByte == 0 && bit == 1)
+        m_memory.set(kPetrolInjectorMask, 0, 0x02);
+}
+
+// ---- commands --------------------------------------------------------------
+
+bool SimulatedEcu::SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+                               int32_t capacity)
+{
+    if (!replyLength || dataLength < 0 || capacity < 0 || dataLength > capacity || (!data && capacity > 0))
+        return fail(ecu::kStatusBadArg);
+    if (!begin("SendCommand", Access::Other)) {
+        *replyLength = 0;
+        return false;
+    }
+    std::vector<uint8_t> reply;
+    if (!runCommand(command, data, dataLength, reply)) {
+        *replyLength = 0;
+        return false;
+    }
+    const int32_t n = std::min<int32_t>(int32_t(reply.size()), capacity);
+    if (n > 0)
+        std::memcpy(data, reply.data(), size_t(n));
+    *replyLength = n;
+    if (command == 18)
+        restartEcu(m_settings.restartMs);
+    return done();
+}
+
+bool SimulatedEcu::runCommand(int32_t cmd, uint8_t *data, int32_t dataLength, std::vector<uint8_t> &reply)
+{
+    const int64_t t = now();
+    const auto arg = [&](int i) { return i < dataLength ? data[i] : uint8_t(0); };
+    switch (cmd) {
+    case 4: {  // K-map size: columns, rows + 1
+        if (dataLength < 1 || arg(0) != 84)
+            return fail(ecu::kStatusRefused);
+        reply = {12, 13};
+        return true;
+    }
+    case 17:
+    case 18:
+        reply = {1};
+        return true;
+    case 19:
+        if (!m_engine.running() || m_calibration.running())
+            return fail(ecu::kStatusRefused);
+        m_calibration.start(t);
+        m_calibrationDone = false;
+        return true;
+    case 20: {
+        if (!m_calibration.running())
+            return fail(ecu::kStatusRefused);
+        const int phase = m_calibration.phase(t);
+        const int pressure = int(m_engine.gasPressureBar() * 1000.0);
+        uint8_t errors = 0, detail = 0;
+        if (m_settings.calibrationError && phase >= 3) {
+            errors = uint8_t(m_settings.calibrationError);
+            detail = uint8_t(m_settings.calibrationDetail);
+            m_calibration.stop();  // the ECU gives up by itself
+        } else if (phase == CalibrationModel::kLastPhase && !m_calibrationDone) {
+            // The calibrated K map: the ECU trims every cell a little.
+            for (int i = 0; i < 168; ++i) {
+                int32_t v = 0;
+                if (m_memory.get(84, i, &v))
+                    m_memory.set(84, i, std::clamp(v + 2, 0, 255));
+            }
+            m_calibrationDone = true;
+        }
+        reply = {uint8_t(phase), errors, detail, uint8_t((pressure >> 8) & 0xFF), uint8_t(pressure & 0xFF)};
+        return true;
+    }
+    case 21:
+        m_calibration.stop();
+        return true;
+    case 36: {  // adaptive calibration: 1 reset, 2 restart, 3 end
+        if (dataLength < 1)
+            return fail(ecu::kStatusBadArg);
+        int32_t state = 0;
+        m_memory.get(217, 0, &state);
+        bool ok = true;
+        if (arg(0) == 1) {
+            m_calibration.adaptiveReset();
+            m_memory.set(217, 0, state & ~1);
+        } else if (arg(0) == 2) {
+            m_calibration.adaptiveRestart(t);
+        } else if (arg(0) == 3) {
+            const int p = m_calibration.adaptivePhase(t);
+            ok = p >= 1 && p <= 3;
+            if (ok)
+                m_calibration.adaptiveEnd(t);
+        } else {
+            ok = false;
+        }
+        reply = {uint8_t(ok ? 1 : 0)};
+        return true;
+    }
+    case 38:
+        reply = {uint8_t(m_settings.obdType)};
+        return true;
+    case 39: {  // injection-sequence acquisition: 0 start, 1 poll, 2 stop
+        if (dataLength < 1)
+            return fail(ecu::kStatusBadArg);
+        if (arg(0) == 0) {
+            if (!m_engine.running())
+                return fail(ecu::kStatusRefused);
+            m_calibration.sequenceStart(t);
+            reply = {0, arg(1), arg(2)};
+        } else if (arg(0) == 1) {
+            reply = {uint8_t(m_calibration.sequenceDone(t) ? 0x40 : 0)};
+        } else if (arg(0) == 2) {
+            m_calibration.sequenceStop();
+            reply = {0};
+        } else {
+            return fail(ecu::kStatusRefused);
+        }
+        return true;
+    }
+    default:
+        return fail(ecu::kStatusRefused);
+    }
+}
+
+// ---- reprogramming ---------------------------------------------------------
+
+int32_t SimulatedEcu::ReprogramFromImage(const uint8_t *image, size_t imageSize, int32_t, int32_t, int32_t)
+{
+    if (!image || imageSize < 4) {
+        fail(ecu::kStatusBadArg);
+        return 2;
+    }
+    const uint32_t length = uint32_t(image[0]) | (uint32_t(image[1]) << 8) | (uint32_t(image[2]) << 16) |
+                            (uint32_t(image[3]) << 24);
+    if (length == 0 || length > imageSize - 4) {
+        fail(ecu::kStatusBadArg);
+        return 2;
+    }
+    return reprogram(image + 4, length);
+}
+
+int32_t SimulatedEcu::ReprogramFromFile(const char *fileName8bit, int32_t, int32_t, int32_t)
+{
+    std::ifstream f(fileName8bit ? fileName8bit : "", std::ios::binary);
+    if (!f) {
+        fail(ecu::kStatusBadArg);
+        return 2;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return reprogram(bytes.data(), bytes.size());
+}
+
+int32_t SimulatedEcu::reprogram(const uint8_t *payload, size_t size)
+{
+    update();
+    const int64_t t = now();
+    if (m_settings.noEcu || t < m_downUntil) {
+        fail(ecu::kStatusTimeout);
+        return 1;
+    }
+    int32_t result = m_settings.reprogramScripted ? m_settings.reprogramResult : checkSRecords(payload, size);
+    if (result != 0 && !m_settings.reprogramScripted) {
+        fail(ecu::kStatusRefused);
+        return result;
+    }
+    // The application stops while the boot loader writes.
+    linkDown();
+    const bool lose = m_settings.loseLinkAt == "ReprogramFromImage" || m_settings.loseLinkAt == "ReprogramFromFile";
+    for (int percent = 0; percent <= 100; percent += 10) {
+        if (lose && percent == 50) {
+            m_settings.loseLinkAt.clear();
+            loseLink();
+            fail(ecu::kStatusTimeout);
+            return -1;
+        }
+        if (result != 0 && percent == 50)
+            break;
+        sendProgress(percent);
+    }
+    if (result != 0) {
+        fail(ecu::kStatusRefused);
+        return result;
+    }
+    m_applicationPresent = true;
+    m_settings.noApplication = false;
+    restartEcu(m_settings.restartMs);
+    done();
+    return 0;
+}
+
+// ---- simulation hooks ------------------------------------------------------
+
+bool SimulatedEcu::SetSwitch(const char *key, const char *value)
+{
+    std::string error;
+    if (!FailureSwitches::apply(m_settings, key ? key : "", value ? value : "", error)) {
+        m_error = error;
+        return false;
+    }
+    m_error.clear();
+    // Identity switches show in the ECU's memory; the others act on the link.
+    static const char *const kIdentity[] = {"model",   "model_ext",      "customer",       "subcustomer",
+                                            "firmware", "sub_version",   "fuel",           "blank",
+                                            "min_pc_version", "rec_pc_version", "pressdiff_bytes", "engine"};
+    for (const char *k : kIdentity) {
+        if (std::strcmp(k, key) == 0)
+            applySettingsToMemory();
+    }
+    return true;
+}
+
+bool SimulatedEcu::LoadProfile(const char *path)
+{
+    const bool ok = FailureSwitches::loadProfile(m_settings, path, m_error);
+    if (ok)
+        m_error.clear();
+    m_engine.reset(m_settings.seed);
+    applySettingsToMemory();
+    return ok;
+}
+
+}  // namespace protoqev

@@ -1,0 +1,108 @@
+// The simulated ECU's pieces, linked directly: switch parsing and the
+// descriptor arithmetic of its memory.
+#include <gtest/gtest.h>
+
+#include "EcuLink.h"
+#include "EcuMemory.h"
+#include "FailureSwitches.h"
+#include "SimulatedEcu.h"
+
+using namespace protoqev;
+
+namespace {
+
+struct BadValue {
+    const char *key;
+    const char *value;
+};
+
+class BadSwitch : public ::testing::TestWithParam<BadValue> {};
+
+TEST_P(BadSwitch, IsRefusedAndChangesNothing)
+{
+    SimSettings s;
+    std::string error;
+    EXPECT_FALSE(FailureSwitches::apply(s, GetParam().key, GetParam().value, error));
+    EXPECT_FALSE(error.empty());
+    SimSettings fresh;
+    EXPECT_EQ(s.model, fresh.model);
+    EXPECT_EQ(s.absent, fresh.absent);
+    EXPECT_EQ(s.faults.size(), fresh.faults.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BadSwitch,
+                         ::testing::Values(BadValue{"model", "3"}, BadValue{"model", "x"}, BadValue{"model", "300"},
+                                           BadValue{"customer", "256"}, BadValue{"absent", "12,abc"},
+                                           BadValue{"absent", "512"}, BadValue{"no_ecu", "maybe"},
+                                           BadValue{"fault_at", "100:5:0"}, BadValue{"fault_at", "100:0"},
+                                           BadValue{"lose_link_at", "Explode"}, BadValue{"firmware", "4"},
+                                           BadValue{"engine", "fast"}, BadValue{"nonsense", "1"}));
+
+TEST(Profile, GoodLinesApplyAndBadLinesAreNamed)
+{
+    SimSettings s;
+    std::string error;
+    EXPECT_FALSE(FailureSwitches::applyText(
+        s, "# comment\n\nmodel=99 # liquid\nfault_at = 1000:0:1, 2000:1:0\nbroken line\nrefuse_write=53,84\n", error));
+    EXPECT_EQ(s.model, 99);
+    ASSERT_EQ(s.faults.size(), 2u);
+    EXPECT_EQ(s.faults[1].atMs, 2000);
+    EXPECT_EQ(s.refuseWrite, (std::set<int>{53, 84}));
+    EXPECT_NE(error.find("line 5"), std::string::npos);
+
+    std::string missing;
+    EXPECT_FALSE(FailureSwitches::loadProfile(s, "/nonexistent/profile", missing));
+    EXPECT_NE(missing.find("cannot read"), std::string::npos);
+}
+
+TEST(Memory, DescriptorWidthAndSign)
+{
+    using ecu::kDescSigned;
+    using ecu::kDescWord;
+    EXPECT_EQ(EcuMemory::asDescriptor(0, 0x1FE), 0xFE);
+    EXPECT_EQ(EcuMemory::asDescriptor(kDescSigned, 0xFE), -2);
+    EXPECT_EQ(EcuMemory::asDescriptor(kDescWord | kDescSigned, 0xFFFF), -1);
+    EXPECT_EQ(EcuMemory::asDescriptor(kDescWord, -1), 0xFFFF);
+    EXPECT_TRUE(EcuMemory::fitsDescriptor(kDescWord | kDescSigned, -32768));
+    EXPECT_FALSE(EcuMemory::fitsDescriptor(kDescSigned, 128));
+}
+
+TEST(Memory, LayoutsAreUniqueAndMapsAreWhole)
+{
+    std::set<int> codes;
+    for (const auto &l : EcuMemory::layouts()) {
+        EXPECT_TRUE(codes.insert(l.code).second) << l.code;
+        EXPECT_TRUE(l.bits == 8 || l.bits == 16) << l.code;
+        if (l.cols) {
+            EXPECT_EQ(l.count % l.cols, 0) << l.code;
+        }
+    }
+    EcuMemory m;
+    EXPECT_EQ(m.layout(252), nullptr);  // liquid-injection codes need model 99
+    m.reset(99);
+    EXPECT_NE(m.layout(252), nullptr);
+}
+
+TEST(Memory, PressureCoefficientWidthFollowsTheEcu)
+{
+    SimulatedEcu ecuSim;
+    EXPECT_EQ(ecuSim.GetElementSize(124, 1), 2);
+    ASSERT_TRUE(ecuSim.SetSwitch("pressdiff_bytes", "1"));
+    EXPECT_EQ(ecuSim.GetElementSize(124, 1), 1);
+}
+
+TEST(Time, SimulatedTimeGoesOnWhenTheSourceChangesAndNeverRunsBack)
+{
+    SimulatedEcu ecuSim;
+    int64_t a = 5000, b = 100;
+    ecuSim.SetTimeSource([](void *c) { return *static_cast<int64_t *>(c); }, &a);
+    const int64_t t0 = ecuSim.SimTimeMs();
+    a += 1000;
+    EXPECT_EQ(ecuSim.SimTimeMs(), t0 + 1000);
+    ecuSim.SetTimeSource([](void *c) { return *static_cast<int64_t *>(c); }, &b);
+    EXPECT_EQ(ecuSim.SimTimeMs(), t0 + 1000);
+    b -= 50;
+    EXPECT_EQ(ecuSim.SimTimeMs(), t0 + 1000);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// encrypt / decrypt: the encrypted container.
+#include "EncryptedFile.h"
+#include "QevFileCommand.h"
+
+namespace
+{
+
+bool encrypt(const QStringList &args, QString *error)
+{
+    QByteArray plain;
+    if (!readWholeFile(args[0], &plain, error))
+        return false;
+    return writeWholeFile(args[1], EncryptContainer(plain), error);
+}
+
+bool decrypt(const QStringList &args, QString *error)
+{
+    QByteArray container, payload;
+    if (!readWholeFile(args[0], &container, error))
+        return false;
+    if (!DecryptContainer(container, &payload)) {
+        *error = args[0] + QStringLiteral(": not an encrypted container");
+        return false;
+    }
+    return writeWholeFile(args[1], payload, error);
+}
+
+const TQevFileCommandRegistrar registrar({{"encrypt", "IN OUT", 2, encrypt}, {"decrypt", "IN OUT", 2, decrypt}});
+
+} // namespace

@@ -1,0 +1,77 @@
+// qevfile COMMAND ARGS...: maintenance of the program's file formats.
+// Exit codes: 0 done, 1 the operation failed, 2 bad command line.
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <cstring>
+
+#include "QevFileCommand.h"
+
+QList<TQevFileCommand> &qevFileCommands()
+{
+    static QList<TQevFileCommand> commands;
+    return commands;
+}
+
+bool readWholeFile(const QString &fileName, QByteArray *bytes, QString *error)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = fileName + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *error = fileName + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeWholeFile(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        *error = fileName + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+
+int usage()
+{
+    std::fprintf(stderr, "usage:\n");
+    for (const TQevFileCommand &c : qevFileCommands())
+        std::fprintf(stderr, "  qevfile %s %s\n", c.name, c.arguments);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty())
+        return usage();
+    const QString name = args.takeFirst();
+    for (const TQevFileCommand &c : qevFileCommands()) {
+        if (name != QLatin1String(c.name))
+            continue;
+        if (args.size() != c.argumentCount)
+            return usage();
+        QString error;
+        if (!c.run(args, &error)) {
+            std::fprintf(stderr, "qevfile %s: %s\n", c.name, qPrintable(error.simplified()));
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "qevfile: unknown command %s\n", qPrintable(name));
+    return usage();
+}
