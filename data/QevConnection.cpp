@@ -31,7 +31,7 @@ bool TQevConnection::CheckDllVersion()
     return v.major >= required;
 }
 
-void TQevConnection::failLoad(const QString &why)
+void TQevConnection::releaseLibrary()
 {
     m_link = nullptr;
     m_create = nullptr;
@@ -41,6 +41,11 @@ void TQevConnection::failLoad(const QString &why)
         m_library->unload();
         m_library.reset();
     }
+}
+
+void TQevConnection::failLoad(const QString &why)
+{
+    releaseLibrary();
     m_failed = true;
     m_error = why;
     qCWarning(lcLink) << "communication library" << m_dllName << "not loaded:" << why;
@@ -116,13 +121,6 @@ void TQevConnection::UnloadDll()
         m_link->Shutdown();
     if (m_destroy)
         m_destroy(m_link);
-    m_link = nullptr;
-    m_create = nullptr;
-    m_destroy = nullptr;
-    m_version = nullptr;
-    if (m_library) {
-        m_library->unload();
-        m_library.reset();
-    }
+    releaseLibrary();
     m_loaded = false;
 }

@@ -60,6 +60,8 @@ public:
 
 private:
     void failLoad(const QString &why);
+    // Forgets the link object and the entry points and unloads the library.
+    void releaseLibrary();
 
     ecu::EcuLink *m_link = nullptr;
     bool m_autoLoadLibrary = false;

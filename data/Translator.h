@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "../libs/languages/LanguagesApi.h"
+#include "LanguagesApi.h"
 
 class QLibrary;
 
