@@ -8,7 +8,8 @@
 #include "Logging.h"
 #include "WinMessages.h"
 
-namespace {
+namespace
+{
 
 // Where each general flag number lives: word 0 (Flag1) or 1 (Flag2) and its
 // bit, with the standard layout and with the alternate one (-1: no bit).
@@ -16,18 +17,24 @@ struct FlagBitPlace {
     int8_t word, bit, altWord, altBit;
 };
 
-constexpr FlagBitPlace both(int word, int bit) { return {int8_t(word), int8_t(bit), int8_t(word), int8_t(bit)}; }
-constexpr FlagBitPlace altOnly(int word, int bit) { return {-1, -1, int8_t(word), int8_t(bit)}; }
+constexpr FlagBitPlace both(int word, int bit)
+{
+    return {int8_t(word), int8_t(bit), int8_t(word), int8_t(bit)};
+}
+constexpr FlagBitPlace altOnly(int word, int bit)
+{
+    return {-1, -1, int8_t(word), int8_t(bit)};
+}
 
 constexpr FlagBitPlace kGeneralFlags[36] = {
-    both(0, 8),  both(0, 1),  both(0, 9),  both(0, 10), both(0, 11), both(0, 12),  // 0-5
-    both(0, 14), both(0, 15), both(1, 0),  both(1, 1),  both(1, 2),  both(1, 3),   // 6-11
-    both(0, 3),  both(0, 13), both(0, 4),  both(1, 4),  both(1, 5),  both(1, 10),  // 12-17
-    both(0, 6),  both(0, 7),  both(1, 7),  both(1, 8),  both(1, 12), both(1, 13),  // 18-23
-    both(1, 14), both(1, 15), both(1, 11), both(0, 5),                             // 24-27
-    altOnly(0, 15), altOnly(1, 3), altOnly(1, 6), altOnly(1, 7), altOnly(1, 8),    // 28-32
-    {1, 7, 1, 9}, {1, 8, 1, 10},                                                   // 33-34
-    altOnly(1, 11),                                                                // 35
+    both(0, 8),     both(0, 1),    both(0, 9),    both(0, 10),   both(0, 11),   both(0, 12), // 0-5
+    both(0, 14),    both(0, 15),   both(1, 0),    both(1, 1),    both(1, 2),    both(1, 3),  // 6-11
+    both(0, 3),     both(0, 13),   both(0, 4),    both(1, 4),    both(1, 5),    both(1, 10), // 12-17
+    both(0, 6),     both(0, 7),    both(1, 7),    both(1, 8),    both(1, 12),   both(1, 13), // 18-23
+    both(1, 14),    both(1, 15),   both(1, 11),   both(0, 5),                                // 24-27
+    altOnly(0, 15), altOnly(1, 3), altOnly(1, 6), altOnly(1, 7), altOnly(1, 8),              // 28-32
+    {1, 7, 1, 9},   {1, 8, 1, 10},                                                           // 33-34
+    altOnly(1, 11),                                                                          // 35
 };
 
 // Flag3/Flag4 numbers: 0..15 Flag3 bits, 16..23 Flag4 bits 0..7, 24 Flag4 bit
@@ -49,7 +56,7 @@ bool flag2Place(int n, int &word, int &bit)
 }
 
 constexpr int kLevelThresholdDefaults[7][4] = {
-    {199, 140, 93, 39}, {17, 44, 77, 100}, {190, 174, 148, 96}, {19, 36, 56, 69},
+    {199, 140, 93, 39}, {17, 44, 77, 100},  {190, 174, 148, 96}, {19, 36, 56, 69},
     {40, 64, 100, 137}, {51, 95, 140, 184}, {183, 163, 127, 43},
 };
 
@@ -74,7 +81,7 @@ QByteArray textOf(std::span<const int32_t> bytes)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 TParamAccessors::TParamAccessors(TQevConnection *connection, const TParamCodeTables &codes, QObject *parent)
     : TParameterImage(connection, codes, parent)
@@ -130,8 +137,7 @@ bool TParamAccessors::ClassWriteIndexed(TWriteClass cls, int id, uint32_t flags,
 {
     const uint32_t d = Code(id) | flags;
     return WriteWithClass(
-        cls,
-        [&](ecu::EcuLink &l) { return index < 0 ? l.WriteValue(d, raw) : l.WriteIndexedValue(d, index, raw); },
+        cls, [&](ecu::EcuLink &l) { return index < 0 ? l.WriteValue(d, raw) : l.WriteIndexedValue(d, index, raw); },
         [&] { SetRawValue(id, std::max(index, 0), raw); });
 }
 
@@ -161,7 +167,10 @@ bool TParamAccessors::ClassWriteArray(TWriteClass cls, int id, uint32_t flags, s
 
 // ---- general flags ---------------------------------------------------------
 
-bool TParamAccessors::FlagBit(int id, int word, int bit) const { return (RawValue(id, word) >> bit) & 1; }
+bool TParamAccessors::FlagBit(int id, int word, int bit) const
+{
+    return (RawValue(id, word) >> bit) & 1;
+}
 
 bool TParamAccessors::WriteFlagBit(int id, int word, int bit, bool on)
 {
@@ -215,18 +224,25 @@ bool TParamAccessors::SetGeneralFlag2(int n, bool on)
     return flag2Place(n, word, bit) && WriteFlagBit(Flag34Id(), word, bit, on);
 }
 
-bool TParamAccessors::GetGeneralFlag3(int n) const { return n == 0 && FlagBit(250, 0, 0); }
+bool TParamAccessors::GetGeneralFlag3(int n) const
+{
+    return n == 0 && FlagBit(250, 0, 0);
+}
 
-bool TParamAccessors::SetGeneralFlag3(int n, bool on) { return n == 0 && WriteFlagBit(250, 0, 0, on); }
+bool TParamAccessors::SetGeneralFlag3(int n, bool on)
+{
+    return n == 0 && WriteFlagBit(250, 0, 0, on);
+}
 
 // ---- texts -----------------------------------------------------------------
 
-namespace {
-constexpr int kNameFirst = 2;    // elements 2..29 of parameter 53
+namespace
+{
+constexpr int kNameFirst = 2; // elements 2..29 of parameter 53
 constexpr int kNameLength = 28;
 constexpr int kNotesLength = 64;
 constexpr int kNotesBytes = 48;
-}  // namespace
+} // namespace
 
 QByteArray TParamAccessors::GetConfigurationName() const
 {
@@ -271,7 +287,7 @@ QByteArray TParamAccessors::NormaliseNotes(const QByteArray &text)
 std::array<int32_t, 48> TParamAccessors::PackNotes(const QByteArray &text)
 {
     const QByteArray kept = NormaliseNotes(text);
-    std::array<int, kNotesLength> c{};  // zero-padded
+    std::array<int, kNotesLength> c{}; // zero-padded
     for (int i = 0; i < kept.size(); ++i)
         c[size_t(i)] = uint8_t(kept[i]) - 32;
     std::array<int32_t, kNotesBytes> bytes{};
@@ -338,7 +354,10 @@ bool TParamAccessors::SetLevelSensorType(int index)
     return true;
 }
 
-bool TParamAccessors::IsLevelSensorInverted() const { return (RawValue(36) & 0x80) != 0; }
+bool TParamAccessors::IsLevelSensorInverted() const
+{
+    return (RawValue(36) & 0x80) != 0;
+}
 
 int TParamAccessors::GetLevelThreshold(int i) const
 {
@@ -386,7 +405,10 @@ bool TParamAccessors::SetChangeoverMode(int mode)
 
 // ---- service block ---------------------------------------------------------
 
-bool TParamAccessors::GetServiceFlag(int n) const { return n >= 0 && n <= 2 && ((RawValue(227, 0) >> n) & 1); }
+bool TParamAccessors::GetServiceFlag(int n) const
+{
+    return n >= 0 && n <= 2 && ((RawValue(227, 0) >> n) & 1);
+}
 
 bool TParamAccessors::SetServiceFlag(int n, bool on)
 {
@@ -403,9 +425,15 @@ int TParamAccessors::GetServiceHours() const
     return units * 20 / 60;
 }
 
-int TParamAccessors::GetServicePin() const { return (RawValue(227, 3) & 0xFF) | ((RawValue(227, 4) & 0xFF) << 8); }
+int TParamAccessors::GetServicePin() const
+{
+    return (RawValue(227, 3) & 0xFF) | ((RawValue(227, 4) & 0xFF) << 8);
+}
 
-QByteArray TParamAccessors::GetServiceText() const { return textOf(ImageSlot(227).subspan(5, kServiceTextBytes)); }
+QByteArray TParamAccessors::GetServiceText() const
+{
+    return textOf(ImageSlot(227).subspan(5, kServiceTextBytes));
+}
 
 bool TParamAccessors::WriteServiceBlock(int hours, int pin, const QByteArray &text)
 {
@@ -432,13 +460,14 @@ bool TParamAccessors::WriteServiceBlock(int hours, int pin, const QByteArray &te
 
 // ---- readers of the ECU ----------------------------------------------------
 
-namespace {
+namespace
+{
 // Reads a whole parameter into `out`; false when the link refused or is missing.
 bool readWhole(ecu::EcuLink *link, uint32_t descriptor, std::span<int32_t> out)
 {
     return link && link->ReadValue(descriptor, out.data(), int32_t(out.size()));
 }
-}  // namespace
+} // namespace
 
 bool TParamAccessors::ReadServiceCounters()
 {
@@ -465,7 +494,7 @@ bool TParamAccessors::HasAdaptivityRpmThreshold()
 {
     ecu::EcuLink *link = Link();
     if (!link)
-        return true;  // unknown, not known to be missing
+        return true; // unknown, not known to be missing
     int32_t v = 0;
     if (link->ReadValue(Code(239) | ecu::kDescWord, &v, 1))
         SetRawValue(239, 0, v);

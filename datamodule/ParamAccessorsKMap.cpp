@@ -6,21 +6,28 @@
 
 #include "ParamAccessors.h"
 
-namespace {
+namespace
+{
 
-constexpr int kImageCols = 12;      // columns of an image row of the K map
-constexpr int kMaxCount = 12;       // rows and columns the counts may name
-constexpr int kBreakpoints = 12;    // elements of parameters 55 and 61
-constexpr int kZoneRows = 13;       // rows of the zone table
+constexpr int kImageCols = 12;   // columns of an image row of the K map
+constexpr int kMaxCount = 12;    // rows and columns the counts may name
+constexpr int kBreakpoints = 12; // elements of parameters 55 and 61
+constexpr int kZoneRows = 13;    // rows of the zone table
 constexpr uint32_t kWordSigned = ecu::kDescWord | ecu::kDescSigned;
 
 // Zone code (load x 4 + zone) of a K-map cell: rows 0-2 load 0, 3-5 load 1,
 // 6-8 load 2, 9-12 load 3; column 0 zone 0, the others zone 1.
-int zoneCode(int row, int col) { return std::min(row / 3, 3) * 4 + (col == 0 ? 0 : 1); }
+int zoneCode(int row, int col)
+{
+    return std::min(row / 3, 3) * 4 + (col == 0 ? 0 : 1);
+}
 
-bool fitsWord(long long v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
+bool fitsWord(long long v)
+{
+    return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
 
-}  // namespace
+} // namespace
 
 bool TParamAccessors::SetKMapSize(int rows, int cols)
 {
@@ -62,7 +69,8 @@ bool TParamAccessors::SetRifGiriK(int col, int rpm)
 
 double TParamAccessors::GetRifTempiK(int row) const
 {
-    return (row >= 0 && row <= m_kMapRowCount && row < kBreakpoints) ? TicksToMs(int16_t(uint16_t(RawValue(55, row)))) : 0.0;
+    return (row >= 0 && row <= m_kMapRowCount && row < kBreakpoints) ? TicksToMs(int16_t(uint16_t(RawValue(55, row))))
+                                                                     : 0.0;
 }
 
 bool TParamAccessors::SetRifTempiK(int row, double ms)
@@ -78,8 +86,7 @@ bool TParamAccessors::SetRifTempiK(int row, double ms)
 void TParamAccessors::GetKMapCellZone(int row, int col, int &load, int &zone) const
 {
     load = zone = 0;
-    if (row < 0 || row > m_kMapRowCount || row >= kZoneRows || col < 0 || col >= m_kMapColCount ||
-        col >= kImageCols)
+    if (row < 0 || row > m_kMapRowCount || row >= kZoneRows || col < 0 || col >= m_kMapColCount || col >= kImageCols)
         return;
     const int code = zoneCode(row, col);
     load = code / 4;

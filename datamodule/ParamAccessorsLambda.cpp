@@ -6,7 +6,8 @@
 #include "Logging.h"
 #include "ParamAccessors.h"
 
-namespace {
+namespace
+{
 
 // Default thresholds of each lambda type (by its index), in volts.
 struct LambdaDefault {
@@ -14,9 +15,8 @@ struct LambdaDefault {
     double volts[6];
 };
 constexpr LambdaDefault kLambdaThresholds[] = {
-    {5, {0.55, 2.5, 2.5, 1.35, 2.5, 3.0}},  {9, {0.3, 2.0, 2.0, 1.1, 2.0, 0.3}},
-    {8, {0.6, 3.0, 3.0, 1.4, 3.0, 0.6}},    {11, {0.3, 2.0, 2.0, 1.1, 2.0, 2.8}},
-    {10, {0.6, 3.0, 3.0, 1.4, 3.0, 0.6}},   {72, {0.1, 0, 0, 0.8, 0, 2.6}},
+    {5, {0.55, 2.5, 2.5, 1.35, 2.5, 3.0}}, {9, {0.3, 2.0, 2.0, 1.1, 2.0, 0.3}},  {8, {0.6, 3.0, 3.0, 1.4, 3.0, 0.6}},
+    {11, {0.3, 2.0, 2.0, 1.1, 2.0, 2.8}},  {10, {0.6, 3.0, 3.0, 1.4, 3.0, 0.6}}, {72, {0.1, 0, 0, 0.8, 0, 2.6}},
     {71, {1.0, 4.9, 4.9, 1.6, 4.9, 3.4}},
 };
 
@@ -27,8 +27,8 @@ constexpr int kEmissionRows = 3, kEmissionCols = 12;
 constexpr int kSlots = 8;
 constexpr int U = TParamAccessors::SequenceSlotUnused;
 constexpr int kCylinderBits[7][kSlots] = {
-    {1, 2, 0, 0, 0, 0, 0, 0},    {1, 2, 12, 0, 0, 0, 0, 0},    {1, 2, 4, 8, 0, 0, 0, 0},
-    {1, 2, 12, 0, 16, 32, 0, 0}, {1, 2, 12, 0, 16, 32, 192, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
+    {1, 2, 0, 0, 0, 0, 0, 0},      {1, 2, 12, 0, 0, 0, 0, 0},     {1, 2, 4, 8, 0, 0, 0, 0},
+    {1, 2, 12, 0, 16, 32, 0, 0},   {1, 2, 12, 0, 16, 32, 192, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
     {1, 2, 4, 8, 16, 32, 64, 128},
 };
 constexpr int kSlotNumbers[7][kSlots] = {
@@ -36,7 +36,7 @@ constexpr int kSlotNumbers[7][kSlots] = {
     {0, 1, 2, U, 4, 5, 6, U}, {U, U, U, U, U, U, U, U}, {0, 1, 2, 3, 4, 5, 6, 7},
 };
 
-}  // namespace
+} // namespace
 
 // ---- lambda type -----------------------------------------------------------
 
@@ -113,13 +113,25 @@ bool TParamAccessors::SetEmissionMapCell(int row, int col, double value)
 
 // ---- lambda probes ---------------------------------------------------------
 
-int TParamAccessors::GetLambdaProbeCount() const { return FlagBit(3, 0, 2) ? 1 : 2; }
+int TParamAccessors::GetLambdaProbeCount() const
+{
+    return FlagBit(3, 0, 2) ? 1 : 2;
+}
 
-bool TParamAccessors::HasSecondLambdaProbe() const { return !FlagBit(3, 0, 2); }
+bool TParamAccessors::HasSecondLambdaProbe() const
+{
+    return !FlagBit(3, 0, 2);
+}
 
-bool TParamAccessors::SetLambdaProbeCount(int n) { return WriteFlagBit(3, 0, 2, n != 2); }
+bool TParamAccessors::SetLambdaProbeCount(int n)
+{
+    return WriteFlagBit(3, 0, 2, n != 2);
+}
 
-static int probeShift(int probe) { return probe == 1 ? 0 : probe == 2 ? 4 : -1; }
+static int probeShift(int probe)
+{
+    return probe == 1 ? 0 : probe == 2 ? 4 : -1;
+}
 
 int TParamAccessors::GetLambdaProbeType(int probe) const
 {
@@ -177,7 +189,10 @@ bool TParamAccessors::SetInjectionSequence(int bank, int slot, int value)
     return ClassWriteMatrix(TWriteClass::A, SequenceId(), 0, bank, slot, value, kSlots);
 }
 
-bool TParamAccessors::IsSequenceSlotUsed(int slot) const { return SequenceCylinderBits(slot) != 0; }
+bool TParamAccessors::IsSequenceSlotUsed(int slot) const
+{
+    return SequenceCylinderBits(slot) != 0;
+}
 
 // Writes petrol and gas rows slot by slot; stops at the first refusal.
 static bool writeSequenceRows(TParamAccessors &a, const int (&petrol)[kSlots], const int (&gas)[kSlots],
