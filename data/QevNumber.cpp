@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "WinMessages.h"
-
 TQevNumber::TQevNumber(QObject *owner) : TQevSerialData(skNumber, owner)
 {
     AllocateValues();
@@ -64,7 +62,7 @@ bool TQevNumber::ReadFromEcu()
     if (m_valid)
         return true;
     TQevConnection *c = Connection();
-    if (!c || !c->EnsureLoaded() || !c->Link())
+    if (!linkReady(c))
         return true;  // nothing to read from: the cached value stands
     return readThroughLink(c, [this](ecu::EcuLink *link, uint32_t d, int *status) {
         bool ok;
@@ -113,7 +111,7 @@ int TQevNumber::GetIntValue()
 bool TQevNumber::SetValue(double user)
 {
     if (ReadOnly()) {
-        Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+        broadcastChanged();
         return false;
     }
     const double prev = GetValue();
@@ -128,7 +126,7 @@ bool TQevNumber::WriteRaw(int r)
         return refuseWrite();
     m_valid = false;
     TQevConnection *c = Connection();
-    if (!c || !c->EnsureLoaded() || !c->Link()) {
+    if (!linkReady(c)) {
         m_raw = r;
         DoError(true);
         return true;
@@ -159,14 +157,9 @@ bool TQevNumber::WriteRawMasked(int r)
     double zero = 0;
     if (!DoBeforeSetData(&zero, 0, -1, -1))
         return false;
-    if (!IsFullMask()) {
-        if (!FitsElement(r))
-            return refuseWrite();
-        if (!rereadQuietly())
-            return false;
-        r = (m_raw & ~DataMask()) | (r & DataMask());
-    }
-    return WriteRaw(r);
+    if (!IsFullMask() && !FitsElement(r))
+        return refuseWrite();
+    return writeMerged(r);
 }
 
 bool TQevNumber::WriteCurrent()
@@ -174,11 +167,15 @@ bool TQevNumber::WriteCurrent()
     double zero = 0;
     if (!DoBeforeSetData(&zero, 0, -1, -1))
         return false;
-    int r = m_raw;
+    return writeMerged(m_raw);
+}
+
+bool TQevNumber::writeMerged(int r)
+{
     if (!IsFullMask()) {
         if (!rereadQuietly())
             return false;
-        r = (m_raw & ~DataMask()) | (r & DataMask());
+        r = mergeMasked(m_raw, r);
     }
     return WriteRaw(r);
 }
@@ -212,6 +209,6 @@ bool TQevNumber::LoadDefault(bool write)
     else
         m_raw = r;
     if (ok)
-        Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+        broadcastChanged();
     return ok;
 }

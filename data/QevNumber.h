@@ -63,6 +63,9 @@ protected:
     bool hexLoad(const QList<int> &fields) override;
 
 private:
+    // Writes r; with a partial mask only its DataMask bits, the others re-read.
+    bool writeMerged(int r);
+
     int m_rowIndex = -1;
     int m_colIndex = -1;
     double m_defaultValue = 0;

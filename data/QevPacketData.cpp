@@ -109,7 +109,7 @@ bool TQevPacketData::ReadFromEcu()
 {
     m_valid = false;
     TQevConnection *c = linkConnection();
-    if (!c || !c->EnsureLoaded() || !c->Link())
+    if (!linkReady(c))
         return false;
     uint8_t record[kRecordSize] = {};
     bool ok = false;

@@ -1,10 +1,7 @@
 #include "QevVector.h"
 
-#include "WinMessages.h"
-
-TQevVector::TQevVector(QObject *owner) : TQevSerialData(skVector, owner)
+TQevVector::TQevVector(QObject *owner) : TQevArrayData(skVector, owner)
 {
-    setDescriptorBits(ecu::kDescArray, true);
     setDescriptorCount(m_dimension);
     AllocateValues();
 }
@@ -75,61 +72,29 @@ void TQevVector::SetRawValue(int i, int v)
         m_raw[size_t(i)] = v;
 }
 
-void TQevVector::AllocateValues()
+bool TQevVector::readElements(ecu::EcuLink *link, uint32_t d, int *status)
 {
-    m_raw.assign(size_t(m_dimension), 0);
-    m_default.assign(size_t(m_dimension), 0.0);
-    m_saved.clear();
-}
-
-void TQevVector::FreeValues()
-{
-    m_raw.clear();
-    m_default.clear();
-    m_saved.clear();
-}
-
-void TQevVector::RestoreRaw()
-{
-    if (m_saved.size() == m_raw.size())
-        m_raw = m_saved;
-    m_saved.clear();
-}
-
-bool TQevVector::ReadFromEcu()
-{
-    if (m_valid)
-        return true;
-    TQevConnection *c = Connection();
-    if (!c || !c->EnsureLoaded() || !c->Link()) {
-        if (c)
-            DoError(false);
-        m_valid = false;
-        return false;
-    }
-    return readThroughLink(c, [this](ecu::EcuLink *link, uint32_t d, int *status) {
-        int *raw = m_raw.data();
-        bool ok = true;
-        if (m_byAddress || Type() == vtMatrixCol) {
-            // Element by element; stops after the first element whose status is not 0.
-            for (int i = 0; i < m_dimension; ++i) {
-                if (m_byAddress)
-                    ok = link->ReadValueByAddress(d, m_address + i * DataLength(), &raw[i]) && ok;
-                else
-                    ok = link->ReadMatrixValue(d, &raw[i], i, m_colIndex) && ok;
-                *status = link->GetStatus();
-                if (*status != ecu::kStatusOk)
-                    break;
-            }
-            return ok;
+    int *raw = m_raw.data();
+    bool ok = true;
+    if (m_byAddress || Type() == vtMatrixCol) {
+        // Element by element; stops after the first element whose status is not 0.
+        for (int i = 0; i < m_dimension; ++i) {
+            if (m_byAddress)
+                ok = link->ReadValueByAddress(d, elementAddress(i), &raw[i]) && ok;
+            else
+                ok = link->ReadMatrixValue(d, &raw[i], i, m_colIndex) && ok;
+            *status = link->GetStatus();
+            if (*status != ecu::kStatusOk)
+                break;
         }
-        if (Type() == vtSingle)
-            ok = link->ReadValue(d, raw, m_dimension);
-        else
-            ok = link->ReadIndexedValue(d & ~ecu::kDescArray, raw, m_dimension, m_rowIndex);
-        *status = link->GetStatus();
         return ok;
-    });
+    }
+    if (Type() == vtSingle)
+        ok = link->ReadValue(d, raw, m_dimension);
+    else
+        ok = link->ReadIndexedValue(d & ~ecu::kDescArray, raw, m_dimension, m_rowIndex);
+    *status = link->GetStatus();
+    return ok;
 }
 
 bool TQevVector::GetElementValue(double *out, int index)
@@ -158,135 +123,50 @@ bool TQevVector::SetElementValue(double user, int i)
     GetElementValue(&prev, i);
     if (!DoBeforeSetData(&user, prev, i, -1))
         return false;
-    m_converting = i;
-    const int r = UserToEcuIndexed(user, i, &m_raw[size_t(i)]);
-    m_converting = -1;
+    const int r = elementUserToRaw(i, user);
     if (!FitsElement(r))
         return refuseWrite();
     m_valid = false;
     TQevConnection *c = Connection();
-    if (!c || !c->EnsureLoaded() || !c->Link()) {
+    if (!linkReady(c)) {
         m_raw[size_t(i)] = r;
         DoError(true);
         return true;
     }
     return writeThroughLink(
-        c,
-        [this, i, r](ecu::EcuLink *link, uint32_t d) {
-            if (m_byAddress)
-                return link->WriteValueByAddress(d, m_address + i * DataLength(), r);
-            if (Type() == vtSingle)
-                return link->WriteIndexedValue(d, i, r);
-            if (Type() == vtMatrixCol)
-                return link->WriteMatrixValue(d, i, m_colIndex, r);
-            return link->WriteMatrixValue(d, m_rowIndex, i, r);
-        },
+        c, [this, i, r](ecu::EcuLink *link, uint32_t d) { return writeElement(link, d, i, r); },
         [this, i, r] { m_raw[size_t(i)] = r; });
 }
 
-bool TQevVector::WriteValues(const int *values)
+bool TQevVector::writeElements(ecu::EcuLink *link, uint32_t d, const int *values)
 {
-    if (!values || !allFit(values, m_dimension))
-        return false;
-    TQevConnection *c = Connection();
-    if (!c || !c->EnsureLoaded() || !c->Link()) {
-        m_valid = false;
-        m_raw.assign(values, values + m_dimension);
-        DoError(true);
-        return true;
+    const TVectorType type = Type();
+    if (!m_byAddress && type != vtMatrixCol && !SingleElementAccess()) {
+        if (type == vtMatrixRow)
+            return link->WriteRow(d, values, m_dimension, m_rowIndex);
+        return link->WriteArray(d, values, m_dimension);
     }
-    double zero = 0;
-    if (!DoBeforeSetData(&zero, 0, -1, -1))
-        return false;
-    const bool ok = writeThroughLink(
-        c,
-        [this, values](ecu::EcuLink *link, uint32_t d) {
-            const TVectorType type = Type();
-            if (!m_byAddress && type != vtMatrixCol && !m_singleElementAccess) {
-                if (type == vtMatrixRow)
-                    return link->WriteRow(d, values, m_dimension, m_rowIndex);
-                return link->WriteArray(d, values, m_dimension);
-            }
-            bool all = true;  // every element is written
-            for (int i = 0; i < m_dimension; ++i) {
-                bool done;
-                if (m_byAddress)
-                    done = link->WriteValueByAddress(d, m_address + i * DataLength(), values[i]);
-                else if (type == vtMatrixCol)
-                    done = link->WriteMatrixValue(d, i, m_colIndex, values[i]);
-                else if (type == vtMatrixRow)
-                    done = link->WriteMatrixValue(d, m_rowIndex, i, values[i]);
-                else
-                    done = link->WriteIndexedValue(d, i, values[i]);
-                all = done && all;
-            }
-            return all;
-        },
-        [this, values] {
-            m_raw.assign(values, values + m_dimension);
-            m_valid = true;
-        });
-    m_valid = ok;
-    return ok;
-}
-
-bool TQevVector::WriteValuesMasked(const int *values)
-{
-    if (ReadOnly() || !values)
-        return false;
-    if (IsFullMask())
-        return WriteValues(values);
-    if (!allFit(values, m_dimension) || !rereadQuietly())
-        return false;
-    std::vector<int> merged(static_cast<size_t>(m_dimension));
+    bool all = true;  // every element is written
     for (int i = 0; i < m_dimension; ++i)
-        merged[size_t(i)] = (m_raw[size_t(i)] & ~DataMask()) | (values[i] & DataMask());
-    return WriteValues(merged.data());
+        all = writeElement(link, d, i, values[i]) && all;
+    return all;
 }
 
-bool TQevVector::WriteCurrent()
+bool TQevVector::writeElement(ecu::EcuLink *link, uint32_t d, int i, int value)
 {
-    const std::vector<int> current = m_raw;
-    return WriteValues(current.data());
+    if (m_byAddress)
+        return link->WriteValueByAddress(d, elementAddress(i), value);
+    if (Type() == vtMatrixCol)
+        return link->WriteMatrixValue(d, i, m_colIndex, value);
+    if (Type() == vtMatrixRow)
+        return link->WriteMatrixValue(d, m_rowIndex, i, value);
+    return link->WriteIndexedValue(d, i, value);
 }
 
-bool TQevVector::LoadDefault(bool write)
-{
-    std::vector<int> raw(static_cast<size_t>(m_dimension));
-    for (int i = 0; i < m_dimension; ++i) {
-        m_converting = i;
-        raw[size_t(i)] = UserToEcuIndexed(m_default[size_t(i)], i, &m_raw[size_t(i)]);
-        m_converting = -1;
-    }
-    if (!allFit(raw.data(), m_dimension))
-        return false;
-    bool ok = true;
-    if (write)
-        ok = WriteValues(raw.data());
-    else
-        m_raw = raw;
-    if (ok)
-        Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
-    return ok;
-}
-
-int TQevVector::fileElementUserToRaw(int k, double user)
+int TQevVector::elementUserToRaw(int k, double user)
 {
     m_converting = k;
     const int r = UserToEcuIndexed(user, k, &m_raw[size_t(k)]);
     m_converting = -1;
     return r;
-}
-
-void TQevVector::arraySetCached(const QList<int> &raw)
-{
-    for (int i = 0; i < m_dimension && i < raw.size(); ++i)
-        m_raw[size_t(i)] = raw[i];
-}
-
-bool TQevVector::arrayWriteMasked(const QList<int> &raw)
-{
-    if (raw.size() != m_dimension)
-        return false;
-    return WriteValuesMasked(raw.constData());
 }

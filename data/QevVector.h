@@ -1,13 +1,11 @@
 // A vector variable of the ECU, or one row or column of a matrix variable.
 #pragma once
 
-#include <vector>
-
-#include "SerialData.h"
+#include "QevArrayData.h"
 
 enum TVectorType { vtSingle, vtMatrixRow, vtMatrixCol };
 
-class TQevVector : public TQevSerialData {
+class TQevVector : public TQevArrayData {
     Q_OBJECT
 public:
     explicit TQevVector(QObject *owner = nullptr);
@@ -23,18 +21,11 @@ public:
     int ColIndex() const { return m_colIndex; }
     // Taken only by a vtMatrixCol vector.
     void SetColIndex(int v);
-    bool SingleElementAccess() const { return m_singleElementAccess; }
-    void SetSingleElementAccess(bool v) { m_singleElementAccess = v; }
-    bool ByAddress() const { return m_byAddress; }
-    void SetByAddress(bool v) { m_byAddress = v; }
-    int Address() const { return m_address; }
-    void SetAddress(int v) { m_address = v; }
 
     // Default user values; values beyond ArrayDimension are skipped.
     void SetDefaultValues(const QList<double> &values);
     double DefaultValue(int i) const;
-    // The cached raw values.
-    const std::vector<int> &RawValues() const { return m_raw; }
+    // RawValues() holds the cached raw values.
     int RawValue(int i) const { return (i >= 0 && i < m_dimension) ? m_raw[size_t(i)] : 0; }
     void SetRawValue(int i, int v);
     // The element being converted (-1 when none), for conversion handlers.
@@ -42,42 +33,24 @@ public:
 
     bool GetElementValue(double *out, int index);
     bool SetElementValue(double user, int index);
-    // `values` holds ArrayDimension raw values.
-    bool WriteValues(const int *values);
-    bool WriteValuesMasked(const int *values);
-    bool WriteCurrent() override;
-
-    void AllocateValues() override;
-    void FreeValues() override;
-    bool ReadFromEcu() override;
-    void SaveRaw() override { m_saved = m_raw; }
-    void DiscardRaw() override { m_saved.clear(); }
-    void RestoreRaw() override;
-    void SetFromPacketBuffer(const uint8_t *, int) override {}
-    bool LoadDefault(bool write) override;
-    int CachedRawValue() const override { return m_raw.empty() ? 0 : m_raw[0]; }
+    // WriteValues / WriteValuesMasked: `values` holds ArrayDimension raw values.
 
 protected:
-    int fileElementCount() const override { return m_dimension; }
+    int elementCount() const override { return m_dimension; }
+    bool readElements(ecu::EcuLink *link, uint32_t descriptor, int *status) override;
+    bool writeElements(ecu::EcuLink *link, uint32_t descriptor, const int *values) override;
+    int elementUserToRaw(int k, double user) override;
     QString fileElementKey(int k) const override;
-    int fileElementRaw(int k) const override { return m_raw[size_t(k)]; }
     double fileElementUser(int k) override { return EcuToUserIndexed(m_raw[size_t(k)], k); }
-    bool loadFileElements(TQevIniFile &ini) override { return loadArrayElements(ini); }
-    int fileElementUserToRaw(int k, double user) override;
-    void arraySetCached(const QList<int> &raw) override;
-    bool arrayWriteMasked(const QList<int> &raw) override;
     QString hexLine() const override;
     bool hexLoad(const QList<int> &fields) override;
 
 private:
+    // Writes element i alone.
+    bool writeElement(ecu::EcuLink *link, uint32_t descriptor, int i, int value);
+
     int m_dimension = 1;
     int m_rowIndex = -1;
     int m_colIndex = -1;
-    bool m_singleElementAccess = false;
-    bool m_byAddress = false;
-    int m_address = 0;
-    std::vector<int> m_raw;
-    std::vector<int> m_saved;
-    std::vector<double> m_default;
     int m_converting = -1;
 };

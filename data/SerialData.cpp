@@ -231,7 +231,7 @@ void TQevSerialData::DoError(bool writing)
         return;
     int code = -1;
     TQevConnection *c = linkConnection();
-    if (c && c->EnsureLoaded() && c->Link()) {
+    if (linkReady(c)) {
         TConnectionLock lock(c);
         code = c->Link()->GetStatus();
     }
@@ -242,28 +242,33 @@ bool TQevSerialData::refuseWrite()
 {
     qCDebug(lcData) << objectName() << "write refused: the value does not fit the item";
     fireError(ecu::kStatusRange, true);
-    Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+    broadcastChanged();
     return false;
+}
+
+void TQevSerialData::broadcastChanged()
+{
+    Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
 }
 
 void TQevSerialData::writeFailed()
 {
     DoError(true);
-    Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+    broadcastChanged();
 }
 
 void TQevSerialData::DoGetData()
 {
     if (OnGetData)
         OnGetData(this);
-    Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+    broadcastChanged();
 }
 
 void TQevSerialData::DoSetData()
 {
     if (OnSetData)
         OnSetData(this);
-    Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+    broadcastChanged();
 }
 
 void TQevSerialData::DoBeforeGetData()

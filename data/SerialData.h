@@ -1,10 +1,11 @@
 // The data items: every ECU variable that a screen binds to.
 //
 // TQevSerialData is the shared base of the four kinds (TQevNumber, TQevVector,
-// TQevMatrix, TQevPacketData). An item names its variable in the ECU by its
-// serial code, keeps the raw value(s), converts between raw ECU units and user
-// units, reads and writes itself through the connection, saves and loads itself
-// in configuration files and tells the objects bound to it (controls, and items
+// TQevMatrix, TQevPacketData; the vector and the matrix share the raw storage
+// of TQevArrayData). An item names its variable in the ECU by its serial code,
+// keeps the raw value(s), converts between raw ECU units and user units, reads
+// and writes itself through the connection, saves and loads itself in
+// configuration files and tells the objects bound to it (controls, and items
 // that use it as an external coefficient) by window messages, delivered
 // synchronously.
 //
@@ -23,6 +24,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -239,8 +241,14 @@ protected:
     // A write the ECU refused or that failed: OnError, CM_DATACHANGED (the
     // controls show the kept value again).
     void writeFailed();
+    // Tells the bound objects that the value changed (or should be shown again).
+    void broadcastChanged();
+    // The connection can make link calls (its library is loaded, a link exists).
+    static bool linkReady(TQevConnection *c) { return c && c->EnsureLoaded() && c->Link(); }
     // Re-reads the item with broadcasting off (the partial-mask merge).
     bool rereadQuietly();
+    // The bits of DataMask from `value`, the others from `current`.
+    int mergeMasked(int current, int value) const { return (current & ~m_dataMask) | (value & m_dataMask); }
     // Reads one or two bytes (little-endian, sign-extended when signed).
     int rawFromBytes(const uint8_t *p) const;
     // A read under the connection's lock (calls made only while an ECU is
@@ -266,23 +274,23 @@ protected:
     virtual QString hexLine() const = 0;
     virtual bool hexLoad(const QList<int> &fields) = 0;
     static QString hexField(int v) { return QString::number(uint32_t(v), 16).toUpper(); }
+    // The first fields of a hex line: the kind's tag, the descriptor, the mask
+    // and the two counts.
+    QStringList hexHead(const char *tag, int cols, int rows) const;
     // FileSection and FileKeyName: both set -> true; both empty -> false with
     // *result true (the item takes no part in files); one empty -> *result false.
     bool fileKeysUsable(bool *result) const;
 
-    // Shared by the vector and the matrix (all elements at once).
-    bool loadArrayElements(TQevIniFile &ini);
-    // User value of element k to raw (with the partial-mask merge).
-    virtual int fileElementUserToRaw(int k, double user);
-    // Collected raw values: kept (no write) or written with the mask.
-    virtual void arraySetCached(const QList<int> &raw);
-    virtual bool arrayWriteMasked(const QList<int> &raw);
-    // Refuses (OnError, CM_DATACHANGED) when a value does not fit.
-    bool allFit(const int *values, int count);
-
-    TQevConnection *connectionOrNull() const { return m_connection; }
+    // The file key of an element: FileKeyName followed by its index, or by
+    // "<row>_<col>".
+    QString indexedKey(int index) const { return m_fileKeyName + QString::number(index); }
+    QString indexedKey(int row, int col) const { return indexedKey(row) + QLatin1Char('_') + QString::number(col); }
+    // Reads a raw integer of the file (false when the text is no integer).
+    static bool readRawInteger(TQevIniFile &ini, const QString &section, const QString &key, int *value);
 
 private:
+    // Runs a file operation with FileSection set to `section` for its duration.
+    bool inSection(const QString &section, bool (TQevSerialData::*op)(TQevIniFile &), TQevIniFile &ini);
     double convertToUser(int raw, int index, bool indexed);
     int convertToEcu(double user, int index, bool indexed, int *current);
     static double interpolate(const QList<double> &from, const QList<double> &to, double v);

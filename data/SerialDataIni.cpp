@@ -4,10 +4,10 @@
 
 #include "IniFile.h"
 #include "Logging.h"
+#include "QevArrayData.h"
 #include "QevMatrix.h"
 #include "QevNumber.h"
 #include "QevVector.h"
-#include "WinMessages.h"
 
 // ---- helpers ----
 
@@ -74,15 +74,6 @@ bool TQevSerialData::fileKeysUsable(bool *result) const
     return true;
 }
 
-bool TQevSerialData::allFit(const int *values, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        if (!FitsElement(values[i]))
-            return refuseWrite();
-    }
-    return true;
-}
-
 // ---- per element ----
 
 bool TQevSerialData::SaveToIni(TQevIniFile &ini)
@@ -109,7 +100,7 @@ bool TQevSerialData::LoadFromIni(TQevIniFile &ini)
 
 // Reads a raw integer: the two reads with defaults 0 and 1 differ when the
 // text is no integer.
-static bool readRawInteger(TQevIniFile &ini, const QString &section, const QString &key, int *value)
+bool TQevSerialData::readRawInteger(TQevIniFile &ini, const QString &section, const QString &key, int *value)
 {
     const int a = ini.readInteger(section, key, 0);
     if (a != ini.readInteger(section, key, 1))
@@ -118,82 +109,31 @@ static bool readRawInteger(TQevIniFile &ini, const QString &section, const QStri
     return true;
 }
 
-bool TQevSerialData::loadArrayElements(TQevIniFile &ini)
+bool TQevSerialData::inSection(const QString &section, bool (TQevSerialData::*op)(TQevIniFile &), TQevIniFile &ini)
 {
-    const int n = fileElementCount();
-    QList<int> raw(n);
-    for (int k = 0; k < n; ++k)
-        raw[k] = fileElementRaw(k);
-    bool readItem = false;
-    for (int k = 0; k < n; ++k) {
-        const QString key = fileElementKey(k);
-        if (!ini.valueExists(m_fileSection, key))
-            continue;  // the element keeps its value
-        int r = 0;
-        if (m_storeUserValue) {
-            double u = 0;
-            if (!StrToFloatAnySeparator(ini.readString(m_fileSection, key), &u))
-                continue;
-            r = fileElementUserToRaw(k, u);
-        } else {
-            if (!readRawInteger(ini, m_fileSection, key, &r))
-                continue;
-            if (!IsFullMask()) {
-                if (!readItem) {
-                    ReadFromEcu();
-                    readItem = true;
-                }
-                r = (fileElementRaw(k) & ~m_dataMask) | (r & m_dataMask);
-            }
-        }
-        if (!FitsElement(r)) {
-            qCDebug(lcData) << objectName() << "file value of" << key << "does not fit: skipped";
-            continue;
-        }
-        raw[k] = r;
-    }
-    if (m_oldReadFileMode) {
-        arraySetCached(raw);
-        Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
-        return true;
-    }
-    const bool ok = arrayWriteMasked(raw);
-    if (!ok)
-        Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+    const QString kept = m_fileSection;
+    m_fileSection = section;
+    const bool ok = (this->*op)(ini);
+    m_fileSection = kept;
     return ok;
-}
-
-int TQevSerialData::fileElementUserToRaw(int, double)
-{
-    return kNoTable;
-}
-
-void TQevSerialData::arraySetCached(const QList<int> &) {}
-
-bool TQevSerialData::arrayWriteMasked(const QList<int> &)
-{
-    return false;
 }
 
 bool TQevSerialData::SaveToIniSection(TQevIniFile &ini, const QString &section)
 {
-    const QString kept = m_fileSection;
-    m_fileSection = section;
-    const bool ok = SaveToIni(ini);
-    m_fileSection = kept;
-    return ok;
+    return inSection(section, &TQevSerialData::SaveToIni, ini);
 }
 
 bool TQevSerialData::LoadFromIniSection(TQevIniFile &ini, const QString &section)
 {
-    const QString kept = m_fileSection;
-    m_fileSection = section;
-    const bool ok = LoadFromIni(ini);
-    m_fileSection = kept;
-    return ok;
+    return inSection(section, &TQevSerialData::LoadFromIni, ini);
 }
 
 // ---- hex lines ----
+
+QStringList TQevSerialData::hexHead(const char *tag, int cols, int rows) const
+{
+    return {QLatin1String(tag), hexField(int(m_descriptor)), hexField(m_dataMask), hexField(cols), hexField(rows)};
+}
 
 bool TQevSerialData::SaveToIniHex(TQevIniFile &ini)
 {
@@ -226,7 +166,7 @@ bool TQevSerialData::LoadFromIniHex(TQevIniFile &ini)
     }
     const bool ok = hexLoad(values);
     if (!ok)
-        Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+        broadcastChanged();
     return ok;
 }
 
@@ -245,11 +185,11 @@ QString TQevNumber::fileElementKey(int) const
     case ntSingle:
         return FileKeyName();
     case ntVectorElement:
-        return FileKeyName() + QString::number(m_rowIndex);
+        return indexedKey(m_rowIndex);
     case ntMatrixElement:
         break;
     }
-    return FileKeyName() + QString::number(m_rowIndex) + QLatin1Char('_') + QString::number(m_colIndex);
+    return indexedKey(m_rowIndex, m_colIndex);
 }
 
 bool TQevNumber::loadFileElements(TQevIniFile &ini)
@@ -257,35 +197,32 @@ bool TQevNumber::loadFileElements(TQevIniFile &ini)
     const QString key = fileElementKey(0);
     if (!ini.valueExists(FileSection(), key))
         return false;
+    // The old read mode keeps a value that fits, without writing it.
+    auto keep = [this](int r) {
+        if (!FitsElement(r))
+            return false;
+        m_raw = r;
+        broadcastChanged();
+        return true;
+    };
     bool ok;
     if (StoreUserValue()) {
         double u = 0;
         if (!StrToFloatAnySeparator(ini.readString(FileSection(), key), &u))
             return false;
-        if (OldReadFileMode()) {
-            const int r = UserToEcu(u, &m_raw);
-            if (!FitsElement(r))
-                return false;
-            m_raw = r;
-            Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
-            return true;
-        }
+        if (OldReadFileMode())
+            return keep(UserToEcu(u, &m_raw));
         ok = SetValue(u);
     } else {
         int r = 0;
         if (!readRawInteger(ini, FileSection(), key, &r))
             return false;
-        if (OldReadFileMode()) {
-            if (!FitsElement(r))
-                return false;
-            m_raw = r;
-            Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
-            return true;
-        }
+        if (OldReadFileMode())
+            return keep(r);
         ok = WriteRawMasked(r);
     }
     if (!ok)
-        Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(this), 0);
+        broadcastChanged();
     return ok;
 }
 
@@ -294,9 +231,7 @@ QString TQevNumber::hexLine() const
     static const char *tags[] = {"F0", "F1", "F2"};
     const int c = m_colIndex > 1 ? m_colIndex : 1;
     const int r = m_rowIndex > 1 ? m_rowIndex : 1;
-    return QStringList{QLatin1String(tags[Type()]), hexField(int(DataDescriptor())), hexField(DataMask()),
-                       hexField(c), hexField(r), hexField(m_raw)}
-        .join(QLatin1Char(' '));
+    return (hexHead(tags[Type()], c, r) << hexField(m_raw)).join(QLatin1Char(' '));
 }
 
 bool TQevNumber::hexLoad(const QList<int> &fields)
@@ -306,26 +241,73 @@ bool TQevNumber::hexLoad(const QList<int> &fields)
     return WriteRawMasked(fields[5]);
 }
 
+// ---- vector and matrix ----
+
+bool TQevArrayData::loadFileElements(TQevIniFile &ini)
+{
+    const int n = elementCount();
+    QList<int> raw(n);
+    for (int k = 0; k < n; ++k)
+        raw[k] = m_raw[size_t(k)];
+    bool readItem = false;
+    for (int k = 0; k < n; ++k) {
+        const QString key = fileElementKey(k);
+        if (!ini.valueExists(FileSection(), key))
+            continue;  // the element keeps its value
+        int r = 0;
+        if (StoreUserValue()) {
+            double u = 0;
+            if (!StrToFloatAnySeparator(ini.readString(FileSection(), key), &u))
+                continue;
+            r = elementUserToRaw(k, u);
+        } else {
+            if (!readRawInteger(ini, FileSection(), key, &r))
+                continue;
+            if (!IsFullMask()) {
+                if (!readItem) {
+                    ReadFromEcu();
+                    readItem = true;
+                }
+                r = mergeMasked(m_raw[size_t(k)], r);
+            }
+        }
+        if (!FitsElement(r)) {
+            qCDebug(lcData) << objectName() << "file value of" << key << "does not fit: skipped";
+            continue;
+        }
+        raw[k] = r;
+    }
+    if (OldReadFileMode()) {
+        for (int k = 0; k < elementCount() && k < raw.size(); ++k)
+            m_raw[size_t(k)] = raw[k];
+        broadcastChanged();
+        return true;
+    }
+    const bool ok = raw.size() == elementCount() && WriteValuesMasked(raw.constData());
+    if (!ok)
+        broadcastChanged();
+    return ok;
+}
+
 // ---- vector ----
 
 QString TQevVector::fileElementKey(int k) const
 {
     switch (Type()) {
     case vtSingle:
-        return FileKeyName() + QString::number(k);
+        return indexedKey(k);
     case vtMatrixRow:
-        return FileKeyName() + QString::number(m_rowIndex) + QLatin1Char('_') + QString::number(k);
+        return indexedKey(m_rowIndex, k);
     case vtMatrixCol:
         break;
     }
-    return FileKeyName() + QString::number(k) + QLatin1Char('_') + QString::number(m_colIndex);
+    return indexedKey(k, m_colIndex);
 }
 
 QString TQevVector::hexLine() const
 {
     static const char *tags[] = {"F3", "F4", "F5"};
-    QStringList f{QLatin1String(tags[Type()]), hexField(int(DataDescriptor())), hexField(DataMask()),
-                  hexField(m_dimension), hexField(1)};
+    QStringList f = hexHead(tags[Type()], m_dimension, 1);
     for (int v : m_raw)
         f.append(hexField(v));
     return f.join(QLatin1Char(' '));
@@ -351,18 +333,17 @@ QString TQevMatrix::fileElementKey(int k) const
     case mtSingle:
         return FileKeyName();
     case mtVector:
-        return FileKeyName() + QString::number(m_cols == 1 ? r : c);
+        return indexedKey(m_cols == 1 ? r : c);
     case mtMatrix:
         break;
     }
-    return FileKeyName() + QString::number(r) + QLatin1Char('_') + QString::number(c);
+    return indexedKey(r, c);
 }
 
 QString TQevMatrix::hexLine() const
 {
     static const char *tags[] = {"F6", "F7", "F8"};
-    QStringList f{QLatin1String(tags[Type()]), hexField(int(DataDescriptor())), hexField(DataMask()),
-                  hexField(m_cols), hexField(m_rows)};
+    QStringList f = hexHead(tags[Type()], m_cols, m_rows);
     for (int c = 0; c < m_cols; ++c)
         for (int r = 0; r < m_rows; ++r)
             f.append(hexField(m_raw[cell(r, c)]));
@@ -373,9 +354,9 @@ bool TQevMatrix::hexLoad(const QList<int> &fields)
 {
     // The counts of the line must be the map's; values come column by column,
     // missing ones are 0, surplus ones make the line unreadable.
-    if (fields.size() < 5 || fields[3] != m_cols || fields[4] != m_rows || fields.size() > 5 + count())
+    if (fields.size() < 5 || fields[3] != m_cols || fields[4] != m_rows || fields.size() > 5 + elementCount())
         return false;
-    std::vector<int> cells(size_t(count()), 0);
+    std::vector<int> cells(size_t(elementCount()), 0);
     for (int k = 0; 5 + k < fields.size(); ++k) {
         const int c = k / m_rows, r = k % m_rows;
         cells[cell(r, c)] = fields[5 + k];
