@@ -1,0 +1,399 @@
+// The data module: the program's one owner of the link to the ECU and of the
+// parameter image.
+//
+// TStreamDati is made by main (never a global) and handed to the screens. It
+// owns the connection component with its link object, the user settings, the
+// translator, the two timers (link supervision every 3000 ms, live refresh
+// every 50 ms), the 19 live-packet items, the 47 liquid-injection items and the
+// configuration-file container; the parameter image and its accessors come
+// from the layers below (TParameterImage <- TParamAccessors <- TDataModuleOps).
+//
+// Its collaborators come in through the constructor: the edition
+// (TPersonalisation), the clock of every wait (a qev::FakeClock in tests), the
+// dialog service of every message box (qev::ScriptedDialogs in tests) and the
+// main window, the target of WM_MAIN_NOTIFY (null until main has made it; see
+// SetMainWindow). The data module links Qt Core only: the forms that progress
+// reaches are handed in as a list provider by the widgets side.
+//
+// Files of the class: iodata.cpp (construction, settings, message texts),
+// iodata_items.cpp (the data items of the form), iodata_link.cpp (link
+// supervision and ECU identity), iodata_live.cpp (live data),
+// iodata_registry.cpp (bound-component registry), iodata_progress.cpp
+// (progress broadcast).
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "ConfigFile.h"
+#include "DataModuleOps.h"
+#include "MeasureUnit.h"
+
+class QTimer;
+class TPersonalisation;
+class TQevIniFile;
+class TQevMatrix;
+class TQevNumber;
+class TQevPacketData;
+class TQevRegistryData;
+class TQevSerialData;
+class TQevVector;
+class TTranslator;
+
+namespace qev {
+class IClock;
+class IDialogService;
+enum class MsgIcon;
+}  // namespace qev
+
+class TStreamDati : public TDataModuleOps {
+    Q_OBJECT
+public:
+    // Bits of the transfer operations that the bound-component registry runs.
+    enum TransferOp : uint32_t {
+        OpLoad = 0x001,
+        OpRead = 0x002,
+        OpSave = 0x004,
+        OpWrite = 0x008,
+        OpScriptRecords = 0x080,
+        OpScriptExport = 0x100,
+    };
+
+    static constexpr int TimerIOInterval = 3000;
+    static constexpr int TimerRefreshInterval = 50;
+    static constexpr int PollBufferSize = 50;
+    static constexpr int LivePacketDataSize = 46;
+    static constexpr int IdentificationBlockSize = 20;
+    static constexpr int FaultByteCount = 5;
+    // Data descriptor of live packet 1 (packet bit, serial code 1).
+    static constexpr uint32_t LivePacketDescriptor = 0x801;
+
+    // The forms of the application, in the order the screen lists them.
+    using TFormListProvider = std::function<QList<QObject *>()>;
+
+    // `pers` must be loaded and initialised and outlive the data module;
+    // `clock` and `dialogs` may be null (the system clock; message boxes
+    // only logged); `mainWindow` may be null.
+    TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialogService *dialogs, QObject *mainWindow,
+                QObject *parent = nullptr);
+    ~TStreamDati() override;
+
+    TPersonalisation &Personalisation() const { return m_pers; }
+    qev::IClock &Clock() const { return *m_clock; }
+    qev::IDialogService *Dialogs() const { return m_dialogs; }
+
+    // ---- start-up
+    // False when the language file or the communication library is missing:
+    // main then shows no form and ends.
+    bool IsStartupAllowed() const;
+    // Fills the message texts from the language INI (the edition that uses
+    // one) or the translator, and hands the application title and the six
+    // link texts to the link object. Main window: at first show and after
+    // every language change.
+    void LoadMessageTexts();
+    // The value of `key` in `section` of the language INI; empty when the key
+    // is missing or no language INI is open.
+    QString ReadLanguageIniText(const QString &section, const QString &key) const;
+    bool HasLanguageIni() const { return m_languageIni != nullptr; }
+    // The language menu shows the current language one place higher.
+    bool LanguageMenuShift() const { return m_languageMenuShift; }
+    // The edition of sub-customer 17 (configuration screen and chart).
+    bool IsSubCustomer17Edition() const { return m_subCustomer17Edition; }
+    bool UseDtcNotation() const { return m_useDtcNotation; }
+    void SetUseDtcNotation(bool on) { m_useDtcNotation = on; }
+
+    // ---- components
+    TQevConnection *QevConnection() const { return m_connection; }
+    TQevRegistryData *QevRegistryData() const { return m_registry; }
+    TTranslator *Translator() const { return m_translator; }
+    TConfigFile &ConfigFile() { return m_configFile; }
+
+    // ---- message texts (LoadMessageTexts)
+    QString MessErrReadFile;
+    QString MessErrReadResource;
+    QString MessErrInitLoadSave;
+    QString MessErrEndLoadSave;
+    QString MessDllErrReply;
+    QString MessErrInjNotComp0;
+    QString MessErrInjNotComp1;
+    QString MessErrConn;
+    QString MessRetray;
+    QString MessContinue;
+    QString MessInjectionTypeWarning;
+
+    // ---- units of the screens
+    TEnumMeasureUnit PressureUnit() const { return m_pressureUnit; }
+    void SetPressureUnit(TEnumMeasureUnit u) { m_pressureUnit = u; }
+    TEnumMeasureUnit TemperatureUnit() const { return m_temperatureUnit; }
+    void SetTemperatureUnit(TEnumMeasureUnit u) { m_temperatureUnit = u; }
+    TEnumMeasureUnit DefaultPressureUnit() const { return m_defaultPressureUnit; }
+    TEnumMeasureUnit DefaultTemperatureUnit() const { return m_defaultTemperatureUnit; }
+
+    // Bounds of the reducer-pressure edits (bar): nominal pressure and low pressure.
+    double ReducerPressureMin = 0.6;
+    double ReducerPressureMax = 9.0;
+    double LowPressureMin = 0.4;
+    double LowPressureMax = 2.0;
+
+    // ---- state shared with the transfer engine
+    bool IsTransferBusy() const { return m_transferBusy; }
+    void SetTransferBusy(bool busy) { m_transferBusy = busy; }
+    bool IsWriteThrough() const { return m_writeThrough; }
+    bool LoadWithoutEcuWrite() const { return m_loadWithoutEcuWrite; }
+    void SetLoadWithoutEcuWrite(bool on) { m_loadWithoutEcuWrite = on; }
+
+    // ---- link supervision and ECU identity
+    // The identification block: ParamCodeTable[0] | 0x14100 (20 bytes).
+    uint32_t IdentificationDescriptor() const;
+    uint32_t PollDescriptor() const { return m_pollDescriptor; }
+    void SetPollDescriptor(uint32_t descriptor) { m_pollDescriptor = descriptor; }
+    // Byte i: byte i of the packet the last poll read.
+    const std::array<uint8_t, PollBufferSize> &GetLivePacketBuffer() const { return m_pollBuffer; }
+    int PollByteCount() const { return m_pollByteCount; }
+    // TimerIO: "Enabled". Screens switch it off while open.
+    void SetTimerIOEnabled(bool on);
+    bool IsTimerIOEnabled() const { return m_timerIOEnabled; }
+    bool IsTimerIOActive() const;
+    bool ReconnectEcu(int timeoutMs);
+    bool WaitEcuReady(int timeoutMs);
+    bool IdentifyEcu();
+    void SetOfflineIdentity(int modelCode);
+    void ResetEcu();
+    void SetEcuClientCode(uint8_t code);
+    void SetEcuSubClientCode(uint16_t code);
+    void PollFaultBytes();
+    bool LastFaultState() const { return m_lastFaultState; }
+    // The previous copy of the identification block (the replaced-ECU test).
+    const std::array<int32_t, IdentificationBlockSize> &PreviousIdentificationBlock() const
+    {
+        return m_prevIdBlock;
+    }
+
+    // ---- live data
+    bool ReadLivePacket();
+    void SetTimerRefreshEnabled(bool on);
+    bool IsTimerRefreshActive() const;
+    const QList<TQevPacketData *> &LivePacketItems() const { return m_liveItems; }
+    // The live-packet record: the 32-bit byte count, then the packet's bytes.
+    const std::array<uint8_t, 4 + LivePacketDataSize> &LivePacketRecord() const { return m_liveRecord; }
+
+    // ---- bound-component registry
+    void RegisterBoundComponents(QObject *owner);
+    // Sum of the sizes of the items of `key` (0 when it has none).
+    int GetBoundComponentsSize(uint32_t key) const;
+    // Runs `ops` on every item of `key`, item by item (load, read, save,
+    // write, hex line). False at the first read or write that failed, with
+    // *error = MessErrInitLoadSave + " " + MessRetray; the transfer engine
+    // raises its failure with that text.
+    bool TransferBoundComponents(uint32_t key, uint32_t ops, QString *error = nullptr);
+    void ClearComponentRegistry();
+    QList<TQevSerialData *> BoundComponents(uint32_t key) const;
+    QList<uint32_t> BoundComponentKeys() const;
+
+    // ---- progress of long operations
+    // Adds the size of `key` (the items registered under it, else the
+    // descriptor's element count x width) to the running total and, when
+    // `notify`, sends the percentage of `grandTotal` to every form.
+    void AddTransferProgress(uint32_t key, int grandTotal, bool notify);
+    // WM_TRANSFER_PROGRESS (WParam percent, LParam 0) to every form, synchronously.
+    void SendProgressToForms(int percent);
+    void SetFormListProvider(TFormListProvider provider) { m_formList = std::move(provider); }
+    int GrandTotal() const { return m_grandTotal; }
+    // The transfer engine replaces the start-up estimate with the exact
+    // total of its tables (see ComputeGrandTotal).
+    void SetGrandTotal(int total) { m_grandTotal = total; }
+    int RunningTotal() const { return m_runningTotal; }
+    void SetRunningTotal(int total) { m_runningTotal = total; }
+    // The PNG bytes of the wait dialog's eight frame pictures (top left, top
+    // centre, top right, centre left, centre right, bottom left, bottom
+    // centre, bottom right) when the edition has a non-zero interface colour
+    // and all eight pictures; nullopt otherwise (the dialog keeps its own).
+    static std::optional<std::array<QByteArray, 8>> WaitDialogFramePictures(const TPersonalisation &pers);
+
+    // ---- the data items of the form
+    // Live packet 1.
+    TQevPacketData *TempRid = nullptr;
+    TQevPacketData *TInj2 = nullptr;
+    TQevPacketData *TInj = nullptr;
+    TQevPacketData *ValoreLambda = nullptr;
+    TQevPacketData *ValoreLambda2 = nullptr;
+    TQevPacketData *TInjBenz = nullptr;
+    TQevPacketData *TInj2Benz = nullptr;
+    TQevPacketData *CorrGas = nullptr;
+    TQevPacketData *Giri = nullptr;
+    TQevPacketData *TempGas = nullptr;
+    TQevPacketData *ValorePressione = nullptr;
+    TQevPacketData *ValorePressioneColl = nullptr;
+    TQevPacketData *ValoreMap = nullptr;
+    TQevPacketData *ValoreLambdaMax = nullptr;
+    TQevPacketData *ZonaFiltro = nullptr;
+    TQevPacketData *FlagStatus1 = nullptr;
+    TQevPacketData *Livello = nullptr;
+    TQevPacketData *TensioneBatteria = nullptr;
+    TQevPacketData *PwmPompa = nullptr;
+    // Liquid injection: vectors and matrices.
+    TQevVector *RifTInjPfZerpa = nullptr;
+    TQevVector *RifPressPfZerpa = nullptr;
+    TQevMatrix *CoeffInjPressure = nullptr;
+    TQevMatrix *CoeffInjGeneralFactor = nullptr;
+    TQevVector *RifInjGeneralFactor = nullptr;
+    TQevVector *RifOffsetVBat = nullptr;
+    TQevMatrix *CoeffOffsetVBat = nullptr;
+    TQevVector *RifFuelPumpSpeedControl = nullptr;
+    TQevMatrix *CoeffFuelPumpSpeedControl = nullptr;
+    TQevMatrix *CoeffRitardoCambio = nullptr;
+    TQevVector *RifTempRitardoCambio = nullptr;
+    TQevMatrix *CoeffColdCrankingFuel = nullptr;
+    TQevVector *RifColdCrankingFuel = nullptr;
+    // Liquid injection: single elements (serial codes 263-267).
+    TQevNumber *TempoAccensionePompa = nullptr;
+    TQevNumber *Dummy1 = nullptr;
+    TQevNumber *RitardoRitornoBenz = nullptr;
+    TQevNumber *InitPwmAccPompa = nullptr;
+    TQevNumber *GradinoPwmAccPompa = nullptr;
+    TQevNumber *GradinoTempoAccPompa = nullptr;
+    TQevNumber *MaxRitornoDryRun = nullptr;
+    TQevNumber *PeriodTimeRetGas = nullptr;
+    TQevNumber *LevSensThres = nullptr;
+    TQevNumber *TempoSpegnimentoReleGas = nullptr;
+    TQevNumber *Dummy2 = nullptr;
+    TQevNumber *RitardoRitornoForzBenz = nullptr;
+    TQevNumber *Dummy4 = nullptr;
+    TQevNumber *TimeEmergStartInj = nullptr;
+    TQevNumber *TempoRitornoDef = nullptr;
+    TQevNumber *GiriMinPassGas = nullptr;
+    TQevNumber *GiriMaxPassGas = nullptr;
+    TQevNumber *GiriMaxFunzGas = nullptr;
+    TQevNumber *GiriMinFunzGas = nullptr;
+    TQevNumber *PressMaxPassGas = nullptr;
+    TQevNumber *PressMinPassGas = nullptr;
+    TQevNumber *PressMinFunzGas = nullptr;
+    TQevNumber *PressMaxFunzGas = nullptr;
+    TQevNumber *IsteresiGiriZerpa = nullptr;
+    TQevNumber *IsteresiPressZerpa = nullptr;
+    TQevNumber *PressDryRunDrop = nullptr;
+    TQevNumber *TimeSamplePressDrop = nullptr;
+    TQevNumber *NumSamplePressDrop = nullptr;
+    TQevNumber *GeneralFlagsZerpa0 = nullptr;
+    TQevNumber *GeneralFlagsZerpa1 = nullptr;
+    TQevNumber *PetrolPumpTimeOn = nullptr;
+    TQevNumber *PetrolPumpTimeOff = nullptr;
+    TQevNumber *NumKRes = nullptr;
+    TQevNumber *DenKRes = nullptr;
+
+    // ---- conversion handlers of the live items (user value from raw r)
+    void ValoreLambdaConvertToUser(TQevSerialData *sender, int raw, double &user);
+    void TInjConvertToUser(TQevSerialData *sender, int raw, double &user);
+    void TempRidConvertToUser(TQevSerialData *sender, int raw, double &user);
+    void TempGasConvertToUser(TQevSerialData *sender, int raw, double &user);
+    void ValoreMapConvertToUser(TQevSerialData *sender, int raw, double &user);
+    void TensioneBatteriaConvertToUser(TQevSerialData *sender, int raw, double &user);
+    // The battery-voltage ratio k of TensioneBatteria.
+    double BatteryRatio();
+    // OnSetData of the general-factor items: the liquid-injection screen redraws its chart.
+    void CoeffInjGeneralFactorSetData(TQevSerialData *sender);
+    void RifInjGeneralFactorSetData(TQevSerialData *sender);
+
+public slots:
+    // The tick of TimerIO (3000 ms); the diagnosis and chart screens call it too.
+    void TimerIOTimer();
+    // The tick of TimerRefresh (50 ms); every live screen's tick calls it too.
+    void TimerRefreshTimer();
+
+protected:
+    // Byte size of a whole transfer, the denominator of every percentage.
+    // Computed from what the data module knows: every classic parameter of
+    // the image once in its standard form (the K map and the K-difference map
+    // with the edition's default row count + 1 rows) and the data items of
+    // every registered serial code. The transfer engine replaces it with the
+    // exact sum of its blocks (SetGrandTotal).
+    int ComputeGrandTotal() const;
+
+    // ---- edition answers of the image layer
+    bool IsEditionFeatureEnabled(uint32_t mask) const override;
+    int EditionSubCustomerCode() const override;
+    // The extended points go through the bound items RifTempRitardoCambio and RifColdCrankingFuel.
+    bool WriteExtendedElement(int extId, int index, int32_t raw) override;
+    // ---- hooks of the operations layer
+    void WaitMs(int ms) override;
+    bool IsEditionFeatureJoined(uint32_t firstMask, uint32_t secondMask) const override;
+
+    // The application title, for message boxes.
+    QString AppTitle() const;
+    int ShowMessage(const QString &text, qev::MsgIcon icon) const;
+    // WM_MAIN_NOTIFY sent (not posted) to the main window.
+    void SendMainNotify(int kind, intptr_t wParam);
+
+private:
+    // Construction steps.
+    void CreateComponents();
+    // The items of one part of the form's order (see iodata_items.cpp).
+    void CreateLiveItems(int group);
+    void CreateLiquidItems(int group);
+    void OpenSettings();
+    void OpenLanguageIni();
+    void LoadCommunicationLibrary();
+    void SetStartDefaults();
+    void BuildLivePacketList();
+    // The image slots of the two extended parameters take the items' raw values.
+    void SyncExtendedImage();
+    TQevVector *ExtendedItem(int extId) const;
+
+    // Link supervision.
+    void PollLink();
+    bool ReadPoll(ecu::EcuLink *link, bool identificationBlock);
+    bool RegainLink(ecu::EcuLink *link, bool identificationBlock);
+    void DropLink(ecu::EcuLink *link);
+    int StatusParamId() const { return AlternateLayout ? 178 : 172; }
+    int FaultParamId() const { return AlternateLayout ? 57 : 29; }
+    bool IsLinkConnected() const;
+
+    TPersonalisation &m_pers;
+    qev::IClock *m_clock;
+    qev::IDialogService *m_dialogs;
+
+    QTimer *m_timerIO = nullptr;
+    TQevRegistryData *m_registry = nullptr;
+    TTranslator *m_translator = nullptr;
+    QTimer *m_timerRefresh = nullptr;
+    QList<TQevSerialData *> m_items;  // every data item, in creation order
+    TConfigFile m_configFile;
+    std::unique_ptr<TQevIniFile> m_languageIni;
+
+    bool m_languageMenuShift = false;
+    bool m_subCustomer17Edition = false;
+    bool m_useDtcNotation = false;
+    bool m_transferBusy = false;
+    bool m_writeThrough = true;
+    bool m_loadWithoutEcuWrite = false;
+    int m_grandTotal = 0;
+    int m_runningTotal = 0;
+    bool m_lastFaultState = false;
+    TEnumMeasureUnit m_pressureUnit = muNone;
+    TEnumMeasureUnit m_temperatureUnit = muNone;
+    TEnumMeasureUnit m_defaultPressureUnit = muBar;
+    TEnumMeasureUnit m_defaultTemperatureUnit = muCelsius;
+
+    uint32_t m_pollDescriptor = 0;
+    uint32_t m_prevPollDescriptor = 0;
+    std::array<uint8_t, PollBufferSize> m_pollBuffer{};
+    int m_pollByteCount = PollBufferSize;
+    std::array<int32_t, IdentificationBlockSize> m_prevIdBlock{};
+    bool m_timerIOEnabled = false;
+    bool m_inTimerIO = false;
+    bool m_inTimerRefresh = false;
+
+    std::array<uint8_t, 4 + LivePacketDataSize> m_liveRecord{};
+    QList<TQevPacketData *> m_liveItems;
+
+    std::map<uint32_t, QList<TQevSerialData *>> m_componentRegistry;
+    TFormListProvider m_formList;
+};

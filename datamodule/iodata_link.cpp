@@ -1,0 +1,270 @@
+// The data module: link supervision (TimerIO) and the ECU's identity.
+#include <QTimer>
+#include <algorithm>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Logging.h"
+#include "Personalisation.h"
+#include "WinMessages.h"
+#include "iodata.h"
+
+namespace {
+
+constexpr uint32_t kIdentificationBlockBits = 0x14100;  // 20 elements, array
+constexpr uint32_t kFaultBytesBits = 0x5100;            // 5 elements, array
+constexpr int kEcuReady = 172;                          // parameter 2 once the ECU has started
+constexpr int kRegainWindowMs = 4000;
+constexpr int kRetryPauseMs = 500;
+constexpr int kRestartCommand = 18;
+
+}  // namespace
+
+uint32_t TStreamDati::IdentificationDescriptor() const { return Code(0) | kIdentificationBlockBits; }
+
+bool TStreamDati::IsLinkConnected() const
+{
+    ecu::EcuLink *link = Link();
+    return link && link->IsConnected();
+}
+
+void TStreamDati::SetTimerIOEnabled(bool on)
+{
+    m_timerIOEnabled = on;
+    if (m_inTimerIO)
+        return;  // the running tick restarts the timer (or not) at its end
+    if (on)
+        m_timerIO->start();
+    else
+        m_timerIO->stop();
+}
+
+bool TStreamDati::IsTimerIOActive() const { return m_timerIO->isActive(); }
+
+// The tick never re-enters: the timer stands still for the whole tick, its
+// message boxes included, and starts again at the end when still enabled.
+void TStreamDati::TimerIOTimer()
+{
+    if (m_inTimerIO || m_transferBusy)
+        return;
+    m_inTimerIO = true;
+    m_timerIO->stop();
+    PollLink();
+    m_inTimerIO = false;
+    if (m_timerIOEnabled)
+        m_timerIO->start();
+}
+
+bool TStreamDati::ReadPoll(ecu::EcuLink *link, bool identificationBlock)
+{
+    if (identificationBlock) {
+        std::array<int32_t, IdentificationBlockSize> block{};
+        if (!link->ReadValue(IdentificationDescriptor(), block.data(), IdentificationBlockSize))
+            return false;
+        auto slot = ImageSlot(0);
+        std::copy_n(block.begin(), std::min<size_t>(block.size(), slot.size()), slot.begin());
+        return true;
+    }
+    // The whole buffer every time: a short reply must not shrink later reads.
+    int32_t length = PollBufferSize;
+    const bool ok = link->ReadPacket(int32_t(m_pollDescriptor), m_pollBuffer.data(), &length);
+    if (ok)
+        m_pollByteCount = std::clamp<int32_t>(length, 0, PollBufferSize);
+    return ok;
+}
+
+// A lost link gets one series of attempts of up to 4000 ms within the tick.
+bool TStreamDati::RegainLink(ecu::EcuLink *link, bool identificationBlock)
+{
+    link->BeginReconnect();
+    const qint64 start = m_clock->nowMs();
+    bool connected = link->Connect();
+    while (!connected && m_clock->nowMs() - start < kRegainWindowMs) {
+        m_clock->sleepMs(kRetryPauseMs);
+        connected = link->Connect();
+    }
+    link->EndReconnect();
+    if (connected)
+        ReadPoll(link, identificationBlock);
+    return connected;
+}
+
+void TStreamDati::DropLink(ecu::EcuLink *link)
+{
+    link->Disconnect();
+    ShowMessage(MessDllErrReply + QStringLiteral(" 2."), qev::MsgIcon::Information);
+    PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
+}
+
+void TStreamDati::PollLink()
+{
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return;
+    if (!link->IsConnected()) {
+        m_pollBuffer.fill(0);
+        return;
+    }
+    const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
+    auto block = ImageSlot(0);
+    if (idBlock)
+        std::copy_n(block.begin(), std::min<size_t>(block.size(), m_prevIdBlock.size()), m_prevIdBlock.begin());
+
+    if (!ReadPoll(link, idBlock) && !RegainLink(link, idBlock)) {
+        qCWarning(lcLink) << "link lost and not regained";
+        ShowMessage(MessDllErrReply + QStringLiteral(" 2."), qev::MsgIcon::Error);
+        PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
+        return;
+    }
+
+    if (idBlock) {
+        const bool replaced = !std::equal(m_prevIdBlock.begin(), m_prevIdBlock.end(), block.begin());
+        if (replaced && m_prevPollDescriptor == m_pollDescriptor) {
+            qCInfo(lcLink) << "another ECU answers: link dropped";
+            DropLink(link);
+            return;  // one message and one notification for a replaced ECU
+        }
+        int32_t status = 0;
+        if (!link->ReadValue(Code(StatusParamId()) | ecu::kDescWord, &status, 1)) {
+            if (ecu::isError(link->GetStatus()))
+                DropLink(link);
+            status = 0;
+        }
+        PostMainNotify(qev::NotifyEcuStatus, status);
+        PollFaultBytes();
+    }
+    m_prevPollDescriptor = m_pollDescriptor;
+}
+
+void TStreamDati::PollFaultBytes()
+{
+    ecu::EcuLink *link = Link();
+    if (!link || !link->IsConnected())
+        return;
+    std::array<int32_t, FaultByteCount> bytes{};
+    const bool ok = link->ReadValue(Code(FaultParamId()) | kFaultBytesBits, bytes.data(), FaultByteCount);
+    if (ecu::isError(link->GetStatus()) || (!ok && !ecu::isAbsent(link->GetStatus()))) {
+        link->Connect();
+        return;
+    }
+    auto slot = ImageSlot(FaultParamId());
+    if (ok)
+        std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), slot.size()), slot.begin());
+    const bool state = std::any_of(slot.begin(), slot.end(), [](int32_t b) { return b != 0; });
+    if (state != m_lastFaultState) {
+        m_lastFaultState = state;
+        PostMainNotify(qev::NotifyErrorBytes, state ? 1 : 0);
+    }
+}
+
+bool TStreamDati::ReconnectEcu(int timeoutMs)
+{
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return false;
+    link->Disconnect();
+    const bool timerWasOn = m_timerIOEnabled;
+    if (timerWasOn)
+        SetTimerIOEnabled(false);
+
+    m_clock->sleepMs(800);
+    link->BeginReconnect();
+    bool connected = link->Connect();
+    const qint64 firstFailure = m_clock->nowMs();
+    while (!connected && m_clock->nowMs() - firstFailure < timeoutMs) {
+        m_clock->sleepMs(kRetryPauseMs);
+        connected = link->Connect();
+    }
+    link->EndReconnect();
+    // The ECU gets 30000 ms to start, whatever the caller's time-out.
+    const bool result = connected && WaitEcuReady(30000);
+
+    if (timerWasOn)
+        SetTimerIOEnabled(true);
+    return result;
+}
+
+bool TStreamDati::WaitEcuReady(int timeoutMs)
+{
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return false;
+    const auto readState = [&] {
+        int32_t v = 0;
+        link->ReadValue(Code(2), &v, 1);
+        return v;
+    };
+    int32_t state = readState();
+    const qint64 start = m_clock->nowMs();
+    while (state != kEcuReady && m_clock->nowMs() - start < timeoutMs) {
+        m_clock->sleepMs(kRetryPauseMs);
+        state = readState();
+    }
+    return state == kEcuReady;
+}
+
+bool TStreamDati::IdentifyEcu()
+{
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return false;
+    const bool result = link->ReadIdentification(&EcuIdentification);
+    if (IsAlternateLayoutModel(EcuIdentification.modelCode)) {
+        EcuIdentification.subCustomerCode = 0x10000;
+        AlternateLayout = true;
+    } else {
+        int32_t sub = 0;
+        if (!link->ReadValue(Code(51) | ecu::kDescWord, &sub, 1))
+            sub = 0;
+        if (ecu::isAbsent(link->GetStatus()))
+            sub = 0x10000;  // this ECU has no sub-customer code
+        EcuIdentification.subCustomerCode = sub;
+        AlternateLayout = false;
+    }
+    return result;
+}
+
+void TStreamDati::SetOfflineIdentity(int modelCode)
+{
+    EcuIdentification.customerCode = m_pers.GetCliCode();
+    EcuIdentification.subCustomerCode = m_pers.GetSubCliCode() & 0xFFFF;
+    const bool liquidEdition = IsEditionFeatureEnabled(0x800000) && m_pers.GetSubCliCode() == 35;
+    EcuIdentification.modelCode = uint8_t(liquidEdition ? 99 : modelCode);
+    EcuIdentification.firmwareMinor = 0;
+    EcuIdentification.firmwareMajor = 0;
+    AlternateLayout = IsAlternateLayoutModel(EcuIdentification.modelCode);
+    for (int id : {85, 59, 60, 78, 181, 182})
+        SetParamValue(id, 0);
+    SetParamValue(88, 21600);
+    auto service = ImageSlot(227);
+    std::fill(service.begin(), service.end(), 0);
+}
+
+void TStreamDati::ResetEcu()
+{
+    ecu::EcuLink *link = Link();
+    if (!link || !link->IsConnected())
+        return;
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(true);
+    std::array<uint8_t, 5> data{};
+    int32_t replyLength = 1;
+    link->SendCommand(kRestartCommand, data.data(), &replyLength, int32_t(data.size()), int32_t(data.size()));
+    ReconnectEcu(20000);
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(false);
+}
+
+void TStreamDati::SetEcuClientCode(uint8_t code)
+{
+    ecu::EcuLink *link = Link();
+    if (link && link->WriteValue(Code(64), code))
+        EcuIdentification.customerCode = code;
+}
+
+void TStreamDati::SetEcuSubClientCode(uint16_t code)
+{
+    ecu::EcuLink *link = Link();
+    if (link && link->WriteValue(Code(51) | ecu::kDescWord, code))
+        EcuIdentification.subCustomerCode = code;
+}

@@ -1,0 +1,747 @@
+// The data module over the real libraries (personalisation, languages and the
+// simulated ECU): construction and start-up, the language-INI edition, link
+// supervision with a fake clock, live data, the bound-component registry and
+// the progress broadcast.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "EcuSim.h"
+#include "IniFile.h"
+#include "LibraryLoader.h"
+#include "Personalisation.h"
+#include "QevMatrix.h"
+#include "QevNumber.h"
+#include "QevPacketData.h"
+#include "QevRegistryData.h"
+#include "QevVector.h"
+#include "WinMessages.h"
+#include "iodata.h"
+
+namespace {
+
+QCoreApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "iodata_test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+// A window that records the messages it gets, posted or sent.
+class Recorder : public QObject {
+public:
+    struct Message {
+        uint32_t msg;
+        intptr_t wParam, lParam;
+    };
+    std::vector<Message> got;
+    bool event(QEvent *e) override
+    {
+        if (e->type() != qev::TMessageEvent::eventType())
+            return QObject::event(e);
+        auto *m = static_cast<qev::TMessageEvent *>(e);
+        got.push_back({m->msg, m->wParam, m->lParam});
+        return true;
+    }
+    // The WM_MAIN_NOTIFY kinds received (posted ones delivered first), then forgotten.
+    std::vector<std::pair<intptr_t, intptr_t>> takeNotify()
+    {
+        QCoreApplication::sendPostedEvents(this);
+        std::vector<std::pair<intptr_t, intptr_t>> kinds;
+        for (const Message &m : got)
+            if (m.msg == qev::WM_MAIN_NOTIFY)
+                kinds.emplace_back(m.lParam, m.wParam);
+        got.clear();
+        return kinds;
+    }
+    int count(intptr_t kind) const
+    {
+        int n = 0;
+        for (const Message &m : got)
+            n += (m.msg == qev::WM_MAIN_NOTIFY && m.lParam == kind);
+        return n;
+    }
+};
+
+// An edition made of our library's getters with the feature answers, the
+// sub-customer code and the interface colour under the test's control.
+struct Edition {
+    static inline PersGetPersDataFn real = nullptr;
+    static inline QList<QByteArray> granted;
+    static inline uint16_t subCli = 0;
+    static int32_t PERS_CALL persData(const char *code)
+    {
+        return granted.contains(QByteArray(code)) ? 1 : real(code);
+    }
+    static uint16_t PERS_CALL subCliCode() { return subCli; }
+};
+
+int64_t fakeNow(void *ctx) { return static_cast<qev::FakeClock *>(ctx)->nowMs(); }
+
+class DataModule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(m_settings.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+        ASSERT_TRUE(pers.load()) << qPrintable(pers.errorString());
+        pers.InitPers();
+        pers.InitPersonalisation();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        qev::LibraryLoader::setSearchFolder(QString());
+    }
+    // An edition of our library with a few answers replaced.
+    void bindEdition(const QList<uint32_t> &features, uint16_t subCli)
+    {
+        TPersGetters g = pers.getters();
+        if (g.GetPersData != &Edition::persData)
+            Edition::real = g.GetPersData;
+        Edition::granted.clear();
+        for (uint32_t mask : features)
+            Edition::granted.append(pers.persCode(mask));
+        Edition::subCli = subCli;
+        g.GetPersData = &Edition::persData;
+        g.GetSubCliCode = &Edition::subCliCode;
+        ASSERT_TRUE(pers.bind(g));
+        pers.InitPersonalisation();
+    }
+    void make()
+    {
+        dm = std::make_unique<TStreamDati>(pers, &clock, &dialogs, &mainWindow);
+        dm->LoadMessageTexts();
+    }
+    QStringList boxTexts() const
+    {
+        QStringList t;
+        for (const auto &b : dialogs.boxes)
+            t.append(b.text);
+        return t;
+    }
+
+    QTemporaryDir m_settings;
+    TPersonalisation pers;
+    qev::FakeClock clock;
+    qev::ScriptedDialogs dialogs;
+    Recorder mainWindow;
+    std::unique_ptr<TStreamDati> dm;
+};
+
+// The data module with the simulated ECU connected, its time on the fake clock.
+class WithEcu : public DataModule {
+protected:
+    void SetUp() override
+    {
+        DataModule::SetUp();
+        make();
+        link = dm->QevConnection()->Link();
+        ASSERT_NE(link, nullptr);
+        sim = link->Simulation();
+        ASSERT_NE(sim, nullptr);
+        sim->ResetSimulation();
+        sim->SetTimeSource(&fakeNow, &clock);
+        ASSERT_TRUE(link->Connect());
+    }
+    void TearDown() override
+    {
+        if (sim)
+            sim->SetTimeSource(nullptr, nullptr);
+        DataModule::TearDown();
+    }
+    void setSwitch(const char *key, const std::string &value)
+    {
+        ASSERT_TRUE(sim->SetSwitch(key, value.c_str())) << sim->LastError();
+    }
+
+    ecu::EcuLink *link = nullptr;
+    ecu::EcuSimulation *sim = nullptr;
+};
+
+const QString kNoCommunication = QStringLiteral(
+    "It is not possible to start the program,\nvery important communication files missing.\nReinstall the program "
+    "and tray again.");
+const QString kNoLanguage = QStringLiteral(
+    "It is not possible to start the program,\nvery important language files missing.\nReinstall the program and "
+    "tray again.");
+
+}  // namespace
+
+// ---- construction and start-up ----
+
+TEST_F(DataModule, StartsWithItsDefaultsOverTheRealLibraries)
+{
+    make();
+    EXPECT_TRUE(dm->IsStartupAllowed());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_TRUE(dm->QevConnection()->IsLoaded());
+    EXPECT_FALSE(dm->IsModified());
+    EXPECT_EQ(dm->GetConfigurationName(), "Standard");
+    EXPECT_TRUE(dm->IsOfficialConfiguration());
+    EXPECT_EQ(dm->GetBaseClock(), 2560);
+    EXPECT_EQ(dm->GetKMapRowCount(), 12);
+    EXPECT_EQ(dm->GetKMapColCount(), 12);
+    EXPECT_EQ(dm->PollDescriptor(), 0x14100u);
+    EXPECT_EQ(dm->PollByteCount(), 50);
+    EXPECT_EQ(dm->ConfigFile().ConfigurationFileName(), "default");
+    EXPECT_TRUE(dm->ConfigFile().HasScrambleKey());
+    EXPECT_FALSE(dm->ConfigFile().IsIniOpen());
+    EXPECT_TRUE(dm->IsTimerIOEnabled());
+    EXPECT_TRUE(dm->IsTimerIOActive());
+    EXPECT_FALSE(dm->IsTimerRefreshActive());
+    EXPECT_FALSE(dm->IsTransferBusy());
+    EXPECT_TRUE(dm->IsWriteThrough());
+    EXPECT_FALSE(dm->IsAlternateLayout());
+    EXPECT_FALSE(dm->LanguageMenuShift());
+    EXPECT_FALSE(dm->IsSubCustomer17Edition());
+    EXPECT_FALSE(dm->UseDtcNotation());
+    EXPECT_EQ(dm->DefaultPressureUnit(), muBar);
+    EXPECT_EQ(dm->DefaultTemperatureUnit(), muCelsius);
+    EXPECT_EQ(dm->QevRegistryData()->GetInteger("Zoom"), 100);
+    // The identification block and its copy start equal: the first poll finds no other ECU.
+    for (int i = 0; i < TStreamDati::IdentificationBlockSize; ++i)
+        EXPECT_EQ(dm->RawValue(0, i), dm->PreviousIdentificationBlock()[size_t(i)]);
+
+    // Texts from the language library.
+    EXPECT_FALSE(dm->MessDllErrReply.isEmpty());
+    EXPECT_FALSE(dm->MessErrInitLoadSave.isEmpty());
+
+    // The 19 items of live packet 1, in the form's order.
+    QStringList live;
+    for (const TQevPacketData *item : dm->LivePacketItems())
+        live.append(item->objectName());
+    EXPECT_EQ(live, QStringList({"TempRid", "TInj2", "TInj", "ValoreLambda", "ValoreLambda2", "TInjBenz", "TInj2Benz",
+                                 "CorrGas", "Giri", "TempGas", "ValorePressione", "ValorePressioneColl", "ValoreMap",
+                                 "ValoreLambdaMax", "ZonaFiltro", "FlagStatus1", "Livello", "TensioneBatteria",
+                                 "PwmPompa"}));
+
+    // Liquid-injection defaults: user values in raw units.
+    EXPECT_EQ(dm->RifPressPfZerpa->RawValue(1), 62);
+    EXPECT_EQ(dm->RifFuelPumpSpeedControl->RawValue(8), 220);
+    EXPECT_EQ(dm->CoeffInjPressure->RawValue(3, 0), 135);
+    EXPECT_EQ(dm->CoeffInjPressure->RawValue(4, 0), 141);
+    EXPECT_EQ(dm->CoeffInjPressure->RawValue(16, 16), 70);
+    EXPECT_EQ(dm->CoeffOffsetVBat->RawValue(0, 11), 90);
+    EXPECT_EQ(dm->GiriMaxPassGas->RawValue(), 6000);
+    EXPECT_EQ(dm->LevSensThres->RawValue(), 150);
+    // The changeover-temperature points of the image are those of their item.
+    EXPECT_EQ(dm->RawValue(TParameterImage::ExtRifTempCambio, 0), 231);
+    EXPECT_EQ(dm->RawValue(TParameterImage::ExtRifColdCranking, 7), 10);
+}
+
+TEST_F(DataModule, RegistryListsTheLiquidItemsBySerialCode)
+{
+    make();
+    const QList<uint32_t> keys = {252, 253, 254, 255, 256, 257, 258, 259, 260, 261,
+                                  262, 263, 264, 265, 266, 267, 270, 271};
+    EXPECT_EQ(dm->BoundComponentKeys(), keys);
+    EXPECT_EQ(dm->GetBoundComponentsSize(254), 289);
+    EXPECT_EQ(dm->GetBoundComponentsSize(263), 15);
+    EXPECT_EQ(dm->GetBoundComponentsSize(264), 26);
+    EXPECT_EQ(dm->GetBoundComponentsSize(268), 0);
+    QList<int> elements;
+    for (TQevSerialData *item : dm->BoundComponents(263))
+        elements.append(static_cast<TQevNumber *>(item)->RowIndex());
+    EXPECT_EQ(elements, QList<int>({0, 5, 4, 3, 2, 1, 11, 10, 9, 8, 7, 6, 14, 13, 12}));
+    EXPECT_EQ(dm->BoundComponents(267), QList<TQevSerialData *>({dm->NumKRes, dm->DenKRes}));
+
+    // The grand total counts every registered item once, whatever is loaded later.
+    const int total = dm->GrandTotal();
+    EXPECT_GT(total, 1000);
+    dm->SetKMapSize(8, 10);
+    EXPECT_EQ(dm->GrandTotal(), total);
+}
+
+TEST_F(DataModule, CommunicationLibraryMissingStopsTheStartUp)
+{
+    QTemporaryDir empty;
+    qev::LibraryLoader::setSearchFolder(empty.path());  // no language library either: ignored
+    make();
+    EXPECT_FALSE(dm->IsStartupAllowed());
+    ASSERT_EQ(dialogs.boxes.size(), 2);
+    EXPECT_EQ(dialogs.boxes[0].text, TQevConnection::failureText());
+    EXPECT_EQ(dialogs.boxes[1].text, kNoCommunication);
+    EXPECT_EQ(dialogs.boxes[1].caption, "Quendrasil");
+    EXPECT_EQ(dialogs.boxes[1].icon, qev::MsgIcon::Error);
+    // Nothing calls the link afterwards.
+    dm->TimerIOTimer();
+    EXPECT_FALSE(dm->ReadLivePacket());
+    EXPECT_FALSE(dm->IdentifyEcu());
+    EXPECT_TRUE(mainWindow.takeNotify().empty());
+}
+
+// The edition that reads its texts from a language INI in the program folder.
+TEST_F(DataModule, LanguageIniEdition)
+{
+    struct Case {
+        const char *name;
+        QString setting;  // LanguageName
+        QStringList files;
+        bool allowed;
+        QString settingAfter;
+    };
+    const Case cases[] = {
+        {"no file at all", "", {}, false, ""},
+        {"named file missing, English.ini taken", "Deutsch.ini", {"English.ini"}, true, "English.ini"},
+        {"named file", "Italiano.ini", {"Italiano.ini", "English.ini"}, true, "Italiano.ini"},
+    };
+    bindEdition({0x4000000}, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        // The edition's own communication library: here our simulated ECU under its name.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QEV_BIN_DIR "/libProtoQev.so"), folder.filePath("libPelmikEcu.so")));
+        for (const QString &f : c.files) {
+            TQevIniFile ini;
+            ini.writeString("MessStrings", "MessDllErrReply", f + " reply");
+            ini.writeString("MessStrings", "MessRetray", "again");
+            ASSERT_TRUE(ini.saveToFile(folder.filePath(f)));
+        }
+        qev::LibraryLoader::setSearchFolder(folder.path());
+        {
+            TQevRegistryData settings;
+            settings.SetKeyName("\\Software\\" + QString::fromLatin1(pers.GetRegKey()));
+            settings.SetStringDataList(TQevRegistryData::DefaultStringDataList());
+            settings.SetIntegerDataList(TQevRegistryData::DefaultIntegerDataList());
+            settings.SetString("LanguageName", c.setting);
+        }  // saved
+        dialogs.boxes.clear();
+        make();
+        EXPECT_EQ(dm->IsStartupAllowed(), c.allowed);
+        EXPECT_EQ(dm->QevConnection()->DllName(), "PelmikEcu.dll");
+        EXPECT_TRUE(dm->QevConnection()->IsLoaded());
+        if (!c.allowed) {
+            EXPECT_EQ(boxTexts(), QStringList({kNoLanguage}));
+        } else {
+            EXPECT_TRUE(dialogs.boxes.isEmpty());
+            EXPECT_EQ(dm->MessDllErrReply, c.settingAfter + " reply");
+            EXPECT_EQ(dm->MessRetray, "again");
+            EXPECT_TRUE(dm->MessInjectionTypeWarning.isEmpty());
+            EXPECT_TRUE(dm->MessErrConn.isEmpty());  // a key the file lacks
+        }
+        dm.reset();
+        TQevRegistryData saved;
+        saved.SetKeyName("\\Software\\" + QString::fromLatin1(pers.GetRegKey()));
+        saved.SetStringDataList(TQevRegistryData::DefaultStringDataList());
+        saved.Load();
+        EXPECT_EQ(saved.GetString("LanguageName"), c.settingAfter);
+    }
+}
+
+TEST_F(DataModule, EditionFlags)
+{
+    struct Case {
+        bool editions;  // feature 0x800000
+        uint16_t subCli;
+        bool shift, sub17;
+        int offlineModel;  // SetOfflineIdentity(55)
+    };
+    const Case cases[] = {
+        {false, 0, false, false, 55}, {false, 37, true, false, 55}, {true, 39, true, false, 55},
+        {false, 39, false, false, 55}, {true, 17, false, true, 55}, {true, 35, false, false, 99},
+        {false, 35, false, false, 55},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.editions << " " << c.subCli);
+        bindEdition(c.editions ? QList<uint32_t>{0x800000} : QList<uint32_t>{}, c.subCli);
+        make();
+        EXPECT_EQ(dm->LanguageMenuShift(), c.shift);
+        EXPECT_EQ(dm->IsSubCustomer17Edition(), c.sub17);
+        dm->SetOfflineIdentity(55);
+        EXPECT_EQ(dm->GetEcuModelCode(), c.offlineModel);
+        EXPECT_EQ(dm->GetEcuIdentification().subCustomerCode, c.subCli);
+        EXPECT_EQ(dm->GetEcuIdentification().customerCode, pers.GetCliCode());
+        EXPECT_EQ(dm->GetParamValue(88), 21600);
+        dm.reset();
+    }
+}
+
+// ---- conversions of the live items ----
+
+TEST_F(DataModule, LiveConversions)
+{
+    make();
+    double u = 0;
+    dm->ValoreLambdaConvertToUser(nullptr, 255, u);
+    EXPECT_DOUBLE_EQ(u, 5.0);
+    dm->TInjConvertToUser(nullptr, 1000, u);
+    EXPECT_NEAR(u, 2.56, 1e-12);
+    dm->TInjConvertToUser(nullptr, -1, u);  // TInj2 with 0xFF 0xFF: a negative time
+    EXPECT_LT(u, 0);
+    dm->TempRidConvertToUser(nullptr, 120, u);
+    EXPECT_EQ(u, std::trunc(double(dm->RawToReducerTemp(120))));
+    dm->TempGasConvertToUser(nullptr, 120, u);
+    EXPECT_EQ(u, std::trunc(double(dm->RawToGasTemp(120))));
+    // Battery: r x 5 / 255 x k, k = 3 for model 55.
+    dm->TensioneBatteriaConvertToUser(nullptr, 255, u);
+    EXPECT_DOUBLE_EQ(u, 15.0);
+    dm->SetOfflineIdentity(93);
+    dm->TensioneBatteriaConvertToUser(nullptr, 255, u);
+    EXPECT_DOUBLE_EQ(u, 20.0);
+
+    // The manifold pressure: from the sensor calibration, or the fixed sensor of flag 12.
+    dm->SetRawValue(120, 2, 100);  // offset
+    dm->SetRawValue(120, 3, 255);  // slope
+    dm->ValoreMapConvertToUser(nullptr, 102, u);
+    EXPECT_NEAR(u, (2.0 * 102 * 255 / 1020 + 10.0) * 0.01, 1e-12);
+    ASSERT_TRUE(dm->SetGeneralFlag(12, true));
+    dm->ValoreMapConvertToUser(nullptr, 0, u);
+    EXPECT_NEAR(u, 0.1, 1e-12);
+
+    // Through an item: the packet's bytes, sign and precision.
+    std::array<uint8_t, 4 + 46> record{};
+    const int32_t count = 46;
+    std::memcpy(record.data(), &count, 4);
+    record[4 + 24] = 0xFF;
+    record[4 + 25] = 0xFF;
+    record[4 + 0] = 0x20;
+    record[4 + 1] = 0x03;
+    for (TQevPacketData *item : dm->LivePacketItems())
+        item->SetFromPacketBuffer(record.data(), int(record.size()));
+    EXPECT_EQ(dm->TInj2->RawValue(), -1);
+    EXPECT_EQ(dm->Giri->GetUserValue(), 800);
+}
+
+// ---- progress ----
+
+TEST_F(DataModule, ProgressReachesEveryForm)
+{
+    make();
+    Recorder a, b;
+    dm->SetFormListProvider([&] { return QList<QObject *>{&a, &b}; });
+    struct Step {
+        uint32_t key;
+        int total;
+        bool notify;
+        int running;   // after the step
+        int percent;   // sent; -1: nothing sent
+    };
+    const Step steps[] = {
+        {0x14100, 200, true, 20, 10},       // 20 bytes
+        {0x2300 | 0x100, 200, true, 24, 12}, // 2 words
+        {254, 200, false, 313, -1},         // the items of serial code 254: 289 bytes
+        {3, 200, true, 314, 157},           // past the total: above 100
+        {5, 0, true, 315, 0},               // no total: no division by zero
+    };
+    dm->SetRunningTotal(0);
+    for (const Step &s : steps) {
+        a.got.clear();
+        b.got.clear();
+        dm->AddTransferProgress(s.key, s.total, s.notify);
+        EXPECT_EQ(dm->RunningTotal(), s.running);
+        if (s.percent < 0) {
+            EXPECT_TRUE(a.got.empty());
+            continue;
+        }
+        for (Recorder *r : {&a, &b}) {
+            ASSERT_EQ(r->got.size(), 1u);  // sent, so already handled
+            EXPECT_EQ(r->got[0].msg, qev::WM_TRANSFER_PROGRESS);
+            EXPECT_EQ(r->got[0].wParam, s.percent);
+            EXPECT_EQ(r->got[0].lParam, 0);
+        }
+    }
+    // The default edition keeps the wait dialog's own frame.
+    EXPECT_FALSE(TStreamDati::WaitDialogFramePictures(pers).has_value());
+}
+
+// ---- bound components without an ECU ----
+
+TEST_F(DataModule, BoundComponentsSaveInRegistryOrder)
+{
+    make();
+    ASSERT_TRUE(dm->ConfigFile().OpenConfigurationIni(false));
+    TQevIniFile *ini = dm->ConfigFile().Ini();
+    ASSERT_NE(ini, nullptr);
+    EXPECT_TRUE(dm->TransferBoundComponents(263, TStreamDati::OpSave));
+    const QStringList keys = ini->keys("LIQUID_INJECTION");
+    ASSERT_GE(keys.size(), 3);
+    EXPECT_EQ(keys.mid(0, 3),
+              QStringList({"TEMPO_ACCENSIONE_POMPA_LI0", "RITARDO_RITORNO_BENZ_LI4", "INIT_PWM_ACC_POMPA3"}));
+    // Offline a write counts as done.
+    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpWrite));
+    EXPECT_TRUE(dm->TransferBoundComponents(268, TStreamDati::OpRead));  // no items
+    dm->ConfigFile().DiscardConfigurationIni();
+}
+
+// ---- link supervision on the simulated ECU ----
+
+TEST_F(WithEcu, NoEcuLeavesEveryTickQuiet)
+{
+    setSwitch("no_ecu", "1");
+    link->Disconnect();
+    mainWindow.takeNotify();
+    dm->SetPollDescriptor(1);
+    for (int i = 0; i < 3; ++i)
+        dm->TimerIOTimer();
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_TRUE(mainWindow.takeNotify().empty());
+    for (uint8_t b : dm->GetLivePacketBuffer())
+        EXPECT_EQ(b, 0);
+    EXPECT_FALSE(dm->ReadLivePacket());
+    dm->TimerRefreshTimer();
+    EXPECT_TRUE(mainWindow.takeNotify().empty());
+    EXPECT_TRUE(dm->IsTimerRefreshActive());
+    EXPECT_FALSE(dm->ReconnectEcu(0));
+}
+
+TEST_F(WithEcu, IdentifiesTheEcu)
+{
+    EXPECT_TRUE(dm->IdentifyEcu());
+    const ecu::EcuIdentification &id = dm->GetEcuIdentification();
+    EXPECT_EQ(id.modelCode, 55);
+    EXPECT_EQ(id.firmwareMajor, 4);
+    EXPECT_EQ(id.firmwareMinor, 12);
+    EXPECT_NE(id.subCustomerCode, 0x10000);
+    EXPECT_FALSE(dm->IsAlternateLayout());
+
+    dm->SetEcuClientCode(42);
+    dm->SetEcuSubClientCode(513);
+    int32_t v = 0;
+    EXPECT_TRUE(sim->PeekValue(64, 0, &v));
+    EXPECT_EQ(v, 42);
+    EXPECT_EQ(dm->GetEcuIdentification().customerCode, 42);
+    EXPECT_EQ(dm->GetEcuIdentification().subCustomerCode, 513);
+
+    setSwitch("subcustomer", "none");
+    EXPECT_TRUE(dm->IdentifyEcu());
+    EXPECT_EQ(dm->GetEcuIdentification().subCustomerCode, 0x10000);
+}
+
+TEST_F(WithEcu, ReplacedEcuGivesOneMessageAndOneKind10)
+{
+    dm->TimerIOTimer();  // the first poll tests nothing
+    dm->TimerIOTimer();
+    auto kinds = mainWindow.takeNotify();
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0].first, qev::NotifyEcuStatus);
+    EXPECT_EQ(kinds[1].first, qev::NotifyEcuStatus);
+
+    int32_t v = 0;
+    sim->PeekValue(0, 7, &v);
+    sim->PokeValue(0, 7, v ^ 0x55);  // another ECU answers
+    dm->TimerIOTimer();
+    kinds = mainWindow.takeNotify();
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0].first, qev::NotifyLinkLostOrReplaced);
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->MessDllErrReply + " 2.");
+    EXPECT_EQ(dialogs.boxes[0].icon, qev::MsgIcon::Information);
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_TRUE(dm->IsTimerIOActive());  // the tick restarted its timer
+
+    dm->TimerIOTimer();  // no link: nothing more
+    EXPECT_TRUE(mainWindow.takeNotify().empty());
+    EXPECT_EQ(dialogs.boxes.size(), 1);
+}
+
+TEST_F(WithEcu, FaultBytesPostKind9OncePerChange)
+{
+    const auto faultKinds = [&] {
+        std::vector<intptr_t> w;
+        for (auto [kind, wParam] : mainWindow.takeNotify())
+            if (kind == qev::NotifyErrorBytes)
+                w.push_back(wParam);
+        return w;
+    };
+    dm->TimerIOTimer();
+    EXPECT_TRUE(faultKinds().empty());
+    sim->RaiseFault(1, 2);  // 0, 4, 0, 0, 0
+    dm->TimerIOTimer();
+    EXPECT_EQ(faultKinds(), std::vector<intptr_t>({1}));
+    dm->TimerIOTimer();
+    dm->PollFaultBytes();
+    EXPECT_TRUE(faultKinds().empty());
+    EXPECT_EQ(dm->RawValue(29, 1), 4);
+    sim->PokeValue(29, 1, 0);
+    dm->TimerIOTimer();
+    EXPECT_EQ(faultKinds(), std::vector<intptr_t>({0}));
+}
+
+TEST_F(WithEcu, LostLinkIsRegainedWithinTheTickOrReported)
+{
+    dm->TimerIOTimer();
+    mainWindow.takeNotify();
+    // Down for 1200 ms: regained inside the tick's 4000 ms.
+    setSwitch("link_down_ms", "1200");
+    setSwitch("lose_link_after", std::to_string(sim->CallCount()));
+    const qint64 before = clock.nowMs();
+    dm->TimerIOTimer();
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_TRUE(link->IsConnected());
+    EXPECT_GE(clock.nowMs() - before, 1200);
+    auto kinds = mainWindow.takeNotify();
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds[0].first, qev::NotifyEcuStatus);
+
+    // Down for good: one error message and kind 10 after about 4000 ms.
+    setSwitch("link_down_ms", "-1");
+    setSwitch("lose_link_after", std::to_string(sim->CallCount()));
+    const qint64 start = clock.nowMs();
+    dm->TimerIOTimer();
+    EXPECT_GE(clock.nowMs() - start, 4000);
+    EXPECT_LE(clock.nowMs() - start, 4500);
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->MessDllErrReply + " 2.");
+    EXPECT_EQ(dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    kinds = mainWindow.takeNotify();
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0].first, qev::NotifyLinkLostOrReplaced);
+}
+
+TEST_F(WithEcu, ResetAndReconnect)
+{
+    dm->ResetEcu();  // command 18: the ECU restarts (1000 ms down, ready 500 ms later)
+    EXPECT_TRUE(link->IsConnected());
+    EXPECT_GE(clock.sleptMs, 1500);
+    EXPECT_TRUE(dm->IsTimerIOEnabled());
+    EXPECT_FALSE(dialogs.busy());
+
+    // A time-out of 0 still tries once, then waits for the ECU to be ready.
+    EXPECT_TRUE(dm->ReconnectEcu(0));
+    setSwitch("restart_ms", "5000");
+    std::array<uint8_t, 5> data{};
+    int32_t reply = 1;
+    link->SendCommand(18, data.data(), &reply, 5, 5);
+    EXPECT_FALSE(dm->ReconnectEcu(0));
+    EXPECT_TRUE(dm->ReconnectEcu(20000));
+    EXPECT_TRUE(dm->IsTimerIOActive());
+}
+
+TEST_F(WithEcu, PacketPollFillsTheBufferAndPostsNothing)
+{
+    clock.advance(3000);
+    dm->SetTimerIOEnabled(false);
+    dm->SetPollDescriptor(1);
+    dm->TimerIOTimer();
+    EXPECT_TRUE(mainWindow.takeNotify().empty());
+    EXPECT_EQ(dm->PollByteCount(), 46);
+    const auto &buffer = dm->GetLivePacketBuffer();
+    EXPECT_GT(buffer[0] | (buffer[1] << 8), 0);  // rpm
+    EXPECT_FALSE(dm->IsTimerIOActive());         // a screen holds it off
+}
+
+// ---- live data ----
+
+TEST_F(WithEcu, LiveValuesArriveEvery50Ms)
+{
+    Recorder control;
+    dm->Giri->AddLink(&control);
+    std::vector<double> rpm;
+    for (int i = 0; i < 60; ++i) {  // 3 s of simulated time
+        clock.advance(TStreamDati::TimerRefreshInterval);
+        dm->TimerRefreshTimer();
+        rpm.push_back(dm->Giri->GetUserValue());
+    }
+    EXPECT_EQ(mainWindow.count(qev::NotifyLiveDataRead), 60);  // sent: handled at once
+    EXPECT_EQ(control.got.size(), 60u);
+    EXPECT_TRUE(dm->IsTimerRefreshActive());
+    EXPECT_GT(rpm.back(), 500);  // cranked and idling
+    EXPECT_EQ(rpm.front(), 0);
+
+    // Every item holds the bytes at its offset of the record.
+    const auto &rec = dm->LivePacketRecord();
+    int32_t count = 0;
+    std::memcpy(&count, rec.data(), 4);
+    EXPECT_EQ(count, 46);
+    for (TQevPacketData *item : dm->LivePacketItems()) {
+        const uint8_t *p = rec.data() + 4 + item->Offset();
+        int raw = item->DataLength() == 2 ? (p[0] | (p[1] << 8)) : p[0];
+        if (item->Signed())
+            raw = item->DataLength() == 2 ? int(int16_t(raw)) : int(int8_t(raw));
+        EXPECT_EQ(item->RawValue(), raw) << qPrintable(item->objectName());
+        EXPECT_TRUE(item->Valid());
+    }
+    EXPECT_NEAR(dm->TensioneBatteria->GetUserValue(), 13.5, 2.0);
+    EXPECT_GT(dm->TempRid->GetUserValue(), -40);
+}
+
+TEST_F(WithEcu, BatteryRatioFromTheEcuIsARealQuotient)
+{
+    setSwitch("model", "99");
+    dm->SetRawValue(194, 12, 0x01);  // the battery-divider capability
+    sim->PokeValue(267, 0, 33);
+    sim->PokeValue(267, 1, 10);
+    double u = 0;
+    dm->TensioneBatteriaConvertToUser(nullptr, 255, u);  // 33 / 10
+    EXPECT_NEAR(u, 5.0 * 3.3, 1e-9);
+    sim->PokeValue(267, 1, 0);  // no denominator: k is the numerator
+    dm->TensioneBatteriaConvertToUser(nullptr, 51, u);
+    EXPECT_NEAR(u, 1.0 * 33, 1e-9);
+}
+
+TEST_F(WithEcu, BoundComponentsLoadReadAndWrite)
+{
+    setSwitch("model", "99");  // a liquid-injection ECU
+    sim->PokeValue(264, 0, 1500);
+    sim->PokeValue(267, 0, 33);
+    ASSERT_TRUE(dm->ConfigFile().OpenConfigurationIni(false));
+    TQevIniFile *ini = dm->ConfigFile().Ini();
+    ini->writeInteger("LIQUID_INJECTION", "GIRI_MIN_PASS_GAS_LI0", 1700);
+    ini->writeInteger("LIQUID_INJECTION", "PRESS_DRY_RUN_DROP10", 120);
+
+    // The flag set: the loaded values stay in memory.
+    dm->SetLoadWithoutEcuWrite(true);
+    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpLoad));
+    int32_t v = 0;
+    sim->PeekValue(264, 0, &v);
+    EXPECT_EQ(v, 1500);
+    EXPECT_EQ(dm->GiriMinPassGas->RawValue(), 1700);
+    for (TQevSerialData *item : dm->BoundComponents(264))
+        EXPECT_FALSE(item->OldReadFileMode());
+
+    // The flag clear: every loaded value goes to the ECU at once.
+    dm->SetLoadWithoutEcuWrite(false);
+    ini->writeInteger("LIQUID_INJECTION", "GIRI_MIN_PASS_GAS_LI0", 1800);
+    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpLoad));
+    sim->PeekValue(264, 0, &v);
+    EXPECT_EQ(v, 1800);
+    sim->PeekValue(264, 10, &v);
+    EXPECT_EQ(v, 120);
+
+    // Read back; the ratio items are read too but never written.
+    sim->PokeValue(264, 1, 5000);
+    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpRead | TStreamDati::OpWrite));
+    EXPECT_EQ(dm->GiriMaxPassGas->RawValue(), 5000);
+    EXPECT_TRUE(dm->TransferBoundComponents(267, TStreamDati::OpRead | TStreamDati::OpWrite));
+    EXPECT_EQ(dm->NumKRes->RawValue(), 33);
+    dm->ConfigFile().DiscardConfigurationIni();
+
+    // A refused write, and a read on a lost link, fail with the transfer text.
+    setSwitch("refuse_write", "263");
+    QString error;
+    EXPECT_FALSE(dm->TransferBoundComponents(263, TStreamDati::OpWrite, &error));
+    EXPECT_EQ(error, dm->MessErrInitLoadSave + " " + dm->MessRetray);
+    error.clear();
+    setSwitch("lose_link_after", std::to_string(sim->CallCount()));
+    EXPECT_FALSE(dm->TransferBoundComponents(264, TStreamDati::OpRead, &error));
+    EXPECT_EQ(error, dm->MessErrInitLoadSave + " " + dm->MessRetray);
+}
+
+TEST_F(WithEcu, ItemsTheEcuLacksDoNotFailATransfer)
+{
+    // Model 55 has no liquid injection: every read answers status 4.
+    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpRead));
+    EXPECT_TRUE(dm->TransferBoundComponents(254, TStreamDati::OpRead));
+    // The changeover points of the image follow their item.
+    dm->BuildReducerTempCurve(false);
+    EXPECT_TRUE(dm->SetRifTempCambio(0, 40));
+    int32_t v = 0;
+    sim->PeekValue(261, 0, &v);
+    EXPECT_EQ(v, dm->RifTempRitardoCambio->RawValue(0));
+    EXPECT_EQ(dm->GetRifTempCambio(0), 40);
+}
