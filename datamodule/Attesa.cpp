@@ -144,13 +144,13 @@ void TFormAttesa::moveBar(int position)
 void TFormAttesa::showCompleted()
 {
     const int max = ProgressBar->maximum() > 0 ? ProgressBar->maximum() : 1;
-    LabelCompleted->setText(QString::number(ProgressBar->value() * 100 / max) + QStringLiteral("% ") + Suffix);
+    LabelCompleted->setText(QString::number(ProgressBar->value() * 100 / max) + QStringLiteral("% ") + ProgressSuffix);
 }
 
 void TFormAttesa::SetProgress(quint8 v, bool mapped)
 {
     if (mapped)
-        moveBar(RangeLow + (RangeHigh - RangeLow) * int(v) / 100);
+        moveBar(ProgressFrom + (ProgressTo - ProgressFrom) * int(v) / 100);
     else
         moveBar(ProgressBar->value() + int(v));
     showCompleted();
@@ -167,7 +167,7 @@ bool TFormAttesa::event(QEvent *e)
         if (m->lParam != 0)
             moveBar(ProgressBar->value() + w);
         else
-            moveBar((RangeHigh - RangeLow) * w / 100 + RangeLow);
+            moveBar((ProgressTo - ProgressFrom) * w / 100 + ProgressFrom);
         showCompleted();
         m_clock->processEvents();
         return true;

@@ -44,9 +44,9 @@ public:
     ~TFormAttesa() override;
 
     // Range of the bar that a percentage maps into (callers set it per stage).
-    int RangeLow = 0;
-    int RangeHigh = 100;
-    QString Suffix;
+    int ProgressFrom = 0;
+    int ProgressTo = 100;
+    QString ProgressSuffix;
 
     QLabel *Label;
     QLabel *LabelCompleted;

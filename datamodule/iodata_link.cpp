@@ -236,6 +236,7 @@ void TStreamDati::SetOfflineIdentity(int modelCode)
     for (int id : {85, 59, 60, 78, 181, 182})
         SetParamValue(id, 0);
     SetParamValue(88, 21600);
+    SetParamAvailable(181, false);  // no flex-fuel page without an ECU that answered for it
     auto service = ImageSlot(227);
     std::fill(service.begin(), service.end(), 0);
 }

@@ -44,9 +44,9 @@ void AttesaTest::progress()
     dlg.ProgressBar->setMaximum(max);
     if (lParam)
         dlg.ProgressBar->setValue(10);
-    dlg.RangeLow = low;
-    dlg.RangeHigh = high;
-    dlg.Suffix = "KB";
+    dlg.ProgressFrom = low;
+    dlg.ProgressTo = high;
+    dlg.ProgressSuffix = "KB";
     qev::sendMessage(&dlg, qev::WM_TRANSFER_PROGRESS, wParam, lParam);
     QCOMPARE(dlg.ProgressBar->value(), bar);
     QCOMPARE(dlg.LabelCompleted->text(), label);

@@ -75,9 +75,9 @@ void IodataProgressTest::barFollowsTheTransfer()
     {
         TFormAttesa dlg(&main, &clock);
         dlg.ProgressBar->setMaximum(max);
-        dlg.RangeLow = low;
-        dlg.RangeHigh = high;
-        dlg.Suffix = QStringLiteral("KB");
+        dlg.ProgressFrom = low;
+        dlg.ProgressTo = high;
+        dlg.ProgressSuffix = QStringLiteral("KB");
         QVERIFY(!main.isEnabled());
 
         dm.SetRunningTotal(0);

@@ -390,7 +390,9 @@ TEST_F(DataModule, LiveConversions)
     // Battery: r x 5 / 255 x k, k = 3 for model 55.
     dm->TensioneBatteriaConvertToUser(nullptr, 255, u);
     EXPECT_DOUBLE_EQ(u, 15.0);
+    dm->SetParamAvailable(181, true);
     dm->SetOfflineIdentity(93);
+    EXPECT_FALSE(dm->FlexFuelPresent());
     dm->TensioneBatteriaConvertToUser(nullptr, 255, u);
     EXPECT_DOUBLE_EQ(u, 20.0);
 
