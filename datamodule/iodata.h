@@ -166,6 +166,12 @@ public:
     bool WaitEcuReady(int timeoutMs);
     bool IdentifyEcu();
     void SetOfflineIdentity(int modelCode);
+    // Writes the edition's diagnosis template (the fault-enable bytes and the
+    // fault-action table of its built-in default configuration for this ECU)
+    // into the ECU; false when the edition has none for the ECU, or it cannot
+    // be read, and then nothing is written. The image takes each part of the
+    // template only when the ECU accepted it.
+    bool LoadDiagnosisTemplate();
     void ResetEcu();
     void SetEcuClientCode(uint8_t code);
     void SetEcuSubClientCode(uint16_t code);

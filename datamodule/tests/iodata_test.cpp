@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "ConfigFile.h"
 #include "Dialogs.h"
 #include "EcuSim.h"
 #include "IniFile.h"
@@ -746,4 +747,55 @@ TEST_F(WithEcu, ItemsTheEcuLacksDoNotFailATransfer)
     sim->PeekValue(261, 0, &v);
     EXPECT_EQ(v, dm->RifTempRitardoCambio->RawValue(0));
     EXPECT_EQ(dm->GetRifTempCambio(0), 40);
+}
+
+// ---- diagnosis template ----
+
+TEST_F(WithEcu, DiagnosisTemplateGoesToTheEcuOnlyWhenTheEditionHasOne)
+{
+    const QByteArray key = pers.GetPass();
+    const QByteArray plain = "[Diagnosi]\r\nAbilitazione0=1\r\nAbilitazione4=31\r\nAzione1_2=7\r\nAzione2_0=3\r\n";
+    int asked = 0;
+    bool offer = true;
+    dm->ConfigFile().SetResourceReader([&](int id) -> std::optional<QByteArray> {
+        asked = id;
+        if (!offer)
+            return std::nullopt;
+        return qev::scrambler::scramble(plain, key);
+    });
+    auto ecuValue = [&](int code, int index) {
+        int32_t v = -1;
+        EXPECT_TRUE(sim->PeekValue(code, index, &v));
+        return v;
+    };
+
+    ASSERT_TRUE(dm->IdentifyEcu());
+    ASSERT_TRUE(dm->LoadDiagnosisTemplate());
+    EXPECT_EQ(asked, pers.GetResourceId(55, pers.GetDefFuelType(pers.GetPersProg(-1)), dm->GetGeneralFlag(18),
+                                        pers.GetDefInjType(pers.GetPersProg(-1), 0), pers.GetCliCode(),
+                                        pers.GetSubCliCode()));
+    EXPECT_EQ(ecuValue(28, 0), 1);
+    EXPECT_EQ(ecuValue(28, 4), 31);
+    EXPECT_EQ(ecuValue(31, 1 * 3 + 2), 7);
+    EXPECT_EQ(ecuValue(31, 2 * 3 + 0), 3);
+    EXPECT_EQ(dm->RawValue(28, 4), 31);
+    EXPECT_EQ(dm->RawValue(31, 5), 7);
+    EXPECT_FALSE(dm->ConfigFile().IsIniOpen());
+
+    // No template for this ECU: nothing is written (zeros would switch every diagnosis off).
+    offer = false;
+    const int calls = sim->CallCount();
+    EXPECT_FALSE(dm->LoadDiagnosisTemplate());
+    EXPECT_EQ(sim->CallCount(), calls);
+    EXPECT_EQ(ecuValue(28, 4), 31);
+    EXPECT_EQ(dm->RawValue(28, 4), 31);
+
+    // A refused write is not kept in the image.
+    offer = true;
+    ASSERT_TRUE(sim->PokeValue(28, 4, 9));
+    dm->SetRawValue(28, 4, 9);
+    setSwitch("refuse_write", "28");
+    EXPECT_TRUE(dm->LoadDiagnosisTemplate());
+    EXPECT_EQ(ecuValue(28, 4), 9);
+    EXPECT_EQ(dm->RawValue(28, 4), 9);
 }
