@@ -97,7 +97,9 @@ QByteArray EncryptContainer(const QByteArray &payload)
 
 int EncryptStreamToFile(QIODevice *source, QIODevice *destination)
 {
-    if (!source || !destination)
+    // A device that is not open counts as missing (else a closed source would
+    // give an empty container and success).
+    if (!source || !destination || !source->isReadable() || !destination->isWritable())
         return efNoStream;
     const QByteArray plain = source->readAll();
     const QByteArray container = EncryptContainer(plain);
@@ -110,7 +112,7 @@ int EncryptStreamToFile(QIODevice *source, QIODevice *destination)
 
 int DecryptStreamToMemory(QIODevice *source, QByteArray *destination)
 {
-    if (!source || !destination)
+    if (!source || !destination || !source->isReadable())
         return efNoStream;
     QByteArray payload;
     if (!DecryptContainer(source->readAll(), &payload))

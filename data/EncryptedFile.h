@@ -21,7 +21,7 @@ class QIODevice;
 // Results of the two stream routines.
 enum TEncryptedFileResult : int {
     efOk = 0,
-    efNoStream = 1,
+    efNoStream = 1,  // also: a device that is not open for reading / writing
     efBadMagic = 2, // also: input shorter than the header
     efNoContext = 3,
     efNoHash = 4,

@@ -50,15 +50,18 @@ bool TQevArrayData::allFit(const int *values, int count)
     return true;
 }
 
-bool TQevArrayData::WriteValues(const int *values)
+bool TQevArrayData::WriteValues(const int *source)
 {
     const int n = elementCount();
-    if (!values || !allFit(values, n))
+    if (!source || !allFit(source, n))
         return false;
+    // A copy: the caller may hand in the item's own storage.
+    const std::vector<int> copy(source, source + n);
+    const int *values = copy.data();
     TQevConnection *c = Connection();
     if (!linkReady(c)) {
         m_valid = false;
-        m_raw.assign(values, values + n);
+        m_raw = copy;
         DoError(true);
         return true;
     }
@@ -67,8 +70,8 @@ bool TQevArrayData::WriteValues(const int *values)
         return false;
     const bool ok = writeThroughLink(
         c, [this, values](ecu::EcuLink *link, uint32_t d) { return writeElements(link, d, values); },
-        [this, values, n] {
-            m_raw.assign(values, values + n);
+        [this, &copy] {
+            m_raw = copy;
             m_valid = true;
         });
     m_valid = ok;
@@ -90,11 +93,7 @@ bool TQevArrayData::WriteValuesMasked(const int *values)
     return WriteValues(merged.data());
 }
 
-bool TQevArrayData::WriteCurrent()
-{
-    const std::vector<int> current = m_raw;
-    return WriteValues(current.data());
-}
+bool TQevArrayData::WriteCurrent() { return WriteValues(m_raw.data()); }
 
 bool TQevArrayData::LoadDefault(bool write)
 {

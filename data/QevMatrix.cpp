@@ -62,6 +62,9 @@ void TQevMatrix::SetType(TMatrixType t)
         cols = rows = 1;
         break;
     }
+    // The descriptor's element count follows the new shape here too: a count
+    // left at the old shape would make the link read and write the wrong
+    // number of cells.
     reshape(cols, rows);
 }
 

@@ -26,8 +26,8 @@ void TQevPacketData::SetTimeInterval(int ms)
     if (ms < 20)
         return;
     m_timeInterval = ms;
-    if (m_subscribed)
-        subscribe();
+    if (m_subscribed && DataRefresher())  // passed on to the subscription
+        m_refresher->AddPacket(this, m_timeInterval, int(DataDescriptor()), -1);
 }
 
 void TQevPacketData::SetOffset(int v)
@@ -39,6 +39,8 @@ void TQevPacketData::SetOffset(int v)
 void TQevPacketData::SetActive(bool v)
 {
     m_active = v;
+    // Inside the set-up scope the descriptor may still change: the
+    // subscription waits for the end of the scope (afterLoading).
     if (DataRefresher() && !IsLoading())
         subscribe();
 }
@@ -64,9 +66,10 @@ void TQevPacketData::subscribe()
 {
     if (!DataRefresher())
         return;
-    // Subscribes once (a second call passes the new interval on), then
-    // enables or pauses the subscription.
-    m_refresher->AddPacket(this, m_timeInterval, int(DataDescriptor()), -1);
+    // Subscribes once (a second AddPacket would also make the item due at
+    // once), then enables or pauses the subscription.
+    if (!m_subscribed)
+        m_refresher->AddPacket(this, m_timeInterval, int(DataDescriptor()), -1);
     m_subscribed = true;
     if (m_active)
         m_refresher->Resume(this, int(DataDescriptor()), -1);
@@ -131,5 +134,5 @@ bool TQevPacketData::ReadFromEcu()
         DoError(false);
     if (status != ecu::kStatusOk)
         BroadcastStatus(status);
-    return ok;
+    return ok && m_valid;  // a packet too short for the value is no fresh value
 }

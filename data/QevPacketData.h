@@ -34,6 +34,8 @@ public:
     // received length (clamped to the record) keeps the old value and leaves
     // the item not valid.
     void SetFromPacketBuffer(const uint8_t *buffer, int capacity) override;
+    // Reads the packet through the refresher's connection; false also when the
+    // packet came back too short to hold the value.
     bool ReadFromEcu() override;
 
     void AllocateValues() override { m_raw = 0; }
@@ -52,6 +54,8 @@ public:
 
 protected:
     TQevConnection *linkConnection() const override;
+    // Active set inside the set-up scope takes effect here.
+    void afterLoading() override { SetActive(m_active); }
     int fileElementCount() const override { return 0; }
     QString fileElementKey(int) const override { return {}; }
     int fileElementRaw(int) const override { return 0; }

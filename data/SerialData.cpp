@@ -29,6 +29,7 @@ void TQevSerialData::Loaded()
 {
     m_loading = false;
     LoadDefault(false);
+    afterLoading();
 }
 
 // ---- properties ----

@@ -234,6 +234,9 @@ protected:
     void setDescriptorCount(int count);
     // The connection to use for link calls (a packet item: its refresher's).
     virtual TQevConnection *linkConnection() const { return m_connection; }
+    // Runs at the end of Loaded(), once the set-up scope is over (a packet
+    // item subscribes to its refresher here with its final descriptor).
+    virtual void afterLoading() {}
     // Fires OnError with a code already known.
     void fireError(int code, bool writing);
     // The refused-write path: OnError (range code), CM_DATACHANGED, false.

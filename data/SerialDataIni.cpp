@@ -1,6 +1,8 @@
 // The data items in configuration files: one key per element (user values in
 // "%g" form or raw integers), and the one-line hexadecimal form.
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "IniFile.h"
 #include "Logging.h"
@@ -29,18 +31,28 @@ bool TQevSerialData::StrToFloatAnySeparator(const QString &text, double *value)
 
 static bool parseHexField(const QString &field, int *value)
 {
-    // Up to eight hex digits; negative values are their 32-bit two's complement.
-    if (field.isEmpty()) {
-        *value = 0;
-        return true;
+    // Hexadecimal digits only, any number of leading zeros, at most eight
+    // significant digits; negative values are their 32-bit two's complement.
+    qsizetype start = 0;
+    while (start < field.size() && field[start] == QLatin1Char('0'))
+        ++start;
+    if (field.size() - start > 8)
+        return false;
+    uint v = 0;
+    for (qsizetype i = start; i < field.size(); ++i) {
+        const char16_t ch = field[i].unicode();
+        int digit = -1;
+        if (ch >= u'0' && ch <= u'9')
+            digit = ch - u'0';
+        else if (ch >= u'A' && ch <= u'F')
+            digit = ch - u'A' + 10;
+        else if (ch >= u'a' && ch <= u'f')
+            digit = ch - u'a' + 10;
+        if (digit < 0)
+            return false;
+        v = (v << 4) | uint(digit);
     }
-    if (field.size() > 8)
-        return false;
-    bool ok = false;
-    const uint v = field.toUInt(&ok, 16);
-    if (!ok || field.startsWith(QLatin1Char('+')) || field.startsWith(QLatin1Char('-')))
-        return false;
-    *value = int(v);
+    *value = int(v);  // an empty field is 0
     return true;
 }
 
@@ -61,7 +73,9 @@ bool TQevSerialData::GetHexToken(int index, const QString &text, int *value)
 
 QString TQevSerialData::FormatUserValue(double value)
 {
-    return QString::number(value, 'g', 6);  // "%g" with '.', whatever the locale
+    // "%g" with '.', whatever the locale. A tie at the sixth digit rounds away
+    // from zero, and a negative zero is written 0.
+    return QString::number(value, 'g', 6);
 }
 
 bool TQevSerialData::fileKeysUsable(bool *result) const
@@ -236,7 +250,8 @@ QString TQevNumber::hexLine() const
 
 bool TQevNumber::hexLoad(const QList<int> &fields)
 {
-    if (fields.size() < 6)
+    // Exactly one value after the five head fields.
+    if (fields.size() != 6)
         return false;
     return WriteRawMasked(fields[5]);
 }
@@ -245,10 +260,10 @@ bool TQevNumber::hexLoad(const QList<int> &fields)
 
 bool TQevArrayData::loadFileElements(TQevIniFile &ini)
 {
+    // The values the file gives; the other elements take the item's value as
+    // it stands after any re-read that a partial mask makes.
     const int n = elementCount();
-    QList<int> raw(n);
-    for (int k = 0; k < n; ++k)
-        raw[k] = m_raw[size_t(k)];
+    std::vector<std::optional<int>> fromFile(static_cast<size_t>(n));
     bool readItem = false;
     for (int k = 0; k < n; ++k) {
         const QString key = fileElementKey(k);
@@ -275,15 +290,19 @@ bool TQevArrayData::loadFileElements(TQevIniFile &ini)
             qCDebug(lcData) << objectName() << "file value of" << key << "does not fit: skipped";
             continue;
         }
-        raw[k] = r;
+        fromFile[size_t(k)] = r;
     }
+    if (int(m_raw.size()) != n)
+        return false;
+    std::vector<int> raw(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        raw[size_t(k)] = fromFile[size_t(k)].value_or(m_raw[size_t(k)]);
     if (OldReadFileMode()) {
-        for (int k = 0; k < elementCount() && k < raw.size(); ++k)
-            m_raw[size_t(k)] = raw[k];
+        m_raw = raw;
         broadcastChanged();
         return true;
     }
-    const bool ok = raw.size() == elementCount() && WriteValuesMasked(raw.constData());
+    const bool ok = WriteValuesMasked(raw.data());
     if (!ok)
         broadcastChanged();
     return ok;

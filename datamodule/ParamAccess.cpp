@@ -98,7 +98,7 @@ constexpr Op kElementOps[] = {
     {158, S, Conv::SignedRaw, 0}, {232, W | S, Conv::SignedRaw, -1}, {244, W | S, Conv::SignedRaw, -1},
     {74, W, Conv::Ms, -1}, {154, W, Conv::Ms, -1}, {155, W, Conv::Ms, -1}, {160, W, Conv::Ms, 0},
     {175, W, Conv::Ms, -1},
-    {105, W, Conv::Param105, 1},
+    {105, W, Conv::Param105, 0},  // the four words of the monofuel settings
     {113, W, Conv::Hundredths, 1},
     {170, 0, Conv::Volts, -1},
     {198, W, Conv::Param198, -1},

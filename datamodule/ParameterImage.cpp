@@ -241,7 +241,7 @@ uint32_t TParameterImage::ParamDescriptor(int id, TDescShape shape, int form) co
             d |= ecu::kDescSigned;
     }
     int count = 0;
-    if (shape == TDescShape::Whole)
+    if (shape == TDescShape::Whole || id > 255)  // the extended range always carries its count
         count = f->Count();
     else if (shape == TDescShape::Row)
         count = (id == 204 || id == 205) ? 18 : f->cols;

@@ -80,7 +80,8 @@ public:
     int ElementCount(int id, int form = -1) const;
 
     // The descriptor of a parameter; 0 for an id without a slot. Row
-    // descriptors of 204 and 205 carry the count 18.
+    // descriptors of 204 and 205 carry the count 18; the extended ids 261 and
+    // 270 carry 0x100 and their element count in every shape.
     uint32_t ParamDescriptor(int id, TDescShape shape, int form = -1) const;
 
     // ---- the image (no ECU access)

@@ -3,8 +3,10 @@
 
 #include <functional>
 
+#include "DataRefresher.h"
 #include "QevMatrix.h"
 #include "QevNumber.h"
+#include "QevPacketData.h"
 #include "QevVector.h"
 #include "RecordingLink.h"
 
@@ -58,6 +60,20 @@ TQevMatrix *matrix(TQevConnection *c, int rows, int cols, bool sea = false, bool
     m->SetAddress(10);
     m->SetLoadVerticalVectorWithSingleCommand(vertical);
     return m;
+}
+
+// A 16-bit live value at offset 1, read through its own refresher's connection.
+TQevPacketData *packet(TQevConnection *c)
+{
+    auto *p = new TQevPacketData;
+    auto *refresher = new TDataRefresher(p);  // goes with the item
+    refresher->SetConnection(c);
+    p->SetSerialCode(1);
+    p->SetDataLength(2);
+    p->SetOffset(1);
+    p->SetDataRefresher(refresher);
+    static_cast<RecordingLink *>(c->Link())->packet = {9, 0x34, 0x12};
+    return p;
 }
 
 bool read(TQevSerialData *d)
@@ -117,6 +133,7 @@ std::vector<CallCase> cases()
         {"MatrixAddressRead", [](auto c) { return matrix(c, 2, 2, false, true); }, read,
          {"ReadValueByAddress(0x2130,10)", "ReadValueByAddress(0x2130,11)", "ReadValueByAddress(0x2130,12)",
           "ReadValueByAddress(0x2130,13)"}},
+        {"PacketRead", [](auto c) { return packet(c); }, read, {"ReadPacket(0xa01,251)"}},
         // Number writes.
         {"NumberSingleWrite", [](auto c) { return number(c); }, asNumber(raw5), {"WriteValue(0x10,5)"}},
         {"NumberAddressWrite", [](auto c) { return number(c, -1, -1, true); }, asNumber(raw5),

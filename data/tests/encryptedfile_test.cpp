@@ -59,6 +59,38 @@ TEST(Rc4, PublishedVectors)
     }
 }
 
+// A container made by hand, its cipher text worked out with another MD5 and
+// RC4 implementation: selector bits 0 and 2 of byte 0, bit 7 of byte 1 and
+// bits 0 and 7 of byte 15 pick pool bytes 0, 2, 15, 120 and 127 (in that
+// order) for the key; with no bit set the key is the digest of nothing.
+TEST(EncryptedFile, KeyFromTheSelectedPoolBytes)
+{
+    QByteArray pool(128, Qt::Uninitialized);
+    for (int i = 0; i < 128; ++i)
+        pool[i] = char((i * 29 + 7) & 0xFF);
+    const QByteArray plain("Hello, container!");
+    const struct {
+        QByteArray selector;
+        const char *cipherHex;
+    } cases[] = {
+        {QByteArray::fromHex("05800000000000000000000000000081"), "1663c374616be08321cb8d80179fae85aa"},
+        {QByteArray(16, '\0'), "2d09bf17dbb5214762f17b6ed0abe22f3a"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray container = "ENCRYPTED_FILE_V_01.01" + c.selector + pool + QByteArray::fromHex(c.cipherHex);
+        ASSERT_EQ(container.size(), kEncryptedHeaderSize + plain.size());
+        QByteArray payload;
+        EXPECT_TRUE(DecryptContainer(container, &payload));
+        EXPECT_EQ(payload, plain) << c.cipherHex;
+        QBuffer in;
+        in.setData(container);
+        in.open(QIODevice::ReadOnly);
+        QByteArray memory;
+        EXPECT_EQ(DecryptStreamToMemory(&in, &memory), efOk);
+        EXPECT_EQ(memory, plain);
+    }
+}
+
 TEST(EncryptedFile, RoundTripsThroughEveryReader)
 {
     QTemporaryDir dir;
@@ -147,6 +179,22 @@ TEST(EncryptedFile, AcceptsLowerCaseMagicAndRefusesBadInput)
     QByteArray memory;
     EXPECT_EQ(DecryptStreamToMemory(nullptr, &memory), efNoStream);
     EXPECT_EQ(EncryptStreamToFile(nullptr, nullptr), efNoStream);
+
+    // A device that is not open is no stream: no empty container, no success.
+    QBuffer closed;
+    closed.setData(encrypt("payload"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(EncryptStreamToFile(&closed, &out), efNoStream);
+    EXPECT_TRUE(out.data().isEmpty());
+    EXPECT_EQ(DecryptStreamToMemory(&closed, &memory), efNoStream);
+    QBuffer source;
+    source.setData("plain");
+    source.open(QIODevice::ReadOnly);
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_EQ(EncryptStreamToFile(&source, &readOnly), efNoStream);
+    EXPECT_EQ(source.pos(), 0);  // nothing taken from the source
 }
 
 TEST(EncryptedFile, ReplacingAFileKeepsTheOldOneOnFailure)

@@ -101,7 +101,8 @@ TEST(IniValues, UserValuesInPercentGWithAPointUnderAnyLocale)
     struct {
         double user;
         const char *text;
-    } table[] = {{0.1, "0.1"}, {2500000.0, "2.5e+06"}, {0.00002, "2e-05"}, {12.5, "12.5"}, {1234567, "1.23457e+06"}};
+    } table[] = {{0.1, "0.1"}, {2500000.0, "2.5e+06"}, {0.00002, "2e-05"}, {12.5, "12.5"}, {1234567, "1.23457e+06"},
+                   {16383.25, "16383.3"}, {-0.0, "0"}};
     for (const auto &c : table) {
         TQevNumber n;
         n.SetFileSection(S);
@@ -162,6 +163,30 @@ TEST(IniValues, LoadWritesThroughTheEcuOrOnlyMemory)
     EXPECT_TRUE(n->LoadFromIni(ini));
     EXPECT_EQ(n->RawValue(), -3);
     EXPECT_TRUE(rc.link->calls.isEmpty());
+}
+
+TEST(IniValues, PartialMaskKeepsTheFreshValueOfElementsTheFileLacks)
+{
+    // The cache is stale: loading reads the item first, and an element
+    // without a key is written back as read, not as the stale cache held it.
+    RecordingConnection rc;
+    rc.link->fill = 0x30;
+    for (const bool user : {false, true}) {
+        SCOPED_TRACE(user);
+        auto v = item<TQevVector>(&rc.conn, "V");
+        v->SetArrayDimension(3);
+        v->SetDataMask(0x0F);
+        v->SetStoreUserValue(user);
+        for (int i = 0; i < 3; ++i)
+            v->SetRawValue(i, 0x55 + i);
+        v->SetValid(false);
+        TQevIniFile ini;
+        ini.writeString(S, "V1", "5");  // V0 and V2 missing
+        rc.link->calls.clear();
+        EXPECT_TRUE(v->LoadFromIni(ini));
+        ASSERT_FALSE(rc.link->calls.isEmpty());
+        EXPECT_TRUE(rc.link->calls.last().endsWith(QStringLiteral(",[48,53,50])"))) << rc.link->calls.last().toStdString();
+    }
 }
 
 TEST(IniValues, HalfNamedItemsFailUnnamedOnesTakeNoPart)
@@ -267,11 +292,22 @@ TEST(HexLines, ShortLinesPadWithZeroWrongShapesAndBadFieldsAreRefused)
     ASSERT_TRUE(v->LoadFromIniHex(ini));
     EXPECT_EQ(rc.link->calls, QStringList{"WriteArray(0x4110,[5,6,0,0])"});
 
+    // Leading zeros do not count towards the eight digits.
+    rc.link->calls.clear();
+    ini.writeString(S, "H", "F3 4110 FF 4 1 000000005 00000000A");
+    ASSERT_TRUE(v->LoadFromIniHex(ini));
+    EXPECT_EQ(rc.link->calls, QStringList{"WriteArray(0x4110,[5,10,0,0])"});
+
     rc.link->calls.clear();
     ini.writeString(S, "H", "F3 4110 FF 5 1 5 6");  // made for five elements
     EXPECT_FALSE(v->LoadFromIniHex(ini));
-    ini.writeString(S, "H", "F3 4110 FF 4 1 5 G6");
-    EXPECT_FALSE(v->LoadFromIniHex(ini));
+    for (const char *bad : {"F3 4110 FF 4 1 5 G6", "F3 4110 FF 4 1 0x5", "F3 4110 FF 4 1 100000000"}) {
+        ini.writeString(S, "H", bad);
+        EXPECT_FALSE(v->LoadFromIniHex(ini)) << bad;
+    }
+    auto n = item<TQevNumber>(&rc.conn, "H");
+    ini.writeString(S, "H", "F0 10 FF 1 1 2A 3");  // one value too many
+    EXPECT_FALSE(n->LoadFromIniHex(ini));
     auto m = item<TQevMatrix>(&rc.conn, "H");
     m->SetColCount(2);
     ini.writeString(S, "H", "F7 2110 FF 3 1 1 2 3");
@@ -284,6 +320,10 @@ TEST(HexLines, ShortLinesPadWithZeroWrongShapesAndBadFieldsAreRefused)
     EXPECT_EQ(value, 0x4110);
     EXPECT_FALSE(TQevSerialData::GetHexToken(3, "F3 4110 FF", &value));
     EXPECT_FALSE(TQevSerialData::GetHexToken(0, "", &value));
+    EXPECT_TRUE(TQevSerialData::GetHexToken(0, "000000000FF", &value));
+    EXPECT_EQ(value, 0xFF);
+    EXPECT_TRUE(TQevSerialData::GetHexToken(0, "0x10 1", &value));  // not hexadecimal: 0
+    EXPECT_EQ(value, 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "Clock.h"
+#include "DataRefresher.h"
 #include "QevMatrix.h"
 #include "QevNumber.h"
 #include "QevPacketData.h"
@@ -468,6 +470,65 @@ TEST(PacketItems, TakeTheirBytesOnlyWhenReceived)
     EXPECT_FALSE(p.WriteCurrent());
     EXPECT_FALSE(p.LoadDefault(true));
     EXPECT_FALSE(p.ReadFromEcu());  // no refresher
+}
+
+TEST(PacketItems, SubscribeAtTheEndOfTheSetUpAndRefuseAShortPacket)
+{
+    RecordingConnection rc;
+    TDataRefresher refresher;
+    refresher.SetConnection(&rc.conn);
+    TQevPacketData p;
+    p.BeginLoading();
+    p.SetDataRefresher(&refresher);
+    p.SetActive(true);
+    p.SetSerialCode(1);
+    p.SetDataLength(2);
+    p.SetOffset(1);
+    const int key = int(p.DataDescriptor());
+    EXPECT_EQ(refresher.SubscriberCount(key, -1), 0);  // the descriptor may still change
+    p.Loaded();
+    EXPECT_EQ(refresher.SubscriberCount(key, -1), 1);
+
+    rc.link->packet = {9, 0x34, 0x12};
+    EXPECT_TRUE(p.Refresh());
+    EXPECT_EQ(p.RawValue(), 0x1234);
+    rc.link->packet = {9, 0x56};  // one byte short of the value
+    EXPECT_FALSE(p.Refresh());
+    EXPECT_FALSE(p.Valid());
+    EXPECT_EQ(p.RawValue(), 0x1234);
+}
+
+TEST(PacketItems, ActiveSubscribesOnceAndIntervalIsPassedOn)
+{
+    RecordingConnection rc;
+    rc.link->packet = {1, 2};
+    qev::FakeClock clock;
+    clock.advance(5000);
+    TDataRefresher refresher;
+    refresher.SetConnection(&rc.conn);
+    refresher.SetClock(&clock);
+    refresher.SetSleepTime(1 << 30);  // the thread never asks: the test polls
+    refresher.SetPolling(true);
+    TQevPacketData p;
+    p.SetSerialCode(1);
+    p.SetDataRefresher(&refresher);
+    p.SetTimeInterval(100);
+    p.SetActive(true);
+    refresher.Poll();
+    ASSERT_EQ(rc.link->calls.size(), 1);
+    p.SetActive(true);  // again: still the one subscription, not due yet
+    refresher.Poll();
+    EXPECT_EQ(rc.link->calls.size(), 1);
+    clock.advance(101);
+    refresher.Poll();
+    EXPECT_EQ(rc.link->calls.size(), 2);
+    p.SetTimeInterval(500);
+    refresher.Poll();
+    EXPECT_EQ(rc.link->calls.size(), 3);  // a new interval makes the item due at once
+    clock.advance(101);
+    refresher.Poll();
+    EXPECT_EQ(rc.link->calls.size(), 3);  // then every 500 ms
+    EXPECT_EQ(refresher.SubscriberCount(int(p.DataDescriptor()), -1), 1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <vector>
 
 #include "EcuSim.h"
 #include "LibraryLoader.h"
@@ -152,4 +154,30 @@ TEST_F(ParamImageSim, ChangeoverPointsReachTheEcu)
     setSwitch("refuse_write", "270");
     EXPECT_FALSE(image.SetRifColdCranking(0, 5.0));
     EXPECT_EQ(image.RawValue(270, 0), 0);
+}
+
+// Every parameter of the image has the same element width and element count in
+// the ECU: the ECU's area holds the image's larger form and no element more.
+TEST_F(ParamImageSim, EcuAreasMatchTheImage)
+{
+    for (int id = 0; id <= 255; ++id) {
+        const TParamEntry *e = TParameterImage::ParamEntry(id);
+        if (!e)
+            continue;
+        int largest = 0, bits = 8;
+        for (int f = 0; f < e->formCount; ++f) {
+            if (e->forms[f].Count() > e->forms[largest].Count())
+                largest = f;
+            bits = std::max(bits, int(e->forms[f].bits));
+        }
+        SCOPED_TRACE(testing::Message() << "id " << id);
+        const uint32_t whole = image.ParamDescriptor(id, TDescShape::Whole, largest);
+        const int n = ecu::descCount(whole);
+        std::vector<int32_t> values(size_t(n) + 1);
+        EXPECT_EQ(link->GetElementSize(whole, 0), bits / 8);
+        EXPECT_TRUE(link->ReadValue(whole, values.data(), n + 1)) << "status " << link->GetStatus();
+        const uint32_t oneMore =
+            (whole & ~ecu::kDescCountMask) | (uint32_t(n + 1) << ecu::kDescCountShift);
+        EXPECT_FALSE(link->ReadValue(oneMore, values.data(), n + 1)) << n + 1 << " elements";
+    }
 }

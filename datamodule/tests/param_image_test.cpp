@@ -132,7 +132,9 @@ TEST_F(ParamImage, DescriptorsByShape)
         {57, Whole, -1, true, 57 | A | count(5)},
         {261, Whole, -1, false, X | 6 | A | count(6)},
         {270, Whole, -1, false, X | 15 | A | count(8)},
-        {270, Element, -1, false, X | 15},
+        {270, Element, -1, false, X | 15 | A | count(8)},  // the extended range always carries its count
+        {261, Element, -1, false, X | 6 | A | count(6)},
+        {261, Scalar, -1, false, X | 6 | A | count(6)},
         {19, Scalar, -1, false, 0},  // no slot
         {300, Whole, -1, false, 0},
     };
@@ -150,7 +152,7 @@ TEST_F(ParamImage, DescriptorsTakeTheCodeTables)
     other.ExtParamCodeTable[6] = 0x21;
     TestImage img(&connection, other);
     EXPECT_EQ(img.ParamDescriptor(84, TDescShape::Row), 0x44 | A | count(12));
-    EXPECT_EQ(img.ParamDescriptor(261, TDescShape::Element), X | 0x21);
+    EXPECT_EQ(img.ParamDescriptor(261, TDescShape::Element), X | 0x21 | A | count(6));
     ASSERT_EQ(img.SetParamValue(5, 1.0), 1);
     EXPECT_EQ(link.writes.front().descriptor, 5u);
 }
@@ -322,6 +324,8 @@ TEST_F(ParamImage, ResultCodesAndRefusedConversions)
     EXPECT_EQ(image.SetParamElement(25, -1, 1), 0);
     EXPECT_EQ(image.GetParamElement(25, 10), TParameterImage::NoValue);
     EXPECT_EQ(image.GetParamElement(113, 2), TParameterImage::NoValue);  // the two-element form
+    EXPECT_EQ(image.GetParamElement(105, 4), TParameterImage::NoValue);  // the four monofuel words
+    EXPECT_EQ(image.SetParamElement(105, 4, 1), 0);
     // values without a raw form
     EXPECT_EQ(image.SetParamValue(4, 6), 0);
     EXPECT_EQ(image.SetParamValue(4, -1), 0);
@@ -519,7 +523,7 @@ TEST_F(ParamImage, ChangeoverAndColdCrankingPoints)
     ASSERT_TRUE(image.SetRifTempCambio(2, 40.0));
     const int raw = image.ReducerTempToRaw(40.0);
     ASSERT_EQ(link.writes.size(), 2u);  // the point, then the official flag
-    EXPECT_EQ(link.writes[0].descriptor, X | 6);
+    EXPECT_EQ(link.writes[0].descriptor, X | 6 | A | count(6));
     EXPECT_EQ(link.writes[0].index, 2);
     EXPECT_EQ(link.writes[0].value, raw);
     EXPECT_EQ(image.RawValue(261, 2), raw);
@@ -535,7 +539,7 @@ TEST_F(ParamImage, ChangeoverAndColdCrankingPoints)
     EXPECT_TRUE(image.IsModified());
     link.refuseAll = false;
     ASSERT_TRUE(image.SetRifColdCranking(7, -10.0));
-    EXPECT_EQ(link.writes.back().descriptor, X | 15);
+    EXPECT_EQ(link.writes.back().descriptor, X | 15 | A | count(8));
     EXPECT_EQ(image.GetRifColdCranking(7), -10);  // an exact -10 is not shown as -9
 
     // outside the points: nothing at all
