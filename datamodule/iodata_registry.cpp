@@ -104,8 +104,9 @@ bool TStreamDati::TransferBoundComponents(uint32_t key, uint32_t ops, QString *e
         if ((ops & OpWrite) && !item->ReadOnly()) {
             const bool ok = item->WriteCurrent();
             const int32_t status = link ? link->GetStatus() : ecu::kStatusOk;
-            // Offline, the write counts as done.
-            if ((ecu::isError(status) || !ok) && IsLinkConnected())
+            // Offline, the write counts as done; so does the write of an item
+            // this ECU lacks (status 4).
+            if ((ecu::isError(status) || (!ok && !ecu::isAbsent(status))) && IsLinkConnected())
                 return fail();
         }
         if ((ops & (OpScriptRecords | OpScriptExport)) && ini)

@@ -737,9 +737,12 @@ TEST_F(WithEcu, BoundComponentsLoadReadAndWrite)
 
 TEST_F(WithEcu, ItemsTheEcuLacksDoNotFailATransfer)
 {
-    // Model 55 has no liquid injection: every read answers status 4.
-    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpRead));
-    EXPECT_TRUE(dm->TransferBoundComponents(254, TStreamDati::OpRead));
+    // Model 55 has no liquid injection: every read and every write answers status 4.
+    for (uint32_t key : {254u, 263u, 264u}) {
+        EXPECT_TRUE(dm->TransferBoundComponents(key, TStreamDati::OpRead)) << key;
+        EXPECT_TRUE(dm->TransferBoundComponents(key, TStreamDati::OpWrite)) << key;
+    }
+    EXPECT_EQ(link->GetStatus(), ecu::kStatusAbsent);
     // The changeover points of the image follow their item.
     dm->BuildReducerTempCurve(false);
     EXPECT_TRUE(dm->SetRifTempCambio(0, 40));
