@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "DataModuleOps.h"
-#include "EcuSim.h"
-#include "LibraryLoader.h"
-#include "QevConnection.h"
+#include "SimulatedEcuFixture.h"
 
 namespace
 {
@@ -25,37 +23,16 @@ protected:
     void WaitMs(int ms) override { waits.push_back(ms); }
 };
 
-class DataModuleOpsSim : public testing::Test
+class DataModuleOpsSim : public SimulatedEcuFixture
 {
 protected:
     void SetUp() override
     {
-        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-        connection.SetDllName(QStringLiteral("ProtoQev.dll"));
-        ASSERT_TRUE(connection.LoadDll()) << qPrintable(connection.ErrorString());
-        link = connection.Link();
-        sim = link->Simulation();
-        ASSERT_NE(sim, nullptr);
-        sim->ResetSimulation();
-        ASSERT_TRUE(link->Connect());
-        for (int i = 0; i < 30; ++i)
-            sim->PokeValue(53, i, ops.RawValue(53, i));
+        SimulatedEcuFixture::SetUp();
+        seedConfigurationName(ops);
     }
-    void TearDown() override { qev::LibraryLoader::setSearchFolder(QString()); }
 
-    int32_t ecu(int code, int index = 0)
-    {
-        int32_t v = -999999;
-        EXPECT_TRUE(sim->PeekValue(code, index, &v)) << "code " << code << " index " << index;
-        return v;
-    }
-    void setSwitch(const char *key, const char *value) { ASSERT_TRUE(sim->SetSwitch(key, value)) << sim->LastError(); }
-
-    TQevConnection connection;
-    TParamCodeTables codes;
     TestOps ops{&connection, codes};
-    ecu::EcuLink *link = nullptr;
-    ecu::EcuSimulation *sim = nullptr;
 };
 
 } // namespace
@@ -69,7 +46,7 @@ TEST_F(DataModuleOpsSim, AdaptiveCalibrationCommands)
     EXPECT_TRUE(ops.RestartAutocalibration());
     EXPECT_TRUE(ops.EndAutocalibration());
     EXPECT_TRUE(ops.ResetAutocalibration());
-    EXPECT_EQ(ecu(217) & 1, 0); // the reset disarmed it
+    EXPECT_EQ(ecuValue(217) & 1, 0); // the reset disarmed it
 
     const int calls = sim->CallCount();
     link->Disconnect();
@@ -133,7 +110,7 @@ TEST_F(DataModuleOpsSim, ReloadReadsEveryTableIntoItsOwnPlace)
     EXPECT_TRUE(ops.GetAutocalStatusBit(3));
     EXPECT_EQ(ops.RawValue(218, 9), 4000);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(ecu(233, i), 10 * i);
+        EXPECT_EQ(ecuValue(233, i), 10 * i);
     EXPECT_FALSE(ops.KDiffMapFileDiffers());
     EXPECT_FALSE(ops.PetrolMapFileDiffers());
 }
@@ -202,22 +179,22 @@ TEST_F(DataModuleOpsSim, MembersLandInTheEcu)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.set(ops));
-        EXPECT_EQ(ecu(c.code, c.index), c.raw);
+        EXPECT_EQ(ecuValue(c.code, c.index), c.raw);
     }
     // A refused write leaves the image; the ECU keeps its value too.
     setSwitch("refuse_write", "113");
     EXPECT_FALSE(ops.SetFilterMapCell(2, 3, 3.0));
     EXPECT_EQ(ops.GetFilterMapCell(2, 3), 1.4);
-    EXPECT_EQ(ecu(113, 2 * 12 + 3), 7);
+    EXPECT_EQ(ecuValue(113, 2 * 12 + 3), 7);
 }
 
 TEST_F(DataModuleOpsSim, PetrolBackSwitchOnMilReachesTheEcu)
 {
     ASSERT_TRUE(ops.SetPetrolBackSwitchOnMil(true));
-    EXPECT_EQ(ecu(28, 1) & 0x80, 0x80);
-    EXPECT_EQ(ecu(31, 1) & 0x80, 0x80);
+    EXPECT_EQ(ecuValue(28, 1) & 0x80, 0x80);
+    EXPECT_EQ(ecuValue(31, 1) & 0x80, 0x80);
     ASSERT_TRUE(ops.SetPetrolBackSwitchOnMil(false));
-    EXPECT_EQ(ecu(28, 1) & 0x80, 0);
-    EXPECT_EQ(ecu(31, 1) & 0x80, 0x80);
-    EXPECT_EQ(ecu(31, 4) & 0x80, 0);
+    EXPECT_EQ(ecuValue(28, 1) & 0x80, 0);
+    EXPECT_EQ(ecuValue(31, 1) & 0x80, 0x80);
+    EXPECT_EQ(ecuValue(31, 4) & 0x80, 0);
 }

@@ -8,10 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "EcuSim.h"
-#include "LibraryLoader.h"
 #include "ParamAccessors.h"
-#include "QevConnection.h"
+#include "SimulatedEcuFixture.h"
 #include "WinMessages.h"
 
 namespace
@@ -59,41 +57,24 @@ public:
     using TParamAccessors::TWriteClass;
 };
 
-class ParamAccessors : public testing::Test
+class ParamAccessors : public SimulatedEcuFixture
 {
 protected:
     void SetUp() override
     {
         app();
-        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-        connection.SetDllName(QStringLiteral("ProtoQev.dll"));
-        ASSERT_TRUE(connection.LoadDll()) << qPrintable(connection.ErrorString());
-        link = connection.Link();
-        sim = link->Simulation();
-        ASSERT_NE(sim, nullptr);
-        sim->ResetSimulation();
-        ASSERT_TRUE(link->Connect());
+        SimulatedEcuFixture::SetUp();
         image.BuildGasTempCurve(1);
         image.BuildReducerTempCurve(false);
         image.SetMainWindow(&window);
-        // The ECU holds the image's official "Standard" configuration name.
-        for (int i = 0; i < 30; ++i)
-            sim->PokeValue(53, i, image.RawValue(53, i));
+        seedConfigurationName(image);
     }
-    void TearDown() override { qev::LibraryLoader::setSearchFolder(QString()); }
 
-    int32_t ecu(int code, int index = 0)
-    {
-        int32_t v = -999999;
-        EXPECT_TRUE(sim->PeekValue(code, index, &v)) << "code " << code << " index " << index;
-        return v;
-    }
     void poke(int code, std::initializer_list<int32_t> values, int first = 0)
     {
         for (int32_t v : values)
             ASSERT_TRUE(sim->PokeValue(code, first++, v));
     }
-    void setSwitch(const char *key, const char *value) { ASSERT_TRUE(sim->SetSwitch(key, value)) << sim->LastError(); }
     // Back to an unmodified official configuration (in the image and the ECU).
     void resetMarks()
     {
@@ -102,11 +83,7 @@ protected:
     }
 
     MainWindowStub window;
-    TQevConnection connection;
-    TParamCodeTables codes;
     TestAccessors image{&connection, codes};
-    ecu::EcuLink *link = nullptr;
-    ecu::EcuSimulation *sim = nullptr;
 };
 
 using WC = TestAccessors::TWriteClass;
@@ -149,7 +126,7 @@ TEST_F(ParamAccessors, WriteClassesAfterAcceptedAndRefusedWrites)
         EXPECT_EQ(c.stored(image), before);
         EXPECT_EQ(image.IsModified(), c.refusedMarks);
         EXPECT_EQ(image.IsOfficialConfiguration(), !c.refusedClearsOfficial);
-        EXPECT_EQ(ecu(53) & 0x80, c.refusedClearsOfficial ? 0 : 0x80);
+        EXPECT_EQ(ecuValue(53) & 0x80, c.refusedClearsOfficial ? 0 : 0x80);
 
         setSwitch("refuse_write", "");
         resetMarks();
@@ -157,7 +134,7 @@ TEST_F(ParamAccessors, WriteClassesAfterAcceptedAndRefusedWrites)
         EXPECT_EQ(c.stored(image), c.expected);
         EXPECT_EQ(image.IsModified(), c.acceptedMarks);
         EXPECT_EQ(image.IsOfficialConfiguration(), !c.acceptedClearsOfficial);
-        EXPECT_EQ(ecu(53) & 0x80, c.acceptedClearsOfficial ? 0 : 0x80);
+        EXPECT_EQ(ecuValue(53) & 0x80, c.acceptedClearsOfficial ? 0 : 0x80);
     }
 }
 
@@ -190,11 +167,11 @@ TEST_F(ParamAccessors, GeneralFlagBitsByLayout)
             continue;
         }
         const int32_t bit = 1 << c.bit;
-        EXPECT_EQ(ecu(3, c.word), kWords[c.word] | bit);
-        EXPECT_EQ(ecu(3, 1 - c.word), kWords[1 - c.word]);
+        EXPECT_EQ(ecuValue(3, c.word), kWords[c.word] | bit);
+        EXPECT_EQ(ecuValue(3, 1 - c.word), kWords[1 - c.word]);
         EXPECT_TRUE(image.GetGeneralFlag(c.n));
         EXPECT_TRUE(image.SetGeneralFlag(c.n, false));
-        EXPECT_EQ(ecu(3, c.word), kWords[c.word]);
+        EXPECT_EQ(ecuValue(3, c.word), kWords[c.word]);
         EXPECT_FALSE(image.GetGeneralFlag(c.n));
     }
 }
@@ -222,9 +199,9 @@ TEST_F(ParamAccessors, SecondAndThirdFlagWords)
         EXPECT_EQ(set(true), c.code >= 0);
         EXPECT_EQ(get(), c.code >= 0);
         if (c.code >= 0) {
-            EXPECT_EQ(ecu(c.code, c.word), 1 << c.bit);
+            EXPECT_EQ(ecuValue(c.code, c.word), 1 << c.bit);
             EXPECT_TRUE(set(false));
-            EXPECT_EQ(ecu(c.code, c.word), 0);
+            EXPECT_EQ(ecuValue(c.code, c.word), 0);
         }
     }
 }
@@ -250,10 +227,10 @@ TEST_F(ParamAccessors, CurveChangeKeepsTheDegrees)
     ASSERT_TRUE(image.SetGasTempValue(2, 25));
     ASSERT_EQ(image.SetParamValue(117, 30.0), 1); // the changeover temperature on the gas curve
     image.SetRawValue(134, 0, 2);                 // another gas sensor type
-    const int32_t oldRaw = ecu(92, 3);
+    const int32_t oldRaw = ecuValue(92, 3);
     ASSERT_TRUE(image.SetGeneralFlag(9, true));
-    EXPECT_NE(ecu(92, 3), oldRaw);
-    EXPECT_EQ(ecu(92, 3), image.GasTempToRaw(40));
+    EXPECT_NE(ecuValue(92, 3), oldRaw);
+    EXPECT_EQ(ecuValue(92, 3), image.GasTempToRaw(40));
     EXPECT_EQ(image.GetGasTempRef(3), 40);
     EXPECT_NEAR(image.GetGasTempValue(2), 25, 1);
     EXPECT_NEAR(image.GetParamValue(117), 30.0, 1.0);
@@ -268,14 +245,14 @@ TEST_F(ParamAccessors, CurveChangeKeepsTheDegrees)
     ASSERT_TRUE(image.SetMonofuelTemperature(1, 45));
     ASSERT_EQ(image.SetParamElement(231, 2, 50.0), 1);
     ASSERT_TRUE(image.SetRifTempCambio(0, 35));
-    const int32_t oldReducerRaw = ecu(42, 4);
+    const int32_t oldReducerRaw = ecuValue(42, 4);
     ASSERT_TRUE(image.SetGeneralFlag(10, true));
-    EXPECT_NE(ecu(42, 4), oldReducerRaw);
+    EXPECT_NE(ecuValue(42, 4), oldReducerRaw);
     EXPECT_EQ(image.GetReducerTempRef(4), 60);
     EXPECT_NEAR(image.GetMonofuelTemperature(1), 45, 1);
     EXPECT_NEAR(image.GetParamElement(231, 2), 50, 1);
     EXPECT_EQ(image.GetRifTempCambio(0), 35);
-    EXPECT_EQ(ecu(261, 0), image.ReducerTempToRaw(35));
+    EXPECT_EQ(ecuValue(261, 0), image.ReducerTempToRaw(35));
 }
 
 TEST_F(ParamAccessors, RoundedTemperaturesOfNegativeDegrees)
@@ -318,7 +295,7 @@ TEST_F(ParamAccessors, KMapClampsAndBounds)
         EXPECT_EQ(image.SetKMapCell(c.row, c.col, c.value), c.accepted);
         EXPECT_EQ(image.GetKMapCell(c.row, c.col), c.stored);
         if (c.accepted)
-            EXPECT_EQ(ecu(84, c.row * 12 + c.col), c.stored);
+            EXPECT_EQ(ecuValue(84, c.row * 12 + c.col), c.stored);
         else
             EXPECT_EQ(sim->CallCount(), calls);
     }
@@ -331,11 +308,11 @@ TEST_F(ParamAccessors, KMapClampsAndBounds)
     }
     // Breakpoints: a column equal to the count is refused; rows up to the count.
     EXPECT_TRUE(image.SetRifGiriK(8, 4500));
-    EXPECT_EQ(ecu(61, 8), 4500);
+    EXPECT_EQ(ecuValue(61, 8), 4500);
     EXPECT_FALSE(image.SetRifGiriK(9, 4500));
     EXPECT_FALSE(image.SetRifGiriK(0, 40000)); // beyond a signed word
     EXPECT_TRUE(image.SetRifTempiK(8, 2.56));
-    EXPECT_EQ(ecu(55, 8), 1000);
+    EXPECT_EQ(ecuValue(55, 8), 1000);
     EXPECT_DOUBLE_EQ(image.GetRifTempiK(8), 1000 * 0.00256);
     EXPECT_FALSE(image.SetRifTempiK(9, 1.0));
     EXPECT_EQ(image.GetRifGiriK(9), 0);
@@ -358,14 +335,14 @@ TEST_F(ParamAccessors, CarburationZones)
     ASSERT_TRUE(image.SetKMapCell(3, 2, 250));
     ASSERT_TRUE(image.SetCarbCorrection(1, 1, -3));
     image.AddCarbCorrection(1, 1, 10); // load 1 (rows 3-5), zone 1 (columns 1..)
-    EXPECT_EQ(ecu(84, 3 * 12 + 1), 110);
-    EXPECT_EQ(ecu(84, 4 * 12 + 2), 110);
-    EXPECT_EQ(ecu(84, 3 * 12 + 2), 250); // 260 would leave the range
-    EXPECT_EQ(ecu(84, 3 * 12 + 0), 100); // zone 0
-    EXPECT_EQ(ecu(84, 2 * 12 + 1), 100); // load 0
-    EXPECT_EQ(ecu(84, 5 * 12 + 1), 100); // row 5 lies beyond the row count
+    EXPECT_EQ(ecuValue(84, 3 * 12 + 1), 110);
+    EXPECT_EQ(ecuValue(84, 4 * 12 + 2), 110);
+    EXPECT_EQ(ecuValue(84, 3 * 12 + 2), 250); // 260 would leave the range
+    EXPECT_EQ(ecuValue(84, 3 * 12 + 0), 100); // zone 0
+    EXPECT_EQ(ecuValue(84, 2 * 12 + 1), 100); // load 0
+    EXPECT_EQ(ecuValue(84, 5 * 12 + 1), 100); // row 5 lies beyond the row count
     EXPECT_EQ(image.GetCarbCorrection(1, 1), 7);
-    EXPECT_EQ(ecu(149, 5), 7);
+    EXPECT_EQ(ecuValue(149, 5), 7);
     EXPECT_TRUE(image.SetCarbCorrection(0, 0, -300));
     EXPECT_EQ(image.GetCarbCorrection(0, 0), -128);
 }
@@ -389,7 +366,7 @@ TEST_F(ParamAccessors, ConfigurationNameLengths)
         ASSERT_TRUE(image.SetConfigurationName(c.text));
         EXPECT_EQ(image.GetConfigurationName(), c.shown);
         for (int i = 0; i < 28; ++i)
-            EXPECT_EQ(ecu(53, 2 + i), i < c.shown.size() ? uint8_t(c.shown[i]) : 0) << i;
+            EXPECT_EQ(ecuValue(53, 2 + i), i < c.shown.size() ? uint8_t(c.shown[i]) : 0) << i;
         EXPECT_TRUE(image.IsModified());
         EXPECT_FALSE(image.IsOfficialConfiguration());
         const auto got = window.take();
@@ -422,7 +399,7 @@ TEST_F(ParamAccessors, NotesPacking)
     std::vector<int32_t> expected(48, 0);
     expected[0] = 0x62, expected[2] = 0x80;
     for (int i = 0; i < 48; ++i)
-        EXPECT_EQ(ecu(27, i), expected[size_t(i)]) << i;
+        EXPECT_EQ(ecuValue(27, i), expected[size_t(i)]) << i;
     EXPECT_EQ(image.GetConfigurationNotes(), "AB");
 
     struct Case {
@@ -440,9 +417,9 @@ TEST_F(ParamAccessors, NotesPacking)
         resetMarks();
         ASSERT_TRUE(image.SetConfigurationNotes(c.text));
         EXPECT_EQ(image.GetConfigurationNotes(), c.stored);
-        const QByteArray unpacked = unpackNotes([&](int i) { return ecu(27, i); });
+        const QByteArray unpacked = unpackNotes([&](int i) { return ecuValue(27, i); });
         EXPECT_EQ(unpacked, c.stored.leftJustified(64, ' '));
-        EXPECT_EQ(image.RawValue(27, 5), ecu(27, 5));
+        EXPECT_EQ(image.RawValue(27, 5), ecuValue(27, 5));
         EXPECT_TRUE(image.IsModified());
         EXPECT_FALSE(image.IsOfficialConfiguration());
     }
@@ -484,11 +461,11 @@ TEST_F(ParamAccessors, LevelSensorTypesAndThresholds)
         for (int i = 0; i < 4; ++i)
             image.SetRawValue(37, i, i + 1);
         ASSERT_TRUE(image.SetLevelSensorType(c.index));
-        EXPECT_EQ(ecu(36), c.code);
+        EXPECT_EQ(ecuValue(36), c.code);
         EXPECT_EQ(image.GetLevelSensorType(), c.index);
         EXPECT_EQ(image.IsLevelSensorInverted(), (c.code & 0x80) != 0);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(ecu(37, i), c.raw.empty() ? i + 1 : c.raw[size_t(i)]);
+            EXPECT_EQ(ecuValue(37, i), c.raw.empty() ? i + 1 : c.raw[size_t(i)]);
             if (!c.thresholds.empty()) {
                 EXPECT_EQ(image.GetLevelThreshold(i), c.thresholds[size_t(i)]);
             }
@@ -533,7 +510,7 @@ TEST_F(ParamAccessors, ChangeoverMode)
         for (const Step &s : c.steps) {
             SCOPED_TRACE(s.mode);
             EXPECT_EQ(fresh.SetChangeoverMode(s.mode), s.accepted);
-            EXPECT_EQ(ecu(16), s.word);
+            EXPECT_EQ(ecuValue(16), s.word);
             EXPECT_EQ(fresh.GetChangeoverMode(), s.shown);
         }
     }
@@ -543,12 +520,12 @@ TEST_F(ParamAccessors, LambdaTypeDefaults)
 {
     image.SetRawValue(4, 0, 4); // index 3
     ASSERT_TRUE(image.ApplyLambdaTypeThresholds());
-    EXPECT_EQ(ecu(5), 69);  // 1.35 V
-    EXPECT_EQ(ecu(72), 41); // 0.8 V
-    EXPECT_EQ(ecu(71), 82); // 1.6 V
+    EXPECT_EQ(ecuValue(5), 69);  // 1.35 V
+    EXPECT_EQ(ecuValue(72), 41); // 0.8 V
+    EXPECT_EQ(ecuValue(71), 82); // 1.6 V
     ASSERT_TRUE(image.ApplyLambdaTypeMapDefaults());
-    EXPECT_EQ(ecu(130, 11), 69);
-    EXPECT_EQ(ecu(112, 35), 69);
+    EXPECT_EQ(ecuValue(130, 11), 69);
+    EXPECT_EQ(ecuValue(112, 35), 69);
 
     struct Case {
         int code;
@@ -560,14 +537,14 @@ TEST_F(ParamAccessors, LambdaTypeDefaults)
         SCOPED_TRACE(c.code);
         image.SetRawValue(4, 0, c.code);
         ASSERT_TRUE(image.ApplyLambdaTypeMapDefaults());
-        EXPECT_EQ(ecu(130, 0), c.raw);
-        EXPECT_EQ(ecu(112, 2 * 12 + 7), c.raw);
+        EXPECT_EQ(ecuValue(130, 0), c.raw);
+        EXPECT_EQ(ecuValue(112, 2 * 12 + 7), c.raw);
         EXPECT_DOUBLE_EQ(image.GetLambdaRefValue(0), c.shown);
     }
     // With bit 7 the references are 127 - raw, clamped to -127..127.
     image.SetRawValue(4, 0, 136);
     ASSERT_TRUE(image.SetLambdaRefValue(3, -200));
-    EXPECT_EQ(ecu(130, 3), 254);
+    EXPECT_EQ(ecuValue(130, 3), 254);
     EXPECT_EQ(image.GetLambdaRefValue(3), -127);
     image.SetRawValue(4, 0, 5);
     EXPECT_FALSE(image.ApplyLambdaTypeThresholds());
@@ -579,7 +556,7 @@ TEST_F(ParamAccessors, LambdaProbes)
     image.SetRawValue(3, 0, 0);
     EXPECT_EQ(image.GetLambdaProbeCount(), 2);
     ASSERT_TRUE(image.SetLambdaProbeCount(1));
-    EXPECT_EQ(ecu(3) & 4, 4);
+    EXPECT_EQ(ecuValue(3) & 4, 4);
     EXPECT_FALSE(image.HasSecondLambdaProbe());
     EXPECT_FALSE(image.HasLambdaProbe(2)); // availability flag clear: from the count
     EXPECT_TRUE(image.HasLambdaProbe(1));
@@ -591,7 +568,7 @@ TEST_F(ParamAccessors, LambdaProbes)
     const Case cases[] = {{1, 2, 0x03}, {2, 1, 0x13}, {1, 0, 0x10}, {2, 2, 0x30}};
     for (const Case &c : cases) {
         ASSERT_TRUE(image.SetLambdaProbeType(c.probe, c.kind));
-        EXPECT_EQ(ecu(171), c.raw);
+        EXPECT_EQ(ecuValue(171), c.raw);
         EXPECT_EQ(image.GetLambdaProbeType(c.probe), c.kind);
     }
     EXPECT_FALSE(image.SetLambdaProbeType(3, 1));
@@ -624,7 +601,7 @@ TEST_F(ParamAccessors, InjectionSequenceAcquisition)
             ASSERT_TRUE(sim->PokeValue(14, i, c.detected[size_t(i)]));
         EXPECT_EQ(image.AcquireInjectionSequence(), c.result);
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(ecu(13, i), c.result == 0 ? c.detected[size_t(i)] : 7) << i;
+            EXPECT_EQ(ecuValue(13, i), c.result == 0 ? c.detected[size_t(i)] : 7) << i;
     }
     EXPECT_EQ(image.GetInjectionSequence(0, 0), 3);
     setSwitch("absent", "14");
@@ -638,28 +615,28 @@ TEST_F(ParamAccessors, InjectionSequenceDefaultsAndAdvance)
     ASSERT_TRUE(image.SetDefaultInjectionSequence());
     const int32_t petrol[8] = {0, 1, 2, U, 4, 5, U, U}, gas[8] = {1, 2, 12, 0, 16, 32, 0, 0};
     for (int s = 0; s < 8; ++s) {
-        EXPECT_EQ(ecu(13, s), petrol[s]) << s;
-        EXPECT_EQ(ecu(13, 8 + s), gas[s]) << s;
+        EXPECT_EQ(ecuValue(13, s), petrol[s]) << s;
+        EXPECT_EQ(ecuValue(13, 8 + s), gas[s]) << s;
         EXPECT_EQ(image.IsSequenceSlotUsed(s), gas[s] != 0);
     }
     ASSERT_TRUE(image.SetDefaultInjectionSequence2());
     for (int s = 0; s < 8; ++s)
-        EXPECT_EQ(ecu(13, 8 + s), petrol[s]) << s;
+        EXPECT_EQ(ecuValue(13, 8 + s), petrol[s]) << s;
 
     // Eight cylinders fired in order: one step gives each slot the next cylinder's bits.
     image.SetRawValue(52, 0, 6);
     ASSERT_TRUE(image.SetDefaultInjectionSequence());
     ASSERT_TRUE(image.AdvanceGasSequence(1));
     for (int s = 0; s < 8; ++s)
-        EXPECT_EQ(ecu(13, 8 + s), 1 << ((s + 1) % 8)) << s;
+        EXPECT_EQ(ecuValue(13, 8 + s), 1 << ((s + 1) % 8)) << s;
     ASSERT_TRUE(image.AdvanceGasSequence(8 + 2)); // a full turn and two steps
     for (int s = 0; s < 8; ++s)
-        EXPECT_EQ(ecu(13, 8 + s), 1 << ((s + 2) % 8)) << s;
+        EXPECT_EQ(ecuValue(13, 8 + s), 1 << ((s + 2) % 8)) << s;
 
     // The alternate layout travels under 160; a petrol value with no slot fails.
     image.SetAlternateLayout(true);
     ASSERT_TRUE(image.SetInjectionSequence(0, 0, 5));
-    EXPECT_EQ(ecu(160, 0), 5);
+    EXPECT_EQ(ecuValue(160, 0), 5);
     EXPECT_FALSE(image.AdvanceGasSequence(1)); // value 0 is no slot's any more
     EXPECT_FALSE(image.SetInjectionSequence(2, 0, 1));
     EXPECT_FALSE(image.SetInjectionSequence(0, 8, 1));
@@ -683,9 +660,9 @@ TEST_F(ParamAccessors, ServiceBlockClampsAndPinLimit)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hours);
         ASSERT_TRUE(image.WriteServiceBlock(c.hours, c.pin, c.text));
-        EXPECT_EQ(ecu(227, 1) | (ecu(227, 2) << 8), c.units);
-        EXPECT_EQ(ecu(227, 3) | (ecu(227, 4) << 8), c.storedPin);
-        EXPECT_EQ(ecu(227, 0), 0x05); // the flags as the image holds them
+        EXPECT_EQ(ecuValue(227, 1) | (ecuValue(227, 2) << 8), c.units);
+        EXPECT_EQ(ecuValue(227, 3) | (ecuValue(227, 4) << 8), c.storedPin);
+        EXPECT_EQ(ecuValue(227, 0), 0x05); // the flags as the image holds them
         EXPECT_EQ(image.GetServiceHours(), c.units / 3);
         EXPECT_EQ(image.GetServicePin(), c.storedPin);
         EXPECT_EQ(image.GetServiceText(), c.storedText);

@@ -6,49 +6,21 @@
 #include <algorithm>
 #include <vector>
 
-#include "EcuSim.h"
-#include "LibraryLoader.h"
-#include "ParameterImage.h"
-#include "QevConnection.h"
+#include "SimulatedEcuFixture.h"
 
 namespace {
 
-class ParamImageSim : public testing::Test {
+class ParamImageSim : public SimulatedEcuFixture {
 protected:
     void SetUp() override
     {
-        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-        connection.SetDllName(QStringLiteral("ProtoQev.dll"));
-        ASSERT_TRUE(connection.LoadDll()) << qPrintable(connection.ErrorString());
-        link = connection.Link();
-        sim = link->Simulation();
-        ASSERT_NE(sim, nullptr);
-        sim->ResetSimulation();
-        ASSERT_TRUE(link->Connect());
+        SimulatedEcuFixture::SetUp();
         image.BuildGasTempCurve(1);
         image.BuildReducerTempCurve(false);
-        // The ECU holds the image's official "Standard" configuration name.
-        for (int i = 0; i < 30; ++i)
-            sim->PokeValue(53, i, image.RawValue(53, i));
-    }
-    void TearDown() override { qev::LibraryLoader::setSearchFolder(QString()); }
-
-    int32_t ecuValue(int code, int index = 0)
-    {
-        int32_t v = -999999;
-        EXPECT_TRUE(sim->PeekValue(code, index, &v)) << "code " << code << " index " << index;
-        return v;
-    }
-    void setSwitch(const char *key, const char *value)
-    {
-        ASSERT_TRUE(sim->SetSwitch(key, value)) << sim->LastError();
+        seedConfigurationName(image);
     }
 
-    TQevConnection connection;
-    TParamCodeTables codes;
     TParameterImage image{&connection, codes};
-    ecu::EcuLink *link = nullptr;
-    ecu::EcuSimulation *sim = nullptr;
 };
 
 }  // namespace
