@@ -8,20 +8,18 @@
 #include "SerialData.h"
 #include "WinMessages.h"
 
-namespace
-{
-constexpr size_t kArrayBufferBytes = 256; // 64 words
+namespace {
+constexpr size_t kArrayBufferBytes = 256;  // 64 words
 
 bool isArrayKey(int key)
 {
     return (uint32_t(key) & (0x100u | ecu::kDescPacket)) != 0;
 }
-} // namespace
+}  // namespace
 
 TDataRefresher::TDataRefresher(QObject *owner)
     : QObject(owner), m_clock(&qev::systemClock()), m_thread(std::make_unique<TRefreshThread>(this, [this] { Poll(); }))
-{
-}
+{}
 
 TDataRefresher::~TDataRefresher()
 {
@@ -163,7 +161,7 @@ void TDataRefresher::Poll()
             if (!s.active || !s.object || s.lastTick + s.interval >= now)
                 continue;
             if (!read && !(read = readElement(link, e)))
-                continue; // tried again for the next due subscriber
+                continue;  // tried again for the next due subscriber
             s.lastTick = now;
             due.append(s.object);
         }

@@ -14,14 +14,12 @@
 
 #include "QevConnection.h"
 
-namespace qev
-{
+namespace qev {
 class IClock;
 }
 class TRefreshThread;
 
-class TDataRefresher : public QObject
-{
+class TDataRefresher : public QObject {
     Q_OBJECT
 public:
     explicit TDataRefresher(QObject *owner = nullptr);

@@ -11,8 +11,7 @@
 #include "Logging.h"
 #include "Rc4.h"
 
-namespace
-{
+namespace {
 
 constexpr int kMagicSize = 22;
 constexpr int kSelectorSize = 16;
@@ -62,7 +61,7 @@ bool readAll(const QString &fileName, QByteArray *bytes)
     return f.error() == QFileDevice::NoError;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray encryptedFileMagic()
 {

@@ -9,8 +9,7 @@
 
 #include "Windows1252.h"
 
-namespace
-{
+namespace {
 
 bool isBlank(QChar c)
 {
@@ -37,7 +36,7 @@ QString oneLine(const QString &text)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TQevIniFile::TQevIniFile(const QString &fileName) : m_fileName(fileName)
 {
@@ -96,7 +95,7 @@ void TQevIniFile::loadFromText(const QString &text)
         }
         const qsizetype eq = line.indexOf(u'=');
         if (!current || eq <= 0)
-            continue; // junk before the first section, or no key
+            continue;  // junk before the first section, or no key
         const QStringView key = trimmed(line.left(eq));
         if (key.isEmpty())
             continue;
@@ -211,7 +210,7 @@ void TQevIniFile::writeString(const QString &section, const QString &key, const 
 {
     const QString k = oneLine(key).trimmed();
     if (k.isEmpty())
-        return; // a key without a name could never be read back
+        return;  // a key without a name could never be read back
     setValue(sectionFor(oneLine(section).trimmed()), k, oneLine(value), false);
 }
 
@@ -305,7 +304,7 @@ bool TQevIniFile::parseFloat(QStringView text, double *value)
             return false;
         if (ch == ',' || ch == '.') {
             if (separator)
-                return false; // "1,234.5" is no number of ours
+                return false;  // "1,234.5" is no number of ours
             separator = true;
             ch = '.';
         }

@@ -26,8 +26,7 @@
 #include <QString>
 #include <QStringList>
 
-class TQevIniFile
-{
+class TQevIniFile {
 public:
     TQevIniFile() = default;
     // Remembers the name and reads the file when it exists (like an in-memory
@@ -96,7 +95,7 @@ private:
     struct Section {
         QString name;
         QList<Entry> entries;
-        QHash<QString, qsizetype> index; // folded key -> entry
+        QHash<QString, qsizetype> index;  // folded key -> entry
     };
 
     static QString fold(const QString &name) { return name.toCaseFolded(); }
@@ -108,5 +107,5 @@ private:
 
     QString m_fileName;
     QList<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex; // folded name -> section
+    QHash<QString, qsizetype> m_sectionIndex;  // folded name -> section
 };

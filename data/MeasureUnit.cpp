@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 constexpr double kBarToPsi = 14.5037738;
 constexpr double kPsiToBar = 0.0689475729;
@@ -12,7 +11,7 @@ struct Step {
     TEnumMeasureUnit from;
     TEnumMeasureUnit to;
     double factor;
-    double offset; // result = value * factor + offset
+    double offset;  // result = value * factor + offset
 };
 
 // Fahrenheit to Celsius: (value - 32) * 5/9 = value * 5/9 - 32 * 5/9 would
@@ -35,11 +34,11 @@ int decimalExponent(double precision)
     const double l = std::log10(precision);
     const double r = std::round(l);
     if (std::fabs(l - r) < 1e-9)
-        return int(r); // a power of ten, whatever the last bit of log10 says
+        return int(r);  // a power of ten, whatever the last bit of log10 says
     return int(std::trunc(l));
 }
 
-} // namespace
+}  // namespace
 
 double RoundToPrecision(double value, double precision)
 {
@@ -48,11 +47,11 @@ double RoundToPrecision(double value, double precision)
     const int d = decimalExponent(std::fabs(precision));
     if (d < -20 || d > 20)
         return value;
-    const double scale = std::pow(10.0, std::abs(d)); // exact for |d| <= 22
+    const double scale = std::pow(10.0, std::abs(d));  // exact for |d| <= 22
     const double scaled = d < 0 ? value * scale : value / scale;
-    if (std::fabs(scaled) >= 4503599627370496.0) // 2^52: already whole
+    if (std::fabs(scaled) >= 4503599627370496.0)  // 2^52: already whole
         return value;
-    const double q = std::nearbyint(scaled); // ties to even
+    const double q = std::nearbyint(scaled);  // ties to even
     // Dividing by the exact power keeps 1.24 as the nearest double to 1.24.
     return d < 0 ? q / scale : q * scale;
 }

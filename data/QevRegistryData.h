@@ -15,8 +15,7 @@
 
 class QSettings;
 
-class TQevRegistryData : public QObject
-{
+class TQevRegistryData : public QObject {
     Q_OBJECT
 public:
     using TMissingStringValueEvent =
@@ -40,8 +39,8 @@ public:
     void SetIntegerDataList(const QStringList &lines);
 
     // The program's settings and their defaults.
-    static QStringList DefaultStringDataList();  // MainPath, LanguageName
-    static QStringList DefaultIntegerDataList(); // ComPort, Language, WinColor, ...
+    static QStringList DefaultStringDataList();   // MainPath, LanguageName
+    static QStringList DefaultIntegerDataList();  // ComPort, Language, WinColor, ...
 
     TMissingStringValueEvent OnMissingStringValue;
     TMissingIntegerValueEvent OnMissingIntegerValue;

@@ -9,8 +9,7 @@
 #include <atomic>
 #include <functional>
 
-class TRefreshThread : public QThread
-{
+class TRefreshThread : public QThread {
     Q_OBJECT
 public:
     // `poll` is run on the thread of `receiver` (the main thread).
@@ -37,5 +36,5 @@ private:
     std::atomic<int> m_sleepMs{20};
     std::atomic<bool> m_polling{false};
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_pollPending{false}; // one poll at a time in the queue
+    std::atomic<bool> m_pollPending{false};  // one poll at a time in the queue
 };

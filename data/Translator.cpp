@@ -11,8 +11,7 @@
 #include "Logging.h"
 #include "Windows1252.h"
 
-namespace
-{
+namespace {
 
 // The program's own texts, read when the language library is missing.
 struct OwnText {
@@ -89,11 +88,10 @@ template <typename Fn> int countFrom(QLibrary &lib, const char *symbol, bool low
     return std::max<int32_t>(n, 1);
 }
 
-} // namespace
+}  // namespace
 
 TTranslator::TTranslator(QObject *owner) : QObject(owner)
-{
-}
+{}
 
 TTranslator::~TTranslator()
 {

@@ -14,8 +14,7 @@
 
 class QLibrary;
 
-class TTranslator : public QObject
-{
+class TTranslator : public QObject {
     Q_OBJECT
 public:
     using TMissingStringEvent = std::function<void(TTranslator *sender, int stringId, QString &defaultString)>;

@@ -1,15 +1,13 @@
 #include "Windows1252.h"
 
-namespace qev
-{
+namespace qev {
 
-namespace
-{
+namespace {
 // 0x80..0x9F; the other bytes are their own Latin-1 characters.
 constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
@@ -23,7 +21,7 @@ char encodeChar(char16_t c)
     }
     return '?';
 }
-} // namespace
+}  // namespace
 
 QString fromWindows1252(QByteArrayView bytes)
 {
@@ -44,10 +42,10 @@ QByteArray toWindows1252(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i; // one character outside the code page, one '?'
+            ++i;  // one character outside the code page, one '?'
         out.append(encodeChar(c.unicode()));
     }
     return out;
 }
 
-} // namespace qev
+}  // namespace qev

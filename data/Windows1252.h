@@ -7,8 +7,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace qev
-{
+namespace qev {
 
 // Every byte maps to one character (the five bytes the code page leaves
 // undefined map to the control characters of the same number).
@@ -16,4 +15,4 @@ QString fromWindows1252(QByteArrayView bytes);
 // A character the code page cannot hold becomes '?'.
 QByteArray toWindows1252(QStringView text);
 
-} // namespace qev
+}  // namespace qev

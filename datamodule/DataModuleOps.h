@@ -30,8 +30,7 @@
 
 #include "ParamAccessors.h"
 
-class TDataModuleOps : public TParamAccessors
-{
+class TDataModuleOps : public TParamAccessors {
     Q_OBJECT
 public:
     // Split-fuel axis limits (bar): at least 1, at most the constant + 1, or 12
@@ -162,11 +161,11 @@ public:
     bool SetDiagnosisAction(int row, int col, int value);
 
     // ---- advance variator
-    int GetVariatorAdvance(int i) const; // 39, i 0..7, 0..31. Class B.
+    int GetVariatorAdvance(int i) const;  // 39, i 0..7, 0..31. Class B.
     bool SetVariatorAdvance(int i, int value);
-    int GetVariatorRpm(int i) const; // 38, i 0..7, 0..10000. Class B.
+    int GetVariatorRpm(int i) const;  // 38, i 0..7, 0..10000. Class B.
     bool SetVariatorRpm(int i, int rpm);
-    int GetVariatorMapCell(int row, int col) const; // 44, 5 x 8, 0..31. Class B.
+    int GetVariatorMapCell(int row, int col) const;  // 44, 5 x 8, 0..31. Class B.
     bool SetVariatorMapCell(int row, int col, int value);
     // MAP breakpoints (45, i 0..4) in bar through the external MAP sensor's
     // offset and slope (sensor calibration 2 and 3); refused while the slope is 0. Class B.

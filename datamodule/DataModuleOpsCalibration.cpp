@@ -9,14 +9,13 @@
 #include "DataModuleOps.h"
 #include "Logging.h"
 
-namespace
-{
+namespace {
 constexpr int kCols = 12;
-constexpr int kAutocalRows = 12;    // rows of 203 and 216 that the reload reads
-constexpr int kPetrolRows = 18;     // rows of 204 and 205
-constexpr int kAutocalCounts = 12;  // elements of 234
-constexpr int kStateBytes = 10;     // parameters 217, 218 and 233
-constexpr int kAutocalCommand = 36; // adaptive calibration: 1 reset, 2 restart, 3 end
+constexpr int kAutocalRows = 12;     // rows of 203 and 216 that the reload reads
+constexpr int kPetrolRows = 18;      // rows of 204 and 205
+constexpr int kAutocalCounts = 12;   // elements of 234
+constexpr int kStateBytes = 10;      // parameters 217, 218 and 233
+constexpr int kAutocalCommand = 36;  // adaptive calibration: 1 reset, 2 restart, 3 end
 constexpr int kObdTypeCommand = 38;
 constexpr int kReloadWaitMs = 500;
 constexpr int kOfflineAutocalModel = 79;
@@ -27,7 +26,7 @@ uint32_t rowDescriptor(uint32_t element, int count)
 {
     return element | ecu::kDescArray | ((uint32_t(count) << ecu::kDescCountShift) & ecu::kDescCountMask);
 }
-} // namespace
+}  // namespace
 
 // ---- autocalibration state ----------------------------------------------------
 

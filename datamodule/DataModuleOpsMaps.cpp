@@ -6,12 +6,11 @@
 
 #include "DataModuleOps.h"
 
-namespace
-{
-constexpr int kCols = 12;       // columns of an image row of the 12-column tables
-constexpr int kKDiffRows = 12;  // rows of the K-difference map (216)
-constexpr int kFilterRows = 14; // rows of the filter map and its breakpoints (113, 114)
-constexpr int kPetrolRows = 18; // rows of the petrol map and its counts (203..205)
+namespace {
+constexpr int kCols = 12;        // columns of an image row of the 12-column tables
+constexpr int kKDiffRows = 12;   // rows of the K-difference map (216)
+constexpr int kFilterRows = 14;  // rows of the filter map and its breakpoints (113, 114)
+constexpr int kPetrolRows = 18;  // rows of the petrol map and its counts (203..205)
 constexpr int kAdaptRows = 12, kAdaptCols = 6;
 constexpr int kDelayRows = 4;
 constexpr int kVariatorPoints = 8, kVariatorRows = 5;
@@ -24,7 +23,7 @@ bool inside(int row, int col, int rows, int cols)
 {
     return inside(row, rows) && inside(col, cols);
 }
-} // namespace
+}  // namespace
 
 // ---- K-difference map and its file copy (image only) -----------------------
 
@@ -98,8 +97,7 @@ double TDataModuleOps::GetPetrolMapCell(int row, int col) const
     return inside(row, col, kPetrolRows, kCols) ? TicksToMs(RawValue(204, row * kCols + col)) : 0.0;
 }
 
-namespace
-{
+namespace {
 constexpr double kPetrolMapMaxMs = 50.0;
 }
 
@@ -146,11 +144,10 @@ bool TDataModuleOps::SetAdaptMapCell(int row, int col, int value)
 
 // ---- emissions and delay maps --------------------------------------------------
 
-namespace
-{
+namespace {
 constexpr int kRpmPoints = 12, kEmissionRows = 4;
 constexpr int kMaxRpm = 10000;
-} // namespace
+}  // namespace
 
 int TDataModuleOps::GetRifGiri(int i) const
 {

@@ -7,8 +7,7 @@
 
 #include "DataModuleOps.h"
 
-namespace
-{
+namespace {
 bool inside(int i, int count)
 {
     return i >= 0 && i < count;
@@ -26,10 +25,10 @@ constexpr int kCoeffs = 9;
 constexpr int kPressurePoints = 15;
 constexpr int kSplitFuelPoints = 10;
 constexpr double kMaxPercent = 99.9;
-constexpr int kInjectorTimeIds[4] = {83, 82, 125, 126}; // by kind 1..4
-constexpr int kRpmOffModel = 93;                        // its rpm signal is always off
+constexpr int kInjectorTimeIds[4] = {83, 82, 125, 126};  // by kind 1..4
+constexpr int kRpmOffModel = 93;                         // its rpm signal is always off
 constexpr int32_t kWeakRpmBit = 0x40, kRpmOffBit = 0x80;
-} // namespace
+}  // namespace
 
 // ---- petrol cut-off and emulation --------------------------------------------
 
@@ -149,11 +148,10 @@ bool TDataModuleOps::SetSensorCalibration(int i, int value)
     return inside(i, kSensorWords) && WriteElement(TWriteClass::B, 120, i, value);
 }
 
-namespace
-{
+namespace {
 constexpr int32_t kGasTypeMask = 0x1F, kReducerTypeMask = 0xE0;
 constexpr int kReducerTypeShift = 5;
-} // namespace
+}  // namespace
 
 int TDataModuleOps::GetGasTempSensorType() const
 {

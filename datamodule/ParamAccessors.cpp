@@ -8,8 +8,7 @@
 #include "Logging.h"
 #include "WinMessages.h"
 
-namespace
-{
+namespace {
 
 // Where each general flag number lives: word 0 (Flag1) or 1 (Flag2) and its
 // bit, with the standard layout and with the alternate one (-1: no bit).
@@ -27,14 +26,14 @@ constexpr FlagBitPlace altOnly(int word, int bit)
 }
 
 constexpr FlagBitPlace kGeneralFlags[36] = {
-    both(0, 8),     both(0, 1),    both(0, 9),    both(0, 10),   both(0, 11),   both(0, 12), // 0-5
-    both(0, 14),    both(0, 15),   both(1, 0),    both(1, 1),    both(1, 2),    both(1, 3),  // 6-11
-    both(0, 3),     both(0, 13),   both(0, 4),    both(1, 4),    both(1, 5),    both(1, 10), // 12-17
-    both(0, 6),     both(0, 7),    both(1, 7),    both(1, 8),    both(1, 12),   both(1, 13), // 18-23
-    both(1, 14),    both(1, 15),   both(1, 11),   both(0, 5),                                // 24-27
-    altOnly(0, 15), altOnly(1, 3), altOnly(1, 6), altOnly(1, 7), altOnly(1, 8),              // 28-32
-    {1, 7, 1, 9},   {1, 8, 1, 10},                                                           // 33-34
-    altOnly(1, 11),                                                                          // 35
+    both(0, 8),     both(0, 1),    both(0, 9),    both(0, 10),   both(0, 11),   both(0, 12),  // 0-5
+    both(0, 14),    both(0, 15),   both(1, 0),    both(1, 1),    both(1, 2),    both(1, 3),   // 6-11
+    both(0, 3),     both(0, 13),   both(0, 4),    both(1, 4),    both(1, 5),    both(1, 10),  // 12-17
+    both(0, 6),     both(0, 7),    both(1, 7),    both(1, 8),    both(1, 12),   both(1, 13),  // 18-23
+    both(1, 14),    both(1, 15),   both(1, 11),   both(0, 5),                                 // 24-27
+    altOnly(0, 15), altOnly(1, 3), altOnly(1, 6), altOnly(1, 7), altOnly(1, 8),               // 28-32
+    {1, 7, 1, 9},   {1, 8, 1, 10},                                                            // 33-34
+    altOnly(1, 11),                                                                           // 35
 };
 
 // Flag3/Flag4 numbers: 0..15 Flag3 bits, 16..23 Flag4 bits 0..7, 24 Flag4 bit
@@ -81,12 +80,11 @@ QByteArray textOf(std::span<const int32_t> bytes)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TParamAccessors::TParamAccessors(TQevConnection *connection, const TParamCodeTables &codes, QObject *parent)
     : TParameterImage(connection, codes, parent)
-{
-}
+{}
 
 TParamAccessors::~TParamAccessors() = default;
 
@@ -236,13 +234,12 @@ bool TParamAccessors::SetGeneralFlag3(int n, bool on)
 
 // ---- texts -----------------------------------------------------------------
 
-namespace
-{
-constexpr int kNameFirst = 2; // elements 2..29 of parameter 53
+namespace {
+constexpr int kNameFirst = 2;  // elements 2..29 of parameter 53
 constexpr int kNameLength = 28;
 constexpr int kNotesLength = 64;
 constexpr int kNotesBytes = 48;
-} // namespace
+}  // namespace
 
 QByteArray TParamAccessors::GetConfigurationName() const
 {
@@ -287,7 +284,7 @@ QByteArray TParamAccessors::NormaliseNotes(const QByteArray &text)
 std::array<int32_t, 48> TParamAccessors::PackNotes(const QByteArray &text)
 {
     const QByteArray kept = NormaliseNotes(text);
-    std::array<int, kNotesLength> c{}; // zero-padded
+    std::array<int, kNotesLength> c{};  // zero-padded
     for (int i = 0; i < kept.size(); ++i)
         c[size_t(i)] = uint8_t(kept[i]) - 32;
     std::array<int32_t, kNotesBytes> bytes{};
@@ -460,14 +457,13 @@ bool TParamAccessors::WriteServiceBlock(int hours, int pin, const QByteArray &te
 
 // ---- readers of the ECU ----------------------------------------------------
 
-namespace
-{
+namespace {
 // Reads a whole parameter into `out`; false when the link refused or is missing.
 bool readWhole(ecu::EcuLink *link, uint32_t descriptor, std::span<int32_t> out)
 {
     return link && link->ReadValue(descriptor, out.data(), int32_t(out.size()));
 }
-} // namespace
+}  // namespace
 
 bool TParamAccessors::ReadServiceCounters()
 {
@@ -494,7 +490,7 @@ bool TParamAccessors::HasAdaptivityRpmThreshold()
 {
     ecu::EcuLink *link = Link();
     if (!link)
-        return true; // unknown, not known to be missing
+        return true;  // unknown, not known to be missing
     int32_t v = 0;
     if (link->ReadValue(Code(239) | ecu::kDescWord, &v, 1))
         SetRawValue(239, 0, v);

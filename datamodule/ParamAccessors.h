@@ -28,8 +28,7 @@
 
 #include "ParameterImage.h"
 
-class TParamAccessors : public TParameterImage
-{
+class TParamAccessors : public TParameterImage {
     Q_OBJECT
 public:
     // Injection-sequence value of a slot that fires no cylinder.
@@ -101,12 +100,12 @@ public:
     QByteArray &GetInjectorNameBuffer() { return m_injectorName; }
 
     // ---- level sensor (parameters 36 and 37)
-    int GetLevelSensorType() const; // index in LevelSensorCodes, -1 when absent
+    int GetLevelSensorType() const;  // index in LevelSensorCodes, -1 when absent
     // index 0..12; 0..6 also write their four default thresholds.
     bool SetLevelSensorType(int index);
     bool IsLevelSensorInverted() const;
-    int GetLevelThreshold(int i) const;       // i 0..3
-    bool SetLevelThreshold(int i, int value); // value 0..255
+    int GetLevelThreshold(int i) const;        // i 0..3
+    bool SetLevelThreshold(int i, int value);  // value 0..255
 
     // ---- changeover mode (parameter 16): 0 acceleration, 1 deceleration, 2 start on gas
     int GetChangeoverMode() const;
@@ -129,7 +128,7 @@ public:
     int GetLambdaProbeCount() const;
     bool HasSecondLambdaProbe() const;
     bool SetLambdaProbeCount(int n);
-    int GetLambdaProbeType(int probe) const; // probe 1 or 2: 0, 1 or 2
+    int GetLambdaProbeType(int probe) const;  // probe 1 or 2: 0, 1 or 2
     bool SetLambdaProbeType(int probe, int kind);
     bool HasLambdaProbe(int probe) const;
 
@@ -146,11 +145,11 @@ public:
     bool AdvanceGasSequence(int steps);
 
     // ---- service block (parameter 227)
-    bool GetServiceFlag(int n) const; // n 0..2
+    bool GetServiceFlag(int n) const;  // n 0..2
     bool SetServiceFlag(int n, bool on);
     int GetServiceHours() const;
     int GetServicePin() const;
-    QByteArray GetServiceText() const; // at most 20 characters
+    QByteArray GetServiceText() const;  // at most 20 characters
     bool WriteServiceBlock(int hours, int pin, const QByteArray &text);
     // Reads the service counters (parameter 237) into the image.
     bool ReadServiceCounters();
@@ -228,11 +227,11 @@ protected:
     // (cleared only when set). Every class calls the link without a
     // connection test; a missing link counts as a refusal.
     enum class TWriteClass {
-        A, // write; refused: nothing changes; accepted: store, SetModified, clear official
-        B, // SetModified first; write; refused: return; accepted: store, clear official
-        K, // write; store when accepted; SetModified and clear official in every case
-        M, // as A, official flag untouched
-        N, // write; store when accepted; no marks
+        A,  // write; refused: nothing changes; accepted: store, SetModified, clear official
+        B,  // SetModified first; write; refused: return; accepted: store, clear official
+        K,  // write; store when accepted; SetModified and clear official in every case
+        M,  // as A, official flag untouched
+        N,  // write; store when accepted; no marks
     };
     // The core: runs `write` (true = the ECU accepted) and `store` (the image
     // change) in the order of `cls`. Answers whether the ECU accepted.

@@ -6,13 +6,12 @@
 
 #include "ParamAccessors.h"
 
-namespace
-{
+namespace {
 
-constexpr int kImageCols = 12;   // columns of an image row of the K map
-constexpr int kMaxCount = 12;    // rows and columns the counts may name
-constexpr int kBreakpoints = 12; // elements of parameters 55 and 61
-constexpr int kZoneRows = 13;    // rows of the zone table
+constexpr int kImageCols = 12;    // columns of an image row of the K map
+constexpr int kMaxCount = 12;     // rows and columns the counts may name
+constexpr int kBreakpoints = 12;  // elements of parameters 55 and 61
+constexpr int kZoneRows = 13;     // rows of the zone table
 constexpr uint32_t kWordSigned = ecu::kDescWord | ecu::kDescSigned;
 
 // Zone code (load x 4 + zone) of a K-map cell: rows 0-2 load 0, 3-5 load 1,
@@ -27,7 +26,7 @@ bool fitsWord(long long v)
     return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
 }
 
-} // namespace
+}  // namespace
 
 bool TParamAccessors::SetKMapSize(int rows, int cols)
 {

@@ -6,8 +6,7 @@
 #include "Logging.h"
 #include "ParamAccessors.h"
 
-namespace
-{
+namespace {
 
 // Default thresholds of each lambda type (by its index), in volts.
 struct LambdaDefault {
@@ -36,7 +35,7 @@ constexpr int kSlotNumbers[7][kSlots] = {
     {0, 1, 2, U, 4, 5, 6, U}, {U, U, U, U, U, U, U, U}, {0, 1, 2, 3, 4, 5, 6, 7},
 };
 
-} // namespace
+}  // namespace
 
 // ---- lambda type -----------------------------------------------------------
 

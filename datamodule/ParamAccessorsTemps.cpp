@@ -16,8 +16,7 @@ int TParamAccessors::TruncDegrees(long double degrees)
     return TruncRaw(degrees).value_or(0);
 }
 
-namespace
-{
+namespace {
 constexpr int kDiagnosisTemps = 4;
 constexpr int kTempRefs = 10;
 constexpr int kGasTempValues = 9;
@@ -26,7 +25,7 @@ constexpr int kMonofuelTemps = 2;
 constexpr int kChangeoverPoints = 6;
 constexpr int kParam231 = 4;
 constexpr int kRawTop = 255;
-} // namespace
+}  // namespace
 
 // ---- diagnosis temperatures (81) -------------------------------------------
 
@@ -136,7 +135,7 @@ bool TParamAccessors::SetMonofuelTemperature(int i, double degrees)
 
 void TParamAccessors::ReexpressGasTemperatures()
 {
-    const int changeId = AlternateLayout ? 15 : 117; // the changeover temperature on the gas curve
+    const int changeId = AlternateLayout ? 15 : 117;  // the changeover temperature on the gas curve
     const double change = GetParamValue(changeId);
     double diagnosis[kDiagnosisTemps];
     int refs[kTempRefs], values[kGasTempValues];
@@ -160,7 +159,7 @@ void TParamAccessors::ReexpressGasTemperatures()
 
 void TParamAccessors::ReexpressReducerTemperatures(bool withParam231)
 {
-    const int changeId = AlternateLayout ? 117 : 15; // the changeover temperature on the reducer curve
+    const int changeId = AlternateLayout ? 117 : 15;  // the changeover temperature on the reducer curve
     constexpr int kScalars[] = {195, 144, 102};
     const double change = GetParamValue(changeId);
     double scalars[3], diagnosis[kDiagnosisTemps], p231[kParam231] = {}, mono[kMonofuelTemps];

@@ -9,12 +9,10 @@
 #include "QevPacketData.h"
 #include "WinMessages.h"
 
-namespace
-{
+namespace {
 
 // Packets whose first byte is the number of the read; reads fail on demand.
-class PacketLink : public ecu::NullEcuLink
-{
+class PacketLink : public ecu::NullEcuLink {
 public:
     bool ReadPacket(int32_t, uint8_t *data, int32_t *length) override
     {
@@ -41,8 +39,7 @@ public:
 };
 
 // A control: counts CM_PACKETARRIVED and keeps the first packet byte.
-class Control : public QObject
-{
+class Control : public QObject {
 public:
     bool event(QEvent *e) override
     {
@@ -56,13 +53,12 @@ public:
         }
         return true;
     }
-    bool packet = true; // a packet buffer: 32-bit length, then the bytes
+    bool packet = true;  // a packet buffer: 32-bit length, then the bytes
     int arrivals = 0;
     int lastByte = -1;
 };
 
-class RefresherTest : public ::testing::Test
-{
+class RefresherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -74,9 +70,9 @@ protected:
         link.Connect();
         connection.AttachLink(&link, nullptr);
         refresher.SetConnection(&connection);
-        clock.advance(5000); // every interval (up to 5 s) due at the first poll
+        clock.advance(5000);  // every interval (up to 5 s) due at the first poll
         refresher.SetClock(&clock);
-        refresher.SetSleepTime(1 << 30); // the thread never asks: the test polls
+        refresher.SetSleepTime(1 << 30);  // the thread never asks: the test polls
         refresher.SetPolling(true);
     }
 
@@ -87,14 +83,14 @@ protected:
     TDataRefresher refresher;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RefresherTest, SubscriptionsShareOneElementPerKey)
 {
     Control a, b;
     EXPECT_FALSE(refresher.AddPacket(&a, 0, kPacket, -1));
     EXPECT_TRUE(refresher.AddPacket(&a, 100, kPacket, -1));
-    EXPECT_TRUE(refresher.AddPacket(&a, 50, kPacket, -1)); // same subscriber, new interval
+    EXPECT_TRUE(refresher.AddPacket(&a, 50, kPacket, -1));  // same subscriber, new interval
     EXPECT_TRUE(refresher.AddPacket(&b, 100, kPacket, -1));
     EXPECT_TRUE(refresher.AddPacket(&b, 100, kPacket, 3));
     EXPECT_EQ(refresher.ElementCount(), 2);
@@ -113,14 +109,14 @@ TEST_F(RefresherTest, ReadsOncePerPollAndDeliversToTheDueSubscribers)
     refresher.AddPacket(&paused, 100, kPacket, -1);
     refresher.Pause(&paused, kPacket, -1);
 
-    refresher.Poll(); // all due at first
+    refresher.Poll();  // all due at first
     EXPECT_EQ(link.reads, 1);
     EXPECT_EQ(fast.arrivals, 1);
     EXPECT_EQ(slow.arrivals, 1);
     EXPECT_EQ(paused.arrivals, 0);
     EXPECT_EQ(fast.lastByte, 1);
 
-    clock.advance(100); // last + interval must be passed, not reached
+    clock.advance(100);  // last + interval must be passed, not reached
     refresher.Poll();
     EXPECT_EQ(link.reads, 1);
     clock.advance(1);

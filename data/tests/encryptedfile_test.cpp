@@ -9,8 +9,7 @@
 #include "EncryptedFile.h"
 #include "Rc4.h"
 
-namespace
-{
+namespace {
 
 QByteArray pattern(int n)
 {
@@ -38,7 +37,7 @@ QByteArray payloadOf(void *buffer)
     return QByteArray(static_cast<const char *>(buffer) + 4, int(n));
 }
 
-} // namespace
+}  // namespace
 
 TEST(Rc4, PublishedVectors)
 {

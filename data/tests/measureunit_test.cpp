@@ -5,8 +5,7 @@
 
 #include "MeasureUnit.h"
 
-namespace
-{
+namespace {
 struct Case {
     TEnumMeasureUnit from;
     TEnumMeasureUnit to;
@@ -14,7 +13,7 @@ struct Case {
     double precision;
     double expected;
 };
-} // namespace
+}  // namespace
 
 TEST(MeasureUnit, ConvertsTheTablesPairs)
 {
@@ -34,12 +33,12 @@ TEST(MeasureUnit, ConvertsTheTablesPairs)
         {muMilliBar, muBar, 1237, 0.1, 1.2},
         {muMilliBar, muBar, 1237, 0.001, 1.237},
         {muMilliBar, muBar, 1237, 1, 1},
-        {muBar, muBar, 1.23456, 0.01, 1.23456},  // equal units: never rounded
-        {muNone, muBar, 1.23456, 0.01, 1.23456}, // muNone: untouched
+        {muBar, muBar, 1.23456, 0.01, 1.23456},   // equal units: never rounded
+        {muNone, muBar, 1.23456, 0.01, 1.23456},  // muNone: untouched
         {muBar, muNone, 1.23456, 0.01, 1.23456},
-        {muKelvin, muCelsius, 300, 0, 300}, // no such step
+        {muKelvin, muCelsius, 300, 0, 300},  // no such step
         {muPsi, muMilliBar, 10, 0, 10},
-        {muKelvin, muCelsius, 300.456, 0.1, 300.5}, // an unknown pair is still rounded
+        {muKelvin, muCelsius, 300.456, 0.1, 300.5},  // an unknown pair is still rounded
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << "->" << c.to << " " << c.value << " @" << c.precision);
@@ -52,7 +51,7 @@ TEST(MeasureUnit, RoundsToTheDecimalPositionOfThePrecision)
     const struct {
         double value, precision, expected;
     } cases[] = {
-        {29.0075476, 0.01, 29.01}, {1.237, 0.01, 1.24}, {0.125, 0.01, 0.12}, // exact half: to even
+        {29.0075476, 0.01, 29.01}, {1.237, 0.01, 1.24}, {0.125, 0.01, 0.12},  // exact half: to even
         {0.375, 0.01, 0.38},       {2.5, 1, 2},         {3.5, 1, 4},
         {1234.0, 100, 1200},       {1250.0, 100, 1200}, {-1.237, 0.01, -1.24},
         {1.26, 0.05, 1.3},         {7.0, 5, 7},         {1.5e300, 0.01, 1.5e300},

@@ -5,12 +5,10 @@
 
 #include "QevRegistryData.h"
 
-namespace
-{
+namespace {
 
 // Points the user's settings at a temporary folder for the whole test.
-class RegistryDataTest : public ::testing::Test
-{
+class RegistryDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,7 +28,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RegistryDataTest, FirstLoadGivesDefaultsAndTheNextStartReadsWhatWasSaved)
 {
@@ -49,7 +47,7 @@ TEST_F(RegistryDataTest, FirstLoadGivesDefaultsAndTheNextStartReadsWhatWasSaved)
     EXPECT_EQ(r->GetString("LanguageName"), "");
     r->SetString("LanguageName", "English.ini");
     r->SetInteger("Zoom", 120);
-    r.reset(); // the destructor saves
+    r.reset();  // the destructor saves
 
     // The settings file lives in the temporary folder.
     EXPECT_TRUE(QFile::exists(m_dir.filePath("QuendrasilTest.ini")));
@@ -81,7 +79,7 @@ TEST_F(RegistryDataTest, ListsAreCleanedAndNamesAppended)
     EXPECT_EQ(r.StringDataList(), QStringList({"Path = C:\\x"}));
     EXPECT_EQ(r.GetString("Path "), " C:\\x");
     r.SetStringDataList({"Mode=fast"});
-    r.SetString("mode", "slow"); // the listed spelling stays
+    r.SetString("mode", "slow");  // the listed spelling stays
     EXPECT_EQ(r.StringDataList(), QStringList({"Mode=slow"}));
 }
 

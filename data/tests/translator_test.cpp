@@ -3,11 +3,9 @@
 #include "LibraryLoader.h"
 #include "Translator.h"
 
-namespace
-{
+namespace {
 
-class TranslatorTest : public ::testing::Test
-{
+class TranslatorTest : public ::testing::Test {
 protected:
     void TearDown() override { qev::LibraryLoader::setSearchFolder(QString()); }
 
@@ -21,7 +19,7 @@ protected:
     TTranslator tr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TranslatorTest, ReadsItalianAndEnglishFromTheLanguageLibrary)
 {
@@ -36,7 +34,7 @@ TEST_F(TranslatorTest, ReadsItalianAndEnglishFromTheLanguageLibrary)
     EXPECT_EQ(tr.GetString(63), "Retry?");
     EXPECT_EQ(tr.CharSet(), 0);
     EXPECT_EQ(tr.CodePage(), 1252);
-    EXPECT_EQ(tr.GetString(11), ""); // an id without a text
+    EXPECT_EQ(tr.GetString(11), "");  // an id without a text
     tr.OnMissingString = [](TTranslator *, int id, QString &text) { text = QStringLiteral("missing %1").arg(id); };
     EXPECT_EQ(tr.GetString(11), "missing 11");
     EXPECT_EQ(tr.GetLanguageName(2), "missing 0");
@@ -51,7 +49,7 @@ TEST_F(TranslatorTest, OwnTextsServeWithoutTheLibrary)
     EXPECT_EQ(tr.LanguageCount(), 1);
     EXPECT_EQ(tr.GetLanguageName(0), "English");
     EXPECT_EQ(tr.GetString(473), "The configuration file cannot be read.");
-    tr.SetLanguage(1); // out of range: ignored
+    tr.SetLanguage(1);  // out of range: ignored
     EXPECT_EQ(tr.Language(), 0);
 }
 
@@ -74,7 +72,7 @@ TEST_F(TranslatorTest, NumbersResourcesByLanguageAndClampsTheLanguage)
     tr.SetLanguage(2);
     EXPECT_EQ(tr.GetString(25), "T2025");
     EXPECT_EQ(tr.GetLanguageName(1), "T1000");
-    tr.SetLanguage(3); // not below the count: nothing changes
+    tr.SetLanguage(3);  // not below the count: nothing changes
     EXPECT_EQ(tr.Language(), 2);
 
     // Two languages and no text count: language 2 becomes 1, one text each.
@@ -95,9 +93,9 @@ TEST_F(TranslatorTest, TakesOnlyValidCharacterSetsAndCodePages)
     load(QEV_TESTLIBS_DIR, "FakeLanguages3x1000.dll");
     tr.SetLanguage(0);
     EXPECT_EQ(tr.CharSet(), 0);
-    tr.SetLanguage(1); // "abc": kept
+    tr.SetLanguage(1);  // "abc": kept
     EXPECT_EQ(tr.CharSet(), 0);
-    tr.SetLanguage(2); // "3" is no accepted set, 99999 no code page: both kept
+    tr.SetLanguage(2);  // "3" is no accepted set, 99999 no code page: both kept
     EXPECT_EQ(tr.CharSet(), 0);
     EXPECT_EQ(tr.CodePage(), 1252);
 }

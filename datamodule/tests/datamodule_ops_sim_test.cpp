@@ -10,11 +10,9 @@
 #include "DataModuleOps.h"
 #include "SimulatedEcuFixture.h"
 
-namespace
-{
+namespace {
 
-class TestOps : public TDataModuleOps
-{
+class TestOps : public TDataModuleOps {
 public:
     using TDataModuleOps::TDataModuleOps;
     std::vector<int> waits;
@@ -23,8 +21,7 @@ protected:
     void WaitMs(int ms) override { waits.push_back(ms); }
 };
 
-class DataModuleOpsSim : public SimulatedEcuFixture
-{
+class DataModuleOpsSim : public SimulatedEcuFixture {
 protected:
     void SetUp() override
     {
@@ -35,18 +32,18 @@ protected:
     TestOps ops{&connection, codes};
 };
 
-} // namespace
+}  // namespace
 
 // Command 36 answers 1 when the ECU did it and 0 when it could not (ending
 // an adaptive calibration that is not acquiring); offline nothing is sent.
 TEST_F(DataModuleOpsSim, AdaptiveCalibrationCommands)
 {
     sim->PokeValue(217, 0, 1);
-    EXPECT_FALSE(ops.EndAutocalibration()); // not started: reply 0
+    EXPECT_FALSE(ops.EndAutocalibration());  // not started: reply 0
     EXPECT_TRUE(ops.RestartAutocalibration());
     EXPECT_TRUE(ops.EndAutocalibration());
     EXPECT_TRUE(ops.ResetAutocalibration());
-    EXPECT_EQ(ecuValue(217) & 1, 0); // the reset disarmed it
+    EXPECT_EQ(ecuValue(217) & 1, 0);  // the reset disarmed it
 
     const int calls = sim->CallCount();
     link->Disconnect();
@@ -58,7 +55,7 @@ TEST_F(DataModuleOpsSim, ObdConnectionType)
 {
     setSwitch("obd_type", "5");
     EXPECT_EQ(ops.ReadObdConnectionType(), 5);
-    link->Disconnect(); // the command fails
+    link->Disconnect();  // the command fails
     EXPECT_EQ(ops.ReadObdConnectionType(), 0);
 }
 
@@ -126,10 +123,10 @@ TEST_F(DataModuleOpsSim, PetrolMapsSkipAnAbsentTableAndStopAtAnError)
     setSwitch("absent", "");
     setSwitch("lose_link_at", "ReadIndexedValue:3");
     EXPECT_FALSE(fresh.ReadPetrolMaps());
-    EXPECT_EQ(fresh.RawValue(204, 12), 900 + 40); // row 1 read
-    EXPECT_EQ(fresh.RawValue(204, 24), 0);        // row 2 lost, nothing after it
+    EXPECT_EQ(fresh.RawValue(204, 12), 900 + 40);  // row 1 read
+    EXPECT_EQ(fresh.RawValue(204, 24), 0);         // row 2 lost, nothing after it
 
-    EXPECT_FALSE(fresh.ReadPetrolMaps()); // offline: nothing read
+    EXPECT_FALSE(fresh.ReadPetrolMaps());  // offline: nothing read
 }
 
 TEST_F(DataModuleOpsSim, KMapRowsUpToTheCountPlusOne)

@@ -16,25 +16,23 @@
 #include "NullEcuLink.h"
 #include "QevConnection.h"
 
-namespace
-{
+namespace {
 
 enum class Op { Value, Indexed, Matrix, Array };
 
 // Records every write; refuses the codes it is told to; answers reads and
 // commands from what the test puts in.
-class FakeLink : public ecu::NullEcuLink
-{
+class FakeLink : public ecu::NullEcuLink {
 public:
     struct Write {
         Op op;
         uint32_t descriptor;
-        int a, b; // index (b -1), or row and column
+        int a, b;  // index (b -1), or row and column
         int32_t value;
     };
     std::vector<Write> writes;
     std::set<int> refusedCodes;
-    std::map<uint32_t, std::vector<int32_t>> reads; // descriptor -> values; others time out
+    std::map<uint32_t, std::vector<int32_t>> reads;  // descriptor -> values; others time out
     std::set<int> absentCodes;
     struct Command {
         bool result = true;
@@ -43,7 +41,7 @@ public:
     };
     std::map<int, Command> commands;
     std::vector<int> sentCommands;
-    std::vector<std::pair<uint32_t, int>> readLog; // descriptor, capacity
+    std::vector<std::pair<uint32_t, int>> readLog;  // descriptor, capacity
 
     void setConnected(bool on) { m_connected = on; }
 
@@ -110,8 +108,7 @@ private:
 };
 
 // The layer with the edition answers and the waits a test controls.
-class TestOps : public TDataModuleOps
-{
+class TestOps : public TDataModuleOps {
 public:
     using TDataModuleOps::TDataModuleOps;
     std::set<uint32_t> features;
@@ -131,7 +128,7 @@ protected:
 // A link, a connection and the layer over them, with a few image values the
 // conversions need.
 struct Rig {
-    FakeLink link; // outlives the connection
+    FakeLink link;  // outlives the connection
     TQevConnection connection;
     TParamCodeTables codes;
     TestOps ops{&connection, codes};
@@ -139,14 +136,14 @@ struct Rig {
     Rig()
     {
         connection.AttachLink(&link, nullptr);
-        ops.SetRawValue(120, 2, 100);  // external MAP sensor offset (mbar)
-        ops.SetRawValue(120, 3, 500);  // and slope (mbar/V)
-        ops.SetRawValue(20, 0, 0x04);  // four cylinders
-        ops.SetRawValue(134, 0, 0xA0); // reducer type 5, gas type 0
+        ops.SetRawValue(120, 2, 100);   // external MAP sensor offset (mbar)
+        ops.SetRawValue(120, 3, 500);   // and slope (mbar/V)
+        ops.SetRawValue(20, 0, 0x04);   // four cylinders
+        ops.SetRawValue(134, 0, 0xA0);  // reducer type 5, gas type 0
     }
 };
 
-using WriteClass = char; // 'A', 'B', 'K', 'M', 'N'
+using WriteClass = char;  // 'A', 'B', 'K', 'M', 'N'
 
 constexpr uint32_t W = ecu::kDescWord, S = ecu::kDescSigned;
 
@@ -182,7 +179,7 @@ Marks marksAfter(WriteClass cls, bool accepted)
     }
 }
 
-} // namespace
+}  // namespace
 
 // Every member: the write it makes, the value shown after, and the class's
 // marks after an accepted and after a refused write (image unchanged).
@@ -383,8 +380,8 @@ TEST(DataModuleOps, GettersAnswerZeroOutsideTheirBounds)
     o.SetRawValue(113, 8 * 12 + 5, 10);
     EXPECT_EQ(o.GetKDiffCell(8, 5), -3);
     EXPECT_EQ(o.GetFilterMapCell(8, 5), 2.0);
-    EXPECT_EQ(o.GetKDiffCell(9, 0), 0); // row above the count
-    EXPECT_EQ(o.GetKDiffCell(0, 6), 0); // column equal to the count
+    EXPECT_EQ(o.GetKDiffCell(9, 0), 0);  // row above the count
+    EXPECT_EQ(o.GetKDiffCell(0, 6), 0);  // column equal to the count
     EXPECT_EQ(o.GetFilterMapCell(9, 0), 0.0);
     EXPECT_EQ(o.GetReleaseValue(6), 0.0);
     EXPECT_EQ(o.GetFilterRowTime(9), 0.0);
@@ -412,7 +409,7 @@ TEST(DataModuleOps, ImageOnlyMembers)
     EXPECT_EQ(o.GetKDiffCell(0, 0), 0);
     EXPECT_FALSE(o.SetKDiffCell(12, 0, 1));
     EXPECT_TRUE(o.SetPetrolMapFileCell(17, 11, 2.56));
-    EXPECT_EQ(o.GetPetrolMapCell(17, 11), 0.0); // the map in use keeps its value
+    EXPECT_EQ(o.GetPetrolMapCell(17, 11), 0.0);  // the map in use keeps its value
     EXPECT_TRUE(rig.link.writes.empty());
     EXPECT_FALSE(o.IsModified());
     EXPECT_TRUE(o.IsOfficialConfiguration());
@@ -450,7 +447,7 @@ TEST(DataModuleOps, FaultBytesAreReadEveryTime)
     EXPECT_EQ(rig.ops.GetDiagnosisByte(3, 1), 4);
     rig.link.reads[whole] = {1, 2, 3, 9, 5};
     EXPECT_EQ(rig.ops.GetDiagnosisByte(3, 1), 9);
-    rig.link.reads.clear(); // a failed read keeps what the image holds
+    rig.link.reads.clear();  // a failed read keeps what the image holds
     EXPECT_EQ(rig.ops.GetDiagnosisByte(3, 1), 9);
 }
 
@@ -459,7 +456,7 @@ TEST(DataModuleOps, DifferentialCoefficientsInByteForm)
     Rig rig;
     TestOps &o = rig.ops;
     o.SetCoeffPressDiffByte(true);
-    ASSERT_TRUE(o.SetPressDiffCoeff(0, 50)); // 166 bytes would not fit: 127
+    ASSERT_TRUE(o.SetPressDiffCoeff(0, 50));  // 166 bytes would not fit: 127
     ASSERT_TRUE(o.SetPressDiffCoeff(1, -12));
     const auto w = rig.link.writesTo(124);
     ASSERT_EQ(w.size(), 2u);
@@ -522,7 +519,7 @@ TEST(DataModuleOps, GasSensorTypeReexpressesTheGasTemperatures)
     ASSERT_TRUE(o.SetGasTempSensorType(1));
     EXPECT_EQ(o.GetGasTempRef(4), 30);
     EXPECT_EQ(o.RawValue(92, 4), o.GasTempToRaw(30));
-    EXPECT_NE(o.RawValue(92, 4), rawBefore); // the raw value follows the new curve
+    EXPECT_NE(o.RawValue(92, 4), rawBefore);  // the raw value follows the new curve
 }
 
 TEST(DataModuleOps, PetrolBackSwitchOnMil)
@@ -537,7 +534,7 @@ TEST(DataModuleOps, PetrolBackSwitchOnMil)
         o.SetRawValue(31, 1, 0x01);
         ASSERT_TRUE(o.SetPetrolBackSwitchOnMil(on));
         EXPECT_EQ(o.GetDiagnosisByte(1, 2), on ? 0x81 : 0x01);
-        EXPECT_EQ(o.GetDiagnosisAction(0, 1), 0x81); // set whatever `on` is
+        EXPECT_EQ(o.GetDiagnosisAction(0, 1), 0x81);  // set whatever `on` is
         EXPECT_EQ(o.GetDiagnosisAction(1, 1), 0x01);
         EXPECT_EQ(o.GetDiagnosisAction(2, 1), 0x01);
     }
@@ -586,17 +583,17 @@ TEST(DataModuleOps, ReloadDescriptorsAndCapacities)
     rig.link.reads[205 | A | count(18)] = std::vector<int32_t>(12, 3);
     rig.ops.ReloadAutocalibrationTables();
     EXPECT_EQ(rig.ops.waits, std::vector<int>{500});
-    std::map<uint32_t, std::pair<int, int>> seen; // descriptor -> reads, capacity
+    std::map<uint32_t, std::pair<int, int>> seen;  // descriptor -> reads, capacity
     for (const auto &[d, capacity] : rig.link.readLog) {
         ++seen[d].first;
         seen[d].second = capacity;
     }
     const std::tuple<uint32_t, int, int> expected[] = {
-        {203 | W, 12, 1},                  // element i of the row references
-        {216 | S | A | count(12), 12, 12}, // K-difference rows
-        {204 | W | A | count(18), 18, 12}, // petrol map rows: the ECU's count, the image's row
+        {203 | W, 12, 1},                   // element i of the row references
+        {216 | S | A | count(12), 12, 12},  // K-difference rows
+        {204 | W | A | count(18), 18, 12},  // petrol map rows: the ECU's count, the image's row
         {205 | A | count(18), 18, 12},
-        {234, 12, 1}, // counts
+        {234, 12, 1},  // counts
         {217 | A | count(10), 1, 10},
         {218 | W | A | count(10), 1, 10},
     };
@@ -617,7 +614,7 @@ TEST(DataModuleOps, ReloadDescriptorsAndCapacities)
 
 TEST(DataModuleOps, ObdConnectionTypeIsZeroWhenTheCommandFails)
 {
-    Rig rig; // no connection test: asked offline too
+    Rig rig;  // no connection test: asked offline too
     rig.link.commands[38] = {true, 1, 6};
     EXPECT_EQ(rig.ops.ReadObdConnectionType(), 6);
     rig.link.commands[38] = {false, 1, 6};
@@ -640,14 +637,14 @@ TEST(DataModuleOps, AutocalibrationState)
     const uint32_t whole = 217 | ecu::kDescArray | (10u << ecu::kDescCountShift);
     rig.link.reads[whole] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A};
     EXPECT_TRUE(o.ReadAutocalState());
-    const bool bits[] = {false, true, false, true, false, true, false}; // n = 0..6
+    const bool bits[] = {false, true, false, true, false, true, false};  // n = 0..6
     for (int n = 0; n <= 6; ++n)
         EXPECT_EQ(o.GetAutocalStatusBit(n), bits[n]) << n;
-    rig.link.reads.clear(); // a failed read is not "available"
+    rig.link.reads.clear();  // a failed read is not "available"
     EXPECT_FALSE(o.ReadAutocalState());
     rig.link.absentCodes = {217};
     EXPECT_FALSE(o.ReadAutocalState());
-    EXPECT_TRUE(o.GetAutocalStatusBit(1)); // the image keeps the last state read
+    EXPECT_TRUE(o.GetAutocalStatusBit(1));  // the image keeps the last state read
 }
 
 TEST(DataModuleOps, EditionAnswersAndReducerPressure)
@@ -683,7 +680,7 @@ TEST(DataModuleOps, PresenceFlagsAndScreenState)
     EXPECT_TRUE(o.FlexFuelPresent());
     EXPECT_TRUE(o.ParamPresent(181));
     EXPECT_TRUE(o.SecondFlagPairPresent());
-    o.SetAlternateLayout(true); // Flag3/Flag4 travel under 193, one flag
+    o.SetAlternateLayout(true);  // Flag3/Flag4 travel under 193, one flag
     EXPECT_TRUE(o.SecondFlagPairPresent());
     EXPECT_FALSE(o.ObdLatch());
     EXPECT_FALSE(o.ScopeAutoMarkerEnabled());

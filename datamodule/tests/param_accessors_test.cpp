@@ -12,8 +12,7 @@
 #include "SimulatedEcuFixture.h"
 #include "WinMessages.h"
 
-namespace
-{
+namespace {
 
 QCoreApplication &app()
 {
@@ -25,8 +24,7 @@ QCoreApplication &app()
 }
 
 // Collects the WM_MAIN_NOTIFY messages posted to the main window.
-class MainWindowStub : public QObject
-{
+class MainWindowStub : public QObject {
 public:
     struct Notify {
         intptr_t kind, wParam;
@@ -48,8 +46,7 @@ public:
     }
 };
 
-class TestAccessors : public TParamAccessors
-{
+class TestAccessors : public TParamAccessors {
 public:
     using TParamAccessors::ClassWriteValue;
     using TParamAccessors::RoundDegrees;
@@ -57,8 +54,7 @@ public:
     using TParamAccessors::TWriteClass;
 };
 
-class ParamAccessors : public SimulatedEcuFixture
-{
+class ParamAccessors : public SimulatedEcuFixture {
 protected:
     void SetUp() override
     {
@@ -88,7 +84,7 @@ protected:
 
 using WC = TestAccessors::TWriteClass;
 
-} // namespace
+}  // namespace
 
 // Each write class after an accepted and after a refused write: the image,
 // the configuration mark, and the official flag in the image and the ECU.
@@ -98,10 +94,10 @@ TEST_F(ParamAccessors, WriteClassesAfterAcceptedAndRefusedWrites)
         const char *what;
         int code;
         std::function<bool(TestAccessors &)> write;
-        std::function<int32_t(TestAccessors &)> stored; // what the write stores in the image
+        std::function<int32_t(TestAccessors &)> stored;  // what the write stores in the image
         int32_t expected;
-        bool refusedMarks, refusedClearsOfficial;   // after a refusal
-        bool acceptedMarks, acceptedClearsOfficial; // after acceptance
+        bool refusedMarks, refusedClearsOfficial;    // after a refusal
+        bool acceptedMarks, acceptedClearsOfficial;  // after acceptance
     };
     const Case cases[] = {
         {"A SetGeneralFlag", 3, [](TestAccessors &a) { return a.SetGeneralFlag(0, true); },
@@ -143,7 +139,7 @@ TEST_F(ParamAccessors, GeneralFlagBitsByLayout)
     struct Case {
         int n;
         bool alt;
-        int word, bit; // word -1: no bit with this layout
+        int word, bit;  // word -1: no bit with this layout
     };
     const Case cases[] = {
         {0, false, 0, 8},   {1, false, 0, 1},   {7, true, 0, 15},  {9, false, 1, 1},  {12, false, 0, 3},
@@ -152,7 +148,7 @@ TEST_F(ParamAccessors, GeneralFlagBitsByLayout)
         {33, true, 1, 9},   {34, false, 1, 8},  {34, true, 1, 10}, {35, true, 1, 11}, {35, false, -1, 0},
         {36, true, -1, 0},  {-1, false, -1, 0},
     };
-    constexpr int32_t kWords[2] = {0x2004, 0x4000}; // bits that no case touches
+    constexpr int32_t kWords[2] = {0x2004, 0x4000};  // bits that no case touches
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "flag " << c.n << (c.alt ? " alternate" : ""));
         image.SetAlternateLayout(c.alt);
@@ -162,7 +158,7 @@ TEST_F(ParamAccessors, GeneralFlagBitsByLayout)
         const int calls = sim->CallCount();
         EXPECT_EQ(image.SetGeneralFlag(c.n, true), c.word >= 0);
         if (c.word < 0) {
-            EXPECT_EQ(sim->CallCount(), calls); // no ECU write
+            EXPECT_EQ(sim->CallCount(), calls);  // no ECU write
             EXPECT_FALSE(image.GetGeneralFlag(c.n));
             continue;
         }
@@ -179,10 +175,10 @@ TEST_F(ParamAccessors, GeneralFlagBitsByLayout)
 TEST_F(ParamAccessors, SecondAndThirdFlagWords)
 {
     struct Case {
-        int which; // 2: GeneralFlag2, 3: GeneralFlag3
+        int which;  // 2: GeneralFlag2, 3: GeneralFlag3
         int n;
         bool alt;
-        int code, word, bit; // code -1: no bit
+        int code, word, bit;  // code -1: no bit
     };
     const Case cases[] = {
         {2, 0, false, 192, 0, 0}, {2, 15, true, 193, 0, 15},  {2, 16, false, 192, 1, 0},
@@ -214,7 +210,7 @@ TEST_F(ParamAccessors, FuelFlagTellsTheMainWindowFirst)
     const auto got = window.take();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].kind, qev::NotifyFuelChanged);
-    EXPECT_EQ(got[0].wParam, 1); // the bit before the change
+    EXPECT_EQ(got[0].wParam, 1);  // the bit before the change
     EXPECT_EQ(got[1].wParam, 0);
     ASSERT_TRUE(image.SetGeneralFlag(0, true));
     EXPECT_TRUE(window.take().empty());
@@ -225,8 +221,8 @@ TEST_F(ParamAccessors, CurveChangeKeepsTheDegrees)
 {
     ASSERT_TRUE(image.SetGasTempRef(3, 40));
     ASSERT_TRUE(image.SetGasTempValue(2, 25));
-    ASSERT_EQ(image.SetParamValue(117, 30.0), 1); // the changeover temperature on the gas curve
-    image.SetRawValue(134, 0, 2);                 // another gas sensor type
+    ASSERT_EQ(image.SetParamValue(117, 30.0), 1);  // the changeover temperature on the gas curve
+    image.SetRawValue(134, 0, 2);                  // another gas sensor type
     const int32_t oldRaw = ecuValue(92, 3);
     ASSERT_TRUE(image.SetGeneralFlag(9, true));
     EXPECT_NE(ecuValue(92, 3), oldRaw);
@@ -277,7 +273,7 @@ TEST_F(ParamAccessors, RoundedTemperaturesOfNegativeDegrees)
 TEST_F(ParamAccessors, KMapClampsAndBounds)
 {
     struct Case {
-        int rows, cols; // the counts
+        int rows, cols;  // the counts
         int row, col, value;
         bool accepted;
         int32_t stored;
@@ -310,7 +306,7 @@ TEST_F(ParamAccessors, KMapClampsAndBounds)
     EXPECT_TRUE(image.SetRifGiriK(8, 4500));
     EXPECT_EQ(ecuValue(61, 8), 4500);
     EXPECT_FALSE(image.SetRifGiriK(9, 4500));
-    EXPECT_FALSE(image.SetRifGiriK(0, 40000)); // beyond a signed word
+    EXPECT_FALSE(image.SetRifGiriK(0, 40000));  // beyond a signed word
     EXPECT_TRUE(image.SetRifTempiK(8, 2.56));
     EXPECT_EQ(ecuValue(55, 8), 1000);
     EXPECT_DOUBLE_EQ(image.GetRifTempiK(8), 1000 * 0.00256);
@@ -334,13 +330,13 @@ TEST_F(ParamAccessors, CarburationZones)
             ASSERT_TRUE(image.SetKMapCell(r, c, 100));
     ASSERT_TRUE(image.SetKMapCell(3, 2, 250));
     ASSERT_TRUE(image.SetCarbCorrection(1, 1, -3));
-    image.AddCarbCorrection(1, 1, 10); // load 1 (rows 3-5), zone 1 (columns 1..)
+    image.AddCarbCorrection(1, 1, 10);  // load 1 (rows 3-5), zone 1 (columns 1..)
     EXPECT_EQ(ecuValue(84, 3 * 12 + 1), 110);
     EXPECT_EQ(ecuValue(84, 4 * 12 + 2), 110);
-    EXPECT_EQ(ecuValue(84, 3 * 12 + 2), 250); // 260 would leave the range
-    EXPECT_EQ(ecuValue(84, 3 * 12 + 0), 100); // zone 0
-    EXPECT_EQ(ecuValue(84, 2 * 12 + 1), 100); // load 0
-    EXPECT_EQ(ecuValue(84, 5 * 12 + 1), 100); // row 5 lies beyond the row count
+    EXPECT_EQ(ecuValue(84, 3 * 12 + 2), 250);  // 260 would leave the range
+    EXPECT_EQ(ecuValue(84, 3 * 12 + 0), 100);  // zone 0
+    EXPECT_EQ(ecuValue(84, 2 * 12 + 1), 100);  // load 0
+    EXPECT_EQ(ecuValue(84, 5 * 12 + 1), 100);  // row 5 lies beyond the row count
     EXPECT_EQ(image.GetCarbCorrection(1, 1), 7);
     EXPECT_EQ(ecuValue(149, 5), 7);
     EXPECT_TRUE(image.SetCarbCorrection(0, 0, -300));
@@ -409,8 +405,8 @@ TEST_F(ParamAccessors, NotesPacking)
     ASSERT_EQ(full.size(), 64);
     const Case cases[] = {
         {full, full},
-        {full + "TAIL", full},               // cut to 64
-        {"lower case {x}~", "LOWER CASE X"}, // upper-cased; { } ~ dropped
+        {full + "TAIL", full},                // cut to 64
+        {"lower case {x}~", "LOWER CASE X"},  // upper-cased; { } ~ dropped
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.constData());
@@ -446,11 +442,11 @@ TEST_F(ParamAccessors, LevelSensorTypesAndThresholds)
     struct Case {
         int index;
         int code;
-        std::vector<int> thresholds; // empty: none written
+        std::vector<int> thresholds;  // empty: none written
         std::vector<int32_t> raw;
     };
     const Case cases[] = {
-        {0, 129, {199, 140, 93, 39}, {56, 115, 162, 216}}, // inverted
+        {0, 129, {199, 140, 93, 39}, {56, 115, 162, 216}},  // inverted
         {1, 2, {17, 44, 77, 100}, {17, 44, 77, 100}},
         {6, 136, {183, 163, 127, 43}, {72, 92, 128, 212}},
         {7, 4, {}, {}},
@@ -487,7 +483,7 @@ TEST_F(ParamAccessors, ChangeoverMode)
     struct Step {
         int mode;
         bool accepted;
-        int32_t word; // in the ECU afterwards
+        int32_t word;  // in the ECU afterwards
         int shown;
     };
     struct Case {
@@ -518,18 +514,18 @@ TEST_F(ParamAccessors, ChangeoverMode)
 
 TEST_F(ParamAccessors, LambdaTypeDefaults)
 {
-    image.SetRawValue(4, 0, 4); // index 3
+    image.SetRawValue(4, 0, 4);  // index 3
     ASSERT_TRUE(image.ApplyLambdaTypeThresholds());
-    EXPECT_EQ(ecuValue(5), 69);  // 1.35 V
-    EXPECT_EQ(ecuValue(72), 41); // 0.8 V
-    EXPECT_EQ(ecuValue(71), 82); // 1.6 V
+    EXPECT_EQ(ecuValue(5), 69);   // 1.35 V
+    EXPECT_EQ(ecuValue(72), 41);  // 0.8 V
+    EXPECT_EQ(ecuValue(71), 82);  // 1.6 V
     ASSERT_TRUE(image.ApplyLambdaTypeMapDefaults());
     EXPECT_EQ(ecuValue(130, 11), 69);
     EXPECT_EQ(ecuValue(112, 35), 69);
 
     struct Case {
         int code;
-        int32_t raw; // of every reference and emissions cell
+        int32_t raw;  // of every reference and emissions cell
         double shown;
     };
     const Case cases[] = {{2, 26, 26 * 5.0 / 255}, {136, 127, 0.0}, {25, 128, 128 * 5.0 / 255}};
@@ -558,7 +554,7 @@ TEST_F(ParamAccessors, LambdaProbes)
     ASSERT_TRUE(image.SetLambdaProbeCount(1));
     EXPECT_EQ(ecuValue(3) & 4, 4);
     EXPECT_FALSE(image.HasSecondLambdaProbe());
-    EXPECT_FALSE(image.HasLambdaProbe(2)); // availability flag clear: from the count
+    EXPECT_FALSE(image.HasLambdaProbe(2));  // availability flag clear: from the count
     EXPECT_TRUE(image.HasLambdaProbe(1));
 
     struct Case {
@@ -593,7 +589,7 @@ TEST_F(ParamAccessors, InjectionSequenceAcquisition)
         {"a value above 7", {0, 1, 9, 3, U, U, U, U}, -4},
         {"unused value in a used slot", {0, 1, U, 3, U, U, U, U}, -5},
     };
-    image.SetRawValue(52, 0, 2); // four cylinders
+    image.SetRawValue(52, 0, 2);  // four cylinders
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         poke(13, {7, 7, 7, 7, 7, 7, 7, 7});
@@ -611,7 +607,7 @@ TEST_F(ParamAccessors, InjectionSequenceAcquisition)
 TEST_F(ParamAccessors, InjectionSequenceDefaultsAndAdvance)
 {
     constexpr int U = 182;
-    image.SetRawValue(52, 0, 3); // table row 3
+    image.SetRawValue(52, 0, 3);  // table row 3
     ASSERT_TRUE(image.SetDefaultInjectionSequence());
     const int32_t petrol[8] = {0, 1, 2, U, 4, 5, U, U}, gas[8] = {1, 2, 12, 0, 16, 32, 0, 0};
     for (int s = 0; s < 8; ++s) {
@@ -629,7 +625,7 @@ TEST_F(ParamAccessors, InjectionSequenceDefaultsAndAdvance)
     ASSERT_TRUE(image.AdvanceGasSequence(1));
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ(ecuValue(13, 8 + s), 1 << ((s + 1) % 8)) << s;
-    ASSERT_TRUE(image.AdvanceGasSequence(8 + 2)); // a full turn and two steps
+    ASSERT_TRUE(image.AdvanceGasSequence(8 + 2));  // a full turn and two steps
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ(ecuValue(13, 8 + s), 1 << ((s + 2) % 8)) << s;
 
@@ -637,7 +633,7 @@ TEST_F(ParamAccessors, InjectionSequenceDefaultsAndAdvance)
     image.SetAlternateLayout(true);
     ASSERT_TRUE(image.SetInjectionSequence(0, 0, 5));
     EXPECT_EQ(ecuValue(160, 0), 5);
-    EXPECT_FALSE(image.AdvanceGasSequence(1)); // value 0 is no slot's any more
+    EXPECT_FALSE(image.AdvanceGasSequence(1));  // value 0 is no slot's any more
     EXPECT_FALSE(image.SetInjectionSequence(2, 0, 1));
     EXPECT_FALSE(image.SetInjectionSequence(0, 8, 1));
 }
@@ -662,12 +658,12 @@ TEST_F(ParamAccessors, ServiceBlockClampsAndPinLimit)
         ASSERT_TRUE(image.WriteServiceBlock(c.hours, c.pin, c.text));
         EXPECT_EQ(ecuValue(227, 1) | (ecuValue(227, 2) << 8), c.units);
         EXPECT_EQ(ecuValue(227, 3) | (ecuValue(227, 4) << 8), c.storedPin);
-        EXPECT_EQ(ecuValue(227, 0), 0x05); // the flags as the image holds them
+        EXPECT_EQ(ecuValue(227, 0), 0x05);  // the flags as the image holds them
         EXPECT_EQ(image.GetServiceHours(), c.units / 3);
         EXPECT_EQ(image.GetServicePin(), c.storedPin);
         EXPECT_EQ(image.GetServiceText(), c.storedText);
     }
-    EXPECT_FALSE(image.IsModified()); // class N
+    EXPECT_FALSE(image.IsModified());  // class N
     EXPECT_TRUE(image.GetServiceFlag(2));
     EXPECT_FALSE(image.SetServiceFlag(3, true));
 
@@ -705,7 +701,7 @@ TEST_F(ParamAccessors, CapabilityBitsNeedTheBlock)
     struct Case {
         Member member;
         int byte, mask;
-        int all = 0; // every bit the member reads (0: the mask)
+        int all = 0;  // every bit the member reads (0: the mask)
     };
     const Case cases[] = {
         {&TParamAccessors::HasLambdaScopeSeries, 1, 0x04, 0x0C},

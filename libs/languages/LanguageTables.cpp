@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace languages
-{
+namespace languages {
 
 const char16_t *findText(int32_t resource)
 {
@@ -36,4 +35,4 @@ int32_t loadText(int32_t resource, uint16_t *buffer, int32_t capacity)
     return n;
 }
 
-} // namespace languages
+}  // namespace languages

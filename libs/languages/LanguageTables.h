@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
-namespace languages
-{
+namespace languages {
 
 struct TextEntry {
     int32_t id;
-    const char16_t *text; // zero-terminated UTF-16
+    const char16_t *text;  // zero-terminated UTF-16
 };
 
 struct LanguageTable {
-    const TextEntry *entries; // sorted by id
+    const TextEntry *entries;  // sorted by id
     int32_t count;
 };
 
@@ -27,4 +26,4 @@ const char16_t *findText(int32_t resource);
 // The export's copy rule: see LoadTextFn in LanguagesApi.h.
 int32_t loadText(int32_t resource, uint16_t *buffer, int32_t capacity);
 
-} // namespace languages
+}  // namespace languages

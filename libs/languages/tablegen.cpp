@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct Failure {
     std::string what;
@@ -201,7 +200,7 @@ std::string generate(std::istream &in)
     return out.str();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

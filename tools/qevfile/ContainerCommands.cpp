@@ -2,8 +2,7 @@
 #include "EncryptedFile.h"
 #include "QevFileCommand.h"
 
-namespace
-{
+namespace {
 
 bool encrypt(const QStringList &args, QString *error)
 {
@@ -27,4 +26,4 @@ bool decrypt(const QStringList &args, QString *error)
 
 const TQevFileCommandRegistrar registrar({{"encrypt", "IN OUT", 2, encrypt}, {"decrypt", "IN OUT", 2, decrypt}});
 
-} // namespace
+}  // namespace

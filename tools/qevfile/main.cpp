@@ -39,8 +39,7 @@ bool writeWholeFile(const QString &fileName, const QByteArray &bytes, QString *e
     return true;
 }
 
-namespace
-{
+namespace {
 
 int usage()
 {
@@ -50,7 +49,7 @@ int usage()
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -6,14 +6,13 @@
 
 using namespace languages;
 
-namespace
-{
+namespace {
 std::u16string textOf(int32_t resource)
 {
     const char16_t *t = findText(resource);
     return t ? std::u16string(t) : std::u16string();
 }
-} // namespace
+}  // namespace
 
 TEST(LanguageTables, EveryLanguageHasNameCharsetAndCodePage)
 {
@@ -45,7 +44,7 @@ TEST(LanguageTables, LoadTextNeverWritesPastTheCapacity)
     EXPECT_EQ(buf[6], 0xEEEE);
     EXPECT_EQ(loadText(0, buf, 1), 0);
     EXPECT_EQ(buf[0], 0);
-    EXPECT_EQ(buf[1], 't'); // untouched beyond the capacity
+    EXPECT_EQ(buf[1], 't');  // untouched beyond the capacity
     EXPECT_EQ(loadText(0, buf, 0), 0);
     EXPECT_EQ(loadText(0, nullptr, 8), 0);
     EXPECT_EQ(loadText(11, buf, 8), 0);
