@@ -27,6 +27,26 @@ int EngineModel::temperatureRaw(double celsius)
     return int(std::lround(255.0 * r / (r + 1.0)));
 }
 
+int EngineModel::injectorPositions(int w)
+{
+    int mask = 0;
+    if (w >= 2)
+        mask |= 0x003;  // A, B
+    if (w >= 3)
+        mask |= 0x004;  // C
+    if (w == 4 || w >= 8)
+        mask |= 0x008;  // D
+    if (w >= 5)
+        mask |= 0x030;  // E, F: the second bank's A, B
+    if (w >= 6)
+        mask |= 0x040;  // G
+    if (w >= 8)
+        mask |= 0x080;  // H
+    if (w >= 10)
+        mask |= 0x300;  // I, L: each bank's fifth
+    return mask;
+}
+
 void EngineModel::reset(uint32_t seed)
 {
     *this = EngineModel(seed);
@@ -213,8 +233,9 @@ std::vector<uint8_t> EngineModel::mapPacket() const
 {
     std::vector<uint8_t> b(30, 0);
     put16(b, 0, int(std::lround(m_rpm)));
-    const bool settling = m_phase == 1 || std::fabs(m_rpm - (kIdleRpm + m_throttle * 70.0)) > 100.0;
-    b[2] = settling ? 0x80 : 0;
+    // Bit 7: a steady reading of a running engine (the guided MAP search samples only those).
+    const bool steady = m_phase == 2 && std::fabs(m_rpm - (kIdleRpm + m_throttle * 70.0)) <= 100.0;
+    b[2] = steady ? 0x80 : 0;
     b[3] = clampByte((m_map * 100.0 - 10.0) * 1.02);
     b[4] = clampByte((0.5 + 4.0 * m_map / 2.5) * 255.0 / 5.0);
     return b;
@@ -222,9 +243,12 @@ std::vector<uint8_t> EngineModel::mapPacket() const
 
 std::vector<uint8_t> EngineModel::injectionPacket(bool gas, const EngineInputs &in, double tickMs) const
 {
+    // Word n belongs to injector position n (A, B, C, D, E, F, G, H, I, L);
+    // 0xFFFF marks a position the engine does not have.
     std::vector<uint8_t> b(40, 0xFF);
-    const int n = std::clamp(in.cylinders, 1, 10);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < 10; ++i) {
+        if (!(in.positions & (1 << i)))
+            continue;
         double ms = gas ? m_gasMs : m_petrolMs;
         if (gas && (in.cutOutMask & (1 << i)))
             ms = 0;

@@ -14,6 +14,7 @@ struct EngineInputs {
     int cylinders = 4;
     int changeoverRaw = 128;  // reducer raw value of the changeover temperature
     int cutOutMask = 0;       // gas injectors switched off (parameter 172)
+    int positions = 0x0F;     // injector positions fitted, bit n = position A, B, C, D, E, F, G, H, I, L
     int forcedFuel = -1;      // -1 automatic, 0 petrol, 1 gas
     double batteryRatio = 3.0;
     bool pump = false;        // liquid injection: pump drive
@@ -26,6 +27,11 @@ public:
     void reset(uint32_t seed);
     // Raw value of the ECU's temperature inputs (an NTC divider) at `celsius`.
     static int temperatureRaw(double celsius);
+    // Injector positions fitted for a cylinder code (low 4 bits of the
+    // injection type + 1): bit n = position A, B, C, D, E, F, G, H, I, L, the
+    // first bank's A-D and I, the second bank's E-H and L. 0 for a code
+    // without injectors.
+    static int injectorPositions(int cylinderCode);
 
     void setMode(int mode);
     int mode() const { return m_mode; }

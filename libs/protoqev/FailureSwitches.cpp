@@ -186,6 +186,21 @@ bool setSubCustomer(SimSettings &s, const std::string &v)
     return setInt(v, 0, 0xFFFF, s.subCustomer);
 }
 
+// 0/1: whether the ECU asks for initialisation; "new": a factory-fresh ECU
+// that the PC has never initialised.
+bool setBlank(SimSettings &s, const std::string &v)
+{
+    if (v == "new") {
+        s.blank = false;
+        s.factoryBlank = true;
+        return true;
+    }
+    if (!setBool(v, s.blank))
+        return false;
+    s.factoryBlank = false;
+    return true;
+}
+
 bool setFuel(SimSettings &s, const std::string &v)
 {
     if (v != "lpg" && v != "cng")
@@ -198,8 +213,7 @@ const std::vector<FailureSwitches::Key> kKeys = {
     {"no_ecu", "0/1: nothing answers on the port", [](SimSettings &s, const std::string &v) { return setBool(v, s.noEcu); }},
     {"no_application", "0/1: the boot loader answers, no application runs",
      [](SimSettings &s, const std::string &v) { return setBool(v, s.noApplication); }},
-    {"blank", "0/1: the ECU asks for initialisation (bit 0 of parameter 1)",
-     [](SimSettings &s, const std::string &v) { return setBool(v, s.blank); }},
+    {"blank", "0/1: the ECU asks for initialisation (bit 0 of parameter 1); new: a factory-fresh ECU", setBlank},
     {"model", "ECU model code", setModel},
     {"model_ext", "0/1: the model travels as code 3 plus the extended model byte",
      [](SimSettings &s, const std::string &v) { return setBool(v, s.modelViaExt); }},

@@ -21,6 +21,8 @@ struct SimSettings {
     bool noEcu = false;          // nothing answers on the port
     bool noApplication = false;  // the boot loader answers, no application runs
     bool blank = false;          // asks for initialisation: bit 0 of parameter 1
+    bool factoryBlank = false;   // never initialised: customer 255, its application answers
+                                 // Connect but is not usable until the PC initialises it
     int model = 55;
     bool modelViaExt = false;    // the model travels as code 3 plus the extended byte
     int customer = 1;

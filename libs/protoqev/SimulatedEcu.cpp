@@ -121,6 +121,7 @@ void SimulatedEcu::ResetSimulation()
     m_readyAt = 0;
     m_lost = false;
     m_calibrationDone = false;
+    m_initialising = false;
     m_forcedFuel = -1;
     m_status = ecu::kStatusOk;
     m_calls = 0;
@@ -137,7 +138,8 @@ void SimulatedEcu::applySettingsToMemory()
     int32_t control = 0;
     m_memory.get(1, 0, &control);
     m_memory.set(1, 0, s.blank ? (control | 1) : (control & ~1));
-    m_memory.set(64, 0, s.customer);
+    const int customer = s.factoryBlank ? 255 : s.customer;
+    m_memory.set(64, 0, customer);
     m_memory.set(51, 0, std::max(0, s.subCustomer));
     m_memory.set(21, 0, s.subVersion);
     m_memory.set(76, 0, s.minPcVersion);
@@ -145,7 +147,7 @@ void SimulatedEcu::applySettingsToMemory()
     int32_t flag1 = 0;
     m_memory.get(3, 0, &flag1);
     m_memory.set(3, 0, s.cng ? (flag1 | 2) : (flag1 & ~2));
-    const int32_t block[] = {s.model, s.customer, s.firmwareMajor, s.firmwareMinor, s.subVersion};
+    const int32_t block[] = {s.model, customer, s.firmwareMajor, s.firmwareMinor, s.subVersion};
     for (int i = 0; i < 20; ++i)
         m_memory.set(0, i, i < 5 ? block[i] : int32_t((s.seed * 31u + uint32_t(i) * 17u + 0x5Au) & 0xFF));
     m_engine.setMode(s.engine);
@@ -183,6 +185,14 @@ EngineInputs SimulatedEcu::engineInputs() const
         in.cutOutMask = v & 0x3FF;
     in.forcedFuel = m_forcedFuel;
     const int model = m_settings.model;
+    // The injector positions follow the injection type (parameter 52 + 1);
+    // the four-injector liquid ECU uses the first two of each bank.
+    if (model == 99 && m_settings.subVersion == 0)
+        in.positions = 0x033;
+    else if (m_memory.get(52, 0, &v))
+        in.positions = EngineModel::injectorPositions((v + 1) & 0x0F);
+    if (in.positions == 0)
+        in.positions = (1 << std::clamp(in.cylinders, 1, 10)) - 1;
     in.batteryRatio = (model == 93 || model == 94 || model == 99) ? 4.0 : 3.0;
     in.pump = model == 99;
     in.obdType = m_settings.obdType;
@@ -267,7 +277,8 @@ bool SimulatedEcu::Connect()
 {
     update();
     const int64_t t = now();
-    if (m_settings.noEcu || !IsApplicationPresent() || t < m_downUntil)
+    // A factory-fresh ECU's application answers although it is not usable yet.
+    if (m_settings.noEcu || !(IsApplicationPresent() || m_settings.factoryBlank) || t < m_downUntil)
         return fail(ecu::kStatusTimeout);
     if (m_lost) {
         if (m_settings.linkDownMs < 0 || t < m_lostAt + m_settings.linkDownMs)
@@ -286,7 +297,10 @@ bool SimulatedEcu::IsConnected()
     return m_connected;
 }
 
-bool SimulatedEcu::IsApplicationPresent() { return m_applicationPresent && !m_settings.noApplication; }
+bool SimulatedEcu::IsApplicationPresent()
+{
+    return m_applicationPresent && !m_settings.noApplication && !m_settings.factoryBlank;
+}
 
 bool SimulatedEcu::ReadBootIdentification(ecu::BootIdentification *record)
 {
@@ -299,8 +313,10 @@ bool SimulatedEcu::ReadBootIdentification(ecu::BootIdentification *record)
         return fail(ecu::kStatusTimeout);
     m_lost = false;
     const int modelByte = m_settings.modelViaExt ? 3 : m_settings.model;
+    int32_t customer = 0;
+    m_memory.get(64, 0, &customer);
     *record = ecu::BootIdentification();
-    record->bootWord = uint32_t(m_settings.customer & 0xFF) | (uint32_t(modelByte & 0xFF) << 8);
+    record->bootWord = uint32_t(customer & 0xFF) | (uint32_t(modelByte & 0xFF) << 8);
     record->bootExtWord = uint16_t(m_settings.model & 0xFF);
     // The probe opens the link to a running application.
     if (IsApplicationPresent())
@@ -600,6 +616,13 @@ void SimulatedEcu::afterWrite(int code)
     int32_t v = 0;
     if (code == kFaultCode) {
         syncInjectorFaults();
+    } else if (code == 1 && m_settings.factoryBlank && m_memory.get(1, 0, &v)) {
+        // The PC asks a fresh ECU for initialisation (bit 0 set) and, once the
+        // configuration is written, clears the bit: the ECU is initialised.
+        if (v & 1)
+            m_initialising = true;
+        else if (m_initialising)
+            m_settings.factoryBlank = false;
     } else if (code == 3 && m_memory.get(3, 0, &v) && (v & (1 << 11))) {
         // The manual fuel switch: general flag 4 raised, flag 5 names the fuel.
         m_forcedFuel = (v & (1 << 12)) ? 1 : 0;
@@ -737,7 +760,8 @@ bool SimulatedEcu::runCommand(int32_t cmd, uint8_t *data, int32_t dataLength, st
             m_calibration.sequenceStart(t);
             reply = {0, arg(1), arg(2)};
         } else if (arg(0) == 1) {
-            reply = {uint8_t(m_calibration.sequenceDone(t) ? 0x40 : 0)};
+            // 0x40 finished, with 0x10: the sequence was acquired.
+            reply = {uint8_t(m_calibration.sequenceDone(t) ? 0x50 : 0)};
         } else if (arg(0) == 2) {
             m_calibration.sequenceStop();
             reply = {0};

@@ -131,6 +131,7 @@ private:
     bool m_lost = false;        // the link dropped and has not come back
     int64_t m_lostAt = 0;
     bool m_calibrationDone = false;
+    bool m_initialising = false;  // a factory-fresh ECU has been asked for initialisation
     bool m_offlineWrite = false;  // the call in progress is a write without a link
     int m_forcedFuel = -1;        // the manual fuel switch: -1 none, 0 petrol, 1 gas
     int32_t m_status = ecu::kStatusOk;

@@ -5,9 +5,11 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -325,7 +327,7 @@ TEST_F(Ecu, InjectionSequenceAcquisitionFinishesAndFillsTheSequence)
     clock.advance(3000);
     poll[0] = 1;
     ASSERT_TRUE(link->SendCommand(39, poll, &len, 2, 2));
-    EXPECT_EQ(poll[0] & 0x40, 0x40);
+    EXPECT_EQ(poll[0], 0x50);  // finished, and the sequence was acquired (no failure bits 0x04, 0x08)
     int32_t seq[8];
     ASSERT_TRUE(link->ReadValue(arr(14, 8), seq, 8));
     EXPECT_EQ(std::vector<int32_t>(seq, seq + 8), (std::vector<int32_t>{0, 1, 2, 3, 182, 182, 182, 182}));
@@ -465,6 +467,70 @@ TEST_F(Ecu, OtherPacketsHaveTheirSizes)
     EXPECT_EQ(link->GetStatus(), kStatusBadArg);
 }
 
+TEST_F(Ecu, GuidedSearchPacketMarksOnlySteadyReadingsOfARunningEngine)
+{
+    ASSERT_TRUE(probe());
+    EXPECT_EQ(packet(2, 30)[2] & 0x80, 0);  // key on, engine stopped
+    clock.advance(3000);
+    auto b = packet(2, 30);
+    EXPECT_NEAR(b[0] | (b[1] << 8), 800, 100);
+    EXPECT_EQ(b[2] & 0x80, 0x80);  // steady idle
+    sim->SetEngineMode(kEngineManual);
+    sim->SetThrottle(17);  // towards 2000 rpm: not steady at first
+    clock.advance(50);
+    EXPECT_EQ(packet(2, 30)[2] & 0x80, 0);
+    clock.advance(3000);
+    b = packet(2, 30);
+    EXPECT_NEAR(b[0] | (b[1] << 8), 2000, 100);
+    EXPECT_EQ(b[2] & 0x80, 0x80);
+}
+
+// Packets 4 and 5 carry one word per injector position A, B, C, D, E, F, G,
+// H, I, L; the positions follow the cylinder code (injection type + 1).
+struct PositionCase {
+    int injectionType;  // raw parameter 52
+    int model;
+    int positions;      // bit n: word n holds a time
+};
+
+class InjectorPositions : public Ecu, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(InjectorPositions, InjectionTimeWordsSitAtTheInjectorPositions)
+{
+    const auto c = GetParam();
+    ASSERT_TRUE(sim->SetSwitch("model", std::to_string(c.model).c_str()));
+    if (c.model == 99) {
+        ASSERT_TRUE(sim->SetSwitch("sub_version", "0"));
+    }
+    ASSERT_TRUE(sim->PokeValue(52, 0, c.injectionType));
+    ASSERT_TRUE(sim->PokeValue(172, 0, 0x040));  // gas injector G cut out
+    sim->SetTemperatures(80, 30);
+    ASSERT_TRUE(probe());
+    clock.advance(9000);  // running on gas
+    const auto petrol = packet(4, 40), gas = packet(5, 40);
+    ASSERT_EQ(petrol.size(), 40u);
+    ASSERT_EQ(gas.size(), 40u);
+    for (int n = 0; n < 20; ++n) {
+        const int p = petrol[2 * n] | (petrol[2 * n + 1] << 8), g = gas[2 * n] | (gas[2 * n + 1] << 8);
+        if (n < 10 && (c.positions & (1 << n))) {
+            EXPECT_NE(p, 0xFFFF) << n;
+            EXPECT_GT(p, 0) << n;
+            EXPECT_EQ(g == 0, n == 6) << n;  // only the cut-out injector has no gas time
+        } else {
+            EXPECT_EQ(p, 0xFFFF) << n;
+            EXPECT_EQ(g, 0xFFFF) << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CylinderCodes, InjectorPositions,
+                         ::testing::Values(PositionCase{3, 55, 0x00F},    // 4: A-D
+                                           PositionCase{4, 55, 0x037},    // 5: A, B, C, E, F
+                                           PositionCase{5, 55, 0x077},    // 6: A, B, C, E, F, G
+                                           PositionCase{7, 55, 0x0FF},    // 8: A-H
+                                           PositionCase{9, 55, 0x3FF},    // 10: all
+                                           PositionCase{3, 99, 0x033}));  // four-injector liquid ECU: A, B, E, F
+
 TEST_F(Ecu, FaultsAppearInTheDiagnosisDataAndClearingRemovesThem)
 {
     ASSERT_TRUE(probe());
@@ -587,6 +653,30 @@ const SwitchCase kSwitches[] = {
      [](Ecu &, EcuLink *link, EcuSimulation *, qev::FakeClock &) {
          ASSERT_TRUE(doProbe(link));
          EXPECT_EQ(readOne(link, 1) & 1, 1);
+     }},
+    {"blank", "new",
+     [](Ecu &, EcuLink *link, EcuSimulation *, qev::FakeClock &) {
+         // The connect road of a fresh ECU: no usable application, yet Connect
+         // answers, the customer code says blank, and the PC initialises it.
+         BootIdentification boot;
+         ASSERT_TRUE(doProbe(link, &boot));
+         EXPECT_EQ(boot.bootWord & 0xFF, 255u);
+         EXPECT_FALSE(link->IsApplicationPresent());
+         EXPECT_FALSE(link->IsConnected());
+         ASSERT_TRUE(link->Connect());
+         EcuIdentification id;
+         ASSERT_TRUE(link->ReadIdentification(&id));
+         EXPECT_EQ(id.customerCode, 255);
+         const int32_t words[2] = {1080, 574};
+         EXPECT_TRUE(link->WriteArray(arr(19, 2, kDescWord), words, 2));
+         const int32_t control = readOne(link, 1);
+         ASSERT_TRUE(link->WriteValue(1, control | 1));
+         EXPECT_FALSE(link->IsApplicationPresent());  // until the configuration is written
+         ASSERT_TRUE(link->WriteValue(1, control & ~1));
+         EXPECT_TRUE(link->IsApplicationPresent());
+         link->Disconnect();
+         EXPECT_TRUE(doProbe(link));
+         EXPECT_TRUE(link->IsConnected());
      }},
     {"model", "79",
      [](Ecu &, EcuLink *link, EcuSimulation *, qev::FakeClock &) {
@@ -721,7 +811,13 @@ const SwitchCase kSwitches[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Profile, SwitchTable, ::testing::ValuesIn(kSwitches),
-                         [](const ::testing::TestParamInfo<SwitchCase> &i) { return std::string(i.param.key); });
+                         [](const ::testing::TestParamInfo<SwitchCase> &i) {
+                             // key and value: one key may appear with several values
+                             std::string name = std::string(i.param.key) + "_";
+                             for (const char *v = i.param.value; *v; ++v)
+                                 name += std::isalnum(static_cast<unsigned char>(*v)) ? *v : '_';
+                             return name;
+                         });
 
 TEST_F(Ecu, ProfileNamedByTheEnvironmentSetsTheSwitches)
 {

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Values, BadSwitch,
                                            BadValue{"absent", "512"}, BadValue{"no_ecu", "maybe"},
                                            BadValue{"fault_at", "100:5:0"}, BadValue{"fault_at", "100:0"},
                                            BadValue{"lose_link_at", "Explode"}, BadValue{"firmware", "4"},
-                                           BadValue{"engine", "fast"}, BadValue{"nonsense", "1"}));
+                                           BadValue{"engine", "fast"}, BadValue{"nonsense", "1"},
+                                           BadValue{"blank", "old"}));
 
 TEST(Profile, GoodLinesApplyAndBadLinesAreNamed)
 {
