@@ -47,7 +47,8 @@ int DecryptStreamToMemory(QIODevice *source, QByteArray *destination);
 bool DecryptEncryptedBuffer(const uint8_t *data, int length, void **out);
 // Container in memory -> a file holding the payload (created or replaced).
 bool DecryptBufferToFile(const uint8_t *data, int length, const QString &fileName);
-// Container file (must exist) -> length-prefixed buffer.
+// Container file (must exist) -> length-prefixed buffer (a FirmwareImage when
+// the file holds firmware: the block that ReprogramFromImage takes).
 bool DecryptFileToBuffer(const QString &fileName, void **out);
 void FreeEncryptedBuffer(void *buffer);
 

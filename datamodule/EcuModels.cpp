@@ -13,7 +13,7 @@ constexpr TEcuModel kModels[] = {
 
 std::span<const TEcuModel> EcuModelTable() { return kModels; }
 
-const TEcuModel *FindEcuModel(uint8_t code)
+const TEcuModel *FindEcuModel(EcuModelCode code)
 {
     for (const auto &m : kModels)
         if (m.Code == code)
@@ -21,13 +21,13 @@ const TEcuModel *FindEcuModel(uint8_t code)
     return nullptr;
 }
 
-QString GetEcuModelName(uint8_t code)
+QString GetEcuModelName(EcuModelCode code)
 {
     const TEcuModel *m = FindEcuModel(code);
     return m ? QString::fromLatin1(m->Text) : QString();
 }
 
-uint8_t GetEcuModelCode(const QString &text)
+EcuModelCode GetEcuModelCode(const QString &text)
 {
     for (const auto &m : kModels)
         if (text == QLatin1String(m.Text))

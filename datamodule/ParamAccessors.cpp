@@ -509,7 +509,7 @@ int TParamAccessors::GetInjectorType(int bank)
     return RawValue(148, bank);
 }
 
-bool TParamAccessors::Capability(int byte, int mask) const
+bool TParamAccessors::HasEcuCapability(int byte, int mask) const
 {
     return m_capabilityAvailable && (RawValue(194, byte) & mask) != 0;
 }

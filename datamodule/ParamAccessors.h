@@ -185,38 +185,39 @@ public:
     bool SetMonofuelTemperature(int i, double degrees);
 
     // ---- capability bits (parameter 194); false while the block is unavailable
-    bool HasLambdaScopeSeries() const { return Capability(1, 0x0C); }
-    bool HasInjectorHeating() const { return Capability(6, 0x01); }
-    bool HasLowGasTemperature() const { return Capability(6, 0x02); }
-    bool HasRpmSignalCheck() const { return Capability(6, 0x04); }
-    bool HasObdSelectiveClear() const { return Capability(6, 0x08); }
-    bool HasObdFullClear() const { return Capability(6, 0x10); }
-    bool HasExtraInjectionCut() const { return Capability(6, 0x20); }
-    bool HasHotGasStart() const { return Capability(6, 0x40); }
-    bool HasValvetronikMultiAir() const { return Capability(6, 0x80); }
-    bool HasTwoCylinderOptions() const { return Capability(7, 0x10); }
-    bool HasDiagnosisCheck() const { return Capability(7, 0x20); }
-    bool HasStartAndStop() const { return Capability(7, 0x40); }
-    bool HasEmergencyStarts() const { return Capability(8, 0x01); }
-    bool HasTempPetrolOnMinGasTime() const { return Capability(8, 0x02); }
-    bool HasCorvelaLevelSensor() const { return Capability(8, 0x04); }
-    bool HasEngineTempSensorChoice() const { return Capability(8, 0x10); }
-    bool HasHighTempSetting() const { return Capability(8, 0x20); }
-    bool HasTankEmptying() const { return Capability(8, 0x80); }
-    bool HasCurrentFeedback() const { return Capability(9, 0x01); }
-    bool HasIdleAdaptivityLock() const { return Capability(9, 0x02); }
-    bool HasAdvancedCalibration() const { return Capability(9, 0x08); }
-    bool HasInjectionModeOption975() const { return Capability(9, 0x20); }
-    bool HasAutoGasPressureCompensation() const { return Capability(9, 0x40); }
-    bool HasHotGasStartTemperature() const { return Capability(10, 0x20); }
-    bool HasObdConnectionTypeReadout() const { return Capability(10, 0x40); }
-    bool HasBafPanel() const { return Capability(10, 0x80); }
-    bool HasMilBackSwitch() const { return Capability(11, 0x01); }
-    bool HasCutoffExitPetrolTime() const { return Capability(11, 0x02); }
-    bool HasSequenceAcquisition() const { return Capability(11, 0x04); }
-    bool HasInjectionModeOption1018() const { return Capability(11, 0x40); }
-    bool HasBatteryDividerRatio() const { return Capability(12, 0x01); }
-    bool HasInjectorExclusion() const { return Capability(12, 0x02); }
+    bool HasEcuCapability(int byte, int mask) const;
+    bool HasLambdaScopeSeries() const { return HasEcuCapability(1, 0x0C); }
+    bool HasInjectorHeating() const { return HasEcuCapability(6, 0x01); }
+    bool HasLowGasTemperature() const { return HasEcuCapability(6, 0x02); }
+    bool HasRpmSignalCheck() const { return HasEcuCapability(6, 0x04); }
+    bool HasObdSelectiveClear() const { return HasEcuCapability(6, 0x08); }
+    bool HasObdFullClear() const { return HasEcuCapability(6, 0x10); }
+    bool HasExtraInjectionCut() const { return HasEcuCapability(6, 0x20); }
+    bool HasHotGasStart() const { return HasEcuCapability(6, 0x40); }
+    bool HasValvetronikMultiAir() const { return HasEcuCapability(6, 0x80); }
+    bool HasTwoCylinderOptions() const { return HasEcuCapability(7, 0x10); }
+    bool HasDiagnosisCheck() const { return HasEcuCapability(7, 0x20); }
+    bool HasStartAndStop() const { return HasEcuCapability(7, 0x40); }
+    bool HasEmergencyStarts() const { return HasEcuCapability(8, 0x01); }
+    bool HasTempPetrolOnMinGasTime() const { return HasEcuCapability(8, 0x02); }
+    bool HasCorvelaLevelSensor() const { return HasEcuCapability(8, 0x04); }
+    bool HasEngineTempSensorChoice() const { return HasEcuCapability(8, 0x10); }
+    bool HasHighTempSetting() const { return HasEcuCapability(8, 0x20); }
+    bool HasTankEmptying() const { return HasEcuCapability(8, 0x80); }
+    bool HasCurrentFeedback() const { return HasEcuCapability(9, 0x01); }
+    bool HasIdleAdaptivityLock() const { return HasEcuCapability(9, 0x02); }
+    bool HasAdvancedCalibration() const { return HasEcuCapability(9, 0x08); }
+    bool HasInjectionModeOption975() const { return HasEcuCapability(9, 0x20); }
+    bool HasAutoGasPressureCompensation() const { return HasEcuCapability(9, 0x40); }
+    bool HasHotGasStartTemperature() const { return HasEcuCapability(10, 0x20); }
+    bool HasObdConnectionTypeReadout() const { return HasEcuCapability(10, 0x40); }
+    bool HasBafPanel() const { return HasEcuCapability(10, 0x80); }
+    bool HasMilBackSwitch() const { return HasEcuCapability(11, 0x01); }
+    bool HasCutoffExitPetrolTime() const { return HasEcuCapability(11, 0x02); }
+    bool HasSequenceAcquisition() const { return HasEcuCapability(11, 0x04); }
+    bool HasInjectionModeOption1018() const { return HasEcuCapability(11, 0x40); }
+    bool HasBatteryDividerRatio() const { return HasEcuCapability(12, 0x01); }
+    bool HasInjectorExclusion() const { return HasEcuCapability(12, 0x02); }
     // The availability of the block (the transfer engine sets it).
     bool IsCapabilityAvailable() const { return m_capabilityAvailable; }
     void SetCapabilityAvailable(bool available) { m_capabilityAvailable = available; }
@@ -273,7 +274,6 @@ protected:
     // User value <-> raw of a lambda reference or emissions cell.
     double LambdaRawToValue(int32_t raw) const;
     int32_t LambdaValueToRaw(double value) const;
-    bool Capability(int byte, int mask) const;
 
     // Changeover rpm kept aside while the mode is "start on gas".
     int32_t m_keptChangeoverRpm = 0;

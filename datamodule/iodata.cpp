@@ -211,10 +211,9 @@ void TStreamDati::LoadCommunicationLibrary()
 void TStreamDati::SetStartDefaults()
 {
     SetImageDefaults();
-    ReducerPressureMin = 0.6;
-    ReducerPressureMax = 9.0;
-    LowPressureMin = 0.4;
-    LowPressureMax = 2.0;
+    ReducerPressureLimits = {0.6, 9.0};
+    LowPressureMinimum = 0.4;
+    LowPressureMaximum = 2.0;
     auto block = ImageSlot(0);
     uint8_t running = 0;
     for (int i = 0; i < IdentificationBlockSize && i < int(block.size()); ++i) {

@@ -103,12 +103,13 @@ public:
     // is missing or no language INI is open.
     QString ReadLanguageIniText(const QString &section, const QString &key) const;
     bool HasLanguageIni() const { return m_languageIni != nullptr; }
-    // The language menu shows the current language one place higher.
-    bool LanguageMenuShift() const { return m_languageMenuShift; }
+    // The language menus begin with language 1 (the current one shows one place higher).
+    bool HideFirstLanguage() const { return m_languageMenuShift; }
     // The edition of sub-customer 17 (configuration screen and chart).
     bool IsSubCustomer17Edition() const { return m_subCustomer17Edition; }
-    bool UseDtcNotation() const { return m_useDtcNotation; }
-    void SetUseDtcNotation(bool on) { m_useDtcNotation = on; }
+    // Fault codes shown in OBD notation (the registry value UseDtcNotation).
+    bool DtcNotationEnabled() const { return m_useDtcNotation; }
+    void SetDtcNotationEnabled(bool on) { m_useDtcNotation = on; }
 
     // ---- components
     TQevConnection *QevConnection() const { return m_connection; }
@@ -129,19 +130,24 @@ public:
     QString MessContinue;
     QString MessInjectionTypeWarning;
 
-    // ---- units of the screens
-    TEnumMeasureUnit PressureUnit() const { return m_pressureUnit; }
-    void SetPressureUnit(TEnumMeasureUnit u) { m_pressureUnit = u; }
-    TEnumMeasureUnit TemperatureUnit() const { return m_temperatureUnit; }
-    void SetTemperatureUnit(TEnumMeasureUnit u) { m_temperatureUnit = u; }
-    TEnumMeasureUnit DefaultPressureUnit() const { return m_defaultPressureUnit; }
-    TEnumMeasureUnit DefaultTemperatureUnit() const { return m_defaultTemperatureUnit; }
+    // ---- units: the user's choice (registry PressureMu, TemperatureMu) and
+    // the units of the ECU's values, which never change.
+    TEnumMeasureUnit PressureUnitUser() const { return m_pressureUnit; }
+    void SetPressureUnitUser(TEnumMeasureUnit u) { m_pressureUnit = u; }
+    TEnumMeasureUnit TemperatureUnitUser() const { return m_temperatureUnit; }
+    void SetTemperatureUnitUser(TEnumMeasureUnit u) { m_temperatureUnit = u; }
+    TEnumMeasureUnit PressureUnitSystem() const { return m_defaultPressureUnit; }
+    TEnumMeasureUnit TemperatureUnitSystem() const { return m_defaultTemperatureUnit; }
 
-    // Bounds of the reducer-pressure edits (bar): nominal pressure and low pressure.
-    double ReducerPressureMin = 0.6;
-    double ReducerPressureMax = 9.0;
-    double LowPressureMin = 0.4;
-    double LowPressureMax = 2.0;
+    // Bounds of the reducer-pressure edits (bar) of the configuration screens:
+    // the nominal pressure (EditRiduttore) and the low pressure (EditBassaPressione).
+    struct TPressureLimits {
+        double Min;
+        double Max;
+    };
+    TPressureLimits ReducerPressureLimits{0.6, 9.0};
+    double LowPressureMinimum = 0.4;
+    double LowPressureMaximum = 2.0;
 
     // ---- state shared with the transfer engine
     bool IsTransferBusy() const { return m_transferBusy; }

@@ -208,11 +208,11 @@ TEST_F(DataModule, StartsWithItsDefaultsOverTheRealLibraries)
     EXPECT_FALSE(dm->IsTransferBusy());
     EXPECT_TRUE(dm->IsWriteThrough());
     EXPECT_FALSE(dm->IsAlternateLayout());
-    EXPECT_FALSE(dm->LanguageMenuShift());
+    EXPECT_FALSE(dm->HideFirstLanguage());
     EXPECT_FALSE(dm->IsSubCustomer17Edition());
-    EXPECT_FALSE(dm->UseDtcNotation());
-    EXPECT_EQ(dm->DefaultPressureUnit(), muBar);
-    EXPECT_EQ(dm->DefaultTemperatureUnit(), muCelsius);
+    EXPECT_FALSE(dm->DtcNotationEnabled());
+    EXPECT_EQ(dm->PressureUnitSystem(), muBar);
+    EXPECT_EQ(dm->TemperatureUnitSystem(), muCelsius);
     EXPECT_EQ(dm->QevRegistryData()->GetInteger("Zoom"), 100);
     // The identification block and its copy start equal: the first poll finds no other ECU.
     for (int i = 0; i < TStreamDati::IdentificationBlockSize; ++i)
@@ -361,7 +361,7 @@ TEST_F(DataModule, EditionFlags)
         SCOPED_TRACE(testing::Message() << c.editions << " " << c.subCli);
         bindEdition(c.editions ? QList<uint32_t>{0x800000} : QList<uint32_t>{}, c.subCli);
         make();
-        EXPECT_EQ(dm->LanguageMenuShift(), c.shift);
+        EXPECT_EQ(dm->HideFirstLanguage(), c.shift);
         EXPECT_EQ(dm->IsSubCustomer17Edition(), c.sub17);
         dm->SetOfflineIdentity(55);
         EXPECT_EQ(dm->GetEcuModelCode(), c.offlineModel);
