@@ -8,7 +8,12 @@
 #include "QevNumber.h"
 #include "QevPacketData.h"
 #include "QevVector.h"
-#include "RecordingLink.h"
+#include "MessageRecorder.h"
+#include "RecordingConnection.h"
+
+using qevtest::MessageRecorder;
+using qevtest::RecordingConnection;
+using qevtest::RecordingLink;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 
 #include "Clock.h"
 #include "DataRefresher.h"
+#include "MessageRecorder.h"
 #include "NullEcuLink.h"
 #include "QevPacketData.h"
 #include "WinMessages.h"
@@ -38,20 +40,19 @@ public:
     int lastCapacity = 0;
 };
 
-// A control: counts CM_PACKETARRIVED and keeps the first packet byte.
-class Control : public QObject {
+// A control: counts CM_PACKETARRIVED and keeps the first packet byte (the
+// buffer lives only while the message is delivered).
+class Control : public qevtest::MessageRecorder {
 public:
-    bool event(QEvent *e) override
+    Control()
     {
-        if (e->type() != qev::TMessageEvent::eventType())
-            return QObject::event(e);
-        auto *m = static_cast<qev::TMessageEvent *>(e);
-        if (m->msg == qev::CM_PACKETARRIVED) {
+        onMessage = [this](const Msg &m) {
+            if (m.msg != qev::CM_PACKETARRIVED)
+                return;
             ++arrivals;
-            const auto *buffer = reinterpret_cast<const uint8_t *>(m->wParam);
+            const auto *buffer = reinterpret_cast<const uint8_t *>(m.wParam);
             lastByte = packet ? buffer[4] : buffer[0];
-        }
-        return true;
+        };
     }
     bool packet = true;  // a packet buffer: 32-bit length, then the bytes
     int arrivals = 0;
@@ -62,11 +63,7 @@ class RefresherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Sent messages need an application object.
-        static int argc = 1;
-        static char name[] = "datarefresher_test";
-        static char *argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
+        qevtest::ensureTestApp();  // sent messages need an application object
         link.Connect();
         connection.AttachLink(&link, nullptr);
         refresher.SetConnection(&connection);
@@ -179,4 +176,34 @@ TEST_F(RefresherTest, DataItemsGetTheBufferAndGoneSubscribersNothing)
     EXPECT_EQ(link.lastCapacity, 1);
     EXPECT_EQ(value.arrivals, 1);
     EXPECT_EQ(value.lastByte, 77);
+}
+
+// The refresher's own thread sets the pace: with a short interval it asks the
+// main thread for polls by itself, and stops asking when polling is off.
+TEST_F(RefresherTest, ItsThreadPollsByItself)
+{
+    qev::FakeClock ticking;  // every poll finds its subscriber due again
+    refresher.SetClock(&ticking);
+    Control c;
+    refresher.AddPacket(&c, 1, kPacket, -1);
+    refresher.SetSleepTime(2);
+    refresher.SetPolling(true);  // wakes the thread into its new pace
+    const auto waitFor = [&](int arrivals) {
+        QDeadlineTimer deadline(10000);
+        while (c.arrivals < arrivals && !deadline.hasExpired()) {
+            ticking.advance(10);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return c.arrivals >= arrivals;
+    };
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(link.reads, c.arrivals);
+
+    refresher.SetPolling(false);
+    QCoreApplication::processEvents();  // a poll already queued does nothing now
+    const int reads = link.reads;
+    QDeadlineTimer quiet(50);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(link.reads, reads);
 }

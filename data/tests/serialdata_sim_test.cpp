@@ -8,36 +8,17 @@
 #include "QevNumber.h"
 #include "QevPacketData.h"
 #include "QevVector.h"
-#include "RecordingLink.h"
+#include "MessageRecorder.h"
+#include "SimulatedEcuFixture.h"
 
 namespace {
 
-class SimulatedEcu : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qev::LibraryLoader::setSearchFolder(QEV_BIN_DIR);
-        conn.SetDllName("ProtoQev.dll");
-        ASSERT_TRUE(conn.LoadDll()) << conn.ErrorString().toStdString();
-        sim = conn.Link()->Simulation();
-        ASSERT_NE(sim, nullptr);
-        sim->ResetSimulation();
-        ASSERT_TRUE(conn.Link()->Connect());
-    }
-    void TearDown() override
-    {
-        conn.UnloadDll();
-        qev::LibraryLoader::setSearchFolder({});
-    }
-    int peek(int code, int index)
-    {
-        int32_t v = 0;
-        EXPECT_TRUE(sim->PeekValue(code, index, &v));
-        return v;
-    }
+using qevtest::MessageRecorder;
 
-    TQevConnection conn;
-    ecu::EcuSimulation *sim = nullptr;
+class SimulatedEcu : public qevtest::SimulatedEcuFixture {
+protected:
+    int peek(int code, int index) { return ecuValue(code, index); }
+    TQevConnection &conn = connection;
 };
 
 TEST_F(SimulatedEcu, EveryShapeWritesAndReadsBack)
