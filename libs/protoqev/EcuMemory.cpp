@@ -162,7 +162,7 @@ int32_t EcuMemory::asDescriptor(uint32_t descriptor, int32_t value)
 bool EcuMemory::readAddress(uint32_t descriptor, int32_t address, int32_t *value) const
 {
     const int width = ecu::descWidth(descriptor);
-    if (address < 0 || address + width > kAddressSpace)
+    if (address < 0 || address > kAddressSpace - width)
         return false;
     int32_t v = m_bytes[size_t(address)];
     if (width == 2)
@@ -174,7 +174,7 @@ bool EcuMemory::readAddress(uint32_t descriptor, int32_t address, int32_t *value
 bool EcuMemory::writeAddress(uint32_t descriptor, int32_t address, int32_t value)
 {
     const int width = ecu::descWidth(descriptor);
-    if (address < 0 || address + width > kAddressSpace)
+    if (address < 0 || address > kAddressSpace - width)
         return false;
     m_bytes[size_t(address)] = uint8_t(value & 0xFF);
     if (width == 2)

@@ -1,5 +1,6 @@
 #include "FailureSwitches.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -264,11 +265,21 @@ bool FailureSwitches::parseInt(const std::string &text, int64_t &out)
     const std::string t = trim(text);
     if (t.empty())
         return false;
+    // Decimal, or hexadecimal after "0x"; a leading zero is still decimal.
+    size_t at = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    int base = 10;
+    if (t.size() > at + 2 && t[at] == '0' && (t[at + 1] == 'x' || t[at + 1] == 'X')) {
+        base = 16;
+        at += 2;
+    }
+    if (at >= t.size() || !std::isxdigit(static_cast<unsigned char>(t[at])))
+        return false;
     errno = 0;
     char *end = nullptr;
-    const long long v = std::strtoll(t.c_str(), &end, 0);
-    if (errno != 0 || end == t.c_str() || *end != '\0')
+    const long long magnitude = std::strtoll(t.c_str() + at, &end, base);
+    if (errno != 0 || *end != '\0')
         return false;
+    const long long v = t[0] == '-' ? -magnitude : magnitude;
     out = v;
     return true;
 }

@@ -1,21 +1,36 @@
 // The communication library's three exports. The link object is the
-// simulated ECU; a profile named by QEV_SIM_PROFILE sets its failure switches.
+// simulated ECU behind a guard that lets no exception out; a profile named by
+// QEV_SIM_PROFILE sets its failure switches.
 #include <cstdio>
+#include <new>
 
 #include "EcuLink.h"
+#include "GuardedLink.h"
 #include "SimulatedEcu.h"
 
 ECU_EXPORT ecu::EcuLink *ECU_CALL _CreateClassInstance()
 {
-    auto *link = new protoqev::SimulatedEcu;
-    if (!link->applyEnvironmentProfile())
-        std::fprintf(stderr, "ProtoQev: %s\n", link->LastError());
-    return link;
+    try {
+        auto *sim = new protoqev::SimulatedEcu;
+        if (!sim->applyEnvironmentProfile())
+            std::fprintf(stderr, "ProtoQev: %s\n", sim->LastError());
+        try {
+            return new protoqev::GuardedLink(sim, sim, [sim] { delete sim; });
+        } catch (...) {
+            delete sim;
+            throw;
+        }
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 ECU_EXPORT void ECU_CALL _DestroyClassInstance(ecu::EcuLink *link)
 {
-    delete static_cast<protoqev::SimulatedEcu *>(link);
+    try {
+        delete static_cast<protoqev::GuardedLink *>(link);
+    } catch (...) {
+    }
 }
 
 ECU_EXPORT bool ECU_CALL _GetDLLVersion(ecu::DllVersion *version)

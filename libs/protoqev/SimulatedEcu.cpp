@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -220,9 +221,9 @@ void SimulatedEcu::sendProgress(int percent)
     if (!m_notify.window)
         return;
     if (m_notify.send)
-        m_notify.send(m_notify.window, ecu::kMsgTransferProgress, percent, 1);
+        m_notify.send(m_notify.window, ecu::kMsgTransferProgress, percent, 0);
     else if (m_notify.post)
-        m_notify.post(m_notify.window, ecu::kMsgTransferProgress, percent, 1);
+        m_notify.post(m_notify.window, ecu::kMsgTransferProgress, percent, 0);
 }
 
 void SimulatedEcu::linkUp()
@@ -534,7 +535,7 @@ bool SimulatedEcu::storeChecked(uint32_t descriptor, int first, const int32_t *v
         return false;
     if (l->readOnly || m_settings.refuseWrite.count(l->code))
         return fail(ecu::kStatusRefused);
-    if (first < 0 || count < 1 || first + count > l->count)
+    if (first < 0 || count < 1 || count > l->count || first > l->count - count)
         return fail(ecu::kStatusBadArg);
     for (int i = 0; i < count; ++i) {
         if (!m_memory.fitsCode(l->code, values[i]))
@@ -554,7 +555,10 @@ bool SimulatedEcu::storeChecked(uint32_t descriptor, int first, const int32_t *v
 
 bool SimulatedEcu::WriteArray(uint32_t descriptor, const int32_t *values, int32_t count)
 {
-    if (!values || count < 1)
+    // The count must be the one the descriptor declares (a plain descriptor
+    // declares one element; the descriptor's count field keeps 8 bits).
+    const int declared = (descriptor & ecu::kDescArray) ? ecu::descCount(descriptor) : 1;
+    if (!values || count < 1 || (count & 0xFF) != declared)
         return fail(ecu::kStatusBadArg);
     QEV_WRITE_GATE("WriteArray")
     return storeChecked(descriptor, 0, values, count);
@@ -794,12 +798,22 @@ int32_t SimulatedEcu::ReprogramFromImage(const uint8_t *image, size_t imageSize,
 
 int32_t SimulatedEcu::ReprogramFromFile(const char *fileName8bit, int32_t, int32_t, int32_t)
 {
-    std::ifstream f(fileName8bit ? fileName8bit : "", std::ios::binary);
+    // Only a regular file of a sensible size is an image (a folder, a device
+    // or a pipe is not).
+    constexpr std::uintmax_t kMaxImageBytes = 64u << 20;
+    std::error_code ec;
+    const std::filesystem::path path(fileName8bit ? fileName8bit : "");
+    const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    std::ifstream f;
+    if (!ec && size > 0 && size <= kMaxImageBytes)
+        f.open(path, std::ios::binary);
     if (!f) {
         fail(ecu::kStatusBadArg);
         return 2;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    f.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(size));
+    bytes.resize(size_t(std::max<std::streamsize>(f.gcount(), 0)));
     return reprogram(bytes.data(), bytes.size());
 }
 

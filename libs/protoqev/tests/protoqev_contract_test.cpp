@@ -12,6 +12,7 @@
 #include <string>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "Clock.h"
@@ -243,6 +244,61 @@ TEST_F(Ecu, WholeItemsElementsRowsAndCellsActOnTheRightCells)
     int32_t byAddr = 0;
     ASSERT_TRUE(link->ReadValueByAddress(0, 0x101, &byAddr));
     EXPECT_EQ(byAddr, 0x12);
+}
+
+// Addresses and indexes at the far end of the int range never wrap: each
+// call answers an error and the ECU's memory stays as it was.
+TEST_F(Ecu, FarAddressesAndIndexesAreRefusedAndStoreNothing)
+{
+    ASSERT_TRUE(probe());
+    std::vector<int32_t> before(30);
+    for (int i = 0; i < 30; ++i)
+        before[size_t(i)] = peek(53, i);
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    int32_t v = -7;
+    const std::function<bool()> calls[] = {
+        [&] { return link->ReadValueByAddress(kDescWord, kMax, &v); },
+        [&] { return link->ReadValueByAddress(kDescWord, kMax - 1, &v); },
+        [&] { return link->ReadValueByAddress(kDescWord, 0xFFFF, &v); },  // a word at the last byte
+        [&] { return link->ReadValueByAddress(0, -1, &v); },
+        [&] { return link->WriteValueByAddress(kDescWord, kMax, 1); },
+        [&] { return link->WriteValueByAddress(kDescWord, kMax - 1, 1); },
+        [&] { return link->WriteValueByAddress(kDescWord, 0xFFFF, 1); },
+        [&] { return link->WriteIndexedValue(53, kMax, 1); },
+        [&] { return link->WriteIndexedValue(53, kMax - 29, 1); },
+        [&] { return link->WriteIndexedValue(53, -1, 1); },
+        [&] { return link->ReadIndexedValue(53, &v, 1, kMax); },
+        [&] { return link->WriteMatrixValue(84, kMax, kMax, 1); },
+        [&] { return link->WriteRow(arr(84, 12), std::vector<int32_t>(12, 1).data(), 12, kMax); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        EXPECT_FALSE(calls[i]()) << "call " << i;
+        EXPECT_TRUE(isError(link->GetStatus())) << "call " << i;
+        EXPECT_EQ(v, -7) << "call " << i;
+    }
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(peek(53, i), before[size_t(i)]) << i;
+}
+
+// A whole-item write whose count is not the descriptor's is refused whole.
+TEST_F(Ecu, WriteCountMustBeTheDescriptorsCount)
+{
+    ASSERT_TRUE(probe());
+    const int32_t rpm[12] = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200};
+    const int32_t first = peek(12, 0);
+    struct Case {
+        uint32_t descriptor;
+        int32_t count;
+    };
+    const Case cases[] = {{arr(12, 12, kDescWord), 6}, {arr(12, 6, kDescWord), 12}, {12 | kDescWord, 2},
+                          {arr(12, 0, kDescWord), 12}};
+    for (const Case &c : cases) {
+        EXPECT_FALSE(link->WriteArray(c.descriptor, rpm, c.count)) << std::hex << c.descriptor << " " << c.count;
+        EXPECT_EQ(link->GetStatus(), kStatusBadArg);
+        EXPECT_EQ(peek(12, 0), first);
+    }
+    EXPECT_TRUE(link->WriteArray(arr(12, 12, kDescWord), rpm, 12));
+    EXPECT_EQ(peek(12, 11), 1200);
 }
 
 TEST_F(Ecu, CodesTheModelLacksAnswerStatusFour)
@@ -588,17 +644,44 @@ TEST_F(Ecu, ReprogrammingChecksTheImageReportsProgressAndBootsTheNewApplication)
     notices.clear();
     const auto img = firmwareImage(kFirmware);
     ASSERT_EQ(link->ReprogramFromImage(img.data(), img.size(), 2, 0, 1), 0);
+    // Percentages (LParam 0), rising to 100: the wait dialog shows them as they are.
     std::vector<intptr_t> percents;
     for (const auto &n : notices) {
-        if (n.msg == kMsgTransferProgress)
+        if (n.msg == kMsgTransferProgress) {
             percents.push_back(n.wParam);
+            EXPECT_EQ(n.lParam, 0);
+        }
     }
     ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_GE(percents.front(), 0);
     EXPECT_EQ(percents.back(), 100);
     EXPECT_TRUE(link->IsApplicationPresent());
     EXPECT_FALSE(link->Connect());
     clock.advance(3000);
     EXPECT_TRUE(link->Connect());
+}
+
+// Reprogramming from a file: only a readable regular file is an image; a
+// folder, an empty or a missing file answer 2 and never end the program.
+TEST_F(Ecu, ReprogrammingFromAFileTakesOnlyARegularFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    const std::string empty = folder + "/empty.s19", good = folder + "/good.s19";
+    std::ofstream(empty, std::ios::binary).flush();
+    std::ofstream(good, std::ios::binary) << kFirmware;
+    for (const std::string &name : {folder, empty, folder + "/missing.s19", std::string()}) {
+        sim->ResetSimulation();
+        ASSERT_TRUE(probe());
+        EXPECT_EQ(link->ReprogramFromFile(name.c_str(), 2, 0, 1), 2) << name;
+        EXPECT_TRUE(isError(link->GetStatus())) << name;
+    }
+    EXPECT_EQ(link->ReprogramFromFile(nullptr, 2, 0, 1), 2);
+    sim->ResetSimulation();
+    ASSERT_TRUE(probe());
+    EXPECT_EQ(link->ReprogramFromFile(good.c_str(), 2, 0, 1), 0);
 }
 
 // ---- failure switches -----------------------------------------------------------

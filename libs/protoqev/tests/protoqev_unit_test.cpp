@@ -2,9 +2,13 @@
 // descriptor arithmetic of its memory.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "EcuLink.h"
 #include "EcuMemory.h"
 #include "FailureSwitches.h"
+#include "GuardedLink.h"
+#include "NullEcuLink.h"
 #include "SimulatedEcu.h"
 
 using namespace protoqev;
@@ -38,6 +42,66 @@ INSTANTIATE_TEST_SUITE_P(Values, BadSwitch,
                                            BadValue{"lose_link_at", "Explode"}, BadValue{"firmware", "4"},
                                            BadValue{"engine", "fast"}, BadValue{"nonsense", "1"},
                                            BadValue{"blank", "old"}));
+
+// Numbers are decimal, or hexadecimal after "0x"; a leading zero is never octal.
+TEST(Switches, NumbersAreDecimalOrHexadecimal)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        int64_t value;
+    };
+    const Case cases[] = {{"010", true, 10},    {"08", true, 8},     {"0x1F", true, 31}, {"0X10", true, 16},
+                          {"-0x10", true, -16}, {" 42 ", true, 42},  {"-7", true, -7},   {"0x", false, 0},
+                          {"", false, 0},       {"12abc", false, 0}, {"abc", false, 0},  {"0x-1", false, 0},
+                          {"1.5", false, 0}};
+    for (const Case &c : cases) {
+        int64_t v = -99;
+        EXPECT_EQ(FailureSwitches::parseInt(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    SimSettings s;
+    std::string error;
+    ASSERT_TRUE(FailureSwitches::apply(s, "customer", "010", error)) << error;
+    EXPECT_EQ(s.customer, 10);
+}
+
+// A link whose every call throws: the guard answers each call as a failure.
+class ThrowingLink : public ecu::NullEcuLink {
+public:
+    bool armed = true;
+    bool Connect() override { return armed ? throw std::runtime_error("boom") : true; }
+    bool WriteValue(uint32_t, int32_t) override { throw std::bad_alloc(); }
+    int32_t ReprogramFromFile(const char *, int32_t, int32_t, int32_t) override { throw 42; }
+    int8_t GetElementSize(uint32_t, int32_t) override { throw std::logic_error("x"); }
+    void Disconnect() override { throw std::runtime_error("boom"); }
+};
+
+TEST(Guard, NoExceptionLeavesTheLinkObject)
+{
+    bool destroyed = false;
+    auto *inner = new ThrowingLink;
+    {
+        GuardedLink link(inner, nullptr, [&] {
+            delete inner;
+            destroyed = true;
+        });
+        EXPECT_FALSE(link.Connect());
+        EXPECT_EQ(link.GetStatus(), ecu::kStatusBadArg);
+        EXPECT_FALSE(link.WriteValue(1, 2));
+        EXPECT_EQ(link.ReprogramFromFile("x", 0, 0, 0), GuardedLink::kFailedResult);
+        EXPECT_EQ(link.GetElementSize(1, 0), -1);
+        link.Disconnect();
+        EXPECT_EQ(link.GetStatus(), ecu::kStatusBadArg);
+        EXPECT_EQ(link.Simulation(), nullptr);
+        inner->armed = false;  // a good call clears the failure
+        EXPECT_TRUE(link.Connect());
+        EXPECT_EQ(link.GetStatus(), ecu::kStatusOk);
+    }
+    EXPECT_TRUE(destroyed);
+}
 
 TEST(Profile, GoodLinesApplyAndBadLinesAreNamed)
 {
