@@ -174,6 +174,29 @@ public:
     // (official), base clock 2560, K map 12 x 12, not modified.
     void SetImageDefaults();
 
+    // ---- the whole image with the fields beside it (counts, texts, flags,
+    // curves, marks), so that an operation that fails half-way can put back
+    // what was there before it started.
+    struct TImageSnapshot {
+        std::vector<std::vector<int32_t>> slotValues;
+        std::vector<uint8_t> available;
+        int kMapRowCount = 12;
+        int kMapColCount = 12;
+        QByteArray firmwareVersionText, softwareVersionText, pcVersionText, notesText, injectorName;
+        std::array<QByteArray, 5> vehicleTexts;
+        bool capabilityAvailable = true;
+        std::array<int32_t, 12 * 12> kDiffFileMap{};
+        std::array<int32_t, 18 * 12> petrolFileMap{};
+        double nominalReducerPressure = 2.0;
+        TSensorCurve curveT0, curveT1;
+        bool modified = false;
+    };
+    TImageSnapshot TakeSnapshot() const;
+    void RestoreSnapshot(const TImageSnapshot &snapshot);
+    // The configuration note in the image only, cut to 64 characters (no ECU
+    // write, no marks): the transfer's load and read.
+    void SetConfigurationNotesText(const QByteArray &text);
+
 protected:
     // Edition answers the sensor-type tables need; the data module answers
     // from the personalisation library. `mask` is a feature code's mask.

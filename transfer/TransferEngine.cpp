@@ -1,0 +1,324 @@
+#include "TransferEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <array>
+#include <optional>
+
+#include "Clock.h"
+#include "CommandScript.h"
+#include "ConfigFile.h"
+#include "Dialogs.h"
+#include "EcuLink.h"
+#include "Logging.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevRegistryData.h"
+#include "TransferContext.h"
+#include "TransferTables.h"
+#include "WinMessages.h"
+#include "WinVersion.h"
+#include "Windows1252.h"
+#include "iodata.h"
+
+TTransferEngine::TTransferEngine(TStreamDati &dm) : TTransferEngine(dm, transferTables()) {}
+
+TTransferEngine::TTransferEngine(TStreamDati &dm, TTransferTable table) : m_dm(dm), m_table(std::move(table))
+{
+    m_dm.SetGrandTotal(GrandTotal(m_dm, m_table));
+}
+
+TTransferEngine::~TTransferEngine() = default;
+
+int TTransferEngine::GrandTotal(const TStreamDati &dm, const TTransferTable &table)
+{
+    // blockBytes reads nothing but the data module's registry sizes.
+    TTransferContext ctx(const_cast<TStreamDati &>(dm), nullptr, 0, 0, false);
+    int total = 0;
+    for (const TTransferBlock &b : table)
+        total += ctx.blockBytes(b);
+    return total;
+}
+
+int TTransferEngine::TodayDateStamp() const
+{
+    const QDate today = m_today ? m_today() : QDate::currentDate();
+    return int(DateStampOrigin().daysTo(today));
+}
+
+QString TTransferEngine::appTitle() const { return qev::fromWindows1252(m_dm.Personalisation().GetAppName()); }
+
+bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileName, int resourceId,
+                                            uint32_t groupMask, bool notifyForms)
+{
+    if (m_dm.IsTransferBusy())
+        return false;
+    m_dm.SetTransferBusy(true);
+    m_injectorRefused = false;
+    const bool timerWasOn = m_dm.IsTimerIOEnabled();
+    m_dm.SetTimerIOEnabled(false);
+    // The total follows the data items registered now.
+    m_dm.SetGrandTotal(GrandTotal(m_dm, m_table));
+
+    // A load that fails puts the image back: nobody may save a half-loaded
+    // mix that looks like the file.
+    std::optional<TParameterImage::TImageSnapshot> before;
+    if (ops & (TransferLoad | TransferLoadContainer))
+        before = m_dm.TakeSnapshot();
+
+    bool failed = false;
+    for (;;) {
+        if (failed) {
+            failed = false;
+            m_dm.ReconnectEcu(ReconnectTimeoutMs);
+        }
+        TTransferContext ctx(m_dm, m_dm.QevConnection()->Link(), ops, groupMask, notifyForms);
+        QString message;
+        try {
+            runAttempt(ctx, ops, fileName, resourceId);
+            endSteps(ctx, ops, fileName, resourceId);
+            ctx.commitStaged();
+            m_lastLinkCalls = ctx.linkCalls();
+            m_kMapColumnChange = ctx.kMapColumnChange();
+            if (timerWasOn)
+                m_dm.SetTimerIOEnabled(true);
+            m_dm.SetTransferBusy(false);
+            return true;
+        } catch (const TTransferFailure &f) {
+            message = f.text;
+        }
+        m_lastLinkCalls = ctx.linkCalls();
+        m_kMapColumnChange = ctx.kMapColumnChange();
+        qCWarning(lcTransfer).noquote() << "transfer" << Qt::hex << ops << "failed:" << message;
+        if (ecu::EcuLink *link = m_dm.QevConnection()->Link())
+            link->Disconnect();
+        failed = true;
+        discardAfterFailure(ops, resourceId);
+        if (before)
+            m_dm.RestoreSnapshot(*before);
+        if (timerWasOn)
+            m_dm.SetTimerIOEnabled(true);
+
+        qev::IDialogService *dialogs = m_dm.Dialogs();
+        if (ops & TransferInjectorCheck) {
+            // The user who refused the injector type has seen why already.
+            if (!m_injectorRefused && dialogs)
+                dialogs->messageBox(message, appTitle(), qev::MsgIcon::Error, qev::BtnOk);
+            m_dm.Clock().processEvents();
+            qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+            m_dm.SetTransferBusy(false);
+            return false;
+        }
+        const int answer = dialogs ? dialogs->messageBox(message, appTitle(), qev::MsgIcon::Error,
+                                                         qev::BtnYes | qev::BtnNo)
+                                   : qev::BtnNo;
+        if (answer != qev::BtnYes) {
+            m_dm.SetTransferBusy(false);
+            return false;
+        }
+    }
+}
+
+void TTransferEngine::runAttempt(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId)
+{
+    openFiles(ctx, ops, fileName, resourceId);
+    if (ops & TransferScriptExport)
+        openScript(ctx, fileName);
+    if ((ops & TransferInjectorCheck) && ctx.connected())
+        checkInjectorType(ctx);
+
+    m_dm.SetRunningTotal(0);
+    if (ctx.notify())
+        m_dm.SendProgressToForms(0);
+
+    if (ctx.connected() && (ctx.writing() || ctx.saving())) {
+        std::array<uint8_t, 8> data{};
+        int32_t reply = 1;
+        if (!ctx.sendCommand(CmdBeginTransfer, data.data(), &reply, 5, int(data.size())))
+            ctx.fail();
+    }
+
+    for (const TTransferBlock &b : m_table) {
+        ctx.beginBlock(b);
+        if (ctx.isSelected(b))
+            ctx.runBlock(b);
+        ctx.endBlock(b);
+    }
+    closingBlock(ctx);
+}
+
+void TTransferEngine::openFiles(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId)
+{
+    TConfigFile &cf = ctx.file();
+    if (ops & (TransferLoad | TransferSave)) {
+        if (resourceId != 0) {
+            if (!cf.OpenDefaultConfiguration(resourceId))
+                ctx.fail(cf.ErrorText());
+        } else if (!fileName.isEmpty()) {
+            cf.SetConfigurationFileName(fileName);
+            if (!cf.OpenConfigurationIni(!(ops & TransferSave)))
+                ctx.fail(cf.ErrorText());
+        }
+    }
+    if (ops & TransferLoadContainer) {
+        if (!cf.OpenDefaultConfigurationContainer(resourceId))
+            ctx.fail(cf.ErrorText());
+    }
+}
+
+void TTransferEngine::openScript(TTransferContext &ctx, const QString &fileName)
+{
+    // A real, unique temporary file beside the target (the system's
+    // temporary folder when the target names no folder).
+    const QFileInfo target(fileName);
+    const QString folder = fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+                               ? target.absolutePath()
+                               : QDir::tempPath();
+    m_script = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("_mtXXXXXX")));
+    if (!m_script->open()) {
+        qCWarning(lcTransfer) << "the temporary command script cannot be created in" << folder;
+        m_script.reset();
+        ctx.fail();
+    }
+    ctx.setScript(m_script.get());
+    const TPersonalisation &pers = m_dm.Personalisation();
+    std::array<int, 4> thresholds{};
+    for (int i = 0; i < 4; ++i)
+        thresholds[size_t(i)] = m_dm.GetLevelThreshold(i);
+    TCommandScript::WriteScriptClientCodes(m_script.get(), pers);
+    TCommandScript::WriteScriptLevelSensor(m_script.get(), m_dm.IsLevelSensorInverted(), thresholds);
+    TCommandScript::WriteScriptCurveT0(m_script.get(), m_dm.GasCurve());
+    TCommandScript::WriteScriptCurveT1(m_script.get(), m_dm.ReducerCurve());
+}
+
+void TTransferEngine::checkInjectorType(TTransferContext &ctx)
+{
+    int32_t ecuType = m_dm.RawValue(148, 1);
+    ctx.rawReadIndexed(ctx.code(148), &ecuType, 1, 1);
+    if (ecuType == m_dm.RawValue(148, 1))
+        return;
+    const QString text = m_dm.MessErrInjNotComp0 + QStringLiteral("!!!\n") + m_dm.MessErrInjNotComp1 +
+                         QLatin1Char(' ') +
+                         qev::fromWindows1252(m_dm.Personalisation().GetInjName(uint8_t(ecuType))) +
+                         QStringLiteral("!!!");
+    qev::IDialogService *dialogs = m_dm.Dialogs();
+    const int answer = dialogs ? dialogs->messageBox(text + QLatin1Char('\n') + m_dm.MessContinue, appTitle(),
+                                                     qev::MsgIcon::Error, qev::BtnYes | qev::BtnNo)
+                               : qev::BtnNo;
+    if (answer != qev::BtnYes) {
+        m_injectorRefused = true;
+        ctx.fail(text);
+    }
+}
+
+void TTransferEngine::closingBlock(TTransferContext &ctx)
+{
+    TConfigFile &cf = ctx.file();
+    const QString section = QStringLiteral("Sez0000");
+    if (ctx.loading()) {
+        QByteArray firmware("xxx.xx"), software("xx.xx.xx.xxx"), pc("Windows xxxx");
+        m_dm.SetRawValue(30, 0, DefaultDateStamp);
+        // Buffer sizes with their terminator: 19, 19 and 80 characters.
+        cf.ReadIniString(firmware, QStringLiteral("Prt0000"), section, 20);
+        cf.ReadIniString(software, QStringLiteral("Prt0001"), section, 20);
+        cf.ReadIniString(pc, QStringLiteral("Prt0002"), section, 81);
+        m_dm.SetVersionTexts(firmware, software, pc);
+    }
+    const uint32_t stamp = ctx.code(30) | ecu::kDescWord;
+    if (ctx.reading()) {
+        int32_t v = m_dm.RawValue(30);
+        if (ctx.readValue(stamp, &v, 1))
+            m_dm.SetRawValue(30, 0, v);
+    }
+    if (ctx.saving()) {
+        const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
+        cf.WriteIniString(QByteArray::number(id.firmwareMajor) + '.' + QByteArray::number(id.firmwareMinor),
+                          QStringLiteral("Prt0000"), section);
+        cf.WriteIniString(GetExeFileVersion().toLatin1(), QStringLiteral("Prt0001"), section);
+        cf.WriteIniString(qev::toWindows1252(GetWindowsVersionText()).left(80), QStringLiteral("Prt0002"), section);
+    }
+    if (ctx.writing()) {
+        const int today = TodayDateStamp();
+        m_dm.SetRawValue(30, 0, today);
+        ctx.writeValue(stamp, today);
+    }
+    if ((ctx.ops() & TransferClearFirstStart) && ctx.connected()) {
+        const uint32_t d = ctx.code(1);
+        int32_t v = m_dm.RawValue(1);
+        if (ctx.readValue(d, &v, 1)) {
+            v &= ~1;
+            if (ctx.writeValue(d, v))
+                m_dm.SetRawValue(1, 0, v);
+        }
+    }
+}
+
+void TTransferEngine::endSteps(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId)
+{
+    if (ctx.reading())
+        m_dm.SetModified();
+    else
+        m_dm.ClearModified();
+    qev::IClock &clock = m_dm.Clock();
+    if (ctx.reading() || ctx.writing() || (ops & TransferClearFirstStart))
+        clock.sleepMs(SettleMs);
+    if (ctx.connected() && (ctx.writing() || ctx.saving())) {
+        std::array<uint8_t, 8> data{};
+        int32_t reply = 1;
+        if (!ctx.sendCommand(CmdEndTransfer, data.data(), &reply, 5, int(data.size())))
+            ctx.fail(m_dm.MessErrEndLoadSave + QLatin1Char(' ') + m_dm.MessRetray);
+        ctx.link()->Disconnect();
+        clock.sleepMs(SettleMs);
+        if (!m_dm.ReconnectEcu(ReconnectTimeoutMs))
+            ctx.fail(m_dm.MessErrConn + QLatin1Char(' ') + m_dm.MessRetray);
+    }
+    if (ctx.notify())
+        m_dm.SendProgressToForms(100);
+
+    TConfigFile &cf = ctx.file();
+    if (ops & (TransferLoad | TransferSave)) {
+        if (resourceId != 0) {
+            cf.DiscardConfigurationIni();
+        } else if (!fileName.isEmpty()) {
+            if (!cf.CloseConfigurationIni(!(ops & TransferSave)))
+                ctx.fail(cf.ErrorText());
+        }
+    }
+    if (ops & TransferLoadContainer)
+        cf.DiscardContainerIni();
+    if (ops & TransferScriptExport) {
+        m_script->flush();
+        const QString scriptPath = m_script->fileName();
+        const QByteArray key =
+            TCommandScript::ScriptScrambleKey(m_dm.QevRegistryData()->GetString(TCommandScript::ScriptKeySetting));
+        cf.SetScrambleKey(key);
+        const bool scrambled = cf.ScrambleConfigurationFile(scriptPath, fileName);
+        cf.SetScrambleKey(m_dm.Personalisation().GetPass());
+        closeScript(false);
+        if (!scrambled)
+            ctx.fail(m_dm.MessErrEndLoadSave + QLatin1Char(' ') + m_dm.MessRetray);
+    }
+}
+
+void TTransferEngine::discardAfterFailure(uint32_t ops, int resourceId)
+{
+    (void)resourceId;
+    TConfigFile &cf = m_dm.ConfigFile();
+    if (ops & (TransferLoad | TransferSave))
+        cf.DiscardConfigurationIni();
+    if (ops & TransferLoadContainer)
+        cf.DiscardContainerIni();
+    if (ops & TransferScriptExport) {
+        cf.SetScrambleKey(m_dm.Personalisation().GetPass());
+        closeScript(false);
+    }
+}
+
+void TTransferEngine::closeScript(bool keep)
+{
+    if (!m_script)
+        return;
+    m_script->setAutoRemove(!keep);
+    m_script.reset();
+}

@@ -1,0 +1,93 @@
+// The transfer engine: the one operation that moves the whole ECU
+// configuration at once, block by block, between the parameter image, the
+// configuration files, the built-in default configurations, the ECU and the
+// command script.
+//
+// TransferConfiguration(ops, fileName, resourceId, groupMask, notifyForms)
+// runs the frame: the busy refusal, the open of the file or default
+// configuration, the script head, the injector check, command 17, every
+// block of the tables in order, the closing step (descriptions, date stamp,
+// first-start bit), command 18 with the reconnection, the progress 0 and 100,
+// and the failure path (disconnect, discard, the message with Yes to retry
+// from the first block, or kind 3 to the main window after the injector
+// check). Questions and messages go through the data module's dialog
+// service, waits through its clock, so every road runs in tests.
+//
+// Beyond the bare frame:
+//  - a failed load puts the image back as it was before the load;
+//  - a save replaces its file only when it completes (temporary + rename);
+//  - the K map's new counts and its re-laid-out rows enter the image only
+//    when the transfer succeeds;
+//  - the progress of a whole run adds up to exactly the grand total, which
+//    the engine sets in the data module from its tables.
+//
+// The tables are injectable (the frame's tests run on a toy table).
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "TransferBlock.h"
+
+class QTemporaryFile;
+class TStreamDati;
+class TTransferContext;
+
+class TTransferEngine {
+public:
+    // Day 0 of the ECU's date stamp (parameter 30): 30 December 1899.
+    static QDate DateStampOrigin() { return QDate(1899, 12, 30); }
+    // The date stamp a load gives: 1 January 2000.
+    static constexpr int DefaultDateStamp = 36526;
+    static constexpr int ReconnectTimeoutMs = 20000;
+    static constexpr int SettleMs = 650;
+    static constexpr int CmdBeginTransfer = 17;
+    static constexpr int CmdEndTransfer = 18;
+    static constexpr int CmdReadMapSize = 4;
+
+    // `dm` must outlive the engine. Without `table` the engine walks the
+    // five transfer tables. Sets the data module's grand total.
+    explicit TTransferEngine(TStreamDati &dm);
+    TTransferEngine(TStreamDati &dm, TTransferTable table);
+    ~TTransferEngine();
+
+    bool TransferConfiguration(uint32_t ops, const QString &fileName, int resourceId, uint32_t groupMask,
+                               bool notifyForms);
+
+    // The exact byte total of a whole run over `table`.
+    static int GrandTotal(const TStreamDati &dm, const TTransferTable &table);
+    const TTransferTable &Table() const { return m_table; }
+
+    // Today's date (tests fix it).
+    void SetToday(std::function<QDate()> today) { m_today = std::move(today); }
+    int TodayDateStamp() const;
+
+    // Figures of the last attempt: link calls (data calls and commands) and
+    // status reads, and the K map's column change it decided.
+    int LastLinkCalls() const { return m_lastLinkCalls; }
+    int KMapColumnChange() const { return m_kMapColumnChange; }
+
+private:
+    void runAttempt(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId);
+    void openFiles(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId);
+    void openScript(TTransferContext &ctx, const QString &fileName);
+    void checkInjectorType(TTransferContext &ctx);
+    void closingBlock(TTransferContext &ctx);
+    void endSteps(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId);
+    void discardAfterFailure(uint32_t ops, int resourceId);
+    void closeScript(bool keep);
+    QString appTitle() const;
+
+    TStreamDati &m_dm;
+    TTransferTable m_table;
+    std::function<QDate()> m_today;
+
+    // One run.
+    std::unique_ptr<QTemporaryFile> m_script;
+    bool m_injectorRefused = false;
+    int m_lastLinkCalls = 0;
+    int m_kMapColumnChange = 0;
+};

@@ -1,0 +1,22 @@
+// The one list of blocks the engine walks, and the stubs of the tables that
+// their own files have not taken over yet (see TransferTables.h).
+#include "TransferTables.h"
+
+TTransferTable transferTableII() { return {}; }   // stub: table II, moves to TransferTable2.cpp
+TTransferTable transferTableIII() { return {}; }  // stub: table III, moves to TransferTable3.cpp
+TTransferTable transferTableIV() { return {}; }   // stub: table IV, moves to TransferTable4.cpp
+TTransferTable transferTableV() { return {}; }    // stub: table V, moves to TransferTable5.cpp
+
+const TTransferTable &transferTables()
+{
+    static const TTransferTable all = [] {
+        TTransferTable blocks;
+        for (TTransferTable (*table)() :
+             {&transferTableI, &transferTableII, &transferTableIII, &transferTableIV, &transferTableV}) {
+            TTransferTable part = table();
+            blocks.insert(blocks.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        }
+        return blocks;
+    }();
+    return all;
+}
