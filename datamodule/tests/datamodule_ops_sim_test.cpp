@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "DataModuleOps.h"
+#include "ParamCodes.h"
+#include "ParameterImage.h"
 #include "SimulatedEcuFixture.h"
 
 namespace {
@@ -21,14 +23,17 @@ protected:
     void WaitMs(int ms) override { waits.push_back(ms); }
 };
 
-class DataModuleOpsSim : public SimulatedEcuFixture {
+class DataModuleOpsSim : public qevtest::SimulatedEcuFixture {
 protected:
     void SetUp() override
     {
-        SimulatedEcuFixture::SetUp();
-        seedConfigurationName(ops);
+        qevtest::SimulatedEcuFixture::SetUp();
+        // The ECU holds the image's official "Standard" configuration name.
+        for (int i = 0; i < 30; ++i)
+            ecu.poke(53, i, ops.RawValue(53, i));
     }
 
+    TParamCodeTables codes;
     TestOps ops{&connection, codes};
 };
 

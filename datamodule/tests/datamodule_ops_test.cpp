@@ -13,97 +13,21 @@
 #include <vector>
 
 #include "DataModuleOps.h"
-#include "NullEcuLink.h"
+#include "RecordingLink.h"
 #include "QevConnection.h"
 
 namespace {
 
-enum class Op { Value, Indexed, Matrix, Array };
+using Op = qevtest::RecordingLink::Op;
 
 // Records every write; refuses the codes it is told to; answers reads and
-// commands from what the test puts in.
-class FakeLink : public ecu::NullEcuLink {
+// commands from what the test puts in (other reads time out).
+class FakeLink : public qevtest::RecordingLink {
 public:
-    struct Write {
-        Op op;
-        uint32_t descriptor;
-        int a, b;  // index (b -1), or row and column
-        int32_t value;
-    };
-    std::vector<Write> writes;
-    std::set<int> refusedCodes;
-    std::map<uint32_t, std::vector<int32_t>> reads;  // descriptor -> values; others time out
-    std::set<int> absentCodes;
-    struct Command {
-        bool result = true;
-        int32_t replyLength = 1;
-        uint8_t reply = 0;
-    };
-    std::map<int, Command> commands;
-    std::vector<int> sentCommands;
-    std::vector<std::pair<uint32_t, int>> readLog;  // descriptor, capacity
-
-    void setConnected(bool on) { m_connected = on; }
-
-    bool WriteValue(uint32_t d, int32_t v) override { return write(Op::Value, d, -1, -1, v); }
-    bool WriteIndexedValue(uint32_t d, int32_t i, int32_t v) override { return write(Op::Indexed, d, i, -1, v); }
-    bool WriteMatrixValue(uint32_t d, int32_t r, int32_t c, int32_t v) override
+    FakeLink()
     {
-        return write(Op::Matrix, d, r, c, v);
-    }
-    bool WriteArray(uint32_t d, const int32_t *values, int32_t count) override
-    {
-        return write(Op::Array, d, count, -1, count > 0 ? values[0] : 0);
-    }
-    bool ReadValue(uint32_t d, int32_t *values, int32_t capacity) override { return read(d, values, capacity); }
-    bool ReadIndexedValue(uint32_t d, int32_t *values, int32_t capacity, int32_t) override
-    {
-        return read(d, values, capacity);
-    }
-    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t, int32_t capacity) override
-    {
-        sentCommands.push_back(command);
-        const Command c = commands[command];
-        *replyLength = c.replyLength;
-        if (c.replyLength > 0 && capacity > 0)
-            data[0] = c.reply;
-        m_status = c.result ? ecu::kStatusOk : ecu::kStatusTimeout;
-        return c.result;
-    }
-
-    std::vector<Write> writesTo(int code) const
-    {
-        std::vector<Write> out;
-        for (const Write &w : writes)
-            if (ecu::descCode(w.descriptor) == code)
-                out.push_back(w);
-        return out;
-    }
-
-private:
-    bool write(Op op, uint32_t d, int a, int b, int32_t v)
-    {
-        writes.push_back({op, d, a, b, v});
-        const bool ok = !refusedCodes.count(ecu::descCode(d));
-        m_status = ok ? ecu::kStatusOk : ecu::kStatusRefused;
-        return ok;
-    }
-    bool read(uint32_t d, int32_t *values, int32_t capacity)
-    {
-        readLog.push_back({d, capacity});
-        if (absentCodes.count(ecu::descCode(d))) {
-            m_status = ecu::kStatusAbsent;
-            return false;
-        }
-        const auto it = reads.find(d);
-        if (it == reads.end()) {
-            m_status = ecu::kStatusTimeout;
-            return false;
-        }
-        for (size_t i = 0; i < it->second.size() && int32_t(i) < capacity; ++i)
-            values[i] = it->second[i];
-        m_status = ecu::kStatusOk;
-        return true;
+        fillReads = false;
+        setConnected(false);
     }
 };
 

@@ -20,6 +20,8 @@
 #include "EcuSim.h"
 #include "IniFile.h"
 #include "LibraryLoader.h"
+#include "MessageRecorder.h"
+#include "SimulatedEcu.h"
 #include "Personalisation.h"
 #include "QevMatrix.h"
 #include "QevNumber.h"
@@ -40,41 +42,7 @@ QCoreApplication &app()
     return instance;
 }
 
-// A window that records the messages it gets, posted or sent.
-class Recorder : public QObject {
-public:
-    struct Message {
-        uint32_t msg;
-        intptr_t wParam, lParam;
-    };
-    std::vector<Message> got;
-    bool event(QEvent *e) override
-    {
-        if (e->type() != qev::TMessageEvent::eventType())
-            return QObject::event(e);
-        auto *m = static_cast<qev::TMessageEvent *>(e);
-        got.push_back({m->msg, m->wParam, m->lParam});
-        return true;
-    }
-    // The WM_MAIN_NOTIFY kinds received (posted ones delivered first), then forgotten.
-    std::vector<std::pair<intptr_t, intptr_t>> takeNotify()
-    {
-        QCoreApplication::sendPostedEvents(this);
-        std::vector<std::pair<intptr_t, intptr_t>> kinds;
-        for (const Message &m : got)
-            if (m.msg == qev::WM_MAIN_NOTIFY)
-                kinds.emplace_back(m.lParam, m.wParam);
-        got.clear();
-        return kinds;
-    }
-    int count(intptr_t kind) const
-    {
-        int n = 0;
-        for (const Message &m : got)
-            n += (m.msg == qev::WM_MAIN_NOTIFY && m.lParam == kind);
-        return n;
-    }
-};
+using Recorder = qevtest::MessageRecorder;
 
 // An edition made of our library's getters with the feature answers, the
 // sub-customer code and the interface colour under the test's control.
@@ -88,8 +56,6 @@ struct Edition {
     }
     static uint16_t PERS_CALL subCliCode() { return subCli; }
 };
-
-int64_t fakeNow(void *ctx) { return static_cast<qev::FakeClock *>(ctx)->nowMs(); }
 
 class DataModule : public ::testing::Test {
 protected:
@@ -151,25 +117,22 @@ protected:
     {
         DataModule::SetUp();
         make();
-        link = dm->QevConnection()->Link();
-        ASSERT_NE(link, nullptr);
-        sim = link->Simulation();
-        ASSERT_NE(sim, nullptr);
-        sim->ResetSimulation();
-        sim->SetTimeSource(&fakeNow, &clock);
-        ASSERT_TRUE(link->Connect());
+        ASSERT_TRUE(ecu.attach(dm->QevConnection()->Link())) << qPrintable(ecu.errorString());
+        ecu.useClock(&clock);
+        link = ecu.link();
+        sim = ecu.sim();
     }
     void TearDown() override
     {
-        if (sim)
-            sim->SetTimeSource(nullptr, nullptr);
+        ecu.release();
         DataModule::TearDown();
     }
     void setSwitch(const char *key, const std::string &value)
     {
-        ASSERT_TRUE(sim->SetSwitch(key, value.c_str())) << sim->LastError();
+        ASSERT_TRUE(ecu.setSwitch(key, value.c_str())) << qPrintable(ecu.errorString());
     }
 
+    qevtest::SimulatedEcu ecu;
     ecu::EcuLink *link = nullptr;
     ecu::EcuSimulation *sim = nullptr;
 };
@@ -650,7 +613,7 @@ TEST_F(WithEcu, LiveValuesArriveEvery50Ms)
         dm->TimerRefreshTimer();
         rpm.push_back(dm->Giri->GetUserValue());
     }
-    EXPECT_EQ(mainWindow.count(qev::NotifyLiveDataRead), 60);  // sent: handled at once
+    EXPECT_EQ(mainWindow.countNotify(qev::NotifyLiveDataRead), 60);  // sent: handled at once
     EXPECT_EQ(control.got.size(), 60u);
     EXPECT_TRUE(dm->IsTimerRefreshActive());
     EXPECT_GT(rpm.back(), 500);  // cranked and idling

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ParamAccessors.h"
+#include "MessageRecorder.h"
 #include "SimulatedEcuFixture.h"
 #include "WinMessages.h"
 
@@ -23,29 +24,6 @@ QCoreApplication &app()
     return instance;
 }
 
-// Collects the WM_MAIN_NOTIFY messages posted to the main window.
-class MainWindowStub : public QObject {
-public:
-    struct Notify {
-        intptr_t kind, wParam;
-    };
-    std::vector<Notify> received;
-    bool event(QEvent *e) override
-    {
-        if (e->type() != qev::TMessageEvent::eventType())
-            return QObject::event(e);
-        auto *m = static_cast<qev::TMessageEvent *>(e);
-        if (m->msg == qev::WM_MAIN_NOTIFY)
-            received.push_back({m->lParam, m->wParam});
-        return true;
-    }
-    std::vector<Notify> take()
-    {
-        QCoreApplication::sendPostedEvents(this);
-        return std::exchange(received, {});
-    }
-};
-
 class TestAccessors : public TParamAccessors {
 public:
     using TParamAccessors::ClassWriteValue;
@@ -54,16 +32,18 @@ public:
     using TParamAccessors::TWriteClass;
 };
 
-class ParamAccessors : public SimulatedEcuFixture {
+class ParamAccessors : public qevtest::SimulatedEcuFixture {
 protected:
     void SetUp() override
     {
         app();
-        SimulatedEcuFixture::SetUp();
+        qevtest::SimulatedEcuFixture::SetUp();
         image.BuildGasTempCurve(1);
         image.BuildReducerTempCurve(false);
         image.SetMainWindow(&window);
-        seedConfigurationName(image);
+        // The ECU holds the image's official "Standard" configuration name.
+        for (int i = 0; i < 30; ++i)
+            ecu.poke(53, i, image.RawValue(53, i));
     }
 
     void poke(int code, std::initializer_list<int32_t> values, int first = 0)
@@ -78,7 +58,8 @@ protected:
         ASSERT_TRUE(image.SetOfficialFlag(true));
     }
 
-    MainWindowStub window;
+    qevtest::MessageRecorder window;
+    TParamCodeTables codes;
     TestAccessors image{&connection, codes};
 };
 
@@ -207,13 +188,13 @@ TEST_F(ParamAccessors, FuelFlagTellsTheMainWindowFirst)
     image.SetRawValue(3, 0, 0x0002);
     ASSERT_TRUE(image.SetGeneralFlag(1, false));
     ASSERT_TRUE(image.SetGeneralFlag(1, true));
-    const auto got = window.take();
+    const auto got = window.takeNotify();
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].kind, qev::NotifyFuelChanged);
-    EXPECT_EQ(got[0].wParam, 1);  // the bit before the change
-    EXPECT_EQ(got[1].wParam, 0);
+    EXPECT_EQ(got[0].first, qev::NotifyFuelChanged);
+    EXPECT_EQ(got[0].second, 1);  // the bit before the change
+    EXPECT_EQ(got[1].second, 0);
     ASSERT_TRUE(image.SetGeneralFlag(0, true));
-    EXPECT_TRUE(window.take().empty());
+    EXPECT_TRUE(window.takeNotify().empty());
 }
 
 // Flags 9 and 10 move the meaning of raw temperatures: the degrees stay.
@@ -358,16 +339,16 @@ TEST_F(ParamAccessors, ConfigurationNameLengths)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.constData());
         resetMarks();
-        window.take();
+        window.takeNotify();
         ASSERT_TRUE(image.SetConfigurationName(c.text));
         EXPECT_EQ(image.GetConfigurationName(), c.shown);
         for (int i = 0; i < 28; ++i)
             EXPECT_EQ(ecuValue(53, 2 + i), i < c.shown.size() ? uint8_t(c.shown[i]) : 0) << i;
         EXPECT_TRUE(image.IsModified());
         EXPECT_FALSE(image.IsOfficialConfiguration());
-        const auto got = window.take();
+        const auto got = window.takeNotify();
         ASSERT_FALSE(got.empty());
-        EXPECT_EQ(got.back().kind, qev::NotifyConfigName);
+        EXPECT_EQ(got.back().first, qev::NotifyConfigName);
     }
     resetMarks();
     setSwitch("refuse_write", "53");

@@ -6,20 +6,25 @@
 #include <algorithm>
 #include <vector>
 
+#include "ParamCodes.h"
+#include "ParameterImage.h"
 #include "SimulatedEcuFixture.h"
 
 namespace {
 
-class ParamImageSim : public SimulatedEcuFixture {
+class ParamImageSim : public qevtest::SimulatedEcuFixture {
 protected:
     void SetUp() override
     {
-        SimulatedEcuFixture::SetUp();
+        qevtest::SimulatedEcuFixture::SetUp();
         image.BuildGasTempCurve(1);
         image.BuildReducerTempCurve(false);
-        seedConfigurationName(image);
+        // The ECU holds the image's official "Standard" configuration name.
+        for (int i = 0; i < 30; ++i)
+            ecu.poke(53, i, image.RawValue(53, i));
     }
 
+    TParamCodeTables codes;
     TParameterImage image{&connection, codes};
 };
 

@@ -7,67 +7,20 @@
 #include <set>
 #include <vector>
 
-#include "NullEcuLink.h"
+#include "RecordingLink.h"
 #include "ParameterImage.h"
 #include "QevConnection.h"
 
 namespace {
 
-// Records every write; refuses what it is told to; answers reads from a map.
-class FakeLink : public ecu::NullEcuLink {
+// Records every write; refuses what it is told to; answers reads from a map
+// (other reads time out).
+class FakeLink : public qevtest::RecordingLink {
 public:
-    struct Write {
-        uint32_t descriptor;
-        int index;  // -1: WriteValue
-        int32_t value;
-    };
-    std::vector<Write> writes;
-    bool refuseAll = false;
-    std::set<int> refusedCodes;         // by the descriptor's code
-    std::map<uint32_t, int32_t> reads;  // descriptor -> value; others fail
-    std::set<int> absentCodes;          // reads answer status 4
-    int readCalls = 0;
-
-    bool WriteValue(uint32_t d, int32_t v) override { return write(d, -1, v); }
-    bool WriteIndexedValue(uint32_t d, int32_t i, int32_t v) override { return write(d, i, v); }
-    bool ReadValue(uint32_t d, int32_t *values, int32_t capacity) override { return read(d, values, capacity); }
-    bool ReadIndexedValue(uint32_t d, int32_t *values, int32_t capacity, int32_t) override
+    FakeLink()
     {
-        return read(d, values, capacity);
-    }
-
-    std::vector<Write> writesTo(int code) const
-    {
-        std::vector<Write> out;
-        for (const Write &w : writes)
-            if (ecu::descCode(w.descriptor) == code)
-                out.push_back(w);
-        return out;
-    }
-
-private:
-    bool write(uint32_t d, int index, int32_t v)
-    {
-        writes.push_back({d, index, v});
-        const bool ok = !refuseAll && !refusedCodes.count(ecu::descCode(d));
-        m_status = ok ? ecu::kStatusOk : ecu::kStatusRefused;
-        return ok;
-    }
-    bool read(uint32_t d, int32_t *values, int32_t capacity)
-    {
-        ++readCalls;
-        if (absentCodes.count(ecu::descCode(d))) {
-            m_status = ecu::kStatusAbsent;
-            return false;
-        }
-        const auto it = reads.find(d);
-        if (it == reads.end() || capacity < 1) {
-            m_status = ecu::kStatusTimeout;
-            return false;
-        }
-        values[0] = it->second;
-        m_status = ecu::kStatusOk;
-        return true;
+        fillReads = false;
+        setConnected(false);
     }
 };
 
@@ -299,7 +252,7 @@ TEST_F(ParamImage, ConversionsOfTablesVAndE)
         const auto w = link.writesTo(c.id);
         ASSERT_EQ(w.size(), 1u);
         EXPECT_EQ(w[0].descriptor, c.descriptor);
-        EXPECT_EQ(w[0].index, c.index);
+        EXPECT_EQ(w[0].a, c.index);
         EXPECT_EQ(w[0].value, c.raw);
         if (c.id != 59 && c.id != 88) {  // re-read ids: the fake has nothing to read, the image stays
             EXPECT_EQ(image.RawValue(c.id, std::max(c.index, 0), form), c.raw);
@@ -361,12 +314,12 @@ TEST_F(ParamImage, WriteStoreRulesAndConfigurationMarks)
     image.SetRawValue(6, 0, 40);
 
     // refused: nothing changes
-    link.refuseAll = true;
+    link.writeResult = false;
     EXPECT_EQ(image.SetParamValue(6, 41), 0);
     EXPECT_EQ(image.RawValue(6), 40);
     EXPECT_FALSE(image.IsModified());
     EXPECT_TRUE(image.IsOfficialConfiguration());
-    link.refuseAll = false;
+    link.writeResult = true;
 
     // equal value: the ECU is still written, no mark changes
     link.writes.clear();
@@ -380,7 +333,7 @@ TEST_F(ParamImage, WriteStoreRulesAndConfigurationMarks)
     EXPECT_EQ(image.SetParamValue(6, 41), 1);
     ASSERT_EQ(link.writes.size(), 2u);
     EXPECT_EQ(link.writes[1].descriptor, 53u);
-    EXPECT_EQ(link.writes[1].index, 0);
+    EXPECT_EQ(link.writes[1].a, 0);
     EXPECT_EQ(link.writes[1].value, 0);
     EXPECT_FALSE(image.IsOfficialConfiguration());
     EXPECT_TRUE(image.IsModified());
@@ -405,23 +358,23 @@ TEST_F(ParamImage, ReReadIdsAndStatusWord)
 {
     image.SetRawValue(59, 0, 3);
     EXPECT_EQ(image.GetParamValue(59), 60);  // the read failed: the image stays
-    link.reads[59 | W] = 5;
+    link.reads[59 | W] = {5};
     EXPECT_EQ(image.GetParamValue(59), 100);
-    link.reads[181] = 7;
+    link.reads[181] = {7};
     EXPECT_EQ(image.GetParamValue(181), 7);
     EXPECT_EQ(image.RawValue(181), 7);
     // a plain parameter is not read
-    const int before = link.readCalls;
+    const int before = int(link.readLog.size());
     image.GetParamValue(6);
-    EXPECT_EQ(link.readCalls, before);
+    EXPECT_EQ(int(link.readLog.size()), before);
 
     // the status word answers whether it could be read
     EXPECT_EQ(image.GetParamValue(172), 0.0);
-    link.reads[172 | W] = 0x1234;
+    link.reads[172 | W] = {0x1234};
     EXPECT_EQ(image.GetParamValue(172), 1.0);
     EXPECT_EQ(image.RawValue(172), 0x1234);
     image.SetAlternateLayout(true);
-    link.reads[178 | W] = 0x55;
+    link.reads[178 | W] = {0x55};
     EXPECT_EQ(image.GetParamValue(178), 1.0);
     EXPECT_EQ(image.RawValue(178), 0x55);
     image.SetAlternateLayout(false);
@@ -431,7 +384,7 @@ TEST_F(ParamImage, ReReadIdsAndStatusWord)
     image.SetRawValue(86, 1, 999);
     EXPECT_EQ(image.GetParamElement(86, 1), 0.0);
     EXPECT_EQ(image.RawValue(86, 1), 0);
-    link.reads[86 | W] = 125;
+    link.reads[86 | W] = {125};
     EXPECT_EQ(image.GetParamElement(86, 1), 2.0);
 }
 
@@ -494,7 +447,7 @@ TEST_F(ParamImage, SubCustomer17WithoutSensorTypeTakesReducerType1)
 {
     image.features = {0x800000};
     image.subCustomer = 17;
-    link.reads[134 | W] = 0;  // the ECU has parameter 134: nothing forced
+    link.reads[134 | W] = {0};  // the ECU has parameter 134: nothing forced
     image.BuildReducerTempCurve(false);
     EXPECT_EQ(image.RawValue(134), 0);
     link.absentCodes = {134};
@@ -524,7 +477,7 @@ TEST_F(ParamImage, ChangeoverAndColdCrankingPoints)
     const int raw = image.ReducerTempToRaw(40.0);
     ASSERT_EQ(link.writes.size(), 2u);  // the point, then the official flag
     EXPECT_EQ(link.writes[0].descriptor, X | 6 | A | count(6));
-    EXPECT_EQ(link.writes[0].index, 2);
+    EXPECT_EQ(link.writes[0].a, 2);
     EXPECT_EQ(link.writes[0].value, raw);
     EXPECT_EQ(image.RawValue(261, 2), raw);
     EXPECT_EQ(image.GetRifTempCambio(2), 40);
@@ -533,11 +486,11 @@ TEST_F(ParamImage, ChangeoverAndColdCrankingPoints)
 
     // refused: marked modified, nothing stored
     image.ClearModified();
-    link.refuseAll = true;
+    link.writeResult = false;
     EXPECT_FALSE(image.SetRifColdCranking(7, -10.0));
     EXPECT_EQ(image.RawValue(270, 7), 0);
     EXPECT_TRUE(image.IsModified());
-    link.refuseAll = false;
+    link.writeResult = true;
     ASSERT_TRUE(image.SetRifColdCranking(7, -10.0));
     EXPECT_EQ(link.writes.back().descriptor, X | 15 | A | count(8));
     EXPECT_EQ(image.GetRifColdCranking(7), -10);  // an exact -10 is not shown as -9
