@@ -103,6 +103,7 @@ enum ExtraSlot {
     Slot106Alt,     // 106, 107, 108 with the alternate layout
     Slot107Alt,
     Slot108Alt,
+    Slot189Vector,  // 189 as the 12-word vector of the standard layout: the pair keeps slot 185
     SlotCount
 };
 
@@ -140,7 +141,7 @@ int slotFor(int id, int form, bool alt)
     // shared slots
     case 22: return 14;
     case 162: return 54;
-    case 189: return 185;
+    case 189: return f == 0 ? 185 : Slot189Vector;
     case 110: return f == 0 ? 110 : Slot110Vector;
     case 176: return f == 0 ? 176 : 161;
     case 177: return f == 0 ? 177 : 100;
