@@ -1,0 +1,270 @@
+#include "NumericEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <cmath>
+
+#include "NumberFormat.h"
+#include "NumericKeyFilter.h"
+
+namespace {
+
+// Units as the edit converts them: untouched when equal or either is unset;
+// otherwise converted and rounded to the decimals of the step.
+double convertUnits(TEnumMeasureUnit from, TEnumMeasureUnit to, double v, double precision)
+{
+    if (from == to || from == muNone || to == muNone)
+        return v;
+    return qev::roundToPrecisionDecimals(ConvertMeasureUnit(from, to, v, 0), precision);
+}
+
+// MulDiv as the zoom uses it: rounded.
+int mulDiv(int v, int m, int d)
+{
+    return int(std::lround(double(v) * m / d));
+}
+
+int truncToInt(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return 0;
+    return int(std::trunc(v));
+}
+
+}  // namespace
+
+TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent), m_frame(new TSkinFrame(this))
+{
+    SetValue(0);
+}
+
+TNumericEdit::~TNumericEdit() = default;
+
+// ---- conversions ----
+
+double TNumericEdit::toUser(double system) const
+{
+    return m_unitEnable ? convertUnits(m_unitSystem, m_unitUser, system, m_precision) : system;
+}
+
+double TNumericEdit::toSystem(double user) const
+{
+    return m_unitEnable ? convertUnits(m_unitUser, m_unitSystem, user, m_precision) : user;
+}
+
+void TNumericEdit::showText(const QString &t)
+{
+    m_shownText = t;
+    m_shown = true;
+    setText(t);
+}
+
+// ---- value operations ----
+
+double TNumericEdit::GetValue() const
+{
+    if (textAsShown())
+        return m_value;
+    double v = 0;
+    if (!qev::tryStrToFloat(text(), &v))
+        return m_value;
+    return toSystem(qev::snapToPrecision(v, m_precision));
+}
+
+void TNumericEdit::SetValue(double v)
+{
+    m_value = qev::snapToPrecision(v, m_precision);
+    showText(qev::floatToStr(toUser(m_value)));
+}
+
+int TNumericEdit::GetIntValue() const
+{
+    return truncToInt(m_value + 0.5);
+}
+
+void TNumericEdit::SetIntValue(int n)
+{
+    m_value = n;
+    showText(QString::number(truncToInt(toUser(n))));
+}
+
+double TNumericEdit::GetValueUser() const
+{
+    return convertUnits(m_unitSystem, m_unitUser, GetValue(), m_precision);
+}
+
+double TNumericEdit::GetMinValueUser() const
+{
+    return convertUnits(m_unitSystem, m_unitUser, m_min, m_precision);
+}
+
+double TNumericEdit::GetMaxValueUser() const
+{
+    return convertUnits(m_unitSystem, m_unitUser, m_max, m_precision);
+}
+
+double TNumericEdit::GetLimit(int index) const
+{
+    return index == 1 ? m_max : index == 2 ? m_min : 0;
+}
+
+void TNumericEdit::SetLimit(int index, double x)
+{
+    if (index == 1 && x >= m_min)
+        m_max = x;
+    else if (index == 2 && x <= m_max)
+        m_min = x;
+}
+
+// ---- geometry ----
+
+void TNumericEdit::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+    m_frame->boundsChanged();
+}
+
+void TNumericEdit::ChangeScale(int m, int d)
+{
+    if (d == 0)
+        return;
+    m_frame->setScaling(true);
+    const QRect g = geometry();
+    setGeometry(mulDiv(g.left(), m, d), mulDiv(g.top(), m, d), mulDiv(g.width(), m, d), mulDiv(g.height(), m, d));
+    QFont f = font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * m / d);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, mulDiv(f.pixelSize(), m, d)));
+    setFont(f);
+    m_frame->setScaling(false);
+    m_frame->scaled(m, d);
+}
+
+// ---- keys and focus ----
+
+void TNumericEdit::validateAndShow()
+{
+    double v = GetValue();
+    if (hasLimits()) {
+        if (v < m_min)
+            v = m_min;
+        else if (v > m_max)
+            v = m_max;
+    }
+    m_value = v;
+    showText(qev::floatToStr(toUser(v)));
+}
+
+bool TNumericEdit::filterKey(QChar &key) const
+{
+    qev::NumericKeyContext f;
+    f.text = text();
+    f.selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    f.selLength = hasSelectedText() ? int(selectedText().size()) : 0;
+    f.decimalAllowed = qev::precisionAllowsDecimals(m_precision);
+    f.minusAllowed = qev::limitsAllowMinus(m_disableLimit, m_min, m_max);
+    key = qev::filterNumericKey(key, f);
+    return !key.isNull();
+}
+
+void TNumericEdit::pressEnter()
+{
+    QPointer<TNumericEdit> self(this);
+    validateAndShow();
+    QChar key(13);
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+    if (!self)
+        return;
+    if (QWidget *next = FindNextControl())
+        next->setFocus(Qt::TabFocusReason);
+    else
+        selectAll();
+}
+
+void TNumericEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        SetValue(m_value);
+        selectAll();
+        QLineEdit::keyPressEvent(event);  // goes on to the form
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        QWidget *to = event->key() == Qt::Key_Up ? FindPrevControl() : FindNextControl();
+        if (to)
+            to->setFocus(event->key() == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        event->accept();
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        pressEnter();
+        return;
+    case Qt::Key_Backspace: {
+        QChar key(8);
+        if (OnKeyPress)
+            OnKeyPress(this, key);
+        if (!key.isNull())
+            QLineEdit::keyPressEvent(event);
+        return;
+    }
+    default:
+        break;
+    }
+    const QString t = event->text();
+    const bool typed = t.size() == 1 && t.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier);
+    if (!typed) {
+        QLineEdit::keyPressEvent(event);  // caret moves, shortcuts
+        return;
+    }
+    QChar key = t.at(0);
+    if (!filterKey(key)) {
+        event->accept();
+        return;
+    }
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+    if (key.isNull() || key.unicode() == 13)
+        return;
+    insert(QString(key));
+}
+
+void TNumericEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        DoEnter();
+}
+
+void TNumericEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        DoExit();
+    QLineEdit::focusOutEvent(event);
+}
+
+void TNumericEdit::DoEnter()
+{
+    double v = m_value;
+    if (!textAsShown()) {
+        double typed = 0;
+        v = qev::tryStrToFloat(text(), &typed) ? toSystem(typed) : 0.0;
+    }
+    SetValue(v);
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TNumericEdit::DoExit()
+{
+    if (m_validation)
+        SetValue(m_value);
+    else
+        validateAndShow();  // the typed value, within the limits as Enter takes it
+    if (OnExit)
+        OnExit(this);
+}

@@ -1,0 +1,151 @@
+// TNumericEdit: the numeric entry field of every screen.
+//
+// It holds a value in system units (the unit of the ECU parameter) and shows
+// it in user units (the unit the user chose), snapped to Precision. Typing is
+// filtered to what can make a number; Enter clamps the typed value to
+// MinValue..MaxValue (silently), hands the key to OnKeyPress (the screen's
+// shared edit handler, which writes the parameter named by DataCode /
+// DataIndex) and moves the focus along the NextControl chain. Escape restores
+// the held value; Up and Down walk the chain. The edit never talks to the ECU.
+//
+// Text that still reads as it was shown for the held value stands for the held
+// value: confirming a converted value unchanged (2.35 bar shown as 34.08 psi)
+// never turns it into another value.
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <functional>
+
+#include "FocusChain.h"
+#include "MeasureUnit.h"
+#include "SkinFrame.h"
+
+// The form's key handler: may change the key, or set it to a null QChar.
+using TKeyPressEvent = std::function<void(QObject *sender, QChar &key)>;
+using TControlNotifyEvent = std::function<void(QObject *sender)>;
+
+class TNumericEdit : public QLineEdit, public qev::IFocusChainControl {
+    Q_OBJECT
+public:
+    explicit TNumericEdit(QWidget *parent = nullptr);
+    ~TNumericEdit() override;
+
+    // ---- value operations (system units) ----
+    // The text parsed, snapped and converted to system units; the held value
+    // when the text is not a number or still reads as shown.
+    double GetValue() const;
+    // Snaps v, holds it and shows it in user units.
+    void SetValue(double v);
+    // The held value + 0.5, cut toward zero.
+    int GetIntValue() const;
+    // Holds n as it is and shows it (converted, cut to an integer).
+    void SetIntValue(int n);
+    // GetValue in user units.
+    double GetValueUser() const;
+    double GetMinValueUser() const;
+    double GetMaxValueUser() const;
+    // The held value.
+    double HeldValue() const { return m_value; }
+
+    // ---- limits: index 1 MaxValue, 2 MinValue (system units) ----
+    double GetLimit(int index) const;
+    // A maximum below MinValue, or a minimum above MaxValue, is ignored.
+    void SetLimit(int index, double x);
+    double MaxValue() const { return m_max; }
+    double MinValue() const { return m_min; }
+    void SetMaxValue(double x) { SetLimit(1, x); }
+    void SetMinValue(double x) { SetLimit(2, x); }
+
+    // ---- properties ----
+    double Precision() const { return m_precision; }
+    void SetPrecision(double p) { m_precision = p; }
+    bool DisableLimit() const { return m_disableLimit; }
+    void SetDisableLimit(bool v) { m_disableLimit = v; }
+    bool Validation() const { return m_validation; }
+    void SetValidation(bool v) { m_validation = v; }
+    int DataCode() const { return m_dataCode; }
+    void SetDataCode(int v) { m_dataCode = v; }
+    int DataIndex() const { return m_dataIndex; }
+    void SetDataIndex(int v) { m_dataIndex = v; }
+    QWidget *NextControl() const override { return m_next; }
+    void SetNextControl(QWidget *w) { m_next = w; }
+    QWidget *PrevControl() const override { return m_prev; }
+    void SetPrevControl(QWidget *w) { m_prev = w; }
+    QWidget *FindNextControl() const { return qev::findNextControl(this); }
+    QWidget *FindPrevControl() const { return qev::findPrevControl(this); }
+
+    bool MeasureUnitEnable() const { return m_unitEnable; }
+    void SetMeasureUnitEnable(bool v) { m_unitEnable = v; }
+    TEnumMeasureUnit MeasureUnitSystem() const { return m_unitSystem; }
+    void SetMeasureUnitSystem(TEnumMeasureUnit u) { m_unitSystem = u; }
+    TEnumMeasureUnit MeasureUnitUser() const { return m_unitUser; }
+    void SetMeasureUnitUser(TEnumMeasureUnit u) { m_unitUser = u; }
+
+    // ---- skin frame and unit label ----
+    TSkinFrame *Frame() const { return m_frame; }
+    TSkinStyle SkinStyle() const { return m_frame->SkinStyle(); }
+    void SetSkinStyle(TSkinStyle s) { m_frame->SetSkinStyle(s); }
+    TShape *BackShape() const { return m_frame->BackShape(); }
+    QLabel *BackImage() const { return m_frame->BackImage(); }
+    QLabel *UnitLabel() const { return m_frame->UnitLabel(); }
+    bool FixedShape() const { return m_frame->FixedShape(); }
+    void SetFixedShape(bool v) { m_frame->SetFixedShape(v); }
+    int ShapeLeftSpacing() const { return m_frame->ShapeLeftSpacing(); }
+    void SetShapeLeftSpacing(int v) { m_frame->SetShapeLeftSpacing(v); }
+    int ShapePenWidth() const { return m_frame->ShapePenWidth(); }
+    void SetShapePenWidth(int v) { m_frame->SetShapePenWidth(v); }
+    bool UseUnitLabel() const { return m_frame->UseUnitLabel(); }
+    void SetUseUnitLabel(bool v) { m_frame->SetUseUnitLabel(v); }
+    // Shows or hides the edit with its frame and unit label.
+    void SetVisible(bool v) { setVisible(v); }
+    // Moves the edit; the frame and the unit label follow at once.
+    void SetBounds(int left, int top, int width, int height);
+    // Scales position, size and font by m / d (the zoom).
+    void ChangeScale(int m, int d);
+
+    // ---- events ----
+    TKeyPressEvent OnKeyPress;
+    TControlNotifyEvent OnEnter;
+    TControlNotifyEvent OnExit;
+
+    // Enter as the user presses it (tests and the screens' key forwarding).
+    void pressEnter();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool hasLimits() const { return !m_disableLimit && !(m_min == 0 && m_max == 0); }
+    double toUser(double system) const;
+    double toSystem(double user) const;
+    // Shows `text` as the text of the held value.
+    void showText(const QString &text);
+    bool textAsShown() const { return m_shown && text() == m_shownText; }
+    // Enter's check: the typed value, clamped to the limits, becomes the held
+    // value and is shown.
+    void validateAndShow();
+    void DoEnter();
+    void DoExit();
+    // One typed character through the filter; false when refused.
+    bool filterKey(QChar &key) const;
+
+    double m_value = 0;
+    double m_precision = 0;
+    double m_max = 0;
+    double m_min = 0;
+    bool m_disableLimit = false;
+    bool m_validation = true;
+    int m_dataCode = -1;
+    int m_dataIndex = -1;
+    QPointer<QWidget> m_next;
+    QPointer<QWidget> m_prev;
+    bool m_unitEnable = false;
+    TEnumMeasureUnit m_unitSystem = muNone;
+    TEnumMeasureUnit m_unitUser = muNone;
+    TSkinFrame *m_frame;
+    QString m_shownText;
+    bool m_shown = false;
+};

@@ -1,0 +1,85 @@
+// The skin frame of a field: a rounded shape (BackShape) or a picture
+// (BackImage) behind it and a unit label (UnitLabel) at its right. The pieces
+// are siblings of the field (children of its parent) and follow it: they move,
+// resize, hide and show with it and go with it when it is destroyed. The
+// numeric edit, the key combo box and the value editor each hold one.
+//
+// With s = ShapeLeftSpacing (ShapePenWidth when 0), w = ShapePenWidth, the
+// field at L, T, W, H and the unit label U wide:
+//  - shape: left L - s, top T - w, height H + 2w, width s + W + U + 24 with a
+//    unit label, s + W + w without;
+//  - picture: left L - 2, top T - 2, height H + 4, width U + W + 24 with a unit
+//    label, W + 4 without;
+//  - unit label: left L + W + 10, centred on the field's height.
+// When the field moves or changes size, the shape (unless FixedShape) and the
+// picture keep their width minus the field's old width, so a frame widened on
+// purpose stays so.
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include "Shape.h"
+
+enum TSkinStyle { asNone, asShape, asImage };
+
+class TSkinFrame : public QObject {
+    Q_OBJECT
+public:
+    // The frame of `control`, which it watches.
+    explicit TSkinFrame(QWidget *control);
+    ~TSkinFrame() override;
+
+    TSkinStyle SkinStyle() const { return m_style; }
+    void SetSkinStyle(TSkinStyle style);
+    TShape *BackShape() const { return m_shape; }
+    QLabel *BackImage() const { return m_image; }
+    QLabel *UnitLabel() const { return m_unit; }
+
+    bool FixedShape() const { return m_fixedShape; }
+    void SetFixedShape(bool v) { m_fixedShape = v; }
+    int ShapeLeftSpacing() const { return m_leftSpacing; }
+    void SetShapeLeftSpacing(int v);
+    int ShapePenWidth() const { return m_penWidth; }
+    void SetShapePenWidth(int v);
+    bool UseUnitLabel() const { return m_unit != nullptr; }
+    void SetUseUnitLabel(bool v);
+    // The unit label's caption; the label fits its text and the shape refits.
+    void SetUnitText(const QString &text);
+
+    // The field moved or changed size (also called by the field's own bounds
+    // setter, so that a hidden field's frame follows at once).
+    void boundsChanged();
+    // The field was scaled by m / d (its geometry already scaled).
+    void scaled(int m, int d);
+    // Around the field's own scaling: bounds changes are not followed.
+    void setScaling(bool on) { m_scaling = on; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int leftSpacing() const { return m_leftSpacing ? m_leftSpacing : m_penWidth; }
+    int unitWidth() const { return m_unit ? m_unit->width() : 0; }
+    void fitShape();
+    void fitImage();
+    void placeUnitLabel();
+    void raiseUnitLabel();
+    // Gives a piece the field's parent and visibility.
+    void adopt(QWidget *piece);
+    void followParent();
+    void followVisibility();
+
+    QWidget *m_control;
+    QPointer<TShape> m_shape;
+    QPointer<QLabel> m_image;
+    QPointer<QLabel> m_unit;
+    TSkinStyle m_style = asNone;
+    bool m_fixedShape = false;
+    int m_leftSpacing = 0;
+    int m_penWidth = 2;
+    bool m_scaling = false;
+    QRect m_last;
+};
