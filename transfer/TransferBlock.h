@@ -120,15 +120,15 @@ using TBlockCondition = std::function<bool(const TTransferContext &ctx)>;
 struct TBlockHooks {
     // Replaces the whole selected block: its operations and its progress
     // steps (the engine tops the progress up to the block's size afterwards).
-    TBlockHook run;
-    TBlockHook afterDefaults;  // L: after the coded defaults, before the keys
-    TBlockHook afterLoad;      // L: after the keys
-    TBlockHook afterRead;      // R: after the read (and its status test)
-    TBlockHook beforeSave;     // S: before the keys are written
-    TBlockHook beforeWrite;    // W: before the ECU write
-    TBlockHook afterWrite;     // W: after the write and its status test
-    TBlockHook beforeScript;   // X: before the record
-    TBlockHook atEnd;          // last, whatever operations ran (selected blocks only)
+    TBlockHook run{};
+    TBlockHook afterDefaults{};  // L: after the coded defaults, before the keys
+    TBlockHook afterLoad{};      // L: after the keys
+    TBlockHook afterRead{};      // R: after the read (and its status test)
+    TBlockHook beforeSave{};     // S: before the keys are written
+    TBlockHook beforeWrite{};    // W: before the ECU write
+    TBlockHook afterWrite{};     // W: after the write and its status test
+    TBlockHook beforeScript{};   // X: before the record
+    TBlockHook atEnd{};          // last, whatever operations ran (selected blocks only)
 };
 
 struct TTransferBlock {
@@ -149,7 +149,7 @@ struct TTransferBlock {
     // File keys.
     const char *section = nullptr;
     const char *key = nullptr;
-    std::vector<const char *> keys;  // TKeyForm::PerElement
+    std::vector<const char *> keys{};  // TKeyForm::PerElement
     TKeyForm keyForm = TKeyForm::None;
 
     // Shape as moved: width, sign, rows x cols.
@@ -169,7 +169,7 @@ struct TTransferBlock {
     // Selection: any of `groups` (0: always), the layout, an extra condition.
     uint32_t groups = 0;
     TBlockLayout layout = TBlockLayout::Any;
-    TBlockCondition condition;
+    TBlockCondition condition{};
 
     // Operations the block takes.
     uint8_t ops = OpLRSWX;
@@ -178,10 +178,10 @@ struct TTransferBlock {
 
     // Coded defaults of L: element i takes defaults[i], elements past the
     // list take defaultFill.
-    std::vector<int32_t> defaults;
+    std::vector<int32_t> defaults{};
     int32_t defaultFill = 0;
 
-    TAvailability avail;
+    TAvailability avail{};
 
     // Data items of a serial code (liquid injection): when not negative the
     // block runs TransferBoundComponents(serialCode, ops) and steps the
@@ -193,7 +193,7 @@ struct TTransferBlock {
     // rows, the map 14 rows).
     int progressBytes = -1;
 
-    TBlockHooks hooks;
+    TBlockHooks hooks{};
 
     // ---- helpers
     int imageIdOrId() const { return imageId >= 0 ? imageId : id; }

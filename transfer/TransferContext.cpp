@@ -75,7 +75,11 @@ void TTransferContext::fail(const QString &text) const { throw TTransferFailure{
 
 // ---- the link
 
-int32_t TTransferContext::status() { return m_link ? m_link->GetStatus() : ecu::kStatusTimeout; }
+int32_t TTransferContext::status()
+{
+    m_lastStatus = m_link ? m_link->GetStatus() : ecu::kStatusTimeout;
+    return m_lastStatus;
+}
 
 bool TTransferContext::readValue(uint32_t descriptor, int32_t *values, int capacity)
 {
@@ -119,58 +123,54 @@ bool TTransferContext::readMatrix(uint32_t descriptor, int32_t *value, int row, 
     return true;
 }
 
-namespace {
-
-// The outcome of a write: true stored, false lacking or offline; raises
-// through `ctx` when it failed while the run is connected.
-bool writeOutcome(TTransferContext &ctx, bool ok, int32_t st, uint32_t descriptor)
+bool TTransferContext::writeStatusTest(bool ok, uint32_t descriptor)
 {
+    const int32_t st = status();
     if (ecu::isAbsent(st))
         return false;
     if (st == ecu::kStatusOk && ok)
         return true;
-    if (ctx.connected() || ctx.startedConnected()) {
+    // A run that began connected and lost the link fails; offline writes stay silent.
+    if (connected() || startedConnected()) {
         qCWarning(lcTransfer) << "write of descriptor" << Qt::hex << descriptor << "failed, status" << st;
-        ctx.fail();
+        fail();
     }
     return false;
 }
-
-}  // namespace
 
 bool TTransferContext::writeValue(uint32_t descriptor, int32_t value)
 {
     ++m_linkCalls;
     const bool ok = m_link && m_link->WriteValue(descriptor, value);
-    return writeOutcome(*this, ok, status(), descriptor);
+    return writeStatusTest(ok, descriptor);
 }
 
 bool TTransferContext::writeArray(uint32_t descriptor, const int32_t *values, int count)
 {
     ++m_linkCalls;
     const bool ok = m_link && m_link->WriteArray(descriptor, values, count);
-    return writeOutcome(*this, ok, status(), descriptor);
+    return writeStatusTest(ok, descriptor);
 }
 
 bool TTransferContext::writeIndexed(uint32_t descriptor, int index, int32_t value)
 {
     ++m_linkCalls;
     const bool ok = m_link && m_link->WriteIndexedValue(descriptor, index, value);
-    return writeOutcome(*this, ok, status(), descriptor);
+    return writeStatusTest(ok, descriptor);
 }
 
 bool TTransferContext::writeMatrix(uint32_t descriptor, int row, int col, int32_t value)
 {
     ++m_linkCalls;
     const bool ok = m_link && m_link->WriteMatrixValue(descriptor, row, col, value);
-    return writeOutcome(*this, ok, status(), descriptor);
+    return writeStatusTest(ok, descriptor);
 }
 
 bool TTransferContext::writeRow(uint32_t descriptor, const int32_t *values, int count, int row)
 {
     ++m_linkCalls;
     const bool ok = m_link && m_link->WriteRow(descriptor, values, count, row);
-    return writeOutcome(*this, ok, status(), descriptor);
+    return writeStatusTest(ok, descriptor);
 }
 
 bool TTransferContext::sendCommand(int command, uint8_t *data, int32_t *replyLength, int dataLength, int capacity)
@@ -592,6 +592,7 @@ void TTransferContext::doRead(const TTransferBlock &b)
         break;
     }
     }
+    m_lastPresent = present;
     setAvailability(b, OpR, present);
     if (b.hooks.afterRead)
         b.hooks.afterRead(*this, b);
@@ -671,6 +672,7 @@ void TTransferContext::doWrite(const TTransferBlock &b)
         break;
     }
     }
+    m_lastPresent = present;
     setAvailability(b, OpW, present);
     if (b.hooks.afterWrite)
         b.hooks.afterWrite(*this, b);

@@ -92,7 +92,14 @@ public:
     bool rawReadValue(uint32_t descriptor, int32_t *values, int capacity);
     bool rawReadIndexed(uint32_t descriptor, int32_t *values, int capacity, int index);
     int32_t status();
+    // The status word after the last tested call (0 before any).
+    int32_t lastStatus() const { return m_lastStatus; }
+    // Whether the last doRead / doWrite found the item (status not 4).
+    bool lastPresent() const { return m_lastPresent; }
     int linkCalls() const { return m_linkCalls; }
+    // The test of a write: true stored, false lacking (status 4) or offline;
+    // raises when it failed while the run is connected.
+    bool writeStatusTest(bool ok, uint32_t descriptor);
 
     // ---- descriptors of a block (the code of its id from ParamCodeTable)
     uint32_t code(int id) const;
@@ -186,6 +193,8 @@ private:
     bool m_startedConnected = false;
     QIODevice *m_script = nullptr;
     int m_linkCalls = 0;
+    int32_t m_lastStatus = 0;
+    bool m_lastPresent = true;
 
     int m_kRows = 12;
     int m_kCols = 12;

@@ -288,7 +288,7 @@ void TTransferEngine::endSteps(TTransferContext &ctx, uint32_t ops, const QStrin
     if (ops & TransferLoadContainer)
         cf.DiscardContainerIni();
     if (ops & TransferScriptExport) {
-        m_script->flush();
+        m_script->close();  // the file stays until the object goes
         const QString scriptPath = m_script->fileName();
         const QByteArray key =
             TCommandScript::ScriptScrambleKey(m_dm.QevRegistryData()->GetString(TCommandScript::ScriptKeySetting));

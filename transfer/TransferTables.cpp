@@ -2,10 +2,6 @@
 // their own files have not taken over yet (see TransferTables.h).
 #include "TransferTables.h"
 
-TTransferTable transferTableII() { return {}; }   // stub: table II, moves to TransferTable2.cpp
-TTransferTable transferTableIII() { return {}; }  // stub: table III, moves to TransferTable3.cpp
-TTransferTable transferTableIV() { return {}; }   // stub: table IV, moves to TransferTable4.cpp
-TTransferTable transferTableV() { return {}; }    // stub: table V, moves to TransferTable5.cpp
 
 const TTransferTable &transferTables()
 {

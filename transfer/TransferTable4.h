@@ -1,0 +1,27 @@
+// Helpers of transfer tables IV and V that the tests check on their own, and
+// that both tables share.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class TTransferContext;
+class TStreamDati;
+struct TTransferBlock;
+
+namespace transfer4 {
+
+// A time in ECU ticks with the base clock the image holds now (parameter 121;
+// an unreadable clock of 0 counts as the start-up clock 2560): t / (clock x
+// 0.00025 x 0.004) + 0.5, truncated. `unit` 10 gives units of ten ticks.
+int32_t msToTicks(const TStreamDati &dm, double ms, int unit = 1);
+
+// The safety delay (parameter 142) is shorter than 0.1 ms with this clock.
+bool isBelowMinimumDelay(int32_t ticks, int baseClock);
+
+// The block's image place from element `first` on (empty outside).
+std::span<int32_t> imageFrom(TTransferContext &ctx, const TTransferBlock &b, int first = 0);
+// Puts `values` into the block's image from element `first` on.
+void setImage(TTransferContext &ctx, const TTransferBlock &b, std::span<const int32_t> values, int first = 0);
+
+}  // namespace transfer4

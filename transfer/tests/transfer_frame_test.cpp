@@ -1,0 +1,290 @@
+// The transfer frame against a toy table of three blocks, with a recording
+// link: busy refusal, the order of the operations, commands 17 and 18 with
+// the reconnection, offline writes, progress, retry, the injector check, the
+// script export and what a failure leaves of the image and of the files.
+#include <QFile>
+#include <algorithm>
+#include <QStringList>
+
+#include "CommandScript.h"
+#include "ConfigFile.h"
+#include "TransferContext.h"
+#include "TransferTestFixture.h"
+#include "WinMessages.h"
+
+namespace {
+
+class Frame : public TransferFixture {
+protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        useRecordingLink();
+        engine = std::make_unique<TTransferEngine>(*dm, toyTable());
+        engine->SetToday([] { return QDate(2026, 12, 16); });
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        TransferFixture::TearDown();
+    }
+
+    // A block that notes each operation it runs in `trace`.
+    TTransferBlock traced(TTransferBlock b, QString tag)
+    {
+        const auto note = [this, tag](const char *op) {
+            return [this, tag, op](TTransferContext &, const TTransferBlock &) { trace << tag + QLatin1String(op); };
+        };
+        b.hooks.afterLoad = note("L");
+        b.hooks.afterRead = note("R");
+        b.hooks.beforeSave = note("S");
+        b.hooks.beforeWrite = note("W");
+        b.hooks.beforeScript = note("X");
+        return b;
+    }
+    TTransferTable toyTable()
+    {
+        return {
+            traced({.number = 0, .id = 5, .section = "Lambda", .key = "RifLambda", .keyForm = TKeyForm::Scalar,
+                    .groups = GroupGeneral, .defaults = {28}},
+                   QStringLiteral("a")),
+            traced({.number = 1, .id = 12, .section = "RiferimentiGiri", .key = "RifGiri", .keyForm = TKeyForm::Indexed,
+                    .bits = 16, .cols = 12, .groups = GroupFuel, .defaults = {500}, .defaultFill = 900},
+                   QStringLiteral("b")),
+            traced({.number = 2, .id = 13, .section = "Sez0001", .key = "Prt0000", .keyForm = TKeyForm::Cells,
+                    .rows = 2, .cols = 8, .move = TMoveForm::ByRow, .groups = GroupGeneral, .defaults = {7}},
+                   QStringLiteral("c")),
+        };
+    }
+    std::vector<intptr_t> progress() const
+    {
+        std::vector<intptr_t> p;
+        for (const auto &m : window.of(qev::WM_TRANSFER_PROGRESS))
+            p.push_back(m.wParam);
+        return p;
+    }
+    int todayStamp() const { return int(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 16))); }
+
+    std::unique_ptr<TTransferEngine> engine;
+    QStringList trace;
+};
+
+TEST_F(Frame, SecondCallWhileBusyIsRefusedAndTouchesNothing)
+{
+    dm->SetTransferBusy(true);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferRead | TransferWrite, QString(), 0, GroupAll, true));
+    EXPECT_TRUE(link.calls.isEmpty());
+    EXPECT_TRUE(trace.isEmpty());
+    EXPECT_TRUE(window.got.empty());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_TRUE(dm->IsTransferBusy());
+}
+
+TEST_F(Frame, OperationsRunInOrderInsideCommands17And18)
+{
+    ASSERT_TRUE(dm->IsTimerIOEnabled());
+    const uint32_t ops = TransferLoad | TransferRead | TransferSave | TransferWrite | TransferScriptRecords;
+    ASSERT_TRUE(engine->TransferConfiguration(ops, QString(), 0, GroupAll, false)) << qPrintable(dialogs.boxes.value(0).text);
+    EXPECT_EQ(trace, QStringList({"aL", "aR", "aS", "aW", "aX", "bL", "bR", "bS", "bW", "bX", "cL", "cR", "cS", "cW",
+                                  "cX", "cL", "cR", "cS", "cW", "cX"}));
+    // Command 17 before the first block, 18 after the date stamp, then a
+    // disconnection and a reconnection that waits for the ECU.
+    ASSERT_GE(link.calls.size(), 3);
+    EXPECT_EQ(link.calls.first(), "SendCommand(17,5)");
+    const int c18 = int(link.calls.indexOf("SendCommand(18,5)"));
+    ASSERT_GT(c18, 0);
+    EXPECT_EQ(link.calls.at(c18 - 1), QStringLiteral("WriteValue(0x21e,%1)").arg(todayStamp()));
+    EXPECT_EQ(link.calls.at(c18 + 1), "ReadValue(0x2,1)");  // the reconnection's readiness test
+    EXPECT_EQ(link.sentCommands, std::vector<int>({17, 18}));
+    // Rows go one by one, the vector at once.
+    EXPECT_TRUE(link.calls.contains("WriteRow(0x810d,[10,11,12,13,14,15,16,17],1)"));
+    EXPECT_TRUE(link.calls.contains("ReadValue(0xc30c,12)"));
+    EXPECT_TRUE(dm->IsModified());  // a read: the image differs from every file
+    EXPECT_FALSE(dm->IsTransferBusy());
+    EXPECT_TRUE(dm->IsTimerIOEnabled());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST_F(Frame, GroupMaskAndLayoutSelectBlocks)
+{
+    ASSERT_TRUE(engine->TransferConfiguration(TransferLoad, QString(), 0, GroupFuel, false));
+    EXPECT_EQ(trace, QStringList({"bL"}));
+    EXPECT_EQ(dm->RawValue(12, 0), 500);
+    EXPECT_EQ(dm->RawValue(12, 11), 900);
+    EXPECT_FALSE(dm->IsModified());
+}
+
+TEST_F(Frame, OfflineWriteIsSilentSkipsCommandsAndStampsToday)
+{
+    link.setConnected(false);
+    link.writeResult = false;  // whatever the link answers offline
+    ASSERT_TRUE(engine->TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
+    EXPECT_TRUE(link.sentCommands.empty());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_EQ(dm->RawValue(30), todayStamp());
+    EXPECT_EQ(dm->GetDownloadDate(), todayStamp());
+}
+
+TEST_F(Frame, WriteThatLosesTheLinkFails)
+{
+    // Began connected; the link drops and the writes fail.
+    link.statuses = {0, 1};
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_EQ(dialogs.boxes[0].buttons, qev::BtnYes | qev::BtnNo);
+    EXPECT_EQ(link.sentCommands, std::vector<int>({17}));  // no 18 after a failure
+    EXPECT_FALSE(dm->IsTransferBusy());
+    EXPECT_TRUE(dm->IsTimerIOEnabled());
+}
+
+TEST_F(Frame, ProgressOnlyWhenAskedAndEndingAtTheWholeTotal)
+{
+    ASSERT_TRUE(engine->TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
+    EXPECT_EQ(window.count(qev::WM_TRANSFER_PROGRESS), 0);
+
+    // 1 + 24 + 2 x 8 bytes: the last block reaches 100% before the closing 100.
+    EXPECT_EQ(dm->GrandTotal(), 41);
+    ASSERT_TRUE(engine->TransferConfiguration(TransferRead, QString(), 0, GroupGeneral, true));
+    EXPECT_EQ(progress(), std::vector<intptr_t>({0, 2, 60, 80, 100, 100}));
+    EXPECT_EQ(dm->RunningTotal(), dm->GrandTotal());
+}
+
+TEST_F(Frame, YesRetriesFromTheFirstBlockAfterAReconnection)
+{
+    link.statuses = {0, 2};  // command 17 passes, the first write is refused
+    dialogs.queueAnswer(qev::BtnYes);
+    ASSERT_TRUE(engine->TransferConfiguration(TransferWrite, QString(), 0, GroupAll, true));
+    EXPECT_EQ(trace.first(), "aW");
+    EXPECT_EQ(trace.count("aW"), 2);
+    EXPECT_EQ(link.sentCommands, std::vector<int>({17, 17, 18}));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    // Progress starts again at 0.
+    const std::vector<intptr_t> p = progress();
+    EXPECT_EQ(std::count(p.begin(), p.end(), 0), 2);
+    EXPECT_EQ(p.back(), 100);
+}
+
+TEST_F(Frame, InjectorMismatchAnsweredNoPostsConnectWithoutAMessage)
+{
+    link.reads[148] = {7};  // the ECU's injector type
+    dm->SetRawValue(148, 1, 3);
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true));
+    ASSERT_EQ(dialogs.boxes.size(), 1);  // the question only
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(dm->MessErrInjNotComp0 + "!!!\n" + dm->MessErrInjNotComp1));
+    EXPECT_TRUE(dialogs.boxes[0].text.endsWith("!!!\n" + dm->MessContinue));
+    EXPECT_EQ(dialogs.boxes[0].buttons, qev::BtnYes | qev::BtnNo);
+    EXPECT_TRUE(link.sentCommands.empty());
+    EXPECT_TRUE(trace.isEmpty());
+    EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
+    EXPECT_FALSE(dm->IsTransferBusy());
+}
+
+TEST_F(Frame, FailureWithInjectorCheckIsShownThenConnectIsPosted)
+{
+    link.reads[148] = {0};  // the same type as the image: no question
+    dm->SetRawValue(148, 1, 0);
+    link.commands[17] = {false, 0, 0};
+    EXPECT_FALSE(engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_EQ(dialogs.boxes[0].buttons, int(qev::BtnOk));  // no retry: the connect action follows
+    EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
+}
+
+TEST_F(Frame, ScriptExportScramblesRecordsIntoTheTargetAndLeavesNoTemporary)
+{
+    const QString target = path("export.ehcf");
+    ASSERT_TRUE(engine->TransferConfiguration(TransferScriptExport, target, 0, GroupAll, true));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray plain = qev::scrambler::unscramble(f.readAll(), TCommandScript::DefaultScriptScrambleKey());
+    const QList<QByteArray> lines = plain.split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_TRUE(lines[0].startsWith("C0 "));
+    EXPECT_TRUE(lines[1].startsWith("L0 "));
+    EXPECT_TRUE(lines[2].startsWith("T0 "));
+    EXPECT_TRUE(lines[3].startsWith("T1 "));
+    EXPECT_EQ(lines[4], TCommandScript::ScalarRecord(5, dm->RawValue(5)).chopped(1));
+    EXPECT_TRUE(lines[5].startsWith("F3 C30C "));
+    EXPECT_TRUE(lines[6].startsWith("F4 810D 0 "));
+    EXPECT_TRUE(lines[7].startsWith("F4 810D 1 "));
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList({"export.ehcf"}));
+    EXPECT_TRUE(link.sentCommands.empty());
+    // The edition's key is back for the configuration files.
+    EXPECT_TRUE(dm->ConfigFile().HasScrambleKey());
+}
+
+TEST_F(Frame, ScriptExportThatCannotCreateItsTemporaryFails)
+{
+    const QString target = path("missing-folder/export.ehcf");
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferScriptExport, target, 0, GroupAll, true));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(Frame, FailedSaveLeavesTheTargetUntouched)
+{
+    const QString target = path("kept.qcf");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    link.statuses = {0, 0, 0, 8};  // the read of the map's second row fails
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferRead | TransferSave, target, 0, GroupAll, false));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old contents");
+    EXPECT_FALSE(dm->ConfigFile().IsIniOpen());
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList({"kept.qcf"}));
+}
+
+TEST_F(Frame, FailedLoadPutsTheImageBack)
+{
+    // A file with its own values for the first two blocks.
+    const QString file = path("load.qcf");
+    link.setConnected(false);
+    dm->SetRawValue(5, 0, 77);
+    dm->SetRawValue(12, 3, 1234);
+    ASSERT_TRUE(engine->TransferConfiguration(TransferSave, file, 0, GroupAll, false));
+    dm->SetRawValue(5, 0, 40);
+    dm->SetRawValue(12, 3, 4000);
+    dm->SetConfigurationNotesText("before");
+    dm->SetModified();
+
+    // Load and read offline: the reads fail after the file's first values are in.
+    link.fillReads = false;
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferLoad | TransferRead, file, 0, GroupAll, false));
+    EXPECT_EQ(trace.last(), "aL");
+    EXPECT_EQ(dm->RawValue(5), 40);
+    EXPECT_EQ(dm->RawValue(12, 3), 4000);
+    EXPECT_EQ(dm->GetConfigurationNotes(), "before");
+    EXPECT_TRUE(dm->IsModified());
+
+    // The same load alone succeeds and takes the file's values.
+    link.fillReads = true;
+    ASSERT_TRUE(engine->TransferConfiguration(TransferLoad, file, 0, GroupAll, false));
+    EXPECT_EQ(dm->RawValue(5), 77);
+    EXPECT_EQ(dm->RawValue(12, 3), 1234);
+    EXPECT_FALSE(dm->IsModified());
+}
+
+TEST_F(Frame, UnreadableFileFailsWithTheContainerText)
+{
+    dialogs.queueAnswer(qev::BtnNo);
+    dm->SetRawValue(5, 0, 41);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferLoad, path("absent.qcf"), 0, GroupAll, true));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->ConfigFile().messages().ReadFile);
+    EXPECT_EQ(dm->RawValue(5), 41);
+}
+
+}  // namespace
