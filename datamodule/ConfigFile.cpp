@@ -90,7 +90,8 @@ bool isUsableKey(QByteArrayView key)
 
 QByteArray scramble(QByteArrayView plain, QByteArrayView key)
 {
-    Q_ASSERT(isUsableKey(key));
+    if (!isUsableKey(key))
+        return QByteArray();
     plain = withoutLine(plain, kPlainMarker);
     QByteArray out;
     out.reserve(kScrambledMarker.size() + kLineEnd.size() + plain.size() + plain.size() / 8);
@@ -107,31 +108,56 @@ QByteArray scramble(QByteArrayView plain, QByteArrayView key)
     return out;
 }
 
-QByteArray unscramble(QByteArrayView scrambled, QByteArrayView key)
+namespace {
+
+// Decodes `scrambled` into *out; false when it is cut inside a repeated CR LF.
+bool decode(QByteArrayView scrambled, QByteArrayView key, QByteArray *out)
 {
-    Q_ASSERT(isUsableKey(key));
     const QByteArrayView data = withoutLine(scrambled, kScrambledMarker);
-    QByteArray out;
-    out.reserve(data.size());
+    out->reserve(data.size());
     State s(key);
     for (qsizetype i = 0; i < data.size(); ++i) {
         const quint8 x = quint8(data[i]) ^ s.nextMask();
-        out.append(char(x));
+        out->append(char(x));
         if (s.push(x)) {
             // The repeated CR LF: decoded for the state, not written.
             if (i + 2 >= data.size())
-                break;  // a cut file: nothing more to decode
+                return false;  // a cut file: nothing more to decode
             const quint8 cr = quint8(data[i + 1]) ^ s.keyByte(s.count() - 2);
             const quint8 lf = quint8(data[i + 2]) ^ s.keyByte(s.count() - 1);
             s.setLastTwo(cr, lf);
             i += 2;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+QByteArray unscramble(QByteArrayView scrambled, QByteArrayView key)
+{
+    if (!isUsableKey(key))
+        return QByteArray();
+    QByteArray out("");
+    decode(scrambled, key, &out);
     return out;
+}
+
+bool unscrambleWhole(QByteArrayView scrambled, QByteArrayView key, QByteArray *plain)
+{
+    plain->clear();
+    if (!isUsableKey(key))
+        return false;
+    if (decode(scrambled, key, plain))
+        return true;
+    plain->clear();
+    return false;
 }
 
 QByteArray unscrambleToPlainFile(QByteArrayView scrambled, QByteArrayView key)
 {
+    if (!isUsableKey(key))
+        return QByteArray();
     const QByteArray plain = unscramble(scrambled, key);
     QByteArray out;
     out.reserve(kPlainMarker.size() + kLineEnd.size() + plain.size());
@@ -176,7 +202,54 @@ QByteArray cutText(const QString &text, int maxLength)
     return bytes;
 }
 
+// The sections of the configuration-file layout.
+constexpr const char *kLayoutSections[] = {
+    "Generale",   "Temperatura", "MappaCoefficientiK", "RiferimentiTempiK", "RiferimentiGiriK",
+    "TempiKOpenLoop", "Lambda",  "RiferimentiGiri",    "Sez0001",           "Accensione-Cambio",
+    "Iniezione",  "TPS",         "Diagnosi",           "SensoreDiLivello",  "Arricchimento",
+    "Emulazione", "Sez0002",     "Sez0004",            "PressioneDifferenziale", "Sez0005",
+    "Sez0006",    "Sez0003",     "RiferimentiMAP",     "TInjDefault",       "AutoTaratura",
+    "TInjFiltro", "Anticipo",    "LIQUID_INJECTION",   "Sez0000"};
+
+bool isLayoutSection(QByteArrayView line)
+{
+    line = line.trimmed();
+    if (line.size() < 3 || line.front() != '[' || line.back() != ']')
+        return false;
+    const QByteArrayView name = line.sliced(1, line.size() - 2).trimmed();
+    for (const char *section : kLayoutSections) {
+        if (name.compare(QByteArrayView(section), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The plain text of a scrambled configuration, or nullopt when it is cut or
+// is not a configuration.
+std::optional<QByteArray> configurationText(QByteArrayView scrambled, QByteArrayView key)
+{
+    QByteArray plain;
+    if (!qev::scrambler::unscrambleWhole(scrambled, key, &plain) || !TConfigFile::IsConfigurationText(plain))
+        return std::nullopt;
+    return plain;
+}
+
 }  // namespace
+
+bool TConfigFile::IsConfigurationText(QByteArrayView plain)
+{
+    if (!plain.endsWith('\n'))
+        return false;
+    for (qsizetype at = 0; at < plain.size();) {
+        qsizetype end = plain.indexOf('\n', at);
+        if (end < 0)
+            end = plain.size();
+        if (isLayoutSection(plain.sliced(at, end - at)))
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 TConfigFile::TConfigFile() = default;
 TConfigFile::~TConfigFile() = default;
@@ -227,7 +300,7 @@ bool TConfigFile::OpenConfigurationIni(bool forLoad)
         return openIni(QByteArray(), QString(), QString());
     std::optional<QByteArray> plain;
     if (const auto scrambled = HasScrambleKey() ? readWholeFile(m_fileName) : std::nullopt)
-        plain = qev::scrambler::unscrambleToPlainFile(*scrambled, m_key);
+        plain = configurationText(*scrambled, m_key);
     return openIni(plain, m_messages.ReadFile, QStringLiteral("configuration file ") + m_fileName);
 }
 
@@ -251,7 +324,7 @@ bool TConfigFile::OpenDefaultConfiguration(int resourceId)
         return true;
     std::optional<QByteArray> plain;
     if (const auto scrambled = HasScrambleKey() && m_resources ? m_resources(resourceId) : std::nullopt)
-        plain = qev::scrambler::unscramble(*scrambled, m_key);
+        plain = configurationText(*scrambled, m_key);
     return openIni(plain, m_messages.ReadResource, QStringLiteral("built-in default configuration %1").arg(resourceId));
 }
 
@@ -262,7 +335,7 @@ bool TConfigFile::OpenDefaultConfigurationContainer(int resourceId)
     std::optional<QByteArray> plain;
     QByteArray payload;
     if (const auto container = m_resources ? m_resources(resourceId) : std::nullopt;
-        container && DecryptContainer(*container, &payload))
+        container && DecryptContainer(*container, &payload) && IsConfigurationText(payload))
         plain = payload;
     return openIni(plain, m_messages.ReadResource, QStringLiteral("built-in default container %1").arg(resourceId));
 }
@@ -325,10 +398,11 @@ bool TConfigFile::ReadVehicleHeader(const QString &path, TVehicleHeader &header)
     std::optional<QByteArray> scrambled;
     if (HasScrambleKey())
         scrambled = readWholeFile(path);
-    if (!scrambled)
+    const auto plain = scrambled ? configurationText(*scrambled, m_key) : std::nullopt;
+    if (!plain)
         return false;
     TQevIniFile ini;
-    ini.loadFromBytes(qev::scrambler::unscrambleToPlainFile(*scrambled, m_key));
+    ini.loadFromBytes(*plain);
     const QString s = QStringLiteral("Generale");
     header.AnnoVettura = ini.readInteger(s, QStringLiteral("AnnoVettura"), 0);
     header.CentCubici = ini.readInteger(s, QStringLiteral("CentCubici"), 0);
@@ -360,12 +434,17 @@ bool TConfigFile::UnscrambleFile(const QString &scrambledPath, const QString &pl
     if (!HasScrambleKey())
         return false;
     const auto scrambled = readWholeFile(scrambledPath);
-    return scrambled && writeWholeFile(plainPath, qev::scrambler::unscrambleToPlainFile(*scrambled, m_key));
+    QByteArray plain;
+    if (!scrambled || !qev::scrambler::unscrambleWhole(*scrambled, m_key, &plain))
+        return false;  // unreadable or cut
+    return writeWholeFile(plainPath, QByteArray(qev::scrambler::kPlainMarker.data(), qev::scrambler::kPlainMarker.size()) +
+                                         QByteArrayLiteral("\r\n") + plain);
 }
 
 bool TConfigFile::UnscrambleFromMemory(QByteArrayView data, const QString &plainPath) const
 {
     if (!HasScrambleKey() || data.isNull() || plainPath.isEmpty())
         return false;
-    return writeWholeFile(plainPath, qev::scrambler::unscramble(data, m_key));
+    QByteArray plain;
+    return qev::scrambler::unscrambleWhole(data, m_key, &plain) && writeWholeFile(plainPath, plain);
 }

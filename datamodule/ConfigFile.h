@@ -38,16 +38,21 @@ bool isUsableKey(QByteArrayView key);
 
 // The scrambled file for a plain text: the marker line, then the scrambled
 // bytes. A plain text that begins with the plain marker line is taken without
-// it. `key` must be usable.
+// it. An unusable key gives a null array.
 QByteArray scramble(QByteArrayView plain, QByteArrayView key);
 
 // The plain bytes of a scrambled text. A first line that is exactly the
 // marker is skipped; any other text is decoded from its first byte. No header
-// line is added. `key` must be usable.
+// line is added. An unusable key gives a null array; a cut text gives what
+// could be decoded (see unscrambleWhole).
 QByteArray unscramble(QByteArrayView scrambled, QByteArrayView key);
 
+// As unscramble, but false (and *plain empty) when the key is unusable or
+// the text is cut inside the line end that closes a chained line.
+bool unscrambleWhole(QByteArrayView scrambled, QByteArrayView key, QByteArray *plain);
+
 // The plain file that unscrambling a file writes: the plain marker line, then
-// the plain bytes.
+// the plain bytes. An unusable key gives a null array.
 QByteArray unscrambleToPlainFile(QByteArrayView scrambled, QByteArrayView key);
 
 }  // namespace qev::scrambler
@@ -73,6 +78,11 @@ struct TVehicleHeader {
 
 class TConfigFile {
 public:
+    // Whether a plain text is a configuration: it has at least one of the
+    // sections of the configuration-file layout, and its last line is whole
+    // (the writer ends every line with CR LF, so a cut file ends mid-line).
+    static bool IsConfigurationText(QByteArrayView plain);
+
     // Texts of the failures (the data module hands in the translated ones).
     struct Messages {
         QString ReadFile = QStringLiteral("The configuration file cannot be read.");
@@ -111,13 +121,15 @@ public:
     // An opening does nothing (true) while an INI is open.
     //
     // forLoad: the configuration file is unscrambled into the INI (false:
-    // it cannot be read). Otherwise the INI starts empty, for a save.
+    // it cannot be read, it is cut, or its text is not a configuration, as
+    // IsConfigurationText says). Otherwise the INI starts empty, for a save.
     bool OpenConfigurationIni(bool forLoad);
     // afterLoad false (the end of a save): scrambles the INI into the
     // configuration file (false: it cannot be written, the file is left as
     // it was). In every case the INI is closed. Nothing when none is open.
     bool CloseConfigurationIni(bool afterLoad);
-    // The built-in default configuration `resourceId`, scrambled like a file.
+    // The built-in default configuration `resourceId`, scrambled like a file
+    // (checked like a file).
     bool OpenDefaultConfiguration(int resourceId);
     // The same resource, held in an encrypted container (EncryptedFile.h).
     bool OpenDefaultConfigurationContainer(int resourceId);
@@ -145,8 +157,8 @@ public:
     void WriteIniString(const QByteArray &value, const QString &key, const QString &section);
 
     // Reads the vehicle header of the file at `path` with the current key,
-    // without touching the open INI. An unreadable file gives an empty header
-    // (and false).
+    // without touching the open INI. A file that cannot be read or is not a
+    // configuration gives an empty header (and false).
     bool ReadVehicleHeader(const QString &path, TVehicleHeader &header) const;
 
     // The file forms, with the current key. False when a file cannot be read

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
 
 #include "ConfigFile.h"
 #include "configfile_testfiles.h"
@@ -117,6 +118,35 @@ TEST(Scrambler, CodedBlanksRightAfterTheMarkerAreData)
     }
 }
 
+// The functions refuse an unusable key themselves (no division by an empty key).
+TEST(Scrambler, RefusesAnEmptyOrOverlongKey)
+{
+    const QByteArray scrambled = sc::scramble("[Generale]\r\n", kKey);
+    for (const QByteArray &key : {QByteArray(), QByteArray(""), QByteArray(50, 'k')}) {
+        EXPECT_TRUE(sc::scramble("[Generale]\r\n", key).isNull());
+        EXPECT_TRUE(sc::unscramble(scrambled, key).isNull());
+        EXPECT_TRUE(sc::unscrambleToPlainFile(scrambled, key).isNull());
+        QByteArray plain("x");
+        EXPECT_FALSE(sc::unscrambleWhole(scrambled, key, &plain));
+        EXPECT_TRUE(plain.isEmpty());
+    }
+}
+
+// A text cut inside the repeated line end of a chained line does not
+// unscramble whole; the whole text does.
+TEST(Scrambler, ACutTextDoesNotUnscrambleWhole)
+{
+    const QByteArray plainText("[Sez0000]\r\nPrt0000=2.13\r\n");
+    const QByteArray scrambled = sc::scramble(plainText, kKey);
+    QByteArray plain;
+    ASSERT_TRUE(sc::unscrambleWhole(scrambled, kKey, &plain));
+    EXPECT_EQ(plain, plainText);
+    for (int cut : {1, 2}) {
+        EXPECT_FALSE(sc::unscrambleWhole(scrambled.chopped(cut), kKey, &plain)) << cut;
+        EXPECT_TRUE(plain.isEmpty());
+    }
+}
+
 TEST_F(ConfigFileTest, ScrambleKeyRules)
 {
     const QByteArray plain("[A]\r\nB=1\r\n");
@@ -153,6 +183,10 @@ TEST_F(ConfigFileTest, FileForms)
     EXPECT_FALSE(cf.ScrambleConfigurationFile(path("missing.ini"), path("x.qcfg")));
     EXPECT_FALSE(cf.ScrambleConfigurationFile(path("plain.ini"), path("no/such/folder/x.qcfg")));
     EXPECT_FALSE(cf.UnscrambleFile(dir.path(), path("x.ini")));  // a folder is no file
+    // A cut file is not unscrambled into a shorter copy.
+    ASSERT_TRUE(writeAll(path("cut.qcfg"), scrambled.chopped(1)));
+    EXPECT_FALSE(cf.UnscrambleFile(path("cut.qcfg"), path("x.ini")));
+    EXPECT_FALSE(cf.UnscrambleFromMemory(scrambled.chopped(1), path("x.ini")));
     EXPECT_FALSE(QFile::exists(path("x.ini")));
     EXPECT_FALSE(QFile::exists(path("x.qcfg")));
 }
@@ -234,6 +268,86 @@ TEST_F(ConfigFileTest, SaveThenLoad)
     EXPECT_TRUE(cf.CloseConfigurationIni(true));
     EXPECT_EQ(readAll(path("car.qcfg")), saved);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"car.qcfg"}));  // nothing left behind
+}
+
+// A save replaces the file through a temporary file renamed over it: a
+// second name of the old file still shows the old content.
+TEST_F(ConfigFileTest, SaveReplacesTheFileInsteadOfWritingIntoIt)
+{
+    const QByteArray old = sc::scramble("[Generale]\r\nFlag1=1\r\n", kKey);
+    ASSERT_TRUE(writeAll(path("car.qcfg"), old));
+    std::error_code ec;
+    std::filesystem::create_hard_link(path("car.qcfg").toStdString(), path("old.qcfg").toStdString(), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    cf.SetConfigurationFileName(path("car.qcfg"));
+    ASSERT_TRUE(cf.OpenConfigurationIni(false));
+    cf.WriteIniInteger(2, "Flag1", "Generale");
+    ASSERT_TRUE(cf.CloseConfigurationIni(false));
+    EXPECT_EQ(readAll(path("car.qcfg")), sc::scramble("[Generale]\r\nFlag1=2\r\n", kKey));
+    EXPECT_EQ(readAll(path("old.qcfg")), old);
+}
+
+// What is not a configuration never opens as one: random bytes, an empty
+// file, a cut file, a file scrambled with another key, a scrambled text
+// without any section of the layout. Each fails with the read-failure text
+// and leaves no INI open; the same bytes as a built-in default fail too.
+TEST_F(ConfigFileTest, WhatIsNotAConfigurationNeverOpens)
+{
+    const QByteArray good = readAll(fixture("vehicle.qcfg"));
+    const QByteArray random = [] {
+        QByteArray b;
+        quint32 x = 12345;
+        for (int i = 0; i < 4000; ++i) {
+            x = x * 1103515245u + 12345u;
+            b.append(char(x >> 24));
+        }
+        return b;
+    }();
+    const QByteArray plain = readAll(fixture("vehicle.ini"));
+    const qsizetype midLine = plain.indexOf("Motore=") + 3;  // the file cut inside a line
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", random},
+        {"random bytes after the marker", kHeader + random},
+        {"an empty file", QByteArray()},
+        {"the marker line alone", kHeader},
+        {"a file cut inside a line", sc::scramble(plain.left(midLine), kKey)},
+        {"a file cut inside a repeated line end", good.chopped(1)},
+        {"a file cut before the repeated line end", good.chopped(2)},
+        {"another key", sc::scramble(plain, "AnotherKey")},
+        {"no section of the layout", sc::scramble("[Unknown]\r\nFlag1=1\r\n", kKey)},
+    };
+    TConfigFile::Messages texts;
+    texts.ReadFile = "read file";
+    texts.ReadResource = "read resource";
+    cf.SetMessages(texts);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeAll(path("bad.qcfg"), c.bytes));
+        cf.SetConfigurationFileName(path("bad.qcfg"));
+        EXPECT_FALSE(cf.OpenConfigurationIni(true));
+        EXPECT_EQ(cf.ErrorText(), "read file");
+        EXPECT_FALSE(cf.IsIniOpen());
+        TVehicleHeader h;
+        EXPECT_FALSE(cf.ReadVehicleHeader(path("bad.qcfg"), h));
+        cf.SetResourceReader([&](int) { return std::optional<QByteArray>(c.bytes); });
+        EXPECT_FALSE(cf.OpenDefaultConfiguration(1));
+        EXPECT_EQ(cf.ErrorText(), "read resource");
+        EXPECT_FALSE(cf.IsIniOpen());
+    }
+    // The whole file opens, with or without its marker line.
+    for (const QByteArray &bytes : {good, good.sliced(kHeader.size())}) {
+        ASSERT_TRUE(writeAll(path("good.qcfg"), bytes));
+        cf.SetConfigurationFileName(path("good.qcfg"));
+        ASSERT_TRUE(cf.OpenConfigurationIni(true));
+        int cc = 0;
+        EXPECT_TRUE(cf.ReadIniInteger(cc, "CentCubici", "Generale"));
+        EXPECT_EQ(cc, 1598);
+        cf.DiscardConfigurationIni();
+    }
 }
 
 TEST_F(ConfigFileTest, FailuresCarryTheirTextsAndLeaveNoIniOpen)

@@ -8,14 +8,17 @@
 //                                  "DECRYPTED_QNDR_FILE", then the plain text
 //
 // KEY is the 8-bit key text (1 to 49 characters): the edition's key for a
-// configuration file, the command-script key for a command script.
+// configuration file, the command-script key for a command script. In its
+// place "--key-file F" takes the key from the file F (its first line), so
+// that the key shows neither in the process list nor in the shell history.
+// A scrambled file that is cut is refused, not unscrambled into a shorter copy.
 #include "ConfigFile.h"
 #include "QevFileCommand.h"
 #include "Windows1252.h"
 
 namespace {
 
-using Transform = QByteArray (*)(QByteArrayView, QByteArrayView);
+using Transform = bool (*)(QByteArrayView in, QByteArrayView key, QByteArray *out);
 
 bool run(const QStringList &args, Transform transform, QString *error)
 {
@@ -24,23 +27,42 @@ bool run(const QStringList &args, Transform transform, QString *error)
         *error = QStringLiteral("KEY must have 1 to %1 characters").arg(qev::scrambler::kMaxKeyLength);
         return false;
     }
-    QByteArray in;
+    QByteArray in, out;
     if (!readWholeFile(args[1], &in, error))
         return false;
-    return writeWholeFile(args[2], transform(in, key), error);
+    if (!transform(in, key, &out)) {
+        *error = args[1] + QStringLiteral(": the scrambled file is cut");
+        return false;
+    }
+    return writeWholeFile(args[2], out, error);
+}
+
+bool scrambleText(QByteArrayView in, QByteArrayView key, QByteArray *out)
+{
+    *out = qev::scrambler::scramble(in, key);
+    return true;
+}
+
+bool unscrambleText(QByteArrayView in, QByteArrayView key, QByteArray *out)
+{
+    QByteArray plain;
+    if (!qev::scrambler::unscrambleWhole(in, key, &plain))
+        return false;
+    *out = QByteArray(qev::scrambler::kPlainMarker.data(), qev::scrambler::kPlainMarker.size()) + "\r\n" + plain;
+    return true;
 }
 
 bool scramble(const QStringList &args, QString *error)
 {
-    return run(args, &qev::scrambler::scramble, error);
+    return run(args, &scrambleText, error);
 }
 
 bool unscramble(const QStringList &args, QString *error)
 {
-    return run(args, &qev::scrambler::unscrambleToPlainFile, error);
+    return run(args, &unscrambleText, error);
 }
 
-const TQevFileCommandRegistrar registrar({{"scramble", "KEY IN OUT", 3, scramble},
-                                          {"unscramble", "KEY IN OUT", 3, unscramble}});
+const TQevFileCommandRegistrar registrar({{"scramble", "KEY|--key-file F IN OUT", 3, scramble},
+                                          {"unscramble", "KEY|--key-file F IN OUT", 3, unscramble}});
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "QevFileCommand.h"
+#include "Windows1252.h"
 
 QList<TQevFileCommand> &qevFileCommands()
 {
@@ -59,6 +60,22 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();
+    // "--key-file F" stands for the key text that is the first line of F.
+    if (args.size() >= 2 && args[0] == QLatin1String("--key-file")) {
+        QByteArray key;
+        QString error;
+        if (!readWholeFile(args[1], &key, &error)) {
+            std::fprintf(stderr, "qevfile %s: %s\n", qPrintable(name), qPrintable(error.simplified()));
+            return 1;
+        }
+        const qsizetype end = key.indexOf('\n');
+        if (end >= 0)
+            key.truncate(end);
+        if (key.endsWith('\r'))
+            key.chop(1);
+        args.remove(0, 2);
+        args.prepend(qev::fromWindows1252(key));
+    }
     for (const TQevFileCommand &c : qevFileCommands()) {
         if (name != QLatin1String(c.name))
             continue;

@@ -7,9 +7,20 @@
 #include <QTemporaryDir>
 
 #include "ConfigFile.h"
-#include "configfile_testfiles.h"
 
 namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 const QString kTool = QStringLiteral(QEV_BIN_DIR "/qevfile");
 
@@ -31,7 +42,7 @@ class QevFileScramble : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::exists(kTool)) << "build the qevfile target first";
+        ASSERT_TRUE(QFile::exists(kTool));
         ASSERT_TRUE(dir.isValid());
     }
     QString path(const char *name) const { return dir.filePath(QLatin1StringView(name)); }
@@ -86,4 +97,37 @@ TEST_F(QevFileScramble, FailuresWriteNoOutput)
     }
     EXPECT_FALSE(QFile::exists(path("out")));
     EXPECT_EQ(qevfile({"scramble", "key", path("in.ini")}).exitCode, 2);  // too few arguments
+}
+
+// The key from a file: the same output as the key on the command line; the
+// file's line end is not part of the key.
+TEST_F(QevFileScramble, TakesTheKeyFromAFile)
+{
+    const QByteArray key("Key \xE9/01");
+    const QByteArray plain("[Generale]\r\nFlag1=3\r\n");
+    ASSERT_TRUE(writeAll(path("in.ini"), plain));
+    for (const QByteArray &line : {key, key + "\n", key + "\r\n", key + "\r\nsecond line"}) {
+        ASSERT_TRUE(writeAll(path("key.txt"), line));
+        ToolRun r = qevfile({"scramble", "--key-file", path("key.txt"), path("in.ini"), path("out.cfg")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(readAll(path("out.cfg")), qev::scrambler::scramble(plain, key));
+        r = qevfile({"unscramble", "--key-file", path("key.txt"), path("out.cfg"), path("back.ini")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(readAll(path("back.ini")), "DECRYPTED_QNDR_FILE\r\n" + plain);
+    }
+    EXPECT_EQ(qevfile({"scramble", "--key-file", path("missing.txt"), path("in.ini"), path("x")}).exitCode, 1);
+    ASSERT_TRUE(writeAll(path("empty.txt"), "\r\n"));
+    EXPECT_EQ(qevfile({"scramble", "--key-file", path("empty.txt"), path("in.ini"), path("x")}).exitCode, 1);
+    EXPECT_FALSE(QFile::exists(path("x")));
+}
+
+// A cut scrambled file is refused, not unscrambled into a shorter copy.
+TEST_F(QevFileScramble, RefusesACutFile)
+{
+    const QByteArray scrambled = qev::scrambler::scramble("[Sez0000]\r\nPrt0000=2.13\r\n", "key");
+    ASSERT_TRUE(writeAll(path("cut.cfg"), scrambled.chopped(1)));
+    const ToolRun r = qevfile({"unscramble", "key", path("cut.cfg"), path("out.ini")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("cut")) << r.err.constData();
+    EXPECT_FALSE(QFile::exists(path("out.ini")));
 }
