@@ -174,6 +174,26 @@ public:
     // (official), base clock 2560, K map 12 x 12, not modified.
     void SetImageDefaults();
 
+    // ---- the vehicle header beside the image: its numbers (section Generale)
+    // next to the texts of SetVehicleText. Image only: no ECU write, no marks
+    // (a transfer's load and read fill them).
+    struct TVehicleNumbers {
+        int CentCubici = 0;   // displacement, cm3
+        int Valvole = 0;      // valves
+        int NCilindri = 0;    // cylinders (key "N cilindri")
+        double Potenza = 0.0; // power
+        int AnnoVettura = 0;  // year
+    };
+    const TVehicleNumbers &GetVehicleNumbers() const { return m_vehicleNumbers; }
+    void SetVehicleNumbers(const TVehicleNumbers &numbers) { m_vehicleNumbers = numbers; }
+    // Text kind 1 DescrizAuto, 2 Euro, 3 Motore, 4 Centralina, 5 Cambio, cut
+    // to its field (50, 10, 50, 50, 50); image only, no marks.
+    void SetVehicleTextImage(int kind, const QByteArray &text)
+    {
+        if (kind >= 1 && kind <= 5)
+            m_vehicleTexts[size_t(kind - 1)] = text.left(kind == 2 ? 10 : 50);
+    }
+
     // ---- the whole image with the fields beside it (counts, texts, flags,
     // curves, marks), so that an operation that fails half-way can put back
     // what was there before it started.
@@ -184,6 +204,7 @@ public:
         int kMapColCount = 12;
         QByteArray firmwareVersionText, softwareVersionText, pcVersionText, notesText, injectorName;
         std::array<QByteArray, 5> vehicleTexts;
+        TVehicleNumbers vehicleNumbers;
         bool capabilityAvailable = true;
         std::array<int32_t, 12 * 12> kDiffFileMap{};
         std::array<int32_t, 18 * 12> petrolFileMap{};
@@ -242,6 +263,7 @@ protected:
     QByteArray m_pcVersionText;        // Prt0002, at most 80
     QByteArray m_notesText;            // NoteConfig, 64 characters
     std::array<QByteArray, 5> m_vehicleTexts;  // DescrizAuto, Euro, Motore, Centralina, Cambio
+    TVehicleNumbers m_vehicleNumbers;
     QByteArray m_injectorName;         // NomeIniettore
     bool m_capabilityAvailable = true;  // parameter 194 read from the ECU
     std::array<int32_t, 12 * 12> m_kDiffFileMap{};

@@ -15,6 +15,7 @@ TParameterImage::TImageSnapshot TParameterImage::TakeSnapshot() const
     s.notesText = m_notesText;
     s.injectorName = m_injectorName;
     s.vehicleTexts = m_vehicleTexts;
+    s.vehicleNumbers = m_vehicleNumbers;
     s.capabilityAvailable = m_capabilityAvailable;
     s.kDiffFileMap = m_kDiffFileMap;
     s.petrolFileMap = m_petrolFileMap;
@@ -40,6 +41,7 @@ void TParameterImage::RestoreSnapshot(const TImageSnapshot &s)
     m_notesText = s.notesText;
     m_injectorName = s.injectorName;
     m_vehicleTexts = s.vehicleTexts;
+    m_vehicleNumbers = s.vehicleNumbers;
     m_capabilityAvailable = s.capabilityAvailable;
     m_kDiffFileMap = s.kDiffFileMap;
     m_petrolFileMap = s.petrolFileMap;
