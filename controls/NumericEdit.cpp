@@ -18,12 +18,6 @@ double convertUnits(TEnumMeasureUnit from, TEnumMeasureUnit to, double v, double
     return qev::roundToPrecisionDecimals(ConvertMeasureUnit(from, to, v, 0), precision);
 }
 
-// MulDiv as the zoom uses it: rounded.
-int mulDiv(int v, int m, int d)
-{
-    return int(std::lround(double(v) * m / d));
-}
-
 int truncToInt(double v)
 {
     if (!(v > -2147483649.0 && v < 2147483648.0))
@@ -126,19 +120,7 @@ void TNumericEdit::SetBounds(int left, int top, int width, int height)
 
 void TNumericEdit::ChangeScale(int m, int d)
 {
-    if (d == 0)
-        return;
-    m_frame->setScaling(true);
-    const QRect g = geometry();
-    setGeometry(mulDiv(g.left(), m, d), mulDiv(g.top(), m, d), mulDiv(g.width(), m, d), mulDiv(g.height(), m, d));
-    QFont f = font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * m / d);
-    else if (f.pixelSize() > 0)
-        f.setPixelSize(std::max(1, mulDiv(f.pixelSize(), m, d)));
-    setFont(f);
-    m_frame->setScaling(false);
-    m_frame->scaled(m, d);
+    m_frame->scaleControl(m, d);
 }
 
 // ---- keys and focus ----

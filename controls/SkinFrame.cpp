@@ -1,6 +1,8 @@
 #include "SkinFrame.h"
 
 #include <QEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "WinColor.h"
 
@@ -173,6 +175,34 @@ void TSkinFrame::boundsChanged()
     }
     if (m_image)
         m_image->setGeometry(g.left() - 2, g.top() - 2, m_image->width() + grow, g.height() + 4);
+}
+
+namespace {
+
+// MulDiv as the zoom uses it: rounded.
+int mulDiv(int v, int m, int d)
+{
+    return int(std::lround(double(v) * m / d));
+}
+
+}  // namespace
+
+void TSkinFrame::scaleControl(int m, int d)
+{
+    if (d == 0)
+        return;
+    m_scaling = true;
+    const QRect g = m_control->geometry();
+    m_control->setGeometry(mulDiv(g.left(), m, d), mulDiv(g.top(), m, d), mulDiv(g.width(), m, d),
+                           mulDiv(g.height(), m, d));
+    QFont f = m_control->font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * m / d);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, mulDiv(f.pixelSize(), m, d)));
+    m_control->setFont(f);
+    m_scaling = false;
+    scaled(m, d);
 }
 
 void TSkinFrame::scaled(int m, int d)

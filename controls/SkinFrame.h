@@ -52,6 +52,10 @@ public:
     // The field moved or changed size (also called by the field's own bounds
     // setter, so that a hidden field's frame follows at once).
     void boundsChanged();
+    // Scales the field's position, size and font by m / d (the zoom), then
+    // places the frame again: the unit label and the shape (unless FixedShape)
+    // refit, the picture keeps its place and scales its size.
+    void scaleControl(int m, int d);
     // The field was scaled by m / d (its geometry already scaled).
     void scaled(int m, int d);
     // Around the field's own scaling: bounds changes are not followed.

@@ -1,0 +1,115 @@
+// TKeyComboBox: the drop-down list of the screens, driven from the keyboard.
+//
+// Enter opens the list, and Enter again closes it on the chosen item; the form's
+// OnKeyPress sees every Enter and acts (writes the choice) only while the list
+// is closed (DroppedDown() false). Escape in the open list closes it and puts
+// back the item that was current when it opened (or when the box got the
+// focus). Up and Down walk the list while it is open (wrapping at its ends) and
+// the focus chain while it is closed. Left and Right never change the choice.
+// A choice changed while the list is closed (typing a letter, the wheel) counts
+// as confirmed: the form's handler gets an Enter for it.
+#pragma once
+
+#include <QComboBox>
+#include <QPointer>
+
+#include "FocusChain.h"
+#include "NumericEdit.h"
+#include "SkinFrame.h"
+
+// What a key does in the box before the box's own handling.
+enum class ComboKeyAction {
+    PassOn,           // the box (or the open list) handles it
+    Consume,          // nothing happens
+    CloseAndRestore,  // close the list, back to the confirmed item
+    SelectLast,       // wrap from the first item to the last
+    SelectFirst,      // wrap from the last item to the first
+    FocusPrev,        // the previous control of the chain, key consumed
+    FocusNext,        // the next control of the chain, key consumed
+};
+
+// key: a Qt::Key; index: the current item (of `count`).
+ComboKeyAction comboKeyDownAction(int key, bool listOpen, int index, int count);
+
+class TKeyComboBox : public QComboBox, public qev::IFocusChainControl {
+    Q_OBJECT
+public:
+    explicit TKeyComboBox(QWidget *parent = nullptr);
+    ~TKeyComboBox() override;
+
+    int DataCode() const { return m_dataCode; }
+    void SetDataCode(int v) { m_dataCode = v; }
+    int DataIndex() const { return m_dataIndex; }
+    void SetDataIndex(int v) { m_dataIndex = v; }
+    // Kept with the box; the focus moves happen whatever it says.
+    bool MoveFocus() const { return m_moveFocus; }
+    void SetMoveFocus(bool v) { m_moveFocus = v; }
+    QWidget *NextControl() const override { return m_next; }
+    void SetNextControl(QWidget *w) { m_next = w; }
+    QWidget *PrevControl() const override { return m_prev; }
+    void SetPrevControl(QWidget *w) { m_prev = w; }
+    QWidget *FindNextControl() const { return qev::findNextControl(this); }
+    QWidget *FindPrevControl() const { return qev::findPrevControl(this); }
+
+    // The list is shown now.
+    bool DroppedDown() const;
+    void SetDroppedDown(bool open);
+    // The item that Escape in the open list goes back to.
+    int ConfirmedIndex() const { return m_confirmed; }
+
+    // ---- skin frame and unit label ----
+    TSkinFrame *Frame() const { return m_frame; }
+    TSkinStyle SkinStyle() const { return m_frame->SkinStyle(); }
+    void SetSkinStyle(TSkinStyle s) { m_frame->SetSkinStyle(s); }
+    TShape *BackShape() const { return m_frame->BackShape(); }
+    QLabel *BackImage() const { return m_frame->BackImage(); }
+    QLabel *UnitLabel() const { return m_frame->UnitLabel(); }
+    bool FixedShape() const { return m_frame->FixedShape(); }
+    void SetFixedShape(bool v) { m_frame->SetFixedShape(v); }
+    int ShapeLeftSpacing() const { return m_frame->ShapeLeftSpacing(); }
+    void SetShapeLeftSpacing(int v) { m_frame->SetShapeLeftSpacing(v); }
+    int ShapePenWidth() const { return m_frame->ShapePenWidth(); }
+    void SetShapePenWidth(int v) { m_frame->SetShapePenWidth(v); }
+    bool UseUnitLabel() const { return m_frame->UseUnitLabel(); }
+    void SetUseUnitLabel(bool v) { m_frame->SetUseUnitLabel(v); }
+    void SetVisible(bool v) { setVisible(v); }
+    void SetBounds(int left, int top, int width, int height);
+    void ChangeScale(int m, int d) { m_frame->scaleControl(m, d); }
+
+    // ---- events ----
+    TKeyPressEvent OnKeyPress;
+    TControlNotifyEvent OnChange;
+    TControlNotifyEvent OnEnter;
+    TControlNotifyEvent OnExit;
+
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A typed character (Enter included): opens or closes the list on Enter,
+    // tells the form, and lets the list search by the letter.
+    void keyPress(QChar key, QKeyEvent *event, bool fromList);
+    // The key-down rules; true when the key was used up.
+    bool keyDown(QKeyEvent *event);
+    void selectInList(int index);
+    // A choice changed by the user while the list is closed.
+    void userChanged();
+    // The keyboard focus is in the box's open list.
+    bool focusInList() const;
+
+    int m_dataCode = -1;
+    int m_dataIndex = -1;
+    bool m_moveFocus = true;
+    QPointer<QWidget> m_next;
+    QPointer<QWidget> m_prev;
+    int m_confirmed = -1;
+    bool m_listOpen = false;
+    bool m_syncing = false;
+    bool m_focusInList = false;
+    TSkinFrame *m_frame;
+};
