@@ -1,0 +1,165 @@
+// The map grid on screen: sizes from the map, skin colours, the marker's repaint.
+#include <QtTest>
+
+#include "QevGrid.h"
+#include "QevMatrix.h"
+#include "QevNumber.h"
+#include "QevVector.h"
+#include "WinColor.h"
+#include "WinMessages.h"
+
+namespace {
+
+// A map of n x n cells (row by row 10, 20, ...) with both axes, offline.
+struct GridFixture {
+    TQevMatrix map;
+    TQevVector cols, rows;
+    TQevNumber rpm, load;
+    TQevGrid grid;
+
+    explicit GridFixture(int n)
+    {
+        map.SetDataLength(2);
+        map.SetColCount(n);
+        map.SetRowCount(n);
+        cols.SetDataLength(2);
+        rows.SetDataLength(2);
+        cols.SetArrayDimension(n);
+        rows.SetArrayDimension(n);
+        for (int i = 0; i < n; ++i) {
+            cols.SetRawValue(i, 1000 * (i + 1));
+            rows.SetRawValue(i, 10 * (i + 1));
+            for (int j = 0; j < n; ++j)
+                map.SetRawValue(i, j, 10 * (i * n + j + 1));
+        }
+        rpm.SetDataLength(2);
+        load.SetDataLength(2);
+        grid.ColReferences()->SetData(&cols);
+        grid.RowReferences()->SetData(&rows);
+        grid.SetData(&map);
+    }
+
+    QColor pixelIn(const QImage &img, int c, int r) const
+    {
+        return img.pixelColor(grid.CellRect(c, r).topLeft() + QPoint(2, 2));
+    }
+
+    void live(int h, int v)
+    {
+        rpm.SetRawValue(h);
+        load.SetRawValue(v);
+        rpm.Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(&rpm), 0);
+    }
+};
+
+QColor win(uint32_t bgr)
+{
+    return QColor::fromRgb(qev::winColorToRgb(bgr));
+}
+
+}  // namespace
+
+class QevGridDrawTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sizeFollowsTheMapAndTheHeaders();
+    void emptySizeKeepsOneCell();
+    void skinColours();
+    void markerMoveRepaintsOnlyItsCells();
+};
+
+void QevGridDrawTest::sizeFollowsTheMapAndTheHeaders()
+{
+    GridFixture f(3);
+    QCOMPARE(f.grid.ColCount(), 4);
+    QCOMPARE(f.grid.RowCount(), 4);
+    QCOMPARE(f.grid.FixedCols(), 1);
+    f.grid.RowReferences()->SetVisible(false);  // no header column: data from column 0
+    QCOMPARE(f.grid.ColCount(), 3);
+    QCOMPARE(f.grid.FixedCols(), 0);
+    QCOMPARE(f.grid.FixedRows(), 1);
+    QCOMPARE(f.grid.CellText(0, 1), QStringLiteral("10"));
+    QCOMPARE(f.grid.CellText(0, 0), QStringLiteral("1000"));
+
+    // The worked example: header column 40 in a client width of 100.
+    f.grid.RowReferences()->SetVisible(true);
+    f.grid.SetClientSize(100, 100);
+    f.grid.SetFixedColWidth(40);
+    f.map.SetColCount(2);  // three grid columns
+    QCOMPARE(f.grid.ClientWidth(), 100);
+    QCOMPARE(f.grid.ColWidth(0), 40);
+    QCOMPARE(f.grid.ColWidth(1), 29);
+    QCOMPARE(f.grid.ColWidth(2), 29);
+}
+
+void QevGridDrawTest::emptySizeKeepsOneCell()
+{
+    GridFixture f(3);
+    qev::sendMessage(&f.grid, qev::CM_MATRIXSIZECHANGED, 0, 0);
+    QCOMPARE(f.grid.ColCount(), 2);
+    QCOMPARE(f.grid.RowCount(), 2);
+    QCOMPARE(f.grid.FixedCols(), 1);
+    QCOMPARE(f.grid.FixedRows(), 1);
+    QCOMPARE(f.cols.ArrayDimension(), 1);
+    f.grid.resize(200, 100);
+    QVERIFY(!f.grid.grab().isNull());  // paints without a crash
+}
+
+void QevGridDrawTest::skinColours()
+{
+    GridFixture f(3);
+    f.grid.SetGridStyle(gsSkin);
+    f.grid.SetClientSize(300, 200);
+    QImage img = f.grid.grab().toImage();
+    QCOMPARE(f.pixelIn(img, 2, 1), QColor(255, 239, 239));  // 20 of 10..90: e = 239
+    QCOMPARE(f.pixelIn(img, 3, 3), QColor(255, 128, 128));  // the highest
+    QCOMPARE(f.pixelIn(img, 1, 0), win(2498529));            // header: the fixed red
+    QCOMPARE(f.pixelIn(img, 0, 2), win(2498529));
+    // The current cell (1, 1) is selected: the platform's colour, or yellow.
+    QCOMPARE(f.pixelIn(img, 1, 1), f.grid.palette().color(QPalette::Highlight));
+    f.grid.SetYellowHighLight(true);
+    img = f.grid.grab().toImage();
+    QCOMPARE(f.pixelIn(img, 1, 1), QColor(255, 255, 0));  // the lowest, e = 255
+    f.grid.SetSkinColor(scBlue);
+    img = f.grid.grab().toImage();
+    QCOMPARE(f.pixelIn(img, 3, 3), QColor(64, 128, 255));
+}
+
+void QevGridDrawTest::markerMoveRepaintsOnlyItsCells()
+{
+    GridFixture f(13);
+    f.grid.SetGridStyle(gsSkin);
+    f.grid.SetClientSize(14 * 41, 14 * 31);
+    TGridWorkingPoint *wp = f.grid.WorkingPoint();
+    wp->SetHorizontalPosition(&f.rpm);
+    wp->SetVerticalPosition(&f.load);
+    wp->SetEnabled(true);
+    wp->SetVisible(true);
+    wp->SetShowActiveRef(true);
+    wp->SetDimension(8);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    f.live(5000, 50);  // the centre of cell (4, 4)
+    QCoreApplication::processEvents();
+    const QRect c44 = f.grid.CellRect(5, 5);
+    QCOMPARE(f.grid.MarkerCentre(), c44.center() + QPoint(c44.width() % 2 ? 0 : 1, c44.height() % 2 ? 0 : 1));
+    QCOMPARE(f.grid.ActiveCol(), 4);
+    QCOMPARE(f.grid.grab().toImage().pixelColor(f.grid.CellRect(5, 0).topLeft() + QPoint(2, 2)), QColor(255, 255, 0));
+
+    // A move inside the same cell: the old and the new marker square only.
+    const long long before = f.grid.DrawnCells();
+    f.live(5200, 52);
+    QCoreApplication::processEvents();
+    const long long drawn = f.grid.DrawnCells() - before;
+    QVERIFY2(drawn >= 1 && drawn <= 4, qPrintable(QString::number(drawn)));
+
+    // Unchanged values: nothing until the eleventh update.
+    const long long still = f.grid.DrawnCells();
+    for (int i = 0; i < 10; ++i)
+        f.live(5200, 52);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.grid.DrawnCells(), still);
+}
+
+QTEST_MAIN(QevGridDrawTest)
+#include "qevgrid_draw_qtest.moc"
