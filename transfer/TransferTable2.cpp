@@ -322,7 +322,7 @@ TTransferTable transferTableII()
                  .defaults = {950, 1250, 1750, 2250, 2750, 3250, 4750, 5250}});
     t.push_back({.number = 56, .id = 39, .section = "Iniezione", .key = "Prt0004", .keyForm = TKeyForm::Indexed,
                  .cols = 8, .groups = G20, .layout = TBlockLayout::Standard,
-                 .avail = {.kept = true, .onLoad = false}});
+                 .avail = {.kept = true, .onLoad = true}});
     t.push_back({.number = 57, .id = 42, .section = "Temperatura", .key = "Rif", .keyForm = TKeyForm::Indexed,
                  .cols = 10, .groups = G20 | G40, .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults(reducerBreakpoints()))});
@@ -340,14 +340,14 @@ TTransferTable transferTableII()
                  .layout = TBlockLayout::Standard});
     t.push_back({.number = 63, .id = 45, .section = "Iniezione", .key = "Prt0005", .keyForm = TKeyForm::Indexed,
                  .cols = 5, .groups = G20, .layout = TBlockLayout::Standard, .defaults = {0, 21, 41, 62, 82},
-                 .avail = {.kept = true, .onLoad = false}});
+                 .avail = {.kept = true, .onLoad = true}});
     t.push_back({.number = 64, .lastNumber = 65, .id = 46, .section = "Accensione-Cambio", .key = "Prt0017",
                  .keyForm = TKeyForm::Cells, .rows = 2, .cols = 9, .move = TMoveForm::ByRow, .groups = G01,
                  .layout = TBlockLayout::Standard,
                  .defaults = {255, 240, 150, 105, 75, 60, 45, 30, 15, 225, 225, 180, 150, 120, 90, 60, 45, 45}});
     t.push_back({.number = 66, .id = 47, .section = "Accensione-Cambio", .key = "Prt0018",
                  .keyForm = TKeyForm::Indexed, .cols = 9, .groups = G01, .layout = TBlockLayout::Standard,
-                 .avail = {.kept = true, .onLoad = false},
+                 .avail = {.kept = true, .onLoad = true},
                  .hooks = afterDefaultsHook(computedDefaults(
                      {gasC(-20), gasC(-10), gasC(0), gasC(5), gasC(10), gasC(15), gasC(20), gasC(30), gasC(40)}))});
     t.push_back({.number = 67, .id = 48, .section = "Accensione-Cambio", .key = "Prt0014",
@@ -360,7 +360,7 @@ TTransferTable transferTableII()
     // ---- cut-off, injection type, the configuration header
     t.push_back({.number = 70, .id = 50, .section = "Iniezione", .keys = {"Prt0014", "Prt0015"},
                  .keyForm = TKeyForm::PerElement, .bits = 16, .cols = 2, .groups = G20 | G40,
-                 .layout = TBlockLayout::Standard, .loadOnFileOnly = true, .avail = {.kept = true, .onLoad = false}});
+                 .layout = TBlockLayout::Standard, .loadOnFileOnly = true, .avail = {.kept = true, .onLoad = true}});
     t.push_back({.number = 71, .id = 50, .section = "Iniezione", .key = "GiriCutoff", .keyForm = TKeyForm::Scalar,
                  .bits = 16, .groups = G20 | G40, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
                  .defaults = {0}});
