@@ -1,0 +1,290 @@
+// TFormConfig: the vehicle configuration screen. A column of eleven page
+// buttons on the left, a page control of seventeen pages (one class each, in
+// pages/), and a status bar of live values along the bottom. Created hidden
+// once at start-up and shown by the main window's configuration action.
+//
+// Files of the class: ConfigS.cpp (construction, skin, window behaviour),
+// ConfigBindings.cpp (the bound edits), pages/*.cpp (the pages).
+//
+// The state fields below are shared by every part of the screen and by the
+// page handlers, which read and write them directly. Some of them are known
+// elsewhere by other names: FillingControls (PageLoading), MarkerPosition
+// (KMapMarkerX / KMapMarkerY), SavedLowGasReturnTime (SavedReturnToPetrolTime),
+// KMapMultiEditMode (KMapLastMultiMode), TempSensorEditRow (TempLearnRow),
+// InterfaceColour (SkinColour), LastStatusFlags (LastFlagStatus1),
+// OperatingPointCells (the live-cell fields such as FilterLiveCol,
+// GasTempLiveCol, PressDiffLiveCol, VariatorLiveRow).
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "ConfigPages.h"
+#include "MeasureUnit.h"
+
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class TButtonImage;
+class TConfigPageBase;
+class TFormModificaMappa;
+class TNumericEdit;
+class TPanelImage;
+class TShape;
+class TStreamDati;
+class TTabAutoTar;
+class TTabAutocalibrazione;
+class TTabBenzina;
+class TTabCambio;
+class TTabCorrezioni;
+class TTabEmissioni;
+class TTabFiltroBenzina;
+class TTabFlexFuel;
+class TTabIniezione;
+class TTabKCoefficienti;
+class TTabLambda;
+class TTabPressione;
+class TTabSensore;
+class TTabTaratura;
+class TTabTemp;
+class TTabTest;
+class TTabVariatore;
+
+namespace qev {
+class IDialogService;
+}
+
+// One undo record of the map grids: the cells a change wrote, with the values
+// they held before.
+struct TMapUndoEntry {
+    int col = 0;
+    int row = 0;
+    int oldValue = 0;
+};
+struct TMapUndoRecord {
+    QObject *grid = nullptr;
+    QList<TMapUndoEntry *> entries;  // owned by the screen (freed with the record)
+};
+
+// A live cell of a grid axis: the cell under the working point and the one
+// last drawn.
+struct TLiveCell {
+    int live = 0;
+    int drawn = 0;
+};
+
+class TFormConfig : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int DesignClientWidth = 1002;
+    static constexpr int DesignClientHeight = 707;
+    static constexpr int MessageTextCount = 83;
+    // The colour of the design's back shapes: the interface colour of an
+    // edition without a personalised look.
+    static constexpr uint32_t DesignInterfaceColour = 0x261FE1;
+
+    // `dm` outlives the screen; `dialogs` may be null (real message boxes).
+    explicit TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs = nullptr, QWidget *parent = nullptr);
+    ~TFormConfig() override;
+
+    TStreamDati &DataModule() const { return m_dm; }
+    qev::IDialogService &Dialogs() const { return *m_dialogs; }
+
+    // ---- components (design names) ----
+    TPanelImage *PanelButton = nullptr;
+    QStackedWidget *PageControl = nullptr;
+    TPanelImage *PanelBarra = nullptr;
+    QTimer *TimerDati = nullptr;
+    // Holders of the frame pictures that the framed panels copy.
+    TPanelImage *PanelGeneral = nullptr;
+    TPanelImage *PanelLabelMappa = nullptr;
+
+    // Page buttons, top to bottom.
+    TButtonImage *ButtonCambio = nullptr;
+    TButtonImage *ButtonLambda = nullptr;
+    TButtonImage *ButtonSensori = nullptr;
+    TButtonImage *ButtonMappa = nullptr;
+    TButtonImage *ButtonBenzina = nullptr;
+    TButtonImage *ButtonModifica = nullptr;
+    TButtonImage *ButtonCorrezioni = nullptr;
+    TButtonImage *ButtonEmissioni = nullptr;
+    TButtonImage *ButtonTaratura = nullptr;
+    TButtonImage *ButtonAutocalibrazione = nullptr;
+    TButtonImage *ButtonVariatore = nullptr;
+
+    // Pages.
+    TTabCambio *TabCambio = nullptr;
+    TTabLambda *TabLambda = nullptr;
+    TTabEmissioni *TabEmissioni = nullptr;
+    TTabSensore *TabSensore = nullptr;
+    TTabVariatore *TabVariatore = nullptr;
+    TTabPressione *TabPressione = nullptr;
+    TTabTemp *TabTemp = nullptr;
+    TTabKCoefficienti *TabKCoefficienti = nullptr;
+    TTabFlexFuel *TabFlexFuel = nullptr;
+    TTabCorrezioni *TabCorrezioni = nullptr;
+    TTabBenzina *TabBenzina = nullptr;
+    TTabFiltroBenzina *TabFiltroBenzina = nullptr;
+    TTabIniezione *TabIniezione = nullptr;
+    TTabTaratura *TabTaratura = nullptr;
+    TTabAutoTar *TabAutoTar = nullptr;
+    TTabTest *TabTest = nullptr;
+    TTabAutocalibrazione *TabAutocalibrazione = nullptr;
+
+    // Status bar.
+    TShape *ShapeReal0 = nullptr;
+    TShape *ShapeReal1 = nullptr;
+    TShape *ShapeReal2 = nullptr;
+    TShape *ShapeReal3 = nullptr;
+    TPanelImage *PanelStato = nullptr;
+    TPanelImage *PanelTps = nullptr;
+    TPanelImage *PaneLambda = nullptr;
+    TPanelImage *PanelTemp = nullptr;
+    TPanelImage *PanelArr = nullptr;
+
+    // Pop-up menus and their items.
+    QMenu *PopupMenuGrid = nullptr;
+    QAction *MenuCopia = nullptr;
+    QAction *MenuIncolla = nullptr;
+    QAction *MenuEstendiRadialmenteSelezioneMappa = nullptr;
+    QAction *MenuEstendiRigaSelezioneMappa = nullptr;
+    QAction *MenuEstendiColonnaSelezioneMappa = nullptr;
+    QAction *MenuUndoMappa = nullptr;
+    QMenu *PopupPetrolRpmMap = nullptr;
+    QAction *MenuPetrolCopy = nullptr;
+    QAction *MenuPetrolPaste = nullptr;
+    QMenu *PopupMenuMappeAutocal = nullptr;
+    QAction *MenuCopiaMappaAutocal = nullptr;
+
+    // The balloon hint of the edits' limits, and the action lists.
+    QObject *BalloonHint = nullptr;
+    QObject *ScopeActionList = nullptr;
+    QObject *ConfigActionList = nullptr;
+    QAction *ActionAddMarker = nullptr;
+    QAction *ActionOverlayPanels = nullptr;
+
+    // ---- the screen's state (in declaration order) ----
+    TFormModificaMappa *CellChangeDialog = nullptr;
+    QList<TMapUndoRecord *> *MapUndoList = nullptr;  // does not own its records: ClearMapUndo frees them
+    int SavedLowGasReturnTime = -1;
+    bool FillingControls = false;
+    int KMapMinCellValue = 0;
+    int KMapMaxCellValue = 0;
+    bool LambdaButtonMovePending = true;
+    bool AutoTarPanelsMovePending = true;
+    int KMapMultiEditMode = 1;  // 0 set, 1 add, 2 percent
+    struct TSelectionRect {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    TSelectionRect *KMapSelection = nullptr;
+    TEnumMeasureUnit CaptionPressureUnit = muBar;
+    TEnumMeasureUnit CaptionTemperatureUnit = muCelsius;
+    std::array<TPanelImage *, 6> OverlayPanels{};
+    std::array<int, 6> AutocalStatus{};
+    int AutocalPhase = 0;
+    QStringList MessageTexts;
+    struct TCell {
+        int col = 0, row = 0;
+    } KMapLiveCell;
+    struct TPixel {
+        int x = 0, y = 0;
+    } MarkerPosition;
+    int DelayMarkerY = 0;
+    int CarbCellLoad = 0;
+    int CarbCellZone = 0;
+    uint32_t InterfaceColour = DesignInterfaceColour;
+    int InterfaceColourRed = 0;
+    int InterfaceColourGreen = 0;
+    int InterfaceColourBlue = 0;
+    // The live cells of the page grids (OperatingPointCells).
+    struct TOperatingPointCells {
+        TLiveCell EmissionsRpmCol, EmissionsMapRow, DelayTimeRow;  // emissions, advance and delay grids
+        TLiveCell FilterCol, FilterRow, ReleaseCol;                // filter and release grids
+        TLiveCell GasTempCol, ReducerTempCol;                      // temperature tables
+        TLiveCell VariatorCol, VariatorRow{-1, -1};                // variator grid
+        TLiveCell PressDiffCol, PressCollCol, SplitFuelCol;        // pressure and split-fuel tables
+    } OperatingPointCells;
+    double LivePressure = 0;
+    double LastDrawnPressure = 0;
+    double LastDrawnManifoldPressure = 0;
+    int LastDrawnRpm = 0;
+    int LastDrawnGasTemp = 0;
+    int LastDrawnReducerTemp = 0;
+    int LastStatusFlags = 0;
+    uint32_t LiveTickCounter = 0;
+    int MarkerRedrawCounter = 50;
+    int CarbBallRowStep = 0;
+    bool TempSensorEditing = false;
+    int TempSensorEditRow = 1;
+    // Kept for the lambda page: thresholds to apply on the next live tick.
+    bool LambdaThresholdsPending = false;
+    int LambdaThresholdsTicks = 0;
+    double ShownReducerPressure = 0;
+
+    // ---- operations ----
+    // The page of a design page (TConfigPage order).
+    TConfigPageBase *Page(TConfigPage page) const { return m_pages[size_t(page)]; }
+    // The eleven page buttons, top to bottom.
+    const std::array<TButtonImage *, 11> &PageButtons() const { return m_pageButtons; }
+    // Shared OnClick of the page buttons: opens the page of the sender's Tag.
+    void ButtonPageClick(TButtonImage *sender);
+    // The page control's OnChanging: false refuses the change.
+    bool PageControlChanging();
+    // Makes `page` the active page and runs its show handler (no question).
+    void SetActivePage(TConfigPage page);
+    // The active page, or null before the first showing.
+    TConfigPageBase *ActivePage() const;
+    // Last step of the constructor.
+    void InitAutocalOverlay();
+    // Frees every undo record of the map grids, newest first.
+    void ClearMapUndo();
+    // The interface colour of the edition: _GetDefInterColor, or the design
+    // colour when it answers 0.
+    static uint32_t InterfaceColourOf(uint32_t definedColour)
+    {
+        return definedColour ? definedColour : DesignInterfaceColour;
+    }
+    // The place of a window in the work area: centred (true, *topLeft set)
+    // when the area is larger than 1024 x 745 and than the window, else the
+    // window is maximised (false).
+    static bool CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft);
+    // Zoom as the screen applies it: 50..200, 100 for 0 or less.
+    static int ClampZoom(int zoom);
+    // Minimises the whole program: every top-level window leaves the desktop.
+    void MinimizeApplication();
+
+    // The skin: back shapes and their unit labels in the interface colour.
+    void SkinNumericEdit(TNumericEdit *edit);
+    // Copies of PanelGeneral's / PanelLabelMappa's eight frame pictures.
+    void CopyGeneralFrame(TPanelImage *panel);
+    void CopyMapLabelFrame(TPanelImage *panel);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildComponents();
+    void buildPageButtons();
+    void buildStatusBar();
+    void buildMenus();
+    void applySkin();
+    void applyZoomAndPlace();
+    void sizeGrids();
+    void setBindings();
+
+    TStreamDati &m_dm;
+    std::unique_ptr<qev::IDialogService> m_ownDialogs;
+    qev::IDialogService *m_dialogs;
+    std::array<TConfigPageBase *, kConfigPageCount> m_pages{};
+    std::array<TButtonImage *, 11> m_pageButtons{};
+    bool m_minimizing = false;
+};

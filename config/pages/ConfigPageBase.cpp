@@ -1,0 +1,83 @@
+#include "ConfigPageBase.h"
+
+#include <QLabel>
+#include <algorithm>
+
+#include "ConfigBindings.h"
+#include "MeasureUnit.h"
+#include "NumericEdit.h"
+#include "PanelImage.h"
+#include "QevDrawGrid.h"
+
+TConfigPageBase::TConfigPageBase(TFormConfig &form, TConfigPage page, const char *objectName, const char *caption,
+                                 QWidget *parent)
+    : QWidget(parent), m_form(form), m_page(page), m_caption(QString::fromUtf8(caption))
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setGeometry(0, 0, DesignWidth, DesignHeight);
+}
+
+TNumericEdit *TConfigPageBase::AddBoundEdit(const char *name, int left, int top, int width, int height)
+{
+    const TEditBinding *b = FindConfigEditBinding(name);
+    Q_ASSERT(b && b->page == m_page);
+    auto *e = new TNumericEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetSkinStyle(asShape);
+    e->SetBounds(left, top, width, height);
+    if (b) {
+        e->SetPrecision(b->precision);
+        // The maximum first: a minimum above the current maximum is ignored.
+        e->SetMaxValue(b->maxValue);
+        e->SetMinValue(b->minValue);
+        const char *unit = EditUnitText(b->unit);
+        if (*unit) {
+            e->SetUseUnitLabel(true);
+            e->Frame()->SetUnitText(QString::fromUtf8(unit));
+        }
+        if (b->unit == TEditUnit::CelsiusConverted) {
+            e->SetMeasureUnitEnable(true);
+            e->SetMeasureUnitSystem(muCelsius);
+            e->SetMeasureUnitUser(muCelsius);
+        }
+        if (b->designBound) {
+            e->SetDataCode(b->dataCode);
+            e->SetDataIndex(b->dataIndex);
+        }
+    }
+    m_boundEdits.append(e);
+    return e;
+}
+
+QLabel *TConfigPageBase::AddLabel(const char *name, const QString &text, int left, int top, int width, int height)
+{
+    auto *l = new QLabel(text, this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(left, top, width, height);
+    return l;
+}
+
+TPanelImage *TConfigPageBase::AddPanel(const char *name, int left, int top, int width, int height)
+{
+    auto *p = new TPanelImage(this);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setGeometry(left, top, width, height);
+    return p;
+}
+
+QevDrawGrid *TConfigPageBase::AddGrid(const char *name, int cols, int rows, int fixedCols, int fixedRows, int left,
+                                      int top, int width, int height, bool visible)
+{
+    auto *g = new QevDrawGrid(this);
+    g->setObjectName(QString::fromLatin1(name));
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+    g->SetFixedCols(fixedCols);
+    g->SetFixedRows(fixedRows);
+    g->move(left, top);
+    g->SetDefaultColWidth(std::max(1, width / std::max(1, cols)));
+    g->SetDefaultRowHeight(std::max(1, height / std::max(1, rows)));
+    g->SetClientSize(width / std::max(1, cols) * cols, height / std::max(1, rows) * rows);
+    g->setVisible(visible);
+    return g;
+}
