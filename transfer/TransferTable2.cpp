@@ -43,7 +43,10 @@ bool levelSensorEdition(const TTransferContext &ctx)
     return pers.IsPersFeatureEnabled(pers.persCode(kLevelSensorFeature));
 }
 
-int modelCode(const TTransferContext &ctx) { return ctx.dm().GetEcuModelCode(); }
+int modelCode(const TTransferContext &ctx)
+{
+    return ctx.dm().GetEcuModelCode();
+}
 
 void setImage(TTransferContext &ctx, const TTransferBlock &b, std::initializer_list<int32_t> values)
 {
@@ -83,10 +86,16 @@ TBlockHook readOnlyValue(bool keepOnLoad(const TTransferContext &), int32_t load
 }
 
 // The sub-version keeps its value on model 99.
-bool keepsSubVersion(const TTransferContext &ctx) { return modelCode(ctx) == kModelKeepsSubVersion; }
+bool keepsSubVersion(const TTransferContext &ctx)
+{
+    return modelCode(ctx) == kModelKeepsSubVersion;
+}
 // With the alternate layout id 193 carries the flag words Flag3/Flag4, which
 // block 2 has just loaded: the load must not clear them.
-bool keepsParam193(const TTransferContext &ctx) { return ctx.dm().IsAlternateLayout(); }
+bool keepsParam193(const TTransferContext &ctx)
+{
+    return ctx.dm().IsAlternateLayout();
+}
 
 // ---- block 49: the script record of the standard layout's fault bytes
 void faultBytesScriptStandard(TTransferContext &ctx, const TTransferBlock &b)
@@ -160,7 +169,9 @@ void loadHeader(TTransferContext &ctx, const TTransferBlock &b)
         if (file.ReadIniString(value, QString::fromLatin1(key), kGenerale, length + 1))
             dm.SetVehicleTextImage(kind, value);
     };
-    const auto readInt = [&](int &field, const char *key) { file.ReadIniInteger(field, QString::fromLatin1(key), kGenerale); };
+    const auto readInt = [&](int &field, const char *key) {
+        file.ReadIniInteger(field, QString::fromLatin1(key), kGenerale);
+    };
     readText(1, "DescrizAuto", 50);
     readText(2, "Euro", 10);
     readInt(numbers.CentCubici, "CentCubici");
@@ -189,7 +200,7 @@ void saveHeader(TTransferContext &ctx, const TTransferBlock &b)
     const std::span<int32_t> img = ctx.image(b);
     const TParameterImage::TVehicleNumbers &numbers = dm.GetVehicleNumbers();
     file.WriteIniBool(!img.empty() && (img[0] & 0x80) != 0, QStringLiteral("Ufficiale"), kGenerale);
-    file.WriteIniString(QFileInfo(file.ConfigurationFileName()).fileName().toLocal8Bit(),
+    file.WriteIniString(qev::toWindows1252(QFileInfo(file.ConfigurationFileName()).fileName()),
                         QStringLiteral("NomeConfigurazione"), kGenerale);
     file.WriteIniString(dm.GetVehicleText(1), QStringLiteral("DescrizAuto"), kGenerale);
     file.WriteIniString(dm.GetVehicleText(2), QStringLiteral("Euro"), kGenerale);
@@ -241,15 +252,36 @@ TTransferTable transferTableII()
     TTransferTable t;
 
     // ---- changeover and the keyless values
-    t.push_back({.number = 36, .id = 16, .section = "Accensione-Cambio", .key = "GiriPerCambio",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G10 | G20, .defaults = {1600}});
-    t.push_back({.number = 37, .id = 17, .section = "Accensione-Cambio", .key = "RitardoMinimoCambio",
-                 .keyForm = TKeyForm::Scalar, .groups = G10 | G20, .defaults = {60}});
-    t.push_back({.number = 38, .id = 18, .bits = 16, .groups = G01, .ops = OpL | OpR | OpW | OpX,
-                 .scriptOnRecordsOnly = true, .defaults = {0}});
+    t.push_back({.number = 36,
+                 .id = 16,
+                 .section = "Accensione-Cambio",
+                 .key = "GiriPerCambio",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G10 | G20,
+                 .defaults = {1600}});
+    t.push_back({.number = 37,
+                 .id = 17,
+                 .section = "Accensione-Cambio",
+                 .key = "RitardoMinimoCambio",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G10 | G20,
+                 .defaults = {60}});
+    t.push_back({.number = 38,
+                 .id = 18,
+                 .bits = 16,
+                 .groups = G01,
+                 .ops = OpL | OpR | OpW | OpX,
+                 .scriptOnRecordsOnly = true,
+                 .defaults = {0}});
     {
-        TTransferBlock b{.number = 39, .id = 20, .section = "Accensione-Cambio", .key = "NumeroCilindri",
-                         .keyForm = TKeyForm::Scalar, .groups = G01, .defaults = {2}};
+        TTransferBlock b{.number = 39,
+                         .id = 20,
+                         .section = "Accensione-Cambio",
+                         .key = "NumeroCilindri",
+                         .keyForm = TKeyForm::Scalar,
+                         .groups = G01,
+                         .defaults = {2}};
         b.hooks.afterLoad = setRpmSignalOff;
         b.hooks.beforeWrite = setRpmSignalOff;
         t.push_back(std::move(b));
@@ -264,49 +296,110 @@ TTransferTable transferTableII()
         b.hooks.run = readOnlyValue(keepsParam193, 0);
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 42, .id = 22, .section = "MappaCoefficientiK", .key = "SmagrimentoExtra",
-                 .keyForm = TKeyForm::Scalar, .groups = G20, .layout = TBlockLayout::Standard, .defaults = {0},
+    t.push_back({.number = 42,
+                 .id = 22,
+                 .section = "MappaCoefficientiK",
+                 .key = "SmagrimentoExtra",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0},
                  .avail = {.kept = true, .onLoad = true}});
-    t.push_back({.number = 43, .id = 22, .section = "Iniezione", .key = "TagliaIniettore",
-                 .keyForm = TKeyForm::Scalar, .sign = true, .groups = G01, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .defaults = {0}});
-    t.push_back({.number = 44, .id = 23, .groups = G01, .ops = OpL | OpR | OpW | OpX, .scriptOnRecordsOnly = true,
+    t.push_back({.number = 43,
+                 .id = 22,
+                 .section = "Iniezione",
+                 .key = "TagliaIniettore",
+                 .keyForm = TKeyForm::Scalar,
+                 .sign = true,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .defaults = {0}});
-    t.push_back({.number = 45, .id = 24, .bits = 16, .groups = G01, .ops = OpL | OpR | OpW | OpX,
-                 .scriptOnRecordsOnly = true, .defaults = {0}});  // 0 ms is 0 ticks
-    t.push_back({.number = 46, .id = 25, .cols = 10, .groups = G01, .ops = OpL | OpR | OpW | OpX,
-                 .scriptOnRecordsOnly = true});
-    t.push_back({.number = 47, .id = 26, .section = "TPS", .key = "TipoDiTps", .keyForm = TKeyForm::Scalar,
-                 .groups = G20 | G40, .defaults = {0}});
+    t.push_back({.number = 44,
+                 .id = 23,
+                 .groups = G01,
+                 .ops = OpL | OpR | OpW | OpX,
+                 .scriptOnRecordsOnly = true,
+                 .defaults = {0}});
+    t.push_back({.number = 45,
+                 .id = 24,
+                 .bits = 16,
+                 .groups = G01,
+                 .ops = OpL | OpR | OpW | OpX,
+                 .scriptOnRecordsOnly = true,
+                 .defaults = {0}});  // 0 ms is 0 ticks
+    t.push_back(
+        {.number = 46, .id = 25, .cols = 10, .groups = G01, .ops = OpL | OpR | OpW | OpX, .scriptOnRecordsOnly = true});
+    t.push_back({.number = 47,
+                 .id = 26,
+                 .section = "TPS",
+                 .key = "TipoDiTps",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .defaults = {0}});
 
     // ---- diagnosis (standard layout)
-    t.push_back({.number = 48, .id = 28, .section = "Diagnosi", .key = "Abilitazione",
-                 .keyForm = TKeyForm::Indexed, .cols = 5, .groups = G20, .layout = TBlockLayout::Standard});
+    t.push_back({.number = 48,
+                 .id = 28,
+                 .section = "Diagnosi",
+                 .key = "Abilitazione",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 5,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard});
     {
-        TTransferBlock b{.number = 49, .id = 29, .cols = 5, .groups = G20 | G40, .layout = TBlockLayout::Standard,
-                         .ops = OpL | OpR | OpW | OpX, .scriptOnRecordsOnly = true};
+        TTransferBlock b{.number = 49,
+                         .id = 29,
+                         .cols = 5,
+                         .groups = G20 | G40,
+                         .layout = TBlockLayout::Standard,
+                         .ops = OpL | OpR | OpW | OpX,
+                         .scriptOnRecordsOnly = true};
         b.hooks.beforeWrite = clearImage;
         b.hooks.beforeScript = faultBytesScriptStandard;
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 50, .lastNumber = 51, .id = 31, .section = "Diagnosi", .key = "Azione",
-                 .keyForm = TKeyForm::Cells, .rows = 3, .cols = 3, .move = TMoveForm::ByRow, .groups = G20 | G40,
+    t.push_back({.number = 50,
+                 .lastNumber = 51,
+                 .id = 31,
+                 .section = "Diagnosi",
+                 .key = "Azione",
+                 .keyForm = TKeyForm::Cells,
+                 .rows = 3,
+                 .cols = 3,
+                 .move = TMoveForm::ByRow,
+                 .groups = G20 | G40,
                  .layout = TBlockLayout::Standard});
-    t.push_back({.number = 52, .id = 31, .section = "Accensione-Cambio", .key = "TempoCicchetto",
-                 .keyForm = TKeyForm::Scalar, .groups = G20, .layout = TBlockLayout::Alternate, .defaults = {75}});
+    t.push_back({.number = 52,
+                 .id = 31,
+                 .section = "Accensione-Cambio",
+                 .key = "TempoCicchetto",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20,
+                 .layout = TBlockLayout::Alternate,
+                 .defaults = {75}});
 
     // ---- level sensor
     {
-        TTransferBlock b{.number = 53, .id = 36, .section = "SensoreDiLivello", .key = "TipoSensore",
-                         .keyForm = TKeyForm::Scalar, .groups = G20};
+        TTransferBlock b{.number = 53,
+                         .id = 36,
+                         .section = "SensoreDiLivello",
+                         .key = "TipoSensore",
+                         .keyForm = TKeyForm::Scalar,
+                         .groups = G20};
         b.hooks.afterDefaults = [](TTransferContext &ctx, const TTransferBlock &blk) {
             setImage(ctx, blk, {levelSensorEdition(ctx) ? 131 : 129});
         };
         t.push_back(std::move(b));
     }
     {
-        TTransferBlock b{.number = 54, .id = 37, .section = "SensoreDiLivello", .key = "RifSensore",
-                         .keyForm = TKeyForm::Indexed, .cols = 4, .groups = G20};
+        TTransferBlock b{.number = 54,
+                         .id = 37,
+                         .section = "SensoreDiLivello",
+                         .key = "RifSensore",
+                         .keyForm = TKeyForm::Indexed,
+                         .cols = 4,
+                         .groups = G20};
         b.hooks.afterDefaults = [](TTransferContext &ctx, const TTransferBlock &blk) {
             if (levelSensorEdition(ctx))
                 setImage(ctx, blk, {253, 181, 159, 89});
@@ -317,144 +410,360 @@ TTransferTable transferTableII()
     }
 
     // ---- advance variator and the temperature correction tables
-    t.push_back({.number = 55, .id = 38, .section = "Iniezione", .key = "Prt0003", .keyForm = TKeyForm::Indexed,
-                 .bits = 16, .cols = 8, .groups = G20, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 55,
+                 .id = 38,
+                 .section = "Iniezione",
+                 .key = "Prt0003",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 8,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
                  .defaults = {950, 1250, 1750, 2250, 2750, 3250, 4750, 5250}});
-    t.push_back({.number = 56, .id = 39, .section = "Iniezione", .key = "Prt0004", .keyForm = TKeyForm::Indexed,
-                 .cols = 8, .groups = G20, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 56,
+                 .id = 39,
+                 .section = "Iniezione",
+                 .key = "Prt0004",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 8,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
                  .avail = {.kept = true, .onLoad = true}});
-    t.push_back({.number = 57, .id = 42, .section = "Temperatura", .key = "Rif", .keyForm = TKeyForm::Indexed,
-                 .cols = 10, .groups = G20 | G40, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 57,
+                 .id = 42,
+                 .section = "Temperatura",
+                 .key = "Rif",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 10,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults(reducerBreakpoints()))});
-    t.push_back({.number = 58, .id = 42, .section = "Temperatura", .key = "Rif", .keyForm = TKeyForm::Indexed,
-                 .cols = 10, .groups = G20, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
+    t.push_back({.number = 58,
+                 .id = 42,
+                 .section = "Temperatura",
+                 .key = "Rif",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 10,
+                 .groups = G20,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .hooks = afterDefaultsHook(computedDefaults(gasBreakpoints()))});
-    t.push_back({.number = 59, .id = 43, .section = "Temperatura", .key = "Coeff", .keyForm = TKeyForm::Indexed,
-                 .cols = 9, .groups = G20, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 59,
+                 .id = 43,
+                 .section = "Temperatura",
+                 .key = "Coeff",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 9,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
                  .defaults = {109, 106, 103, 100, 97, 94, 91, 88, 85}});
-    t.push_back({.number = 60, .id = 43, .section = "Temperatura", .key = "Coeff", .keyForm = TKeyForm::Indexed,
-                 .cols = 9, .groups = G20, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
+    t.push_back({.number = 60,
+                 .id = 43,
+                 .section = "Temperatura",
+                 .key = "Coeff",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 9,
+                 .groups = G20,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .defaults = {100, 99, 97, 94, 92, 90, 88, 86, 84}});
-    t.push_back({.number = 61, .lastNumber = 62, .id = 44, .section = "Iniezione", .key = "Prt0006",
-                 .keyForm = TKeyForm::Cells, .rows = 5, .cols = 8, .move = TMoveForm::ByRow, .groups = G20 | G40,
+    t.push_back({.number = 61,
+                 .lastNumber = 62,
+                 .id = 44,
+                 .section = "Iniezione",
+                 .key = "Prt0006",
+                 .keyForm = TKeyForm::Cells,
+                 .rows = 5,
+                 .cols = 8,
+                 .move = TMoveForm::ByRow,
+                 .groups = G20 | G40,
                  .layout = TBlockLayout::Standard});
-    t.push_back({.number = 63, .id = 45, .section = "Iniezione", .key = "Prt0005", .keyForm = TKeyForm::Indexed,
-                 .cols = 5, .groups = G20, .layout = TBlockLayout::Standard, .defaults = {0, 21, 41, 62, 82},
+    t.push_back({.number = 63,
+                 .id = 45,
+                 .section = "Iniezione",
+                 .key = "Prt0005",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 5,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0, 21, 41, 62, 82},
                  .avail = {.kept = true, .onLoad = true}});
-    t.push_back({.number = 64, .lastNumber = 65, .id = 46, .section = "Accensione-Cambio", .key = "Prt0017",
-                 .keyForm = TKeyForm::Cells, .rows = 2, .cols = 9, .move = TMoveForm::ByRow, .groups = G01,
+    t.push_back({.number = 64,
+                 .lastNumber = 65,
+                 .id = 46,
+                 .section = "Accensione-Cambio",
+                 .key = "Prt0017",
+                 .keyForm = TKeyForm::Cells,
+                 .rows = 2,
+                 .cols = 9,
+                 .move = TMoveForm::ByRow,
+                 .groups = G01,
                  .layout = TBlockLayout::Standard,
                  .defaults = {255, 240, 150, 105, 75, 60, 45, 30, 15, 225, 225, 180, 150, 120, 90, 60, 45, 45}});
-    t.push_back({.number = 66, .id = 47, .section = "Accensione-Cambio", .key = "Prt0018",
-                 .keyForm = TKeyForm::Indexed, .cols = 9, .groups = G01, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 66,
+                 .id = 47,
+                 .section = "Accensione-Cambio",
+                 .key = "Prt0018",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 9,
+                 .groups = G01,
+                 .layout = TBlockLayout::Standard,
                  .avail = {.kept = true, .onLoad = true},
                  .hooks = afterDefaultsHook(computedDefaults(
                      {gasC(-20), gasC(-10), gasC(0), gasC(5), gasC(10), gasC(15), gasC(20), gasC(30), gasC(40)}))});
-    t.push_back({.number = 67, .id = 48, .section = "Accensione-Cambio", .key = "Prt0014",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G01, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 67,
+                 .id = 48,
+                 .section = "Accensione-Cambio",
+                 .key = "Prt0014",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G01,
+                 .layout = TBlockLayout::Standard,
                  .defaults = {0}});
-    t.push_back({.number = 68, .lastNumber = 69, .id = 49, .section = "Diagnosi", .key = "Azione",
-                 .keyForm = TKeyForm::Cells, .rows = 3, .cols = 3, .move = TMoveForm::ByRow,
-                 .groups = G10 | G20 | G40, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true});
+    t.push_back({.number = 68,
+                 .lastNumber = 69,
+                 .id = 49,
+                 .section = "Diagnosi",
+                 .key = "Azione",
+                 .keyForm = TKeyForm::Cells,
+                 .rows = 3,
+                 .cols = 3,
+                 .move = TMoveForm::ByRow,
+                 .groups = G10 | G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true});
 
     // ---- cut-off, injection type, the configuration header
-    t.push_back({.number = 70, .id = 50, .section = "Iniezione", .keys = {"Prt0014", "Prt0015"},
-                 .keyForm = TKeyForm::PerElement, .bits = 16, .cols = 2, .groups = G20 | G40,
-                 .layout = TBlockLayout::Standard, .loadOnFileOnly = true, .avail = {.kept = true, .onLoad = true}});
-    t.push_back({.number = 71, .id = 50, .section = "Iniezione", .key = "GiriCutoff", .keyForm = TKeyForm::Scalar,
-                 .bits = 16, .groups = G20 | G40, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
+    t.push_back({.number = 70,
+                 .id = 50,
+                 .section = "Iniezione",
+                 .keys = {"Prt0014", "Prt0015"},
+                 .keyForm = TKeyForm::PerElement,
+                 .bits = 16,
+                 .cols = 2,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .loadOnFileOnly = true,
+                 .avail = {.kept = true, .onLoad = true}});
+    t.push_back({.number = 71,
+                 .id = 50,
+                 .section = "Iniezione",
+                 .key = "GiriCutoff",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .defaults = {0}});
-    t.push_back({.number = 72, .id = 51, .section = "Iniezione", .key = "TempoCutoff", .keyForm = TKeyForm::Scalar,
-                 .bits = 16, .groups = G20 | G40, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
+    t.push_back({.number = 72,
+                 .id = 51,
+                 .section = "Iniezione",
+                 .key = "TempoCutoff",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .hooks = afterDefaultsHook(computedDefaults({ms(2.5)}))});
     {
-        TTransferBlock b{.number = 73, .id = 52, .section = "Arricchimento", .key = "TipoIniezione",
-                         .keyForm = TKeyForm::Scalar, .groups = G01, .defaults = {3}};
+        TTransferBlock b{.number = 73,
+                         .id = 52,
+                         .section = "Arricchimento",
+                         .key = "TipoIniezione",
+                         .keyForm = TKeyForm::Scalar,
+                         .groups = G01,
+                         .defaults = {3}};
         b.hooks.afterLoad = checkInjectionType;
         t.push_back(std::move(b));
     }
     {
-        TTransferBlock b{.number = 74, .id = 53, .cols = 30, .groups = G10 | G20 | G40,
+        TTransferBlock b{.number = 74,
+                         .id = 53,
+                         .cols = 30,
+                         .groups = G10 | G20 | G40,
                          .defaults = {0x80, 0, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd'}};
         b.hooks.afterLoad = loadHeader;
         b.hooks.afterRead = headerAfterRead;
         b.hooks.beforeSave = saveHeader;
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 75, .id = 54, .section = "Iniezione", .key = "TempoInjContinua",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 75,
+                 .id = 54,
+                 .section = "Iniezione",
+                 .key = "TempoInjContinua",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
                  .defaults = {255}});
-    t.push_back({.number = 76, .id = 56, .section = "Arricchimento", .key = "CorrenteMantenimento",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .defaults = {10}});
+    t.push_back({.number = 76,
+                 .id = 56,
+                 .section = "Arricchimento",
+                 .key = "CorrenteMantenimento",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .defaults = {10}});
 
     // ---- diagnosis (alternate layout) and more keyless values
     {
-        TTransferBlock b{.number = 77, .id = 57, .cols = 5, .groups = G10 | G20 | G40,
-                         .layout = TBlockLayout::Alternate, .ops = OpL | OpR | OpW | OpX, .loadOnFileOnly = true};
+        TTransferBlock b{.number = 77,
+                         .id = 57,
+                         .cols = 5,
+                         .groups = G10 | G20 | G40,
+                         .layout = TBlockLayout::Alternate,
+                         .ops = OpL | OpR | OpW | OpX,
+                         .loadOnFileOnly = true};
         b.hooks.beforeWrite = clearImage;
         b.hooks.beforeScript = clearImage;
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 78, .id = 58, .section = "Diagnosi", .key = "Abilitazione",
-                 .keyForm = TKeyForm::Indexed, .cols = 5, .groups = G10 | G20 | G40,
-                 .layout = TBlockLayout::Alternate, .loadOnFileOnly = true});
-    for (const auto &[number, id, groups] : {std::array<int, 3>{79, 59, int(G10)}, std::array<int, 3>{80, 60, int(G01)}}) {
+    t.push_back({.number = 78,
+                 .id = 58,
+                 .section = "Diagnosi",
+                 .key = "Abilitazione",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 5,
+                 .groups = G10 | G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true});
+    for (const auto &[number, id, groups] :
+         {std::array<int, 3>{79, 59, int(G10)}, std::array<int, 3>{80, 60, int(G01)}}) {
         TTransferBlock b{.number = number, .id = id, .bits = 16, .groups = uint32_t(groups), .ops = OpR | OpW};
         b.hooks.afterRead = zeroWhenAbsent();
         b.hooks.atEnd = scriptConstant(0);
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 81, .id = 62, .section = "SensoreDiLivello", .key = "TempoRitBenzina",
-                 .keyForm = TKeyForm::Scalar, .groups = G20, .defaults = {0}});
+    t.push_back({.number = 81,
+                 .id = 62,
+                 .section = "SensoreDiLivello",
+                 .key = "TempoRitBenzina",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20,
+                 .defaults = {0}});
     t.push_back({.number = 82, .id = 67, .groups = G01, .ops = OpL | OpR, .defaults = {0}});
     t.push_back({.number = 83, .id = 68, .groups = G01, .ops = OpL | OpR, .defaults = {0}});
 
     // ---- emulation, injector current and times
-    t.push_back({.number = 84, .id = 70, .section = "Emulazione", .key = "Prt0002", .keyForm = TKeyForm::Scalar,
-                 .groups = G20 | G40, .layout = TBlockLayout::Standard, .defaults = {51}});
-    t.push_back({.number = 85, .id = 71, .section = "Emulazione", .key = "LivelloAlto", .keyForm = TKeyForm::Scalar,
-                 .groups = G20 | G40, .defaults = {51}});
-    t.push_back({.number = 86, .id = 72, .section = "Emulazione", .key = "LivelloBasso",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .defaults = {5}});
-    t.push_back({.number = 87, .id = 73, .section = "Arricchimento", .key = "TempoMaxCorrenteCutoff",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G20 | G40, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 84,
+                 .id = 70,
+                 .section = "Emulazione",
+                 .key = "Prt0002",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {51}});
+    t.push_back({.number = 85,
+                 .id = 71,
+                 .section = "Emulazione",
+                 .key = "LivelloAlto",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .defaults = {51}});
+    t.push_back({.number = 86,
+                 .id = 72,
+                 .section = "Emulazione",
+                 .key = "LivelloBasso",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .defaults = {5}});
+    t.push_back({.number = 87,
+                 .id = 73,
+                 .section = "Arricchimento",
+                 .key = "TempoMaxCorrenteCutoff",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults({ms(5.5)}))});
-    t.push_back({.number = 88, .id = 74, .section = "Arricchimento", .keys = {"TempoMaxCorrente", "TempoMaxCorrente1"},
-                 .keyForm = TKeyForm::PerElement, .bits = 16, .cols = 2, .groups = G20 | G40,
+    t.push_back({.number = 88,
+                 .id = 74,
+                 .section = "Arricchimento",
+                 .keys = {"TempoMaxCorrente", "TempoMaxCorrente1"},
+                 .keyForm = TKeyForm::PerElement,
+                 .bits = 16,
+                 .cols = 2,
+                 .groups = G20 | G40,
                  .hooks = afterDefaultsHook(computedDefaults({ms(3.0), ms(0)}))});
-    t.push_back({.number = 89, .id = 75, .section = "Generale", .key = "Cilindrata", .keyForm = TKeyForm::Scalar,
-                 .bits = 16, .groups = G20 | G40, .defaults = {1600}});
+    t.push_back({.number = 89,
+                 .id = 75,
+                 .section = "Generale",
+                 .key = "Cilindrata",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
+                 .defaults = {1600}});
     {
         TTransferBlock b{.number = 90, .id = 78, .groups = G01, .layout = TBlockLayout::Standard, .ops = OpR};
         b.hooks.afterRead = zeroWhenAbsent();
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 91, .id = 79, .section = "Iniezione", .key = "Prt0000", .keyForm = TKeyForm::Scalar,
-                 .bits = 16, .groups = G20 | G40, .layout = TBlockLayout::Standard, .defaults = {0}});
-    t.push_back({.number = 92, .id = 81, .section = "Diagnosi", .key = "TempDiagnosi", .keyForm = TKeyForm::Indexed,
-                 .cols = 4, .groups = G20, .hooks = afterDefaultsHook(diagnosisTemperatureDefaults)});
-    t.push_back({.number = 93, .id = 82, .section = "Iniezione", .key = "TempoChiusuraIniettore",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G20 | G40, .defaults = {0}});
-    t.push_back({.number = 94, .id = 83, .section = "Iniezione", .key = "TempoAperturaIniettore",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G20 | G40,
+    t.push_back({.number = 91,
+                 .id = 79,
+                 .section = "Iniezione",
+                 .key = "Prt0000",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0}});
+    t.push_back({.number = 92,
+                 .id = 81,
+                 .section = "Diagnosi",
+                 .key = "TempDiagnosi",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 4,
+                 .groups = G20,
+                 .hooks = afterDefaultsHook(diagnosisTemperatureDefaults)});
+    t.push_back({.number = 93,
+                 .id = 82,
+                 .section = "Iniezione",
+                 .key = "TempoChiusuraIniettore",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
+                 .defaults = {0}});
+    t.push_back({.number = 94,
+                 .id = 83,
+                 .section = "Iniezione",
+                 .key = "TempoAperturaIniettore",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
                  .hooks = afterDefaultsHook(computedDefaults({ms(1.5)}))});
     {
-        TTransferBlock b{.number = 95, .id = 85, .bits = 16, .groups = G01, .layout = TBlockLayout::Standard,
-                         .ops = OpR | OpW};
+        TTransferBlock b{
+            .number = 95, .id = 85, .bits = 16, .groups = G01, .layout = TBlockLayout::Standard, .ops = OpR | OpW};
         b.hooks.atEnd = scriptConstant(0);
         t.push_back(std::move(b));
     }
     {
-        TTransferBlock b{.number = 96, .id = 88, .bits = 16, .groups = G01, .layout = TBlockLayout::Standard,
-                         .ops = OpL | OpR | OpW, .defaults = {1080}};
+        TTransferBlock b{.number = 96,
+                         .id = 88,
+                         .bits = 16,
+                         .groups = G01,
+                         .layout = TBlockLayout::Standard,
+                         .ops = OpL | OpR | OpW,
+                         .defaults = {1080}};
         b.hooks.atEnd = scriptConstant(1080);
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 97, .id = 92, .section = "Temperatura", .key = "RifMot", .keyForm = TKeyForm::Indexed,
-                 .cols = 10, .groups = G20, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 97,
+                 .id = 92,
+                 .section = "Temperatura",
+                 .key = "RifMot",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 10,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults(gasBreakpoints()))});
-    t.push_back({.number = 98, .id = 92, .section = "Temperatura", .key = "RifMot", .keyForm = TKeyForm::Indexed,
-                 .cols = 10, .groups = G20 | G40, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
+    t.push_back({.number = 98,
+                 .id = 92,
+                 .section = "Temperatura",
+                 .key = "RifMot",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 10,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .hooks = afterDefaultsHook(computedDefaults(reducerBreakpoints()))});
     return t;
 }

@@ -12,11 +12,15 @@ int32_t computeDefault(const TTransferContext &ctx, const TComputedDefault &d)
 {
     const TStreamDati &dm = ctx.dm();
     switch (d.kind) {
-    case TComputedDefault::Raw: return int32_t(d.value);
+    case TComputedDefault::Raw:
+        return int32_t(d.value);
     // The base clock of the image is never 0 here: a stored 0 counts as unreadable.
-    case TComputedDefault::Ms: return dm.MsToTicks(d.value).value_or(0);
-    case TComputedDefault::GasC: return dm.GasTempToRaw(d.value);
-    case TComputedDefault::ReducerC: return dm.ReducerTempToRaw(d.value);
+    case TComputedDefault::Ms:
+        return dm.MsToTicks(d.value).value_or(0);
+    case TComputedDefault::GasC:
+        return dm.GasTempToRaw(d.value);
+    case TComputedDefault::ReducerC:
+        return dm.ReducerTempToRaw(d.value);
     }
     return 0;
 }

@@ -22,10 +22,22 @@ struct TComputedDefault {
     Kind kind = Raw;
     double value = 0.0;
 };
-inline TComputedDefault raw(double v) { return {TComputedDefault::Raw, v}; }
-inline TComputedDefault ms(double v) { return {TComputedDefault::Ms, v}; }
-inline TComputedDefault gasC(double v) { return {TComputedDefault::GasC, v}; }
-inline TComputedDefault reducerC(double v) { return {TComputedDefault::ReducerC, v}; }
+inline TComputedDefault raw(double v)
+{
+    return {TComputedDefault::Raw, v};
+}
+inline TComputedDefault ms(double v)
+{
+    return {TComputedDefault::Ms, v};
+}
+inline TComputedDefault gasC(double v)
+{
+    return {TComputedDefault::GasC, v};
+}
+inline TComputedDefault reducerC(double v)
+{
+    return {TComputedDefault::ReducerC, v};
+}
 
 // The raw value of one computed default with the image as it stands.
 int32_t computeDefault(const TTransferContext &ctx, const TComputedDefault &d);

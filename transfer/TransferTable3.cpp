@@ -37,7 +37,10 @@ TBlockHooks runHook(TBlockHook hook)
 
 // ---- block 122: an ECU that lacks the ignition temperatures may set other
 // status bits beside bit 2; bit 2 alone decides
-bool statusLacksItem(int32_t status) { return (status & ecu::kStatusAbsent) != 0; }
+bool statusLacksItem(int32_t status)
+{
+    return (status & ecu::kStatusAbsent) != 0;
+}
 
 void ignitionTemperatures(TTransferContext &ctx, const TTransferBlock &b)
 {
@@ -91,8 +94,14 @@ constexpr std::array<std::array<int32_t, 5>, kImageKRows> kFilterMapDefaults = {
     {90, 97, 103, 110, 106},
 }};
 
-int kMapRows(const TTransferContext &ctx) { return std::clamp(ctx.kRows(), 0, kImageKRows); }
-int kMapCols(const TTransferContext &ctx) { return std::clamp(ctx.kCols(), 1, 12); }
+int kMapRows(const TTransferContext &ctx)
+{
+    return std::clamp(ctx.kRows(), 0, kImageKRows);
+}
+int kMapCols(const TTransferContext &ctx)
+{
+    return std::clamp(ctx.kCols(), 1, 12);
+}
 
 // Block 128: the petrol filter map, one row of 12 keys per K-map row; the
 // ECU gets the K map's column count of each row, re-laid out first.
@@ -135,7 +144,8 @@ void filterMap(TTransferContext &ctx, const TTransferBlock &b)
         }
         if (ctx.runs(b, OpX)) {
             const std::array<int32_t, 12> row = ctx.writtenRow(b, r);
-            TCommandScript::WriteScriptRow(ctx.script(), descriptor, r, std::span<const int32_t>(row.data(), size_t(cols)));
+            TCommandScript::WriteScriptRow(ctx.script(), descriptor, r,
+                                           std::span<const int32_t>(row.data(), size_t(cols)));
         }
         ctx.stepBytes(12);
     }
@@ -199,7 +209,7 @@ constexpr int kByteToWord = 30;
 constexpr uint32_t kBytesShape = ecu::kDescArray | ecu::kDescSigned | (uint32_t(kCoeffCount) << ecu::kDescCountShift);
 constexpr uint32_t kWordsShape = kBytesShape | ecu::kDescWord;
 const QString kCoeffByteKey = QStringLiteral("CoeffPressDiffByte");
-constexpr std::array<int32_t, kCoeffCount> kCoeffByteDefaults = {114, 99, 88, 77, 66, 56, 46, 36,
+constexpr std::array<int32_t, kCoeffCount> kCoeffByteDefaults = {114, 99, 88, 77, 66,  56,  46, 36,
                                                                  27,  17, 8,  0,  -10, -21, -31};
 
 // The element size the ECU reports for parameter 124: 1 bytes, another
@@ -322,162 +332,492 @@ TTransferTable transferTableIII()
     TTransferTable t;
 
     // ---- temperature corrections and the standard layout's pressure tables
-    t.push_back({.number = 99, .id = 93, .section = "Temperatura", .key = "CoeffMot", .keyForm = TKeyForm::Indexed,
-                 .cols = 9, .groups = G20, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 99,
+                 .id = 93,
+                 .section = "Temperatura",
+                 .key = "CoeffMot",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 9,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
                  .defaults = {100, 99, 97, 94, 92, 90, 88, 86, 84}});
-    t.push_back({.number = 100, .id = 93, .section = "Temperatura", .key = "CoeffMot",
-                 .keyForm = TKeyForm::Indexed, .cols = 9, .groups = G20 | G40, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .defaults = {109, 106, 103, 100, 97, 94, 91, 88, 85}});
+    t.push_back({.number = 100,
+                 .id = 93,
+                 .section = "Temperatura",
+                 .key = "CoeffMot",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 9,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {109, 106, 103, 100, 97, 94, 91, 88, 85}});
     {
         std::vector<int32_t> d;
         for (int i = 0; i < 15; ++i)
             d.push_back(300 + 100 * i);
-        t.push_back({.number = 101, .id = 95, .section = "Sez0002", .key = "Prt0000", .keyForm = TKeyForm::Indexed,
-                     .bits = 16, .cols = 15, .groups = G20 | G40, .layout = TBlockLayout::Standard, .defaults = d});
+        t.push_back({.number = 101,
+                     .id = 95,
+                     .section = "Sez0002",
+                     .key = "Prt0000",
+                     .keyForm = TKeyForm::Indexed,
+                     .bits = 16,
+                     .cols = 15,
+                     .groups = G20 | G40,
+                     .layout = TBlockLayout::Standard,
+                     .defaults = d});
     }
-    t.push_back({.number = 102, .id = 96, .section = "Sez0002", .key = "Prt0001", .keyForm = TKeyForm::Indexed,
-                 .bits = 16, .sign = true, .cols = 15, .groups = G20, .layout = TBlockLayout::Standard});
-    t.push_back({.number = 103, .id = 98, .section = "Accensione-Cambio", .key = "Prt0015",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G01, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 102,
+                 .id = 96,
+                 .section = "Sez0002",
+                 .key = "Prt0001",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .sign = true,
+                 .cols = 15,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard});
+    t.push_back({.number = 103,
+                 .id = 98,
+                 .section = "Accensione-Cambio",
+                 .key = "Prt0015",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G01,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults({ms(30)}))});
-    t.push_back({.number = 104, .id = 100, .section = "Sez0004", .key = "Prt0003", .keyForm = TKeyForm::Scalar,
-                 .bits = 16, .groups = G20 | G40, .layout = TBlockLayout::Standard, .defaults = {9000},
+    t.push_back({.number = 104,
+                 .id = 100,
+                 .section = "Sez0004",
+                 .key = "Prt0003",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {9000},
                  .avail = {.kept = true, .onLoad = true}});
-    t.push_back({.number = 105, .id = 101, .section = "Emulazione", .keys = {"Prt0005", "Prt0006"},
-                 .keyForm = TKeyForm::PerElement, .bits = 16, .cols = 2, .groups = G20 | G40,
-                 .layout = TBlockLayout::Standard, .defaults = {0, 0}});
-    t.push_back({.number = 106, .id = 102, .section = "Emulazione", .key = "Prt0007", .keyForm = TKeyForm::Scalar,
-                 .groups = G20 | G40, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 105,
+                 .id = 101,
+                 .section = "Emulazione",
+                 .keys = {"Prt0005", "Prt0006"},
+                 .keyForm = TKeyForm::PerElement,
+                 .bits = 16,
+                 .cols = 2,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0, 0}});
+    t.push_back({.number = 106,
+                 .id = 102,
+                 .section = "Emulazione",
+                 .key = "Prt0007",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults({reducerC(-40)}))});
-    t.push_back({.number = 107, .lastNumber = 108, .id = 103, .imageForm = 0, .section = "Emulazione",
-                 .key = "Prt0003", .keyForm = TKeyForm::Cells, .bits = 16, .rows = 4, .cols = 12,
-                 .move = TMoveForm::ByRow, .groups = G20 | G40, .layout = TBlockLayout::Standard});
-    t.push_back({.number = 109, .id = 103, .imageForm = 1, .section = "Accensione-Cambio",
-                 .key = "PressRetropassaggio", .keyForm = TKeyForm::Indexed, .cols = 12, .groups = G20 | G40,
-                 .layout = TBlockLayout::Alternate, .loadOnFileOnly = true});
-    t.push_back({.number = 110, .id = 104, .imageForm = 0, .section = "Accensione-Cambio", .key = "Prt0012",
-                 .keyForm = TKeyForm::Indexed, .cols = 2, .groups = G01, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 107,
+                 .lastNumber = 108,
+                 .id = 103,
+                 .imageForm = 0,
+                 .section = "Emulazione",
+                 .key = "Prt0003",
+                 .keyForm = TKeyForm::Cells,
+                 .bits = 16,
+                 .rows = 4,
+                 .cols = 12,
+                 .move = TMoveForm::ByRow,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard});
+    t.push_back({.number = 109,
+                 .id = 103,
+                 .imageForm = 1,
+                 .section = "Accensione-Cambio",
+                 .key = "PressRetropassaggio",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 12,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true});
+    t.push_back({.number = 110,
+                 .id = 104,
+                 .imageForm = 0,
+                 .section = "Accensione-Cambio",
+                 .key = "Prt0012",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 2,
+                 .groups = G01,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults({reducerC(5), reducerC(15)}))});
     {
         std::vector<int32_t> d;
         for (int i = 0; i < 15; ++i)
             d.push_back(100 * i / 14);
-        t.push_back({.number = 111, .id = 104, .imageForm = 1, .section = "PressioneDifferenziale",
-                     .key = "RifPressAss", .keyForm = TKeyForm::Indexed, .cols = 15, .groups = G20 | G40,
-                     .layout = TBlockLayout::Alternate, .loadOnFileOnly = true, .defaults = d});
+        t.push_back({.number = 111,
+                     .id = 104,
+                     .imageForm = 1,
+                     .section = "PressioneDifferenziale",
+                     .key = "RifPressAss",
+                     .keyForm = TKeyForm::Indexed,
+                     .cols = 15,
+                     .groups = G20 | G40,
+                     .layout = TBlockLayout::Alternate,
+                     .loadOnFileOnly = true,
+                     .defaults = d});
     }
-    t.push_back({.number = 112, .id = 105, .imageForm = 0, .section = "Accensione-Cambio", .key = "Prt0013",
-                 .keyForm = TKeyForm::Indexed, .bits = 16, .cols = 4, .groups = G01, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 112,
+                 .id = 105,
+                 .imageForm = 0,
+                 .section = "Accensione-Cambio",
+                 .key = "Prt0013",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 4,
+                 .groups = G01,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults({raw(300), raw(200), ms(4.5), ms(7)}))});
-    t.push_back({.number = 113, .id = 105, .imageForm = 1, .section = "PressioneDifferenziale",
-                 .key = "CoeffPressAss", .keyForm = TKeyForm::Indexed, .bits = 16, .sign = true, .cols = 15,
-                 .groups = G20 | G40, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true});
+    t.push_back({.number = 113,
+                 .id = 105,
+                 .imageForm = 1,
+                 .section = "PressioneDifferenziale",
+                 .key = "CoeffPressAss",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .sign = true,
+                 .cols = 15,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true});
 
     // ---- emulation and changeover scalars, by layout
-    t.push_back({.number = 114, .id = 106, .section = "Emulazione", .key = "Prt0012", .keyForm = TKeyForm::Scalar,
-                 .groups = G20 | G40, .layout = TBlockLayout::Standard, .defaults = {0}});
-    t.push_back({.number = 115, .id = 106, .section = "PressioneDifferenziale", .key = "SogliaFlussoSubsonico",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .defaults = {52}});
-    t.push_back({.number = 116, .id = 107, .section = "Emulazione", .key = "Prt0013", .keyForm = TKeyForm::Scalar,
-                 .groups = G20 | G40, .layout = TBlockLayout::Standard, .defaults = {0}});
-    t.push_back({.number = 117, .id = 107, .section = "Sez0005", .key = "Prt0000", .keyForm = TKeyForm::Scalar,
-                 .groups = G01, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true, .defaults = {1}});
-    t.push_back({.number = 118, .id = 108, .section = "Accensione-Cambio", .key = "Prt0016",
-                 .keyForm = TKeyForm::Scalar, .groups = G01, .layout = TBlockLayout::Standard, .defaults = {0}});
-    t.push_back({.number = 119, .id = 108, .section = "Sez0005", .key = "Prt0001", .keyForm = TKeyForm::Scalar,
-                 .groups = G01, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true, .defaults = {45}});
-    t.push_back({.number = 120, .id = 109, .section = "Accensione-Cambio", .key = "TempoSovrapposizione",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .defaults = {0}});
-    t.push_back({.number = 121, .id = 110, .imageForm = 0, .section = "Accensione-Cambio", .key = "TempoCicchetto",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 114,
+                 .id = 106,
+                 .section = "Emulazione",
+                 .key = "Prt0012",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0}});
+    t.push_back({.number = 115,
+                 .id = 106,
+                 .section = "PressioneDifferenziale",
+                 .key = "SogliaFlussoSubsonico",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {52}});
+    t.push_back({.number = 116,
+                 .id = 107,
+                 .section = "Emulazione",
+                 .key = "Prt0013",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0}});
+    t.push_back({.number = 117,
+                 .id = 107,
+                 .section = "Sez0005",
+                 .key = "Prt0000",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {1}});
+    t.push_back({.number = 118,
+                 .id = 108,
+                 .section = "Accensione-Cambio",
+                 .key = "Prt0016",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G01,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0}});
+    t.push_back({.number = 119,
+                 .id = 108,
+                 .section = "Sez0005",
+                 .key = "Prt0001",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {45}});
+    t.push_back({.number = 120,
+                 .id = 109,
+                 .section = "Accensione-Cambio",
+                 .key = "TempoSovrapposizione",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .defaults = {0}});
+    t.push_back({.number = 121,
+                 .id = 110,
+                 .imageForm = 0,
+                 .section = "Accensione-Cambio",
+                 .key = "TempoCicchetto",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
                  .defaults = {75}});
     {
-        TTransferBlock b{.number = 122, .id = 110, .imageForm = 1, .section = "Accensione-Cambio",
-                         .key = "TemperaturaAccensioneGas", .keyForm = TKeyForm::Indexed, .cols = 9,
-                         .groups = G20 | G40, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true};
+        TTransferBlock b{.number = 122,
+                         .id = 110,
+                         .imageForm = 1,
+                         .section = "Accensione-Cambio",
+                         .key = "TemperaturaAccensioneGas",
+                         .keyForm = TKeyForm::Indexed,
+                         .cols = 9,
+                         .groups = G20 | G40,
+                         .layout = TBlockLayout::Alternate,
+                         .loadOnFileOnly = true};
         b.hooks.run = ignitionTemperatures;
-        b.hooks.afterDefaults = computedDefaults(
-            {raw(0), gasC(70), gasC(60), gasC(50), gasC(40), gasC(30), gasC(20), gasC(10), raw(255)});
+        b.hooks.afterDefaults =
+            computedDefaults({raw(0), gasC(70), gasC(60), gasC(50), gasC(40), gasC(30), gasC(20), gasC(10), raw(255)});
         t.push_back(std::move(b));
     }
-    t.push_back({.number = 123, .id = 111, .imageForm = 0, .section = "Emulazione", .key = "Prt0001",
-                 .keyForm = TKeyForm::Indexed, .bits = 16, .cols = 4, .groups = G20 | G40,
-                 .layout = TBlockLayout::Standard, .defaults = {2000, 2100, 2200, 2300}});
-    t.push_back({.number = 124, .id = 111, .imageForm = 1, .section = "Accensione-Cambio",
-                 .key = "RitardoPassaggioTempGas", .keyForm = TKeyForm::Indexed, .cols = 8, .groups = G20 | G40,
-                 .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
+    t.push_back({.number = 123,
+                 .id = 111,
+                 .imageForm = 0,
+                 .section = "Emulazione",
+                 .key = "Prt0001",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 4,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {2000, 2100, 2200, 2300}});
+    t.push_back({.number = 124,
+                 .id = 111,
+                 .imageForm = 1,
+                 .section = "Accensione-Cambio",
+                 .key = "RitardoPassaggioTempGas",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 8,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .defaults = {15, 20, 25, 30, 40, 45, 50, 50}});
-    t.push_back({.number = 125, .lastNumber = 126, .id = 112, .imageForm = 0, .section = "Emulazione",
-                 .key = "Prt0000", .keyForm = TKeyForm::Cells, .rows = 3, .cols = 12, .move = TMoveForm::ByRow,
-                 .groups = G20 | G40, .layout = TBlockLayout::Standard, .defaultFill = 26});
-    t.push_back({.number = 127, .id = 112, .imageForm = 1, .section = "Sez0006", .key = "Prt0002",
-                 .keyForm = TKeyForm::Indexed, .bits = 16, .cols = 8, .groups = G01, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .defaults = {1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000}});
+    t.push_back({.number = 125,
+                 .lastNumber = 126,
+                 .id = 112,
+                 .imageForm = 0,
+                 .section = "Emulazione",
+                 .key = "Prt0000",
+                 .keyForm = TKeyForm::Cells,
+                 .rows = 3,
+                 .cols = 12,
+                 .move = TMoveForm::ByRow,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .defaultFill = 26});
+    t.push_back({.number = 127,
+                 .id = 112,
+                 .imageForm = 1,
+                 .section = "Sez0006",
+                 .key = "Prt0002",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 8,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000}});
 
     // ---- the K-map-shaped tables of the standard layout and their alternates
-    t.push_back({.number = 128, .lastNumber = 129, .id = 113, .imageForm = 0, .section = "Sez0003", .key = "Prt0000",
-                 .keyForm = TKeyForm::Cells, .rows = kImageKRows, .cols = 12, .move = TMoveForm::ByRow,
-                 .relayout = true, .groups = G20 | G40, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 128,
+                 .lastNumber = 129,
+                 .id = 113,
+                 .imageForm = 0,
+                 .section = "Sez0003",
+                 .key = "Prt0000",
+                 .keyForm = TKeyForm::Cells,
+                 .rows = kImageKRows,
+                 .cols = 12,
+                 .move = TMoveForm::ByRow,
+                 .relayout = true,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
                  .hooks = runHook(filterMap)});
-    t.push_back({.number = 130, .id = 113, .imageForm = 1, .section = "Sez0006", .key = "Prt0001",
-                 .keyForm = TKeyForm::Indexed, .bits = 16, .cols = 2, .groups = G01, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .defaults = {100, 30}});
-    t.push_back({.number = 131, .id = 114, .imageForm = 0, .section = "Sez0003", .key = "Prt0001",
-                 .keyForm = TKeyForm::Indexed, .bits = 16, .cols = 12, .groups = G20 | G40,
-                 .layout = TBlockLayout::Standard, .hooks = runHook(filterRowTimes)});
-    t.push_back({.number = 132, .lastNumber = 133, .id = 114, .imageForm = 1, .section = "Sez0006", .key = "Prt0004",
-                 .keyForm = TKeyForm::Cells, .bits = 16, .rows = 8, .cols = 8, .move = TMoveForm::ByRow,
-                 .groups = G01, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true,
+    t.push_back({.number = 130,
+                 .id = 113,
+                 .imageForm = 1,
+                 .section = "Sez0006",
+                 .key = "Prt0001",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 2,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {100, 30}});
+    t.push_back({.number = 131,
+                 .id = 114,
+                 .imageForm = 0,
+                 .section = "Sez0003",
+                 .key = "Prt0001",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 12,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard,
+                 .hooks = runHook(filterRowTimes)});
+    t.push_back({.number = 132,
+                 .lastNumber = 133,
+                 .id = 114,
+                 .imageForm = 1,
+                 .section = "Sez0006",
+                 .key = "Prt0004",
+                 .keyForm = TKeyForm::Cells,
+                 .bits = 16,
+                 .rows = 8,
+                 .cols = 8,
+                 .move = TMoveForm::ByRow,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
                  .hooks = afterDefaultsHook(rowTimeDefaults())});
-    t.push_back({.number = 134, .id = 115, .imageForm = 0, .section = "Sez0003", .key = "Prt0002",
-                 .keyForm = TKeyForm::Indexed, .cols = 12, .kmap = TKMapDependence::Columns, .relayout = true,
-                 .groups = G20 | G40, .layout = TBlockLayout::Standard});
-    t.push_back({.number = 135, .id = 115, .imageForm = 1, .section = "Sez0006", .key = "Prt0003",
-                 .keyForm = TKeyForm::Indexed, .bits = 16, .cols = 8, .groups = G01, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .defaults = {300, 400, 500, 600, 700, 850, 1000, 1250}});
-    t.push_back({.number = 136, .id = 116, .section = "Sez0003", .key = "Prt0003", .keyForm = TKeyForm::Scalar,
-                 .sign = true, .groups = G20, .layout = TBlockLayout::Standard, .defaults = {0}});
-    t.push_back({.number = 137, .id = 116, .section = "Sez0006", .key = "Prt0000", .keyForm = TKeyForm::Scalar,
-                 .groups = G01, .layout = TBlockLayout::Alternate, .loadOnFileOnly = true, .defaults = {0}});
+    t.push_back({.number = 134,
+                 .id = 115,
+                 .imageForm = 0,
+                 .section = "Sez0003",
+                 .key = "Prt0002",
+                 .keyForm = TKeyForm::Indexed,
+                 .cols = 12,
+                 .kmap = TKMapDependence::Columns,
+                 .relayout = true,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Standard});
+    t.push_back({.number = 135,
+                 .id = 115,
+                 .imageForm = 1,
+                 .section = "Sez0006",
+                 .key = "Prt0003",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 8,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {300, 400, 500, 600, 700, 850, 1000, 1250}});
+    t.push_back({.number = 136,
+                 .id = 116,
+                 .section = "Sez0003",
+                 .key = "Prt0003",
+                 .keyForm = TKeyForm::Scalar,
+                 .sign = true,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {0}});
+    t.push_back({.number = 137,
+                 .id = 116,
+                 .section = "Sez0006",
+                 .key = "Prt0000",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G01,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {0}});
 
     // ---- changeover temperature, holding current, sensor calibration
-    t.push_back({.number = 138, .id = 117, .section = "Accensione-Cambio", .key = "TemperaturaMotoreCambio",
-                 .keyForm = TKeyForm::Scalar, .groups = G20, .layout = TBlockLayout::Standard,
+    t.push_back({.number = 138,
+                 .id = 117,
+                 .section = "Accensione-Cambio",
+                 .key = "TemperaturaMotoreCambio",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20,
+                 .layout = TBlockLayout::Standard,
                  .hooks = afterDefaultsHook(computedDefaults({gasC(25)}))});
-    t.push_back({.number = 139, .id = 117, .section = "Accensione-Cambio", .key = "TemperaturaMotoreCambio",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .hooks = afterDefaultsHook(computedDefaults({reducerC(0)}))});
-    t.push_back({.number = 140, .id = 118, .section = "Arricchimento", .key = "FreqHoldingCurrent",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .defaults = {50}});
-    t.push_back({.number = 141, .id = 119, .section = "Arricchimento", .key = "ValPercHoldingCurrent",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .defaults = {45}});
-    t.push_back({.number = 142, .id = 120, .section = "Generale",
+    t.push_back({.number = 139,
+                 .id = 117,
+                 .section = "Accensione-Cambio",
+                 .key = "TemperaturaMotoreCambio",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .hooks = afterDefaultsHook(computedDefaults({reducerC(0)}))});
+    t.push_back({.number = 140,
+                 .id = 118,
+                 .section = "Arricchimento",
+                 .key = "FreqHoldingCurrent",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .defaults = {50}});
+    t.push_back({.number = 141,
+                 .id = 119,
+                 .section = "Arricchimento",
+                 .key = "ValPercHoldingCurrent",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .defaults = {45}});
+    t.push_back({.number = 142,
+                 .id = 120,
+                 .section = "Generale",
                  .keys = {"OffsetMapInterno", "PendenzaMapInterno", "OffsetMapEsterno", "PendenzaMapEsterno",
                           "OffsetDiff", "PendenzaDiff"},
-                 .keyForm = TKeyForm::PerElement, .bits = 16, .sign = true, .cols = 6, .groups = G20,
-                 .defaults = {100, 500, 100, 500}, .hooks = afterDefaultsHook(sensorCalibrationDefaults)});
-    t.push_back({.number = 143, .id = 122, .section = "Arricchimento", .key = "SafetyTime",
-                 .keyForm = TKeyForm::Scalar, .groups = G01, .layout = TBlockLayout::Standard, .defaults = {20}});
-    t.push_back({.number = 144, .id = 122, .section = "MappaCoefficientiK", .key = "KFactor",
-                 .keyForm = TKeyForm::Scalar, .groups = G20 | G40, .layout = TBlockLayout::Alternate,
-                 .loadOnFileOnly = true, .defaults = {128}});
+                 .keyForm = TKeyForm::PerElement,
+                 .bits = 16,
+                 .sign = true,
+                 .cols = 6,
+                 .groups = G20,
+                 .defaults = {100, 500, 100, 500},
+                 .hooks = afterDefaultsHook(sensorCalibrationDefaults)});
+    t.push_back({.number = 143,
+                 .id = 122,
+                 .section = "Arricchimento",
+                 .key = "SafetyTime",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G01,
+                 .layout = TBlockLayout::Standard,
+                 .defaults = {20}});
+    t.push_back({.number = 144,
+                 .id = 122,
+                 .section = "MappaCoefficientiK",
+                 .key = "KFactor",
+                 .keyForm = TKeyForm::Scalar,
+                 .groups = G20 | G40,
+                 .layout = TBlockLayout::Alternate,
+                 .loadOnFileOnly = true,
+                 .defaults = {128}});
 
     // ---- differential pressure and the injector times
-    t.push_back({.number = 145, .id = 123, .section = "PressioneDifferenziale", .key = "RifPressDiff",
-                 .keyForm = TKeyForm::Indexed, .bits = 16, .cols = 15, .groups = G20,
+    t.push_back({.number = 145,
+                 .id = 123,
+                 .section = "PressioneDifferenziale",
+                 .key = "RifPressDiff",
+                 .keyForm = TKeyForm::Indexed,
+                 .bits = 16,
+                 .cols = 15,
+                 .groups = G20,
                  .defaults = {500, 550, 590, 630, 670, 710, 750, 790, 830, 870, 910, 950, 1000, 1050, 1100}});
-    t.push_back({.number = 146, .id = 124, .section = "PressioneDifferenziale", .key = "CoeffPressDiff",
-                 .keyForm = TKeyForm::Indexed, .sign = true, .cols = kCoeffCount, .groups = G20,
-                 .progressBytes = kCoeffCount, .hooks = runHook(pressDiffCoefficients)});
-    t.push_back({.number = 147, .id = 125, .section = "Iniezione", .key = "TempoMortoIniettoreBenzina",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G20 | G40,
+    t.push_back({.number = 146,
+                 .id = 124,
+                 .section = "PressioneDifferenziale",
+                 .key = "CoeffPressDiff",
+                 .keyForm = TKeyForm::Indexed,
+                 .sign = true,
+                 .cols = kCoeffCount,
+                 .groups = G20,
+                 .progressBytes = kCoeffCount,
+                 .hooks = runHook(pressDiffCoefficients)});
+    t.push_back({.number = 147,
+                 .id = 125,
+                 .section = "Iniezione",
+                 .key = "TempoMortoIniettoreBenzina",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
                  .hooks = afterDefaultsHook(computedDefaults({ms(0.3)}))});
-    t.push_back({.number = 148, .id = 126, .section = "Iniezione", .key = "TempoMortoIniettoreGas",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G20 | G40,
+    t.push_back({.number = 148,
+                 .id = 126,
+                 .section = "Iniezione",
+                 .key = "TempoMortoIniettoreGas",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
                  .hooks = afterDefaultsHook(computedDefaults({ms(1.1)}))});
-    t.push_back({.number = 149, .id = 128, .section = "Iniezione", .key = "TempoFuoriStabilizzato",
-                 .keyForm = TKeyForm::Scalar, .bits = 16, .groups = G20 | G40,
+    t.push_back({.number = 149,
+                 .id = 128,
+                 .section = "Iniezione",
+                 .key = "TempoFuoriStabilizzato",
+                 .keyForm = TKeyForm::Scalar,
+                 .bits = 16,
+                 .groups = G20 | G40,
                  .hooks = afterDefaultsHook(computedDefaults({ms(0.6)}))});
     {
         TTransferBlock b{.number = 150, .id = 129, .cols = 3, .groups = G20 | G40, .defaults = {128, 128, 128}};
