@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "ComponentResizer.h"
 #include "NumericEdit.h"
 
 class NumericEditTest : public QObject {
@@ -256,6 +257,33 @@ private slots:
         delete e;  // the frame goes with the edit
         QVERIFY(m_form->findChild<QLabel *>(QStringLiteral("UnitLabel")) == nullptr);
         QVERIFY(m_form->findChild<QLabel *>(QStringLiteral("BackImage")) == nullptr);
+    }
+
+    void resizerPassesEverythingThrough()
+    {
+        struct Clicked : QPushButton {
+            using QPushButton::QPushButton;
+            int doubleClicks = 0;
+            void mouseDoubleClickEvent(QMouseEvent *) override { ++doubleClicks; }
+        };
+        auto *control = new Clicked(QStringLiteral("grid"), m_form);
+        control->setGeometry(10, 10, 100, 20);
+        control->show();
+        auto *resizer = new TResizer(control, control);
+        QCOMPARE(resizer->objectName(), QStringLiteral("Resizer"));
+        QCOMPARE(resizer->ResizingBorder(), 8);
+        resizer->SetResizingBorder(30);  // not smaller than the height: ignored
+        QCOMPARE(resizer->ResizingBorder(), 8);
+        resizer->SetResizingBorder(-1);
+        QCOMPARE(resizer->ResizingBorder(), 8);
+        resizer->SetResizingBorder(15);
+        QCOMPARE(resizer->ResizingBorder(), 15);
+        resizer->SetGridDimension(0);
+        QCOMPARE(resizer->GridDimension(), 1);
+        QVERIFY(!resizer->ResizeModeOn());
+        QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(2, 2));  // in the border zone
+        QCOMPARE(control->doubleClicks, 1);
+        QCOMPARE(control->geometry(), QRect(10, 10, 100, 20));
     }
 };
 
