@@ -206,27 +206,41 @@ bool TQevIniFile::readBool(const QString &section, const QString &key, bool def)
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TQevIniFile::writeString(const QString &section, const QString &key, const QString &value)
+QString TQevIniFile::normalName(const QString &name)
 {
-    const QString k = oneLine(key).trimmed();
-    if (k.isEmpty())
-        return;  // a key without a name could never be read back
-    setValue(sectionFor(oneLine(section).trimmed()), k, oneLine(value), false);
+    return trimmed(oneLine(name)).toString();
 }
 
-void TQevIniFile::writeInteger(const QString &section, const QString &key, int value)
+bool TQevIniFile::isWritableName(const QString &section, const QString &key)
 {
-    writeString(section, key, QString::number(value));
+    const QString k = normalName(key);
+    // A key that would read back as another key (or as a comment or a
+    // section line), a section whose line would close early.
+    return !k.isEmpty() && !k.contains(u'=') && !k.startsWith(u';') && !k.startsWith(u'[') &&
+           !normalName(section).contains(u']');
 }
 
-void TQevIniFile::writeFloat(const QString &section, const QString &key, double value)
+bool TQevIniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    writeString(section, key, formatFloat(value));
+    if (!isWritableName(section, key))
+        return false;
+    setValue(sectionFor(normalName(section)), normalName(key), oneLine(value), false);
+    return true;
 }
 
-void TQevIniFile::writeBool(const QString &section, const QString &key, bool value)
+bool TQevIniFile::writeInteger(const QString &section, const QString &key, int value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, QString::number(value));
+}
+
+bool TQevIniFile::writeFloat(const QString &section, const QString &key, double value)
+{
+    return writeString(section, key, formatFloat(value));
+}
+
+bool TQevIniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TQevIniFile::eraseSection(const QString &section)

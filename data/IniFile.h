@@ -72,12 +72,17 @@ public:
 
     // Creates the section and the key when missing; an existing key keeps its
     // place. Line breaks inside a name or value are written as blanks.
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
+    // Names are trimmed of their blanks, on writing as on every lookup. A name
+    // the file could not carry is refused (false, nothing written): an empty
+    // key, a key holding '=' or starting with ';' or '[', a section holding ']'.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeInteger(const QString &section, const QString &key, int value);
     // The shortest text that reads back as the same double, '.' as separator.
-    void writeFloat(const QString &section, const QString &key, double value);
+    bool writeFloat(const QString &section, const QString &key, double value);
     // "1" or "0".
-    void writeBool(const QString &section, const QString &key, bool value);
+    bool writeBool(const QString &section, const QString &key, bool value);
+    // Whether writeString takes these names.
+    static bool isWritableName(const QString &section, const QString &key);
 
     void eraseSection(const QString &section);
     void deleteKey(const QString &section, const QString &key);
@@ -98,7 +103,10 @@ private:
         QHash<QString, qsizetype> index;  // folded key -> entry
     };
 
-    static QString fold(const QString &name) { return name.toCaseFolded(); }
+    // The form in which a name is stored and looked up: on one line, without
+    // its leading and trailing blanks.
+    static QString normalName(const QString &name);
+    static QString fold(const QString &name) { return normalName(name).toCaseFolded(); }
     const Section *findSection(const QString &section) const;
     const Entry *findEntry(const QString &section, const QString &key) const;
     Section &sectionFor(const QString &section);

@@ -280,6 +280,9 @@ protected:
     // The first fields of a hex line: the kind's tag, the descriptor, the mask
     // and the two counts.
     QStringList hexHead(const char *tag, int cols, int rows) const;
+    // Whether the first fields of a line are this item's: its tag, its
+    // descriptor and its mask.
+    bool hexHeadMatches(const QList<int> &fields, const char *tag) const;
     // FileSection and FileKeyName: both set -> true; both empty -> false with
     // *result true (the item takes no part in files); one empty -> *result false.
     bool fileKeysUsable(bool *result) const;

@@ -149,6 +149,12 @@ QStringList TQevSerialData::hexHead(const char *tag, int cols, int rows) const
     return {QLatin1String(tag), hexField(int(m_descriptor)), hexField(m_dataMask), hexField(cols), hexField(rows)};
 }
 
+bool TQevSerialData::hexHeadMatches(const QList<int> &fields, const char *tag) const
+{
+    return fields.size() >= 3 && fields[0] == QByteArrayView(tag).toInt(nullptr, 16) &&
+           uint32_t(fields[1]) == m_descriptor && fields[2] == m_dataMask;
+}
+
 bool TQevSerialData::SaveToIniHex(TQevIniFile &ini)
 {
     bool result = false;
@@ -240,9 +246,16 @@ bool TQevNumber::loadFileElements(TQevIniFile &ini)
     return ok;
 }
 
+namespace {
+// The tags of the hex lines, by the item's type.
+const char *const kNumberTags[] = {"F0", "F1", "F2"};
+const char *const kVectorTags[] = {"F3", "F4", "F5"};
+const char *const kMatrixTags[] = {"F6", "F7", "F8"};
+}  // namespace
+
 QString TQevNumber::hexLine() const
 {
-    static const char *tags[] = {"F0", "F1", "F2"};
+    const char *const *tags = kNumberTags;
     const int c = m_colIndex > 1 ? m_colIndex : 1;
     const int r = m_rowIndex > 1 ? m_rowIndex : 1;
     return (hexHead(tags[Type()], c, r) << hexField(m_raw)).join(QLatin1Char(' '));
@@ -251,7 +264,7 @@ QString TQevNumber::hexLine() const
 bool TQevNumber::hexLoad(const QList<int> &fields)
 {
     // Exactly one value after the five head fields.
-    if (fields.size() != 6)
+    if (fields.size() != 6 || !hexHeadMatches(fields, kNumberTags[Type()]))
         return false;
     return WriteRawMasked(fields[5]);
 }
@@ -325,8 +338,7 @@ QString TQevVector::fileElementKey(int k) const
 
 QString TQevVector::hexLine() const
 {
-    static const char *tags[] = {"F3", "F4", "F5"};
-    QStringList f = hexHead(tags[Type()], m_dimension, 1);
+    QStringList f = hexHead(kVectorTags[Type()], m_dimension, 1);
     for (int v : m_raw)
         f.append(hexField(v));
     return f.join(QLatin1Char(' '));
@@ -334,8 +346,10 @@ QString TQevVector::hexLine() const
 
 bool TQevVector::hexLoad(const QList<int> &fields)
 {
-    // A line made for another shape is refused; missing values are 0.
-    if (fields.size() < 5 || fields[3] != m_dimension || fields[4] != 1)
+    // A line made for another item or shape is refused, and so is one with
+    // more values than the vector; missing values are 0.
+    if (fields.size() < 5 || !hexHeadMatches(fields, kVectorTags[Type()]) || fields[3] != m_dimension ||
+        fields[4] != 1 || fields.size() > 5 + m_dimension)
         return false;
     std::vector<int> values(size_t(m_dimension), 0);
     for (int i = 0; i < m_dimension && 5 + i < fields.size(); ++i)
@@ -361,8 +375,7 @@ QString TQevMatrix::fileElementKey(int k) const
 
 QString TQevMatrix::hexLine() const
 {
-    static const char *tags[] = {"F6", "F7", "F8"};
-    QStringList f = hexHead(tags[Type()], m_cols, m_rows);
+    QStringList f = hexHead(kMatrixTags[Type()], m_cols, m_rows);
     for (int c = 0; c < m_cols; ++c)
         for (int r = 0; r < m_rows; ++r)
             f.append(hexField(m_raw[cell(r, c)]));
@@ -373,7 +386,8 @@ bool TQevMatrix::hexLoad(const QList<int> &fields)
 {
     // The counts of the line must be the map's; values come column by column,
     // missing ones are 0, surplus ones make the line unreadable.
-    if (fields.size() < 5 || fields[3] != m_cols || fields[4] != m_rows || fields.size() > 5 + elementCount())
+    if (fields.size() < 5 || !hexHeadMatches(fields, kMatrixTags[Type()]) || fields[3] != m_cols ||
+        fields[4] != m_rows || fields.size() > 5 + elementCount())
         return false;
     std::vector<int> cells(size_t(elementCount()), 0);
     for (int k = 0; 5 + k < fields.size(); ++k) {

@@ -84,8 +84,66 @@ TEST(IniFile, EraseAndDelete)
     EXPECT_EQ(ini.readInteger("C", "k"), 5);
     ini.writeInteger("B", "k", 6); // comes back at the end
     EXPECT_EQ(ini.sections(), QStringList({"A", "C", "B"}));
+    const QByteArray before = ini.toBytes();
     ini.deleteKey("missing", "k");
+    ini.deleteKey("A", "missing");
     ini.eraseSection("missing");
+    EXPECT_EQ(ini.toBytes(), before);
+}
+
+// A name the file cannot carry is refused and spoils nothing; every other
+// name reads back the same after a save and a load.
+TEST(IniFile, NamesReadBackTheSameAfterASaveAndALoad)
+{
+    struct Case {
+        const char *section;
+        const char *key;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"S", "a=b", false},      {"S", ";comment", false}, {"S", "[T]", false},   {"S]x", "k", false},
+        {"S", "", false},         {"S", " \t ", false},     {"S", "N cilindri", true}, {"S", "k;v", true},
+        {"S", "k[0]", true},      {"[S", "k", true},        {"S[1", "k", true},    {" S ", " pad ", true},
+        {"S", "v\xe0lue", true},
+    };
+    TQevIniFile ini;
+    ini.writeInteger("S", "a", 1);
+    for (const Case &c : cases) {
+        const QString section = QString::fromLatin1(c.section), key = QString::fromLatin1(c.key);
+        EXPECT_EQ(ini.writeInteger(section, key, 2), c.writable) << c.section << " / " << c.key;
+        EXPECT_EQ(TQevIniFile::isWritableName(section, key), c.writable) << c.section << " / " << c.key;
+    }
+    TQevIniFile back;
+    back.loadFromBytes(ini.toBytes());
+    EXPECT_EQ(back.readString("S", "a"), "1");  // its neighbours left it alone
+    for (const Case &c : cases) {
+        if (!c.writable)
+            continue;
+        const QString section = QString::fromLatin1(c.section), key = QString::fromLatin1(c.key);
+        EXPECT_EQ(back.readInteger(section, key, -1), 2) << c.section << " / " << c.key;
+        EXPECT_EQ(ini.readInteger(section, key, -1), 2) << c.section << " / " << c.key;
+    }
+    EXPECT_EQ(back.keys("S"), ini.keys("S"));
+    EXPECT_EQ(back.sections(), ini.sections());
+}
+
+// Names are trimmed alike when written and when looked up.
+TEST(IniFile, NamesAreTrimmedAlikeOnWriteAndLookup)
+{
+    TQevIniFile ini;
+    ASSERT_TRUE(ini.writeString(" S\t", "\tk ", "v"));
+    EXPECT_EQ(ini.sections(), QStringList({"S"}));
+    EXPECT_EQ(ini.keys("S"), QStringList({"k"}));
+    for (const char *section : {"S", " S", "S\t", "s "}) {
+        for (const char *key : {"k", " k", "K\t"}) {
+            EXPECT_TRUE(ini.valueExists(section, key)) << section << "/" << key;
+            EXPECT_EQ(ini.readString(section, key), "v");
+        }
+    }
+    ini.deleteKey(" s ", " K ");
+    EXPECT_FALSE(ini.valueExists("S", "k"));
+    ini.eraseSection("\tS");
+    EXPECT_TRUE(ini.isEmpty());
 }
 
 TEST(IniFile, EightBitTextAndLineBreaksStayInTheirLine)

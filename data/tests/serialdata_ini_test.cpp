@@ -225,6 +225,7 @@ struct HexCase {
     const char *name;
     std::function<std::unique_ptr<TQevSerialData>(TQevConnection *)> make;
     const char *line;
+    const char *writes;  // the writes that reading the line back makes, ';' between them
 };
 
 class HexLines : public ::testing::TestWithParam<HexCase> {};
@@ -241,7 +242,7 @@ TEST_P(HexLines, SavedLineAndItsReadBack)
     rc.link->calls.clear();
     ASSERT_TRUE(d->LoadFromIniHex(ini));
     EXPECT_EQ(ini.toBytes(), before);
-    EXPECT_EQ(rc.link->calls.size() >= 1, true);
+    EXPECT_EQ(rc.link->calls, QString(GetParam().writes).split(';'));
     int tag = 0;
     ASSERT_TRUE(d->ReadHexField(ini, 0, &tag));
     EXPECT_EQ(QString::number(tag, 16).toUpper(), QString(GetParam().line).left(2));
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   n->SetRawValue(0x2A);
                                   return std::unique_ptr<TQevSerialData>(std::move(n));
                               },
-                              "F0 10 FF 1 1 2A"},
+                              "F0 10 FF 1 1 2A", "WriteValue(0x10,42)"},
                       HexCase{"NumberCellNegative",
                               [](auto c) {
                                   auto n = item<TQevNumber>(c, "H");
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   n->SetRawValue(-2);
                                   return std::unique_ptr<TQevSerialData>(std::move(n));
                               },
-                              "F2 410 FF 1 3 FFFFFFFE"},
+                              "F2 410 FF 1 3 FFFFFFFE", "WriteMatrixValue(0x410,3,1,-2)"},
                       HexCase{"VectorRow",
                               [](auto c) {
                                   auto v = item<TQevVector>(c, "H");
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   v->SetRawValue(1, 0xAB);
                                   return std::unique_ptr<TQevSerialData>(std::move(v));
                               },
-                              "F4 3110 FF 3 1 0 AB 0"},
+                              "F4 3110 FF 3 1 0 AB 0", "WriteRow(0x3110,[0,171,0],0)"},
                       HexCase{"MatrixColumnByColumn",
                               [](auto c) {
                                   auto m = item<TQevMatrix>(c, "H");
@@ -284,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   m->SetRawValue(1, 0, 2);
                                   return std::unique_ptr<TQevSerialData>(std::move(m));
                               },
-                              "F8 2110 FF 2 2 0 2 1 0"}),
+                              "F8 2110 FF 2 2 0 2 1 0", "WriteRow(0x2110,[0,1],0);WriteRow(0x2110,[2,0],1)"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(HexLines, ShortLinesPadWithZeroWrongShapesAndBadFieldsAreRefused)
@@ -306,13 +307,31 @@ TEST(HexLines, ShortLinesPadWithZeroWrongShapesAndBadFieldsAreRefused)
     rc.link->calls.clear();
     ini.writeString(S, "H", "F3 4110 FF 5 1 5 6");  // made for five elements
     EXPECT_FALSE(v->LoadFromIniHex(ini));
-    for (const char *bad : {"F3 4110 FF 4 1 5 G6", "F3 4110 FF 4 1 0x5", "F3 4110 FF 4 1 100000000"}) {
+    for (const char *bad : {"F3 4110 FF 4 1 5 G6", "F3 4110 FF 4 1 0x5", "F3 4110 FF 4 1 100000000",
+                            "F3 4110 FF 4 1 1 2 3 4 5",  // more values than the vector
+                            "F4 4110 FF 4 1 1 2",        // another kind's tag
+                            "F8 4110 FF 4 1 1 2",        // a matrix line
+                            "F3 4111 FF 4 1 1 2",        // another item's descriptor
+                            "F3 4110 F 4 1 1 2"}) {      // another mask
+        ini.writeString(S, "H", bad);
+        EXPECT_FALSE(v->LoadFromIniHex(ini)) << bad;
+    }
+    {
+        auto pair = item<TQevMatrix>(&rc.conn, "H");  // a 2-element vector of another descriptor
+        pair->SetColCount(2);
+        ini.writeString(S, "H", "F8 9999 0 2 1 5 6");
+        EXPECT_FALSE(pair->LoadFromIniHex(ini));
+    }
+    for (const char *bad : {"F3 4110 FF 4 1 5 G6"}) {
         ini.writeString(S, "H", bad);
         EXPECT_FALSE(v->LoadFromIniHex(ini)) << bad;
     }
     auto n = item<TQevNumber>(&rc.conn, "H");
-    ini.writeString(S, "H", "F0 10 FF 1 1 2A 3");  // one value too many
-    EXPECT_FALSE(n->LoadFromIniHex(ini));
+    for (const char *bad : {"F0 10 FF 1 1 2A 3",  // one value too many
+                            "F1 10 FF 1 1 2A", "F0 11 FF 1 1 2A", "F0 10 7F 1 1 2A"}) {
+        ini.writeString(S, "H", bad);
+        EXPECT_FALSE(n->LoadFromIniHex(ini)) << bad;
+    }
     auto m = item<TQevMatrix>(&rc.conn, "H");
     m->SetColCount(2);
     ini.writeString(S, "H", "F7 2110 FF 3 1 1 2 3");
