@@ -36,31 +36,48 @@ bool TStreamDati::LoadDiagnosisTemplate()
         qCWarning(lcDataModule) << "diagnosis template" << id << "unreadable:" << m_configFile.ErrorText();
         return false;
     }
+    // Every key of the template must be there: a missing one would be written
+    // as 0 and switch that diagnosis off.
     std::array<int32_t, 5> enable{};
     std::array<std::array<int32_t, 3>, 3> action{};
     const QString section = QStringLiteral("Diagnosi");
+    bool complete = true;
     for (int i = 0; i < 5; ++i) {
         int v = 0;
-        m_configFile.ReadIniInteger(v, QStringLiteral("Abilitazione") + QString::number(i), section);
+        complete = m_configFile.ReadIniInteger(v, QStringLiteral("Abilitazione") + QString::number(i), section) &&
+                   complete;
         enable[size_t(i)] = v;
     }
     for (int m = 0; m < 3; ++m)
         for (int g = 0; g < 3; ++g) {
             int v = 0;
-            m_configFile.ReadIniInteger(v, QStringLiteral("Azione%1_%2").arg(m).arg(g), section);
+            complete = m_configFile.ReadIniInteger(v, QStringLiteral("Azione%1_%2").arg(m).arg(g), section) && complete;
             action[size_t(m)][size_t(g)] = v;
         }
     m_configFile.DiscardConfigurationIni();
+    if (!complete) {
+        qCWarning(lcDataModule) << "diagnosis template" << id << "lacks some of its keys: nothing written";
+        return false;
+    }
 
     if (!link)
         return false;
-    // The template always travels under the standard ids, whatever the layout.
-    if (link->WriteArray(Code(kEnableId) | kEnableDesc, enable.data(), int32_t(enable.size())))
-        for (int i = 0; i < 5; ++i)
-            SetRawValue(kEnableId, i, enable[size_t(i)]);
-    for (int m = 0; m < 3; ++m)
-        if (link->WriteRow(Code(kActionId) | kActionRowDesc, action[size_t(m)].data(), 3, m))
-            for (int g = 0; g < 3; ++g)
-                SetRawValue(kActionId, m * 3 + g, action[size_t(m)][size_t(g)]);
+    // The template always travels under the standard ids, whatever the layout,
+    // and is kept in the diagnosis slots of the image (form 0 of both ids: with
+    // the alternate layout id 31 otherwise names another parameter's slot).
+    // The first refused write ends the load.
+    constexpr int kStandardForm = 0;
+    if (!link->WriteArray(Code(kEnableId) | kEnableDesc, enable.data(), int32_t(enable.size())) ||
+        ecu::isError(link->GetStatus()))
+        return false;
+    for (int i = 0; i < 5; ++i)
+        SetRawValue(kEnableId, i, enable[size_t(i)], kStandardForm);
+    for (int m = 0; m < 3; ++m) {
+        if (!link->WriteRow(Code(kActionId) | kActionRowDesc, action[size_t(m)].data(), 3, m) ||
+            ecu::isError(link->GetStatus()))
+            return false;
+        for (int g = 0; g < 3; ++g)
+            SetRawValue(kActionId, m * 3 + g, action[size_t(m)][size_t(g)], kStandardForm);
+    }
     return true;
 }

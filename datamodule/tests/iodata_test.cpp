@@ -720,14 +720,19 @@ TEST_F(WithEcu, ItemsTheEcuLacksDoNotFailATransfer)
 TEST_F(WithEcu, DiagnosisTemplateGoesToTheEcuOnlyWhenTheEditionHasOne)
 {
     const QByteArray key = pers.GetPass();
-    const QByteArray plain = "[Diagnosi]\r\nAbilitazione0=1\r\nAbilitazione4=31\r\nAzione1_2=7\r\nAzione2_0=3\r\n";
+    QByteArray plain = "[Diagnosi]\r\nAbilitazione0=1\r\nAbilitazione1=0\r\nAbilitazione2=2\r\nAbilitazione3=0\r\n"
+                       "Abilitazione4=31\r\n";
+    for (int m = 0; m < 3; ++m)
+        for (int g = 0; g < 3; ++g)
+            plain += QStringLiteral("Azione%1_%2=%3\r\n").arg(m).arg(g).arg(m == 1 && g == 2 ? 7 : m * 3 + g).toLatin1();
+    QByteArray offered = plain;
     int asked = 0;
     bool offer = true;
     dm->ConfigFile().SetResourceReader([&](int id) -> std::optional<QByteArray> {
         asked = id;
         if (!offer)
             return std::nullopt;
-        return qev::scrambler::scramble(plain, key);
+        return qev::scrambler::scramble(offered, key);
     });
     auto ecuValue = [&](int code, int index) {
         int32_t v = -1;
@@ -743,25 +748,70 @@ TEST_F(WithEcu, DiagnosisTemplateGoesToTheEcuOnlyWhenTheEditionHasOne)
     EXPECT_EQ(ecuValue(28, 0), 1);
     EXPECT_EQ(ecuValue(28, 4), 31);
     EXPECT_EQ(ecuValue(31, 1 * 3 + 2), 7);
-    EXPECT_EQ(ecuValue(31, 2 * 3 + 0), 3);
+    EXPECT_EQ(ecuValue(31, 2 * 3 + 0), 6);
     EXPECT_EQ(dm->RawValue(28, 4), 31);
     EXPECT_EQ(dm->RawValue(31, 5), 7);
     EXPECT_FALSE(dm->ConfigFile().IsIniOpen());
 
     // No template for this ECU: nothing is written (zeros would switch every diagnosis off).
     offer = false;
-    const int calls = sim->CallCount();
+    int calls = sim->CallCount();
     EXPECT_FALSE(dm->LoadDiagnosisTemplate());
     EXPECT_EQ(sim->CallCount(), calls);
     EXPECT_EQ(ecuValue(28, 4), 31);
     EXPECT_EQ(dm->RawValue(28, 4), 31);
 
-    // A refused write is not kept in the image.
+    // A template that lacks any of its keys: nothing is written either.
     offer = true;
+    for (const char *missing : {"Abilitazione2=2\r\n", "Azione2_2=8\r\n"}) {
+        offered = plain;
+        ASSERT_TRUE(offered.contains(missing));
+        offered.replace(missing, "");
+        calls = sim->CallCount();
+        EXPECT_FALSE(dm->LoadDiagnosisTemplate()) << missing;
+        EXPECT_EQ(sim->CallCount(), calls) << missing;
+        EXPECT_FALSE(dm->ConfigFile().IsIniOpen());
+    }
+    offered = plain;
+
+    // A refused write fails the load and is not kept in the image.
     ASSERT_TRUE(sim->PokeValue(28, 4, 9));
     dm->SetRawValue(28, 4, 9);
     setSwitch("refuse_write", "28");
-    EXPECT_TRUE(dm->LoadDiagnosisTemplate());
+    EXPECT_FALSE(dm->LoadDiagnosisTemplate());
     EXPECT_EQ(ecuValue(28, 4), 9);
     EXPECT_EQ(dm->RawValue(28, 4), 9);
+    setSwitch("refuse_write", "");
+
+    // The link drops at the second row: false, the image keeps only what the ECU took.
+    ASSERT_TRUE(sim->PokeValue(31, 3, 0));
+    dm->SetRawValue(31, 3, 0);
+    setSwitch("lose_link_at", "WriteRow:2");
+    EXPECT_FALSE(dm->LoadDiagnosisTemplate());
+    EXPECT_EQ(ecuValue(31, 3), 0);
+    EXPECT_EQ(dm->RawValue(31, 3), 0);
+}
+
+// With the alternate layout id 31 also names a scalar parameter whose slot
+// it shares with id 110: the template goes to the diagnosis slots only.
+TEST_F(WithEcu, DiagnosisTemplateLeavesTheAlternateLayoutsScalarAlone)
+{
+    QByteArray plain = "[Diagnosi]\r\n";
+    for (int i = 0; i < 5; ++i)
+        plain += QStringLiteral("Abilitazione%1=%2\r\n").arg(i).arg(i + 1).toLatin1();
+    for (int m = 0; m < 3; ++m)
+        for (int g = 0; g < 3; ++g)
+            plain += QStringLiteral("Azione%1_%2=%3\r\n").arg(m).arg(g).arg(10 + m * 3 + g).toLatin1();
+    const QByteArray key = pers.GetPass();
+    dm->ConfigFile().SetResourceReader(
+        [&](int) -> std::optional<QByteArray> { return qev::scrambler::scramble(plain, key); });
+    ASSERT_TRUE(dm->IdentifyEcu());
+    dm->SetAlternateLayout(true);
+    ASSERT_TRUE(dm->SetRawValue(31, 0, 77));  // the alternate layout's scalar of id 31
+    ASSERT_TRUE(dm->LoadDiagnosisTemplate());
+    EXPECT_EQ(dm->RawValue(31, 0), 77);
+    EXPECT_EQ(dm->RawValue(110, 0, 0), 77);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(dm->RawValue(31, k, 0), 10 + k) << k;
+    EXPECT_EQ(dm->RawValue(28, 4, 0), 5);
 }
