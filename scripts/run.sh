@@ -4,9 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEV_BUILD_TESTS=OFF -DQEV_BUILD_BENCH=OFF
-cmake --build build
-if [ ! -x build/bin/quendrasil ]; then
-  echo "The program itself does not exist yet: only its libraries are built so far." >&2
-  exit 1
-fi
+cmake --build build --target quendrasil
 exec build/bin/quendrasil "$@"

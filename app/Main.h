@@ -1,0 +1,293 @@
+// The main window: eight picture buttons, a strip of status pictures, a status
+// bar of four framed panels and the main menu. It receives the program's
+// status notifications (WM_MAIN_NOTIFY) and opens the screens.
+//
+// Files of the class: Main.cpp (construction and look), MainNotify.cpp
+// (notifications, status panels, service picture), MainSettings.cpp (first
+// show, close, menus and settings), MainTranslate.cpp (re-translation).
+//
+// Screens that are built elsewhere join through the small seams below
+// (ConfigScreen, LiquidConfigScreen, the hooks): start-up hands them in once
+// they exist.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class TButtonImage;
+class TFormSplash;
+class TPanelImage;
+class TPersonalisation;
+class TStreamDati;
+
+namespace ecu {
+class EcuLink;
+}
+namespace qev {
+class IClock;
+class IDialogService;
+}  // namespace qev
+
+// The main window's translated texts, by text id, with the composites.
+struct TMainTexts {
+    QHash<int, QString> Texts;
+    QString NoEcuWarning;           // 34 "\n\n- " 35 "\n- " 36
+    QString ReprogrammingMessage;   // 61 "\n" 62
+    QString Text(int id) const { return Texts.value(id); }
+    bool IsEmpty() const { return Texts.isEmpty(); }
+};
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 1024;
+    static constexpr int DesignHeight = 745;
+    static constexpr int ZoomMin = 50;
+    static constexpr int ZoomMax = 200;
+    // WM_DEVICECHANGE and its "device nodes changed" event.
+    static constexpr uint32_t WM_DEVICECHANGE = 0x219;
+    static constexpr intptr_t DBT_DEVNODES_CHANGED = 7;
+    // Red of the not-connected text and of the warning label.
+    static constexpr uint32_t NotConnectedColor = 2498529;
+    // The caption of the language menu (its own text id; text 1 is the character set).
+    static constexpr int TextLanguageMenu = 1104;
+
+    // `pers` and `dm` outlive the window; `dialogs` and `clock` may be null
+    // (real dialogs, the system clock).
+    TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogService *dialogs, qev::IClock *clock,
+              QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // ---- components (design names)
+    QWidget *PanelStatusBar = nullptr;
+    TPanelImage *PanelEcu = nullptr;
+    TPanelImage *PanelConfig = nullptr;
+    TPanelImage *PanelFirmware = nullptr;
+    TPanelImage *PanelGplCng = nullptr;
+    QWidget *PanelContainer = nullptr;
+    QWidget *MenuWindowPanelButton = nullptr;
+    TButtonImage *ButtonConfig = nullptr;
+    TButtonImage *ButtonVisualizza = nullptr;
+    TButtonImage *ButtonDiagnosi = nullptr;
+    TButtonImage *ButtonTara = nullptr;
+    TButtonImage *ButtonSalva = nullptr;
+    TButtonImage *ButtonCarica = nullptr;
+    TButtonImage *ButtonRiprogramma = nullptr;
+    TButtonImage *ButtonTermina = nullptr;
+    QWidget *PanelScroll = nullptr;
+    QLabel *ImageServiceOff = nullptr;
+    QLabel *ImageServiceOn = nullptr;
+    QLabel *ImageServiceOnAlrt = nullptr;
+    QLabel *ImageServiceOnPswd = nullptr;
+    QLabel *ImageServiceOnPswdAlrt = nullptr;
+    QLabel *ImageBee = nullptr;
+    QLabel *LabelEsclusioneInjGas = nullptr;
+    QMenuBar *MainMenu = nullptr;
+    QObject *MainActionList = nullptr;
+    QMenu *FormPopupMenu = nullptr;
+
+    // Actions.
+    QAction *ActionVisualizza = nullptr;
+    QAction *ActionConf = nullptr;
+    QAction *ActionDiagnosi = nullptr;
+    QAction *ActionEsci = nullptr;
+    QAction *ActionApri = nullptr;
+    QAction *ActionSalva = nullptr;
+    QAction *ActionConnetti = nullptr;
+    QAction *ActionDisconnetti = nullptr;
+    QAction *ActionProgramma = nullptr;
+    QAction *ActionBloccoNote = nullptr;
+    QAction *ActionSalvaConf = nullptr;
+    QAction *ActionApriConf = nullptr;
+    QAction *ActionProgrammaCliente = nullptr;
+    QAction *ActionResetCentralina = nullptr;
+    QAction *ActionTara = nullptr;
+    QAction *ActionResetDaPc = nullptr;
+    QAction *ActionSalvaNote = nullptr;
+    QAction *ActionFileHcf = nullptr;
+    QAction *ActionFileEhcf = nullptr;
+    QAction *ActionAddMarker = nullptr;
+
+    // Menus and their items.
+    QMenu *MenuFile = nullptr;
+    QAction *MenuApri = nullptr;
+    QAction *MenuSalva = nullptr;
+    QAction *MenuBloccoNote = nullptr;
+    QAction *MenuSalvaConfigNote = nullptr;
+    QAction *MenuApriHcf = nullptr;
+    QAction *MenuSalvaHcf = nullptr;
+    QAction *MenuSalvaEhcf = nullptr;
+    QAction *MenuControllaHcf = nullptr;
+    QAction *MenuProgCliente = nullptr;
+    QAction *N5 = nullptr;
+    QAction *MenuGestisciAutorizzazioni = nullptr;
+    QAction *MenuEsci = nullptr;
+    QMenu *MenuCpu = nullptr;
+    QAction *MenuConnetti = nullptr;
+    QAction *MenuDisconnetti = nullptr;
+    QAction *MenuResetCpu = nullptr;
+    QMenu *MenuConfig = nullptr;
+    QMenu *MenuSelLingua = nullptr;
+    QMenu *MenuSelUnitaMisura = nullptr;
+    QMenu *MenuUMTemperatura = nullptr;
+    QAction *MenuUMCelsius = nullptr;
+    QAction *MenuUMFahrenheit = nullptr;
+    QMenu *MenuUMPressione = nullptr;
+    QAction *MenuUMBar = nullptr;
+    QAction *MenuUMPsi = nullptr;
+    QMenu *MenuZoom = nullptr;
+    QAction *MenuZoomDefault = nullptr;
+    QAction *MenuZoomIn = nullptr;
+    QAction *MenuZoomOut = nullptr;
+    QMenu *MenuTipoSoftware = nullptr;
+    QAction *MenuVosk = nullptr;
+    QAction *MenuQirl = nullptr;
+    QAction *MenuCodiciDiagnosi = nullptr;
+    QMenu *MenuFirmware = nullptr;
+    QAction *MenuVersioneFirmware = nullptr;
+    QMenu *MenuSoftware = nullptr;
+    QAction *MenuVersioneSoftware = nullptr;
+    QMenu *MenuCripto = nullptr;
+    QMenu *MenuPc = nullptr;
+    QAction *MenuVersionePc = nullptr;
+    QMenu *MenuUltimoScarico = nullptr;
+    QAction *MenuDataUltimoScarico = nullptr;
+    QMenu *MenuSN = nullptr;
+    QAction *MenuIniettore = nullptr;
+    QMenu *MenuAiuto = nullptr;
+    QAction *MenuManuals = nullptr;
+    QAction *N10 = nullptr;
+    QAction *MenuAbout = nullptr;
+    QAction *MenuAggiornaFiles = nullptr;
+
+    // ---- state
+    TMainTexts MainTexts;
+    QString DataFolder;
+    bool LiveViewCreated = false;
+    bool FileWindowCreated = false;
+    bool DiagnosisWindowCreated = false;
+    TFormSplash *Splash() const { return m_splash; }
+
+    // ---- seams for the screens built elsewhere (null / empty until they exist)
+    QPointer<QWidget> ConfigScreen;        // TFormConfig
+    QPointer<QWidget> LiquidConfigScreen;  // TFormConfigLiqInj
+    std::function<void()> RefreshGeneralFactorChart;  // the liquid screen's chart (kind 12)
+    std::function<void()> TranslateScreens;           // the configuration screens' TranslateForm
+    std::function<void()> OpenServiceDialog;          // TFormService, modal
+    // The connect action; until the full one exists, a plain link-level connect.
+    std::function<void()> ConnectAction;
+
+    // ---- operations other screens call
+    void EnableMainWindow();
+    void RefreshConfigurationInfo();
+    void RefreshStatusPanels();
+    void RefreshServiceIcon();
+    bool LacksParameter230();
+    // The texts of the status panels, as they are shown.
+    static QString FirmwareText(const QString &label, int major, int minor);
+    QString InjectorCodeLine();
+    // Zoom as the window applies it: 50..200, 100 for anything unreadable.
+    static int ClampZoom(int zoom);
+    // The window should start maximised (the work area is too small).
+    bool StartMaximized() const { return m_startMaximized; }
+    // First show with no splash fade and no connect at idle (tests and timing).
+    void SetQuietFirstShow(bool quiet) { m_quietFirstShow = quiet; }
+    TStreamDati &DataModule() const { return m_dm; }
+    QString AppTitle() const { return m_appTitle; }
+
+    void InitMeasureUnitMenus();
+    void TranslateAll();
+
+public slots:
+    // WM_MAIN_NOTIFY: value in wParam, kind in lParam.
+    void HandleEcuNotification(intptr_t wParam, intptr_t lParam);
+    void HandleDeviceChange(intptr_t wParam);
+    void ImageBeeClick();
+    void ImageServiceClick();
+    void ActionConfExecute();
+    void ActionVisualizzaExecute();
+    void ActionDiagnosiExecute();
+    void ActionTaraExecute();
+    void ActionSalvaConfExecute();
+    void ActionApriConfExecute();
+    void ActionApriExecute();
+    void ActionSalvaExecute();
+    void ActionProgrammaExecute();
+    void ActionConnettiExecute();
+    void ActionDisconnettiExecute();
+    void ActionEsciExecute();
+    void ActionAddMarkerExecute();
+    void FormShow();
+    void FormResize();
+    bool FormCloseQuery();
+    void FormClose();
+    void ConnectOnFirstIdle();
+    void LanguageItemClick(QAction *sender);
+    void MenuAboutClick();
+    void MenuCodiciDiagnosiClick();
+    void MenuUMPressioneClick(QAction *sender);
+    void MenuUMTemperaturaClick(QAction *sender);
+    void MenuZoomDefaultClick();
+    void MenuZoomInClick();
+    void MenuZoomOutClick();
+    void MenuManualsClick();
+    void MenuSoftwareClick(QAction *sender);
+    void MenuGestisciAutorizzazioniClick();
+    void MenuAggiornaFilesClick();
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    void BuildComponents();
+    void BuildActions();
+    void BuildMenus();
+    void ApplySkin();
+    void ApplyZoom();
+    void PlaceWindow();
+    void LayoutStatusBar();
+    void SetEcuPanel(bool connected);
+    void SetLinkActions(bool connected);
+    void RefreshEcuInfoItems();
+    QString ConfigPanelText() const;
+    QString FuelPanelText() const;
+    void RepaintStatusBar();
+    void BuildLanguageMenus();
+    void SelectStoredLanguage();
+    void CloseSplash();
+    int ShowMessage(const QString &text, const QString &caption, int icon, int buttons);
+    bool EditionIs(int subCliCode) const;
+    bool Feature(uint32_t mask) const;
+    ecu::EcuLink *Link() const;
+    QAction *NewAction(const char *name, const QString &caption, void (TFormMain::*slot)());
+    QAction *NewItem(QMenu *menu, const char *name, const QString &caption);
+    QAction *NewBoundItem(QMenu *menu, const char *name, QAction *action);
+    QMenu *NewMenu(QWidget *parent, const char *name, const QString &caption);
+    TButtonImage *NewButton(const char *name, int x, int y, const QString &caption, int captionLeft);
+    QLabel *NewStatusPicture(const char *name, int x);
+
+    TStreamDati &m_dm;
+    TPersonalisation &m_pers;
+    qev::IDialogService *m_dialogs;
+    qev::IClock *m_clock;
+    QString m_appTitle;
+    TFormSplash *m_splash = nullptr;
+    bool m_startMaximized = false;
+    bool m_firstShowDone = false;
+    bool m_quietFirstShow = false;
+    bool m_closing = false;
+    QString m_pdfFilter;
+};

@@ -1,0 +1,357 @@
+// The main window: first show, close, menus and settings, and the actions
+// whose screens are built elsewhere.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include "About.h"
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Logging.h"
+#include "Main.h"
+#include "PersPictures.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevRegistryData.h"
+#include "Splash.h"
+#include "Translator.h"
+#include "iodata.h"
+
+namespace {
+const QString kLanguage = QStringLiteral("Language");
+const QString kZoom = QStringLiteral("Zoom");
+}  // namespace
+
+int TFormMain::ShowMessage(const QString &text, const QString &caption, int icon, int buttons)
+{
+    if (!m_dialogs) {
+        qCWarning(lcUi) << "message:" << text;
+        return qev::BtnOk;
+    }
+    return m_dialogs->messageBox(text, caption, static_cast<qev::MsgIcon>(icon), buttons);
+}
+
+void TFormMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_firstShowDone) {
+        m_firstShowDone = true;
+        FormShow();
+    }
+}
+
+void TFormMain::FormShow()
+{
+    // 1-2. Dialog folders and the manuals filter.
+    m_pdfFilter = (Feature(0x800000) && m_pers.GetSubCliCode() == 18)
+                      ? QStringLiteral("Instructions files (VIDOVEVERIZ*.pdf)")
+                      : QStringLiteral("Manuali (*.pdf)");
+    // 3-4. Language menus and the stored language (which translates every text).
+    BuildLanguageMenus();
+    SelectStoredLanguage();
+    // 5. Caption, painted at once.
+    setWindowTitle(m_appTitle);
+    repaint();
+    // 6. Splash: fade in and hold unless the edition skips it; closed in every case.
+    if (m_splash && !m_quietFirstShow && !Feature(0x4000000))
+        m_splash->FadeInAndHold(*m_clock);
+    CloseSplash();
+    // 7. Normal cursor.
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(false);
+    // 8. The connect action once the program is idle.
+    if (!m_quietFirstShow)
+        QTimer::singleShot(0, this, &TFormMain::ConnectOnFirstIdle);
+}
+
+void TFormMain::CloseSplash()
+{
+    if (!m_splash)
+        return;
+    m_splash->close();
+    delete m_splash;
+    m_splash = nullptr;
+}
+
+void TFormMain::BuildLanguageMenus()
+{
+    TTranslator *tr = m_dm.Translator();
+    tr->SetLanguage(0);
+    const int first = m_dm.HideFirstLanguage() ? 1 : 0;
+    const int last = tr->LanguageCount() - 1;
+    auto fill = [&](QMenu *menu, const char *prefix) {
+        auto *group = new QActionGroup(menu);
+        group->setExclusive(true);
+        for (int i = first; i <= last; ++i) {
+            tr->SetLanguage(i);
+            auto *item = new QAction(tr->GetLanguageName(i), menu);
+            item->setObjectName(QString::fromLatin1(prefix) + QString::number(i));
+            item->setCheckable(true);
+            item->setData(i);
+            group->addAction(item);
+            menu->addAction(item);
+            connect(item, &QAction::triggered, this, [this, item] { LanguageItemClick(item); });
+        }
+    };
+    fill(FormPopupMenu, "MenuPopup");
+    fill(MenuSelLingua, "MenuLingua");
+}
+
+void TFormMain::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (!FormPopupMenu->actions().isEmpty())
+        FormPopupMenu->exec(e->globalPos());
+}
+
+void TFormMain::SelectStoredLanguage()
+{
+    const QList<QAction *> items = FormPopupMenu->actions();
+    int index = m_dm.QevRegistryData()->GetInteger(kLanguage);
+    if (m_dm.HideFirstLanguage() && index > 0)
+        --index;
+    if (index >= 0 && index < items.size()) {
+        LanguageItemClick(items[index]);
+        return;
+    }
+    // Outside the offered languages: the second item, or the only one there is.
+    const int fallback = std::min<int>(m_dm.HideFirstLanguage() ? 0 : 1, int(items.size()) - 1);
+    if (fallback >= 0) {
+        LanguageItemClick(items[fallback]);
+        m_dm.QevRegistryData()->SetInteger(kLanguage, items[fallback]->data().toInt());
+    }
+}
+
+void TFormMain::LanguageItemClick(QAction *sender)
+{
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(true);
+    int index = std::max(0, sender ? sender->data().toInt() : 0);
+    m_dm.QevRegistryData()->SetInteger(kLanguage, index);
+    m_dm.Translator()->SetLanguage(index);
+    if (m_dm.HideFirstLanguage())
+        --index;
+    const QList<QAction *> menuItems = MenuSelLingua->actions();
+    const QList<QAction *> popupItems = FormPopupMenu->actions();
+    if (index >= 0 && index < menuItems.size()) {
+        menuItems[index]->setChecked(true);
+        if (index < popupItems.size())
+            popupItems[index]->setChecked(true);
+        // The chart window's captions join here once it exists.
+    }
+    TranslateAll();
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(false);
+}
+
+void TFormMain::ConnectOnFirstIdle()
+{
+    repaint();
+    ActionConnetti->trigger();
+    ecu::EcuLink *link = Link();
+    if (!link || !link->IsConnected())
+        ShowMessage(MainTexts.NoEcuWarning, m_appTitle, int(qev::MsgIcon::Error), qev::BtnOk);
+    repaint();
+}
+
+// Until the full connect action exists: close the link, connect, identify the
+// ECU (else take the offline identity) and refresh the panels.
+void TFormMain::ActionConnettiExecute()
+{
+    if (ConnectAction) {
+        ConnectAction();
+        return;
+    }
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return;
+    const bool timerWasOn = m_dm.IsTimerIOEnabled();
+    m_dm.SetTimerIOEnabled(false);
+    if (link->IsConnected())
+        link->Disconnect();
+    if (link->Connect() && m_dm.IdentifyEcu()) {
+        m_dm.SetPollDescriptor(m_dm.IdentificationDescriptor());
+    } else {
+        m_dm.SetOfflineIdentity(55);
+    }
+    RefreshServiceIcon();
+    RefreshConfigurationInfo();
+    m_dm.SetTimerIOEnabled(timerWasOn);
+}
+
+void TFormMain::ActionDisconnettiExecute()
+{
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return;
+    const bool timerWasOn = m_dm.IsTimerIOEnabled();
+    m_dm.SetTimerIOEnabled(false);
+    link->Disconnect();
+    RefreshServiceIcon();
+    m_dm.SetTimerIOEnabled(timerWasOn);
+}
+
+// Actions whose screens and dialogs are built elsewhere: they join here.
+void TFormMain::ActionVisualizzaExecute() { qCInfo(lcUi) << "live view not part of this build"; }
+void TFormMain::ActionDiagnosiExecute() { qCInfo(lcUi) << "diagnosis not part of this build"; }
+void TFormMain::ActionTaraExecute() { qCInfo(lcUi) << "auto-calibration not part of this build"; }
+void TFormMain::ActionSalvaConfExecute() { qCInfo(lcUi) << "save dialog not part of this build"; }
+void TFormMain::ActionApriConfExecute() { qCInfo(lcUi) << "load dialog not part of this build"; }
+void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
+void TFormMain::ActionSalvaExecute() { qCInfo(lcUi) << "save action not part of this build"; }
+void TFormMain::ActionProgrammaExecute() { qCInfo(lcUi) << "reprogramming not part of this build"; }
+void TFormMain::ActionAddMarkerExecute() { qCInfo(lcUi) << "chart marker: no chart window in this build"; }
+
+void TFormMain::ActionEsciExecute() { close(); }
+
+bool TFormMain::FormCloseQuery()
+{
+    // The save question joins here with the save action.
+    return true;
+}
+
+void TFormMain::closeEvent(QCloseEvent *e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TFormMain::FormClose()
+{
+    ecu::EcuLink *link = Link();
+    if (link)
+        link->SetNotifyWindow(ecu::NotifyTarget{});
+    if (link && link->IsConnected())
+        ActionDisconnettiExecute();
+    LiveViewCreated = false;
+    DiagnosisWindowCreated = false;
+    FileWindowCreated = false;
+}
+
+void TFormMain::InitMeasureUnitMenus()
+{
+    MenuUMCelsius->setData(int(muCelsius));
+    MenuUMFahrenheit->setData(int(muFahrenheit));
+    MenuUMBar->setData(int(muBar));
+    MenuUMPsi->setData(int(muPsi));
+    TQevRegistryData *reg = m_dm.QevRegistryData();
+    int pressure = reg->GetInteger(QStringLiteral("PressureMu"));
+    if (pressure != int(muBar) && pressure != int(muPsi)) {
+        pressure = int(m_dm.PressureUnitSystem());
+        reg->SetInteger(QStringLiteral("PressureMu"), pressure);
+    }
+    m_dm.SetPressureUnitUser(TEnumMeasureUnit(pressure));
+    MenuUMBar->setChecked(pressure == int(muBar));
+    MenuUMPsi->setChecked(pressure == int(muPsi));
+    int temperature = reg->GetInteger(QStringLiteral("TemperatureMu"));
+    if (temperature != int(muCelsius) && temperature != int(muFahrenheit)) {
+        temperature = int(m_dm.TemperatureUnitSystem());
+        reg->SetInteger(QStringLiteral("TemperatureMu"), temperature);
+    }
+    m_dm.SetTemperatureUnitUser(TEnumMeasureUnit(temperature));
+    MenuUMCelsius->setChecked(temperature == int(muCelsius));
+    MenuUMFahrenheit->setChecked(temperature == int(muFahrenheit));
+}
+
+void TFormMain::MenuUMPressioneClick(QAction *sender)
+{
+    const int unit = sender->data().toInt();
+    m_dm.SetPressureUnitUser(TEnumMeasureUnit(unit));
+    m_dm.QevRegistryData()->SetInteger(QStringLiteral("PressureMu"), unit);
+    MenuUMBar->setChecked(unit == MenuUMBar->data().toInt());
+    MenuUMPsi->setChecked(unit == MenuUMPsi->data().toInt());
+}
+
+void TFormMain::MenuUMTemperaturaClick(QAction *sender)
+{
+    const int unit = sender->data().toInt();
+    m_dm.SetTemperatureUnitUser(TEnumMeasureUnit(unit));
+    m_dm.QevRegistryData()->SetInteger(QStringLiteral("TemperatureMu"), unit);
+    MenuUMCelsius->setChecked(unit == MenuUMCelsius->data().toInt());
+    MenuUMFahrenheit->setChecked(unit == MenuUMFahrenheit->data().toInt());
+}
+
+void TFormMain::MenuCodiciDiagnosiClick()
+{
+    // The item's tick has already been inverted by the click.
+    const bool on = MenuCodiciDiagnosi->isChecked();
+    m_dm.SetDtcNotationEnabled(on);
+    m_dm.QevRegistryData()->SetInteger(QStringLiteral("UseDtcNotation"), on ? 1 : 0);
+}
+
+void TFormMain::MenuZoomDefaultClick()
+{
+    m_dm.QevRegistryData()->SetInteger(kZoom, 100);
+    ShowMessage(QStringLiteral("Per rendere effettivo il ripristino effettuato è necessario \nchiudere e riavviare il "
+                               "programma."),
+                windowTitle(), int(qev::MsgIcon::Information), qev::BtnOk);
+}
+
+void TFormMain::MenuZoomInClick()
+{
+    const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) + 1);
+    resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
+    m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
+}
+
+void TFormMain::MenuZoomOutClick()
+{
+    const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) - 1);
+    resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
+    m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
+}
+
+void TFormMain::MenuManualsClick()
+{
+    if (!m_dialogs)
+        return;
+    const QString file = m_dialogs->openFileName(QStringLiteral("Apri file pdf di istruzioni"),
+                                                 QDir(DataFolder).filePath(QStringLiteral("Documents")), m_pdfFilter);
+    if (!file.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TFormMain::MenuSoftwareClick(QAction *sender)
+{
+    sender->setChecked(true);
+    if (!Feature(0x1000))
+        return;
+    auto settings = TQevRegistryData::settingsFor(QStringLiteral("Software\\Quendrasil\\Harnvick"));
+    if (!settings || !settings->isWritable())
+        return;
+    settings->setValue(QStringLiteral("CurrSoftware"),
+                       sender->data().toInt() != 0 ? QStringLiteral("QIRL") : QStringLiteral("VOSK"));
+    settings->sync();
+}
+
+void TFormMain::MenuGestisciAutorizzazioniClick() { qCInfo(lcUi) << "user list not part of this build"; }
+
+void TFormMain::MenuAggiornaFilesClick() {}
+
+void TFormMain::MenuAboutClick()
+{
+    TAboutBox box(m_pers, this);
+    box.setWindowTitle(windowTitle());
+    if (EditionIs(18))
+        setWindowTitle(QStringLiteral("TORVANE Gas Injection Unit"));
+    box.ProductName->setText(windowTitle());
+    box.AboutImage->setPixmap(LoadPersPng(m_pers, 11));
+    QString version = GetExeFileVersion();
+    if (version.isEmpty())
+        version = QStringLiteral("not available");
+    box.Version->setText(MainTexts.Text(41) + QLatin1Char(' ') + version);
+    box.exec();
+}

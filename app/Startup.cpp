@@ -1,0 +1,133 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <cstring>
+#include <stdexcept>
+
+#include "Clock.h"
+#include "Logging.h"
+#include "Main.h"
+#include "PersPictures.h"
+#include "Personalisation.h"
+#include "QevRegistryData.h"
+#include "WidgetDialogs.h"
+#include "Windows1252.h"
+#include "iodata.h"
+
+namespace {
+
+// A failure of start-up, shown with the application's exception display.
+class TStartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr std::size_t kMaxScrambleKey = 49;
+
+void substituteDesignFonts()
+{
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+}  // namespace
+
+TStartup::TStartup(TStartupOptions options) : m_options(std::move(options)), m_pers(new TPersonalisation)
+{
+    if (!m_options.Dialogs) {
+        m_ownDialogs = std::make_unique<qev::WidgetDialogs>();
+        m_options.Dialogs = m_ownDialogs.get();
+    }
+    if (!m_options.Clock)
+        m_options.Clock = &qev::systemClock();
+}
+
+TStartup::~TStartup()
+{
+    m_formMain.reset();
+    m_streamDati.reset();
+    m_pers->unload();
+}
+
+bool TStartup::RunFlag() const { return m_streamDati && m_streamDati->QevRegistryData()->Tag() != 0; }
+
+void TStartup::ShowError(const QString &text)
+{
+    m_error = text;
+    qCCritical(lcUi) << "start-up failed:" << text;
+    m_options.Dialogs->messageBox(text, m_appTitle, qev::MsgIcon::Error, qev::BtnOk);
+}
+
+// Steps 2-8: the library, its getters, the edition data, icon and title.
+void TStartup::BindPersonalisation()
+{
+    if (!m_pers->load(m_options.PersLibrary)) {
+        qCWarning(lcUi) << "personalisation library:" << m_pers->errorString();
+        throw TStartupError(PersMissingFilesText);
+    }
+    m_pers->InitPers();
+    m_pers->InitPersonalisation();
+    // The configuration-file key must be usable as it is: a cut or empty key
+    // would read and write every file with the wrong key.
+    const char *key = m_pers->getters().GetPass ? m_pers->getters().GetPass() : nullptr;
+    const std::size_t keyLength = key ? strnlen(key, kMaxScrambleKey + 1) : 0;
+    if (keyLength == 0 || keyLength > kMaxScrambleKey) {
+        qCWarning(lcUi) << "the edition's configuration-file key is refused";
+        throw TStartupError(PersMissingFilesText);
+    }
+    QApplication::setWindowIcon(LoadPersIcon(*m_pers));
+    m_appTitle = qev::fromWindows1252(m_pers->GetAppName());
+}
+
+// Step 9: the start-up objects, in their order.
+void TStartup::CreateForms()
+{
+    m_streamDati = std::make_unique<TStreamDati>(*m_pers, m_options.Clock, m_options.Dialogs, nullptr);
+    m_formMain = std::make_unique<TFormMain>(*m_streamDati, *m_pers, m_options.Dialogs, m_options.Clock);
+    m_formMain->SetQuietFirstShow(m_options.QuietFirstShow);
+    m_streamDati->SetMainWindow(m_formMain.get());
+    m_streamDati->SetFormListProvider([] {
+        QList<QObject *> forms;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            forms.append(w);
+        return forms;
+    });
+    // TFormConfig, TFormGraficoScope, TFormRetropassaggioMil and
+    // TFormConfigLiqInj are created here, in this order, as they land.
+}
+
+int TStartup::Run()
+{
+    int exitCode = ExitOk;
+    try {
+        substituteDesignFonts();
+        BindPersonalisation();
+        CreateForms();
+        if (RunFlag()) {
+            if (m_formMain->StartMaximized())
+                m_formMain->showMaximized();
+            else
+                m_formMain->show();
+            if (m_options.RunMessageLoop)
+                exitCode = QApplication::exec();
+        } else {
+            // The data module has shown why; nothing else runs.
+            m_error = QStringLiteral("start-up refused by the data module");
+            exitCode = ExitStartupFailed;
+        }
+        if (m_options.RunMessageLoop) {
+            m_formMain.reset();
+            m_streamDati.reset();
+            m_pers->unload();
+        }
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        exitCode = ExitStartupFailed;
+    } catch (...) {
+        ShowError(QString());
+        exitCode = ExitStartupFailed;
+    }
+    return exitCode;
+}

@@ -1,0 +1,143 @@
+// Start-up against the real libraries and against faulty ones (offscreen).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "Main.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevRegistryData.h"
+#include "Startup.h"
+#include "iodata.h"
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsAgainstTheRealLibraries();
+    void missingRequiredGetterEndsStartup();
+    void missingCommunicationLibraryShowsNoWindow();
+
+private:
+    TStartupOptions options(bool quiet = true);
+    QTemporaryDir m_settings;
+    qev::ScriptedDialogs m_dialogs;
+    qev::FakeClock m_clock;
+};
+
+void StartupTest::init()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    qputenv("HOME", m_settings.path().toUtf8());  // the data folder under Documents
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    m_dialogs = qev::ScriptedDialogs();
+}
+
+void StartupTest::cleanup() { qev::LibraryLoader::setSearchFolder(QString()); }
+
+TStartupOptions StartupTest::options(bool quiet)
+{
+    TStartupOptions o;
+    o.Dialogs = &m_dialogs;
+    o.Clock = &m_clock;
+    o.RunMessageLoop = false;
+    o.QuietFirstShow = quiet;
+    return o;
+}
+
+void StartupTest::startsAgainstTheRealLibraries()
+{
+    QElapsedTimer timer;
+    timer.start();
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    qInfo("start-up to the main window shown: %lld ms", timer.elapsed());
+    QVERIFY(startup.ErrorText().isEmpty());
+    QVERIFY(startup.RunFlag());
+    QCOMPARE(startup.AppTitle(), QStringLiteral("Quendrasil"));
+
+    TFormMain *main = startup.FormMain();
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Quendrasil"));
+    QCOMPARE(startup.StreamDati()->MainWindow(), main);
+    QVERIFY(!QApplication::windowIcon().isNull());
+    // The eight buttons with their pictures and translated captions.
+    const auto buttons = main->findChildren<TButtonImage *>();
+    QCOMPARE(buttons.size(), 8);
+    for (TButtonImage *b : buttons) {
+        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+        QVERIFY2(!b->PictureNotSelected().isNull(), qPrintable(b->objectName()));
+        QVERIFY2(!b->Caption().isEmpty(), qPrintable(b->objectName()));
+    }
+    QVERIFY(!main->ButtonConfig->isHidden());
+    QVERIFY(main->Splash() == nullptr);  // closed by the first show
+    QVERIFY(!main->MenuSelLingua->actions().isEmpty());
+    QVERIFY(QDir(main->DataFolder).exists());
+    QVERIFY(m_dialogs.boxes.isEmpty());
+
+    // The idle connect reaches the simulated ECU: the library's notification
+    // of kind 1 turns the ECU panel to the connected text.
+    main->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(main->PanelEcu->Caption(), main->MainTexts.Text(29));
+    QVERIFY(!main->ActionConnetti->isEnabled());
+    QVERIFY(main->ActionDisconnetti->isEnabled());
+    QVERIFY(m_dialogs.boxes.isEmpty());
+
+    if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        main->resize(TFormMain::DesignWidth, TFormMain::DesignHeight);
+        main->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("main_window.png")));
+    }
+}
+
+void StartupTest::missingRequiredGetterEndsStartup()
+{
+    const QString variant = QStringLiteral(QEV_TESTRESOURCES_DIR "/norequired");
+    QVERIFY(QFile::exists(QDir(variant).filePath(qev::LibraryLoader::fileNameFor(QStringLiteral("Resources.dll")))));
+    qev::LibraryLoader::setSearchFolder(variant);
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitStartupFailed);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, QString::fromLatin1(PersMissingFilesText));
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    QVERIFY(startup.FormMain() == nullptr);
+    QVERIFY(startup.StreamDati() == nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void StartupTest::missingCommunicationLibraryShowsNoWindow()
+{
+    // A program folder holding the personalisation and language libraries only.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char *name : {"Resources.dll", "Languages.dll"}) {
+        const QString file = qev::LibraryLoader::fileNameFor(QString::fromLatin1(name));
+        QVERIFY(QFile::copy(QDir(QStringLiteral(QEV_BIN_DIR)).filePath(file), folder.filePath(file)));
+    }
+    qev::LibraryLoader::setSearchFolder(folder.path());
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitStartupFailed);
+    QVERIFY(!startup.RunFlag());
+    QVERIFY(startup.FormMain());  // created, never shown
+    QVERIFY(!startup.FormMain()->isVisible());
+    QVERIFY(!m_dialogs.boxes.isEmpty());
+    QCOMPARE(m_dialogs.boxes.last().text,
+             QStringLiteral("It is not possible to start the program,\nvery important communication files "
+                            "missing.\nReinstall the program and tray again."));
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_qtest.moc"
