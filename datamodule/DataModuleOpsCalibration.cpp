@@ -145,7 +145,7 @@ uint8_t TDataModuleOps::ReadObdConnectionType()
     int32_t replyLength = 1;
     if (!link->SendCommand(kObdTypeCommand, data, &replyLength, 1, 1)) {
         std::this_thread::yield();
-        return 0;
+        return data[0];  // the byte as the link left it
     }
     return replyLength >= 1 ? data[0] : 0;
 }

@@ -104,6 +104,7 @@ TStreamDati::~TStreamDati()
 {
     m_timerIO->stop();
     m_timerRefresh->stop();
+    m_timerOBD->stop();
     m_languageIni.reset();
     m_liveItems.clear();
     ClearComponentRegistry();
@@ -118,6 +119,7 @@ TStreamDati::~TStreamDati()
     delete m_registry;
     delete m_translator;
     delete m_timerRefresh;
+    delete m_timerOBD;
 }
 
 void TStreamDati::CreateComponents()
@@ -155,6 +157,11 @@ void TStreamDati::CreateComponents()
     CreateLiquidItems(1);
     CreateLiveItems(2);
     CreateLiquidItems(2);
+
+    m_timerOBD = new QTimer(this);
+    m_timerOBD->setObjectName(QStringLiteral("TimerOBD"));
+    m_timerOBD->setInterval(TimerOBDInterval);
+    connect(m_timerOBD, &QTimer::timeout, this, &TStreamDati::TimerOBDTimer);
 }
 
 void TStreamDati::OpenSettings()

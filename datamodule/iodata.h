@@ -69,6 +69,7 @@ public:
 
     static constexpr int TimerIOInterval = 3000;
     static constexpr int TimerRefreshInterval = 50;
+    static constexpr int TimerOBDInterval = 200;
     static constexpr int PollBufferSize = 50;
     static constexpr int LivePacketDataSize = 46;
     static constexpr int IdentificationBlockSize = 20;
@@ -319,6 +320,10 @@ public slots:
     void TimerIOTimer();
     // The tick of TimerRefresh (50 ms); every live screen's tick calls it too.
     void TimerRefreshTimer();
+    // The tick of TimerOBD (200 ms, off; nothing switches it on): off, nothing
+    // more without a connection, else the connection's lock taken and
+    // released, and on again.
+    void TimerOBDTimer();
 
 protected:
     // Byte size of a whole transfer, the denominator of every percentage.
@@ -376,6 +381,7 @@ private:
     TQevRegistryData *m_registry = nullptr;
     TTranslator *m_translator = nullptr;
     QTimer *m_timerRefresh = nullptr;
+    QTimer *m_timerOBD = nullptr;
     QList<TQevSerialData *> m_items;  // every data item, in creation order
     TConfigFile m_configFile;
     std::unique_ptr<TQevIniFile> m_languageIni;

@@ -37,6 +37,18 @@ void TStreamDati::TimerRefreshTimer()
     m_timerRefresh->start();
 }
 
+void TStreamDati::TimerOBDTimer()
+{
+    m_timerOBD->stop();
+    ecu::EcuLink *link = Link();
+    if (!link || !link->IsConnected())
+        return;
+    {
+        TConnectionLock lock(m_connection);
+    }
+    m_timerOBD->start();
+}
+
 // The read and the update of the items form one step under the connection's lock.
 bool TStreamDati::ReadLivePacket()
 {

@@ -536,12 +536,16 @@ TEST(DataModuleOps, ReloadDescriptorsAndCapacities)
     EXPECT_EQ(zones[0].descriptor, 233 | A | count(10));
 }
 
-TEST(DataModuleOps, ObdConnectionTypeIsZeroWhenTheCommandFails)
+// A failed command 38 answers the data byte as the link left it: the request
+// byte 0 when the link wrote nothing, else what it wrote there.
+TEST(DataModuleOps, ObdConnectionTypeAfterAFailedCommandIsTheByteTheLinkLeft)
 {
     Rig rig;  // no connection test: asked offline too
     rig.link.commands[38] = {true, 1, 6};
     EXPECT_EQ(rig.ops.ReadObdConnectionType(), 6);
     rig.link.commands[38] = {false, 1, 6};
+    EXPECT_EQ(rig.ops.ReadObdConnectionType(), 6);
+    rig.link.commands[38] = {false, 0, 6};
     EXPECT_EQ(rig.ops.ReadObdConnectionType(), 0);
     rig.link.commands[38] = {true, 0, 6};
     EXPECT_EQ(rig.ops.ReadObdConnectionType(), 0);

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,20 @@ struct Edition {
         return granted.contains(QByteArray(code)) ? 1 : real(code);
     }
     static uint16_t PERS_CALL subCliCode() { return subCli; }
+};
+
+// Scripted dialogs that can run code while a box is up, as a modal loop
+// delivers timer ticks.
+class HookedDialogs : public qev::ScriptedDialogs {
+public:
+    std::function<void()> whileShown;
+    int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
+    {
+        const int answer = qev::ScriptedDialogs::messageBox(text, caption, icon, buttons);
+        if (whileShown)
+            std::exchange(whileShown, nullptr)();
+        return answer;
+    }
 };
 
 class DataModule : public ::testing::Test {
@@ -105,7 +121,7 @@ protected:
     QTemporaryDir m_settings;
     TPersonalisation pers;
     qev::FakeClock clock;
-    qev::ScriptedDialogs dialogs;
+    HookedDialogs dialogs;
     Recorder mainWindow;
     std::unique_ptr<TStreamDati> dm;
 };
@@ -513,6 +529,46 @@ TEST_F(WithEcu, ReplacedEcuGivesOneMessageAndOneKind10)
     dm->TimerIOTimer();  // no link: nothing more
     EXPECT_TRUE(mainWindow.takeNotify().empty());
     EXPECT_EQ(dialogs.boxes.size(), 1);
+}
+
+// A tick delivered while the tick's own message box is up does nothing; the
+// outer tick then finishes and restarts its timer once.
+TEST_F(WithEcu, TimerIOTimerReenteredFromItsMessageBoxDoesNothing)
+{
+    dm->TimerIOTimer();  // the first poll tests nothing
+    int32_t v = 0;
+    sim->PeekValue(0, 7, &v);
+    sim->PokeValue(0, 7, v ^ 0x55);  // another ECU answers: a box is shown
+    int callsInside = -1;
+    bool activeInside = true;
+    dialogs.whileShown = [&] {
+        const int before = sim->CallCount();
+        dm->TimerIOTimer();
+        callsInside = sim->CallCount() - before;
+        activeInside = dm->IsTimerIOActive();
+    };
+    mainWindow.takeNotify();
+    dm->TimerIOTimer();
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(callsInside, 0);
+    EXPECT_FALSE(activeInside);  // the inner tick restarted nothing
+    EXPECT_TRUE(dm->IsTimerIOActive());
+    EXPECT_EQ(mainWindow.takeNotify().size(), 1u);
+}
+
+// TimerOBD: 200 ms, off; its tick switches it off, stays off without a
+// connection, and is on again after a tick with one.
+TEST_F(WithEcu, TimerOBDRunsOnlyWhileConnected)
+{
+    auto *timer = dm->findChild<QTimer *>(QStringLiteral("TimerOBD"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 200);
+    EXPECT_FALSE(timer->isActive());
+    dm->TimerOBDTimer();
+    EXPECT_TRUE(timer->isActive());
+    link->Disconnect();
+    dm->TimerOBDTimer();
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(WithEcu, FaultBytesPostKind9OncePerChange)
