@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "Logging.h"
 #include "Rc4.h"
@@ -39,9 +40,12 @@ bool magicMatches(const char *data)
     return QByteArrayView(data, kMagicSize).compare(encryptedFileMagic(), Qt::CaseInsensitive) == 0;
 }
 
-// The length-prefixed buffer of a payload.
+// The length-prefixed buffer of a payload; null for a payload whose length
+// does not fit the 32-bit prefix.
 void *prefixedBuffer(const QByteArray &payload)
 {
+    if (quint64(payload.size()) > std::numeric_limits<uint32_t>::max())
+        return nullptr;
     auto *buffer = static_cast<uint8_t *>(std::malloc(size_t(payload.size()) + 4));
     if (!buffer)
         return nullptr;
@@ -52,10 +56,11 @@ void *prefixedBuffer(const QByteArray &payload)
     return buffer;
 }
 
-bool readAll(const QString &fileName, QByteArray *bytes)
+// A whole file of at most maxBytes bytes (a larger one is refused unread).
+bool readAll(const QString &fileName, QByteArray *bytes, qint64 maxBytes)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
         return false;
     *bytes = f.readAll();
     return f.error() == QFileDevice::NoError;
@@ -83,8 +88,11 @@ QByteArray EncryptContainer(const QByteArray &payload)
 {
     QByteArray out = encryptedFileMagic();
     out.resize(kEncryptedHeaderSize + payload.size());
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(out.data() + kMagicSize),
-                                          (kSelectorSize + kPoolSize) / 4);
+    // The random words are made apart and copied: the key material starts at
+    // an odd offset.
+    quint32 random[(kSelectorSize + kPoolSize) / 4];
+    QRandomGenerator::system()->fillRange(random);
+    std::memcpy(out.data() + kMagicSize, random, sizeof random);
     TRc4 rc4 = cipherFor(out.constData() + kMagicSize);
     if (!payload.isEmpty()) {
         char *body = out.data() + kEncryptedHeaderSize;
@@ -154,8 +162,9 @@ bool DecryptFileToBuffer(const QString &fileName, void **out)
     if (!out)
         return false;
     *out = nullptr;
+    // The buffer routines count in int: a larger file is refused, never cut.
     QByteArray container;
-    if (!readAll(fileName, &container))
+    if (!readAll(fileName, &container, std::numeric_limits<int>::max()))
         return false;
     return DecryptEncryptedBuffer(reinterpret_cast<const uint8_t *>(container.constData()), int(container.size()), out);
 }

@@ -196,6 +196,29 @@ TEST(EncryptedFile, AcceptsLowerCaseMagicAndRefusesBadInput)
     EXPECT_EQ(source.pos(), 0);  // nothing taken from the source
 }
 
+// A container file beyond what the buffer routines can count (4 GiB + n
+// bytes) is refused, never read as its first n bytes. The file is sparse:
+// the refusal reads nothing.
+TEST(EncryptedFile, AFileBeyond32BitsIsRefusedNotCut)
+{
+    QTemporaryDir dir;
+    const QByteArray container = encrypt("payload");
+    QFile f(dir.filePath("huge.enc"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(container), container.size());
+    const qint64 huge = (qint64(1) << 32) + container.size();
+    if (!f.resize(huge))
+        GTEST_SKIP() << "no sparse file of 4 GiB here: " << f.errorString().toStdString();
+    f.close();
+    void *buffer = reinterpret_cast<void *>(1);
+    EXPECT_FALSE(DecryptFileToBuffer(f.fileName(), &buffer));
+    EXPECT_EQ(buffer, nullptr);
+    f.resize(container.size());  // the same file, whole: it decrypts
+    ASSERT_TRUE(DecryptFileToBuffer(f.fileName(), &buffer));
+    EXPECT_EQ(payloadOf(buffer), "payload");
+    FreeEncryptedBuffer(buffer);
+}
+
 TEST(EncryptedFile, ReplacingAFileKeepsTheOldOneOnFailure)
 {
     QTemporaryDir dir;
