@@ -95,6 +95,24 @@ TEST_P(Table2Layouts, WriteThenReadThroughTheEcuGivesBackTheImage)
 INSTANTIATE_TEST_SUITE_P(Table2, Table2Layouts, ::testing::Values(false, true),
                          [](const auto &p) { return p.param ? "alternate" : "standard"; });
 
+// ---- the temperature tables follow the id, not the table
+
+TEST_F(Table2, BreakpointsSavedAsReducerLoadAsGasUnderTheAlternateLayout)
+{
+    ASSERT_TRUE(run(TransferLoad));
+    for (int i = 0; i < 10; ++i)
+        dm->SetRawValue(42, i, 200 - i);  // standard layout: the reducer breakpoints
+    const QString file = path("rif.qcfg");
+    ASSERT_TRUE(run(TransferSave, file));
+    EXPECT_EQ(readConfig(*dm, file, "Temperatura", "Rif3"), "197");
+
+    dm->SetAlternateLayout(true);
+    ASSERT_TRUE(run(TransferLoad, file));
+    dm->SetAlternateLayout(false);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(dm->RawValue(92, i), 200 - i) << i;  // the gas breakpoints' place
+}
+
 // ---- block 74: the configuration header
 
 TEST_F(Table2, HeaderTakesItsNameFromTheDescriptionAndKeepsTheVehicle)
