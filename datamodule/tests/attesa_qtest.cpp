@@ -23,11 +23,12 @@ void AttesaTest::progress_data()
     QTest::addColumn<int>("lParam");
     QTest::addColumn<int>("bar");
     QTest::addColumn<QString>("label");
-    QTest::newRow("zero") << 100 << 0 << 100 << 0 << 0 << 0 << "0% KB";
-    QTest::newRow("half") << 100 << 0 << 100 << 50 << 0 << 50 << "50% KB";
-    QTest::newRow("stage of a 300 range") << 300 << 65 << 235 << 50 << 0 << 150 << "50% KB";
-    QTest::newRow("past the total stops at 100") << 100 << 0 << 100 << 130 << 0 << 100 << "100% KB";
-    QTest::newRow("relative step ignores the range") << 300 << 65 << 235 << 5 << 1 << 15 << "5% KB";
+    QTest::addColumn<int>("half");  // the bar after SetProgress(50, true)
+    QTest::newRow("zero") << 100 << 0 << 100 << 0 << 0 << 0 << "0% KB" << 50;
+    QTest::newRow("half") << 100 << 0 << 100 << 50 << 0 << 50 << "50% KB" << 50;
+    QTest::newRow("stage of a 300 range") << 300 << 65 << 235 << 50 << 0 << 150 << "50% KB" << 150;
+    QTest::newRow("past the total stops at 100") << 100 << 0 << 100 << 130 << 0 << 100 << "100% KB" << 50;
+    QTest::newRow("relative step ignores the range") << 300 << 65 << 235 << 5 << 1 << 15 << "5% KB" << 150;
 }
 
 void AttesaTest::progress()
@@ -53,10 +54,11 @@ void AttesaTest::progress()
 
     // SetProgress: mapped into the range, or a relative step.
     dlg.ProgressBar->setValue(0);
+    QFETCH(int, half);
     dlg.SetProgress(50, true);
-    QCOMPARE(dlg.ProgressBar->value(), low + (high - low) * 50 / 100);
+    QCOMPARE(dlg.ProgressBar->value(), half);
     dlg.SetProgress(3, false);
-    QCOMPARE(dlg.ProgressBar->value(), low + (high - low) * 50 / 100 + 3);
+    QCOMPARE(dlg.ProgressBar->value(), half + 3);
 }
 
 void AttesaTest::disablesEveryWindowWhileItExists()

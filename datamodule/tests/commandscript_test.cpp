@@ -90,7 +90,12 @@ TEST(CommandScript, ClientCodesOfTheEdition)
     QBuffer buffer(&out);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
     ASSERT_TRUE(TCommandScript::WriteScriptClientCodes(&buffer, pers));
-    EXPECT_EQ(out, TCommandScript::ClientCodesRecord(pers.GetCliCode(), pers.GetSubCliCode()));
+    // The record of the edition's codes, upper-case hexadecimal, a blank after each.
+    const QByteArray expected = QStringLiteral("C0 %1 %2 \r\n")
+                                    .arg(QString::number(pers.GetCliCode() & 0xFF, 16).toUpper(),
+                                         QString::number(pers.GetSubCliCode() & 0xFFFF, 16).toUpper())
+                                    .toLatin1();
+    EXPECT_EQ(out, expected);
 }
 
 TEST(CommandScript, RefusesTooFewValuesAndClosedFiles)

@@ -30,8 +30,8 @@ protected:
 
 }  // namespace
 
-// Table V and table E: the raw value the ECU receives, and the value shown after.
-TEST_F(ParamImageSim, TablesVAndEReachTheEcu)
+// Scalars and array elements by id: the raw value the ECU receives, and the value shown after.
+TEST_F(ParamImageSim, ScalarsAndElementsByIdReachTheEcu)
 {
     struct Case {
         int id, index;  // index -1: SetParamValue

@@ -186,8 +186,8 @@ TEST_F(ParamImage, LayoutSwitchMovesNoValue)
     EXPECT_EQ(image.ImageSlot(13).size(), 5u);  // the alternate 5-byte vector, a slot of its own
 }
 
-// Table V and table E: descriptor and raw value written, user value read back.
-TEST_F(ParamImage, ConversionsOfTablesVAndE)
+// Scalars and array elements by id: descriptor and raw value written, user value read back.
+TEST_F(ParamImage, ConversionsOfScalarsAndElementsById)
 {
     image.BuildGasTempCurve(1);
     image.BuildReducerTempCurve(false);
