@@ -1,4 +1,5 @@
 // The exports of libLanguages.so: nothing but the counts and the text lookup.
+#include "ExportGuard.h"
 #include "LanguageTables.h"
 #include "LanguagesApi.h"
 
@@ -22,5 +23,5 @@ QEV_EXPORT void _MaxStrings(int32_t *count)
 
 QEV_EXPORT int32_t _LoadText(int32_t resource, uint16_t *buffer, int32_t capacity)
 {
-    return languages::loadText(resource, buffer, capacity);
+    return qev::guarded(int32_t(0), [&] { return languages::loadText(resource, buffer, capacity); });
 }

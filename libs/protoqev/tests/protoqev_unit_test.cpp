@@ -6,6 +6,7 @@
 
 #include "EcuLink.h"
 #include "EcuMemory.h"
+#include "ExportGuard.h"
 #include "FailureSwitches.h"
 #include "GuardedLink.h"
 #include "NullEcuLink.h"
@@ -101,6 +102,20 @@ TEST(Guard, NoExceptionLeavesTheLinkObject)
         EXPECT_EQ(link.GetStatus(), ecu::kStatusOk);
     }
     EXPECT_TRUE(destroyed);
+}
+
+// The guard of the other libraries' exports.
+TEST(Guard, ExportsAnswerTheirFailureValueWhenTheBodyThrows)
+{
+    EXPECT_EQ(qev::guarded(7, [] { return 3; }), 3);
+    EXPECT_EQ(qev::guarded(7, []() -> int { throw std::runtime_error("x"); }), 7);
+    EXPECT_STREQ(qev::guarded(static_cast<const char *>(""), []() -> const char * { throw 1; }), "");
+    bool ran = false;
+    qev::guardedVoid([&] {
+        ran = true;
+        throw std::bad_alloc();
+    });
+    EXPECT_TRUE(ran);
 }
 
 TEST(Profile, GoodLinesApplyAndBadLinesAreNamed)
