@@ -1,0 +1,304 @@
+// The main window over the data module and the simulated ECU (offscreen):
+// notifications, status panels, service picture, zoom, splash and About box.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "About.h"
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "Main.h"
+#include "PanelImage.h"
+#include "PersPictures.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevRegistryData.h"
+#include "SimulatedEcu.h"
+#include "Splash.h"
+#include "WinColor.h"
+#include "WinMessages.h"
+#include "iodata.h"
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void notificationKinds_data();
+    void notificationKinds();
+    void postedWaitsSentDoesNot();
+    void firmwarePanelText_data();
+    void firmwarePanelText();
+    void linkUpShowsTheEcuFirmware();
+    void serviceIconRestoresReprogramming();
+    void deviceChangeOnlyForNodesChanged();
+    void zoomIsClamped();
+    void splashFadesThroughTheClock();
+    void aboutBoxShowsTheVersion();
+
+private:
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    qev::ScriptedDialogs m_dialogs;
+    std::unique_ptr<TStreamDati> m_dm;
+    std::unique_ptr<TFormMain> m_main;
+    qevtest::SimulatedEcu m_ecu;
+};
+
+void MainWindowTest::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    qputenv("HOME", m_settings.path().toUtf8());
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
+    m_pers.InitPers();
+    m_pers.InitPersonalisation();
+}
+
+void MainWindowTest::init()
+{
+    m_dialogs = qev::ScriptedDialogs();
+    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
+    m_dm->SetTimerIOEnabled(false);
+    m_main = std::make_unique<TFormMain>(*m_dm, m_pers, &m_dialogs, &m_clock);
+    m_main->SetQuietFirstShow(true);
+    m_dm->SetMainWindow(m_main.get());
+    m_main->show();  // first show: language menus and texts
+    QVERIFY(!m_main->MainTexts.IsEmpty());
+    QVERIFY(m_ecu.attach(m_dm->QevConnection()->Link(), false));
+    QCoreApplication::sendPostedEvents();
+}
+
+void MainWindowTest::cleanup()
+{
+    m_ecu.release();
+    m_main.reset();
+    m_dm.reset();
+}
+
+void MainWindowTest::notificationKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("wParam");
+    QTest::addColumn<QString>("ecu");       // PanelEcu caption by text id, or "" unchanged
+    QTest::addColumn<QString>("firmware");  // ending of PanelFirmware, or "" unchanged
+    QTest::addColumn<int>("connectEnabled");  // -1 unchanged
+    QTest::addColumn<int>("warning");         // LabelEsclusioneInjGas visible, -1 unchanged
+    QTest::newRow("0 link lost") << 0 << 0 << "30" << ": 0.00" << 1 << -1;
+    QTest::newRow("1 link up") << 1 << 0 << "29" << ": 4.12" << 0 << -1;
+    QTest::newRow("2 configuration name") << 2 << 0 << "" << "" << -1 << -1;
+    QTest::newRow("5 repaint only") << 5 << 0 << "" << "" << -1 << -1;
+    QTest::newRow("6 fuel") << 6 << 1 << "" << "" << -1 << -1;
+    QTest::newRow("7 status word set") << 7 << 0x40 << "" << "" << -1 << 1;
+    QTest::newRow("7 status word clear") << 7 << 0 << "" << "" << -1 << 0;
+    QTest::newRow("8 repaint only") << 8 << 0 << "" << "" << -1 << -1;
+    QTest::newRow("9 repaint only") << 9 << 0 << "" << "" << -1 << -1;
+    QTest::newRow("10 repaint only") << 10 << 0 << "" << "" << -1 << -1;
+    QTest::newRow("11 repaint only") << 11 << 0 << "" << "" << -1 << -1;
+    QTest::newRow("12 liquid chart") << 12 << 0 << "" << "" << -1 << -1;
+    QTest::newRow("13 unknown") << 13 << 0 << "" << "" << -1 << -1;
+}
+
+void MainWindowTest::notificationKinds()
+{
+    QFETCH(int, kind);
+    QFETCH(int, wParam);
+    QFETCH(QString, ecu);
+    QFETCH(QString, firmware);
+    QFETCH(int, connectEnabled);
+    QFETCH(int, warning);
+
+    QVERIFY(m_ecu.link()->Connect());
+    QVERIFY(m_dm->IdentifyEcu());
+    QCoreApplication::sendPostedEvents();
+    m_main->PanelConfig->SetCaption(QStringLiteral("before"));
+    m_main->PanelGplCng->SetCaption(QStringLiteral("before"));
+    m_main->PanelEcu->SetCaption(QStringLiteral("before"));
+    m_main->PanelFirmware->SetCaption(QStringLiteral("before"));
+    int charts = 0;
+    m_main->RefreshGeneralFactorChart = [&charts] { ++charts; };
+    const bool connectBefore = m_main->ActionConnetti->isEnabled();
+    const bool warningBefore = m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get());
+
+    qev::sendMessage(m_main.get(), qev::WM_MAIN_NOTIFY, wParam, kind);
+
+    QCOMPARE(m_main->PanelEcu->Caption(), ecu.isEmpty() ? QStringLiteral("before") : m_main->MainTexts.Text(ecu.toInt()));
+    if (firmware.isEmpty())
+        QCOMPARE(m_main->PanelFirmware->Caption(), QStringLiteral("before"));
+    else
+        QCOMPARE(m_main->PanelFirmware->Caption(), m_main->MainTexts.Text(28) + firmware);
+    QCOMPARE(m_main->ActionConnetti->isEnabled(), connectEnabled < 0 ? connectBefore : connectEnabled == 1);
+    QCOMPARE(m_main->MenuConnetti->isEnabled(), m_main->ActionConnetti->isEnabled());
+    QCOMPARE(m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get()), warning < 0 ? warningBefore : warning == 1);
+    QCOMPARE(m_main->PanelConfig->Caption(),
+             kind == 2 ? m_main->MainTexts.Text(27) + QStringLiteral(": Standard") : QStringLiteral("before"));
+    QCOMPARE(m_main->PanelGplCng->Caption(),
+             kind == 6 ? m_main->MainTexts.Text(m_dm->GetGeneralFlag(1) ? 298 : 297) : QStringLiteral("before"));
+    QCOMPARE(charts, kind == 12 ? 1 : 0);
+    if (kind == 0)
+        QVERIFY(!m_main->ActionResetCentralina->isEnabled());
+    if (kind == 1) {
+        QVERIFY(m_main->ActionDisconnetti->isEnabled());
+        QVERIFY(m_main->MenuDisconnetti->isEnabled());
+    }
+}
+
+void MainWindowTest::postedWaitsSentDoesNot()
+{
+    int connects = 0;
+    m_main->ConnectAction = [&connects] { ++connects; };
+    // Kind 3 is posted: nothing happens before the loop delivers it.
+    qev::postMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+    QCOMPARE(connects, 0);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(connects, 1);
+    // Kind 7 sent: handled before the call returns.
+    qev::sendMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 1, qev::NotifyEcuStatus);
+    QVERIFY(m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get()));
+    qev::postMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyEcuStatus);
+    QVERIFY(m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get()));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get()));
+}
+
+void MainWindowTest::firmwarePanelText_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3.05") << 3 << 5 << "Firmware: 3.05";
+    QTest::newRow("3.12") << 3 << 12 << "Firmware: 3.12";
+    QTest::newRow("3.10") << 3 << 10 << "Firmware: 3.10";
+    QTest::newRow("offline") << 0 << 0 << "Firmware: 0.00";
+}
+
+void MainWindowTest::firmwarePanelText()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, text);
+    QCOMPARE(TFormMain::FirmwareText(QStringLiteral("Firmware"), major, minor), text);
+}
+
+void MainWindowTest::linkUpShowsTheEcuFirmware()
+{
+    QVERIFY(m_ecu.setSwitch("firmware", "3.5"));
+    m_main->ActionConnetti->trigger();  // the library posts kind 1 on the link set-up
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_main->PanelFirmware->Caption(), m_main->MainTexts.Text(28) + QStringLiteral(": 3.05"));
+    QCOMPARE(m_main->PanelEcu->Caption(), m_main->MainTexts.Text(29));
+    QCOMPARE(m_main->PanelEcu->FontColor(), QColor(Qt::black));
+    m_main->ActionDisconnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_main->PanelEcu->Caption(), m_main->MainTexts.Text(30));
+    QCOMPARE(m_main->PanelEcu->FontColor(), QColor::fromRgb(qev::winColorToRgb(TFormMain::NotConnectedColor)));
+    QCOMPARE(m_main->PanelFirmware->Caption(), m_main->MainTexts.Text(28) + QStringLiteral(": 0.00"));
+}
+
+void MainWindowTest::serviceIconRestoresReprogramming()
+{
+    QVERIFY(m_ecu.link()->Connect());
+    // An ECU with service management on and hours left: reprogramming blocked.
+    m_dm->SetParamAvailable(227, true);
+    m_dm->SetRawValue(227, 0, 1);
+    m_dm->SetRawValue(227, 1, 60);
+    m_dm->SetRawValue(227, 3, 0);
+    m_main->RefreshServiceIcon();
+    QVERIFY(!m_main->ButtonRiprogramma->isEnabled());
+    QVERIFY(m_main->ImageServiceOn->isVisibleTo(m_main.get()));
+    // The next ECU has no service block: no picture, and reprogramming is free again.
+    m_dm->SetParamAvailable(227, false);
+    m_main->RefreshServiceIcon();
+    QVERIFY(m_main->ButtonRiprogramma->isEnabled());
+    for (QLabel *l : {m_main->ImageServiceOff, m_main->ImageServiceOn, m_main->ImageServiceOnAlrt,
+                      m_main->ImageServiceOnPswd, m_main->ImageServiceOnPswdAlrt})
+        QVERIFY(!l->isVisibleTo(m_main.get()));
+    // Expired with a PIN: the alert picture with the lock.
+    m_dm->SetParamAvailable(227, true);
+    m_dm->SetRawValue(227, 1, 0);
+    m_dm->SetRawValue(227, 3, 1234 & 0xFF);
+    m_main->RefreshServiceIcon();
+    QVERIFY(m_main->ImageServiceOnPswdAlrt->isVisibleTo(m_main.get()));
+    // Management off: the off picture and the button back.
+    m_dm->SetRawValue(227, 0, 0);
+    m_main->RefreshServiceIcon();
+    QVERIFY(m_main->ImageServiceOff->isVisibleTo(m_main.get()));
+    QVERIFY(m_main->ButtonRiprogramma->isEnabled());
+}
+
+void MainWindowTest::deviceChangeOnlyForNodesChanged()
+{
+    QVERIFY(m_ecu.setSwitch("wireless", "1"));
+    qev::sendMessage(m_main.get(), TFormMain::WM_DEVICECHANGE, 3, 0);
+    QVERIFY(!m_main->ImageBee->isVisibleTo(m_main.get()));
+    qev::sendMessage(m_main.get(), TFormMain::WM_DEVICECHANGE, TFormMain::DBT_DEVNODES_CHANGED, 0);
+    QVERIFY(m_main->ImageBee->isVisibleTo(m_main.get()));
+}
+
+void MainWindowTest::zoomIsClamped()
+{
+    QCOMPARE(TFormMain::ClampZoom(100), 100);
+    QCOMPARE(TFormMain::ClampZoom(20), 50);
+    QCOMPARE(TFormMain::ClampZoom(900), 200);
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
+    m_main->MenuZoomIn->trigger();
+    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 101);
+    QCOMPARE(m_main->size(), QSize(1034, 752));
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 200);
+    m_main->MenuZoomIn->trigger();
+    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 200);
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 50);
+    m_main->MenuZoomOut->trigger();
+    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 50);
+    // A stored zoom far out of range is clamped when read at start-up.
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 1000);
+    TFormMain zoomed(*m_dm, m_pers, &m_dialogs, &m_clock);
+    QCOMPARE(zoomed.size(), QSize(2048, 1490));
+}
+
+void MainWindowTest::splashFadesThroughTheClock()
+{
+    TFormSplash splash(m_pers);
+    splash.SetPicture(LoadPersPng(m_pers, 12));
+    QCOMPARE(splash.size(), QSize(TFormSplash::DesignWidth, TFormSplash::DesignHeight));
+    QCOMPARE(splash.AlphaBlendValue(), 0);
+    const qint64 before = m_clock.nowMs();
+    splash.FadeInAndHold(m_clock);
+    QCOMPARE(splash.AlphaBlendValue(), 255);
+    QCOMPARE(m_clock.nowMs() - before, qint64(127 * 10 + 2000));
+    if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty())
+        splash.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("splash.png")));
+}
+
+void MainWindowTest::aboutBoxShowsTheVersion()
+{
+    int shown = 0;
+    QTimer::singleShot(0, this, [&shown] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<TAboutBox *>(w); box && box->isVisible()) {
+                ++shown;
+                QCOMPARE(box->ProductName->text(), QStringLiteral("Quendrasil"));
+                QVERIFY(box->Version->text().endsWith(QStringLiteral(" ") + GetExeFileVersion()));
+                QVERIFY(!box->AboutImage->pixmap().isNull());
+                if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty())
+                    box->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("about.png")));
+                box->accept();
+            }
+        }
+    });
+    m_main->MenuAbout->trigger();
+    QCOMPARE(shown, 1);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_qtest.moc"
