@@ -155,6 +155,25 @@ private slots:
         b->SetCheckedZero(true);
         QCOMPARE(b->CheckedValue(), 0.0);
     }
+
+    void paintsFromThePictureOfItsState()
+    {
+        QPixmap on(12, 12), off(12, 12);
+        on.fill(Qt::green);
+        off.fill(Qt::red);
+        auto *b = new TQevCheckBox(m_form);
+        b->setGeometry(10, 40, 150, 20);
+        b->setText(QStringLiteral("Dry Run Protection ON/OFF"));
+        b->SetPictureChecked(on);
+        b->SetPictureNotChecked(off);
+        b->SetTransparent(true);
+        b->show();
+        QCOMPARE(b->grab().toImage().pixelColor(5, 9), QColor(Qt::red));
+        b->setChecked(true);
+        QCOMPARE(b->grab().toImage().pixelColor(5, 9), QColor(Qt::green));
+        b->setEnabled(false);  // drawn with less opacity
+        QVERIFY(b->grab().toImage().pixelColor(5, 9) != QColor(Qt::green));
+    }
 };
 
 QTEST_MAIN(QevCheckBoxTest)
