@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 #include "ButtonImage.h"
 #include "Clock.h"
@@ -304,6 +305,8 @@ void TFormMain::BuildComponents()
 
     FormPopupMenu = new QMenu(this);
     FormPopupMenu->setObjectName(QStringLiteral("FormPopupMenu"));
+    TrayIcon = new QSystemTrayIcon(this);  // shown and hidden by the chart window
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
 }
 
 QAction *TFormMain::NewAction(const char *name, const QString &caption, void (TFormMain::*slot)())

@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QSystemTrayIcon;
 class QTimer;
 class TButtonImage;
 class TFormSplash;
@@ -93,6 +94,7 @@ public:
     QMenuBar *MainMenu = nullptr;
     QObject *MainActionList = nullptr;
     QMenu *FormPopupMenu = nullptr;
+    QSystemTrayIcon *TrayIcon = nullptr;
 
     // Actions.
     QAction *ActionVisualizza = nullptr;
@@ -205,6 +207,15 @@ public:
 
     void InitMeasureUnitMenus();
     void TranslateAll();
+    // The save question before the configuration in memory is replaced or the
+    // program closes: qev::BtnNo at once when nothing is modified; Yes runs
+    // the save action first. Callers stop on qev::BtnCancel only.
+    int AskSaveConfiguration();
+    // The configuration dialogs' extension and filter for the ECU model, and
+    // the scrambler's key handed to the data module.
+    void PrepareConfigurationDialogs();
+    const QString &ConfigurationExtension() const { return m_configExt; }
+    const QString &ConfigurationFilter() const { return m_configFilter; }
 
 public slots:
     // WM_MAIN_NOTIFY: value in wParam, kind in lParam.
@@ -290,4 +301,6 @@ private:
     bool m_quietFirstShow = false;
     bool m_closing = false;
     QString m_pdfFilter;
+    QString m_configExt;
+    QString m_configFilter;
 };

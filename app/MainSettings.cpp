@@ -17,6 +17,8 @@
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "LoginManagementForm.h"
+#include "LoginUtility.h"
 #include "Logging.h"
 #include "Main.h"
 #include "PersPictures.h"
@@ -25,6 +27,7 @@
 #include "QevRegistryData.h"
 #include "Splash.h"
 #include "Translator.h"
+#include "Windows1252.h"
 #include "iodata.h"
 
 namespace {
@@ -213,10 +216,47 @@ void TFormMain::ActionAddMarkerExecute() { qCInfo(lcUi) << "chart marker: no cha
 
 void TFormMain::ActionEsciExecute() { close(); }
 
-bool TFormMain::FormCloseQuery()
+int TFormMain::AskSaveConfiguration()
 {
-    // The save question joins here with the save action.
-    return true;
+    if (!m_dm.IsModified())
+        return qev::BtnNo;
+    const int answer = ShowMessage(MainTexts.Text(51), windowTitle(), int(qev::MsgIcon::Warning),
+                                   qev::BtnYes | qev::BtnNo | qev::BtnCancel);
+    if (answer == qev::BtnYes)
+        ActionSalva->trigger();
+    return answer;
+}
+
+bool TFormMain::FormCloseQuery() { return AskSaveConfiguration() != qev::BtnCancel; }
+
+void TFormMain::PrepareConfigurationDialogs()
+{
+    const int model = m_dm.GetEcuModelCode();
+    m_configExt = qev::fromWindows1252(m_pers.GetConfExt(uint8_t(model)));
+    int kind = 406;
+    switch (model) {
+    case 31:
+    case 53:
+    case 56:
+    case 94:
+        kind = 407;
+        break;
+    case 37:
+        kind = 494;
+        break;
+    case 38:
+        kind = 495;
+        break;
+    case 99:
+        kind = 1044;
+        break;
+    default:
+        break;
+    }
+    m_configFilter = QStringLiteral("Configurazione ") + m_dm.Translator()->GetString(kind) + QStringLiteral(" (*.") +
+                     m_configExt + QLatin1Char(')');
+    if (!m_dm.ConfigFile().SetScrambleKey(m_pers.GetPass()))
+        qCWarning(lcUi) << "the edition's configuration-file key is refused";
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)
@@ -337,7 +377,14 @@ void TFormMain::MenuSoftwareClick(QAction *sender)
     settings->sync();
 }
 
-void TFormMain::MenuGestisciAutorizzazioniClick() { qCInfo(lcUi) << "user list not part of this build"; }
+void TFormMain::MenuGestisciAutorizzazioniClick()
+{
+    TLoginUtility store(DataFolder);
+    TFormLoginManagement screen(this, store);
+    screen.TranslateCaptions(*m_dm.Translator());
+    screen.FillUserList();
+    screen.exec();
+}
 
 void TFormMain::MenuAggiornaFilesClick() {}
 

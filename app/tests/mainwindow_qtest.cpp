@@ -10,6 +10,13 @@
 #include <memory>
 
 #include "About.h"
+#include "EncryptedFile.h"
+#include "LoginManagementForm.h"
+#include "LoginUtility.h"
+#include "Translator.h"
+#include <QFile>
+#include <QMenu>
+#include <QTreeWidget>
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -43,6 +50,9 @@ private slots:
     void zoomIsClamped();
     void splashFadesThroughTheClock();
     void aboutBoxShowsTheVersion();
+    void userListShowsNamesNotPasswords();
+    void closeAsksToSaveAModifiedConfiguration();
+    void storedLanguageOutsideTheMenuFallsBack();
 
 private:
     QTemporaryDir m_settings;
@@ -298,6 +308,65 @@ void MainWindowTest::aboutBoxShowsTheVersion()
     });
     m_main->MenuAbout->trigger();
     QCOMPARE(shown, 1);
+}
+
+void MainWindowTest::userListShowsNamesNotPasswords()
+{
+    QFile file(QDir(m_main->DataFolder).filePath(QStringLiteral("LoginCheck.csc")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(EncryptContainer("[A]\r\nUsername=mario\r\nPassword=secret\r\n[B]\r\nUsername=luigi\r\n"));
+    file.close();
+    int shown = 0;
+    QTimer::singleShot(0, this, [&shown, this] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *screen = qobject_cast<TFormLoginManagement *>(w); screen && screen->isVisible()) {
+                ++shown;
+                QCOMPARE(screen->ListUsers->topLevelItemCount(), 2);
+                for (int i = 0; i < 2; ++i)
+                    QCOMPARE(screen->ListUsers->topLevelItem(i)->text(1), m_dm->Translator()->GetString(1028));
+                QVERIFY(!screen->ListUsers->findItems(QStringLiteral("mario"), Qt::MatchExactly, 0).isEmpty());
+                if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty())
+                    screen->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("users.png")));
+                screen->ButtonExitClick();
+            }
+        }
+    });
+    m_main->MenuGestisciAutorizzazioni->trigger();
+    QCOMPARE(shown, 1);
+    file.remove();
+}
+
+void MainWindowTest::closeAsksToSaveAModifiedConfiguration()
+{
+    QVERIFY(m_ecu.link()->Connect());
+    m_dm->SetModified();
+    m_dialogs.queueAnswer(qev::BtnCancel);
+    QVERIFY(!m_main->close());
+    QVERIFY(m_main->isVisible());
+    QVERIFY(m_ecu.link()->IsConnected());
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_main->MainTexts.Text(51));
+    m_dialogs.queueAnswer(qev::BtnNo);
+    QVERIFY(m_main->close());
+    QVERIFY(!m_ecu.link()->IsConnected());
+    // Nothing modified: no question.
+    m_dm->ClearModified();
+    QCOMPARE(m_main->AskSaveConfiguration(), int(qev::BtnNo));
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+}
+
+void MainWindowTest::storedLanguageOutsideTheMenuFallsBack()
+{
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Language"), 7);
+    TFormMain other(*m_dm, m_pers, &m_dialogs, &m_clock);
+    other.SetQuietFirstShow(true);
+    other.show();
+    const int languages = m_dm->Translator()->LanguageCount();
+    const int expected = std::min(1, languages - 1);
+    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Language")), expected);
+    QCOMPARE(m_dm->Translator()->Language(), expected);
+    QVERIFY(other.MenuSelLingua->actions().at(expected)->isChecked());
+    QCOMPARE(other.MenuSelLingua->title(), m_dm->Translator()->GetString(TFormMain::TextLanguageMenu));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,0 +1,9 @@
+// One user of the user list.
+#pragma once
+
+#include <QString>
+
+struct TUserAuthenticationData {
+    QString Username;
+    QString Password;
+};
