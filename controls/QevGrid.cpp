@@ -462,8 +462,10 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
     const bool focused = (state & gdFocused) != 0;
     const TGridWorkingPoint *wp = m_workingPoint;
     // Header cells of the active row or column.
-    const bool activeRef = wp->ShowActiveRef() && header && !(col < fc && row < fr) &&
-                           ((row < fr && col - fc == m_activeCol) || (col < fc && row - fr == m_activeRow));
+    const bool activeRef =
+        wp->ShowActiveRef() && header && !(col < fc && row < fr) &&
+        ((row < fr && m_colReferences->Type() == rtData && col - fc == m_activeCol) ||
+         (col < fc && m_rowReferences->Type() == rtData && row - fr == m_activeRow));
     double value = 0;
     const QString text = CellText(col, row, &value);
     QColor textColour = Qt::black;

@@ -103,6 +103,9 @@ void QevGridDrawTest::emptySizeKeepsOneCell()
     QCOMPARE(f.cols.ArrayDimension(), 1);
     f.grid.resize(200, 100);
     QVERIFY(!f.grid.grab().isNull());  // paints without a crash
+    f.grid.SetGridStyle(gsImage);      // without a picture: no cell shape to keep
+    f.grid.resize(250, 120);
+    QVERIFY(!f.grid.grab().isNull());
 }
 
 void QevGridDrawTest::skinColours()
