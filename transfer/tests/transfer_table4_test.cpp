@@ -83,6 +83,20 @@ TEST_F(Table4, TimeDefaultsFollowTheBaseClockOfTheImage)
     EXPECT_EQ(dm->RawValue(142), 781);
 }
 
+// One call per scalar or vector, one per row of 161 and 168, two writes of the
+// injector type; then the date stamp, and commands 17 and 18 around a write.
+TEST_F(Table4, FullReadAndWriteMakeTheCallsOfTheirBlocks)
+{
+    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 45}, {TransferWrite, 48}}) {
+        const int before = ecu.sim()->CallCount();
+        ASSERT_TRUE(run(ops));
+        EXPECT_EQ(engine->LastLinkCalls(), want) << ops;
+        if (ops == TransferRead) {
+            EXPECT_EQ(ecu.sim()->CallCount() - before, want);
+        }
+    }
+}
+
 TEST_F(Table4, SafeDelayBelowATenthOfAMillisecondGoesBackToItsDefault)
 {
     offline();

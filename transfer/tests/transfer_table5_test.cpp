@@ -267,6 +267,23 @@ TEST_F(Table5, ExtendedCodesMoveThroughTheImageWithTheExtendedDescriptor)
     EXPECT_TRUE(cells.calls.contains(QStringLiteral("WriteArray(0x10006106,[200,190,150,100,60,30])")));
 }
 
+// Read: 31 scalars and vectors, 12 + 12 + 24 + 3 + 12 map rows, 18 row
+// references, 18 + 18 petrol-map rows, then the date stamp. Write: the same
+// without 206 and with the fault list read first, the petrol map and its
+// counts cell by cell (2 x 216), commands 17 and 18. The 45 liquid-injection
+// items of this ECU add one read each.
+TEST_F(Table5, FullReadAndWriteMakeTheCallsOfTheirBlocks)
+{
+    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 154}, {TransferWrite, 552}}) {
+        const int before = ecu.sim()->CallCount();
+        ASSERT_TRUE(run(ops));
+        EXPECT_EQ(engine->LastLinkCalls(), want) << ops;
+        if (ops == TransferRead) {
+            EXPECT_EQ(ecu.sim()->CallCount() - before, want + 45);
+        }
+    }
+}
+
 TEST_F(Table5, ProgressOfAWholeRunAddsUpToTheGrandTotal)
 {
     for (uint32_t groups : {uint32_t(GroupAll), uint32_t(GroupGeneral), uint32_t(GroupKMap), 0u}) {
