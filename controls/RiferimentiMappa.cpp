@@ -13,9 +13,7 @@ TFormRiferimenti::TFormRiferimenti(QWidget *parent, qev::IDialogService *dialogs
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Modifica riferimenti mappa"));
     setFixedSize(226, 355);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));  // the design's font (mapped at start-up)
 
     LabelTitolo = new QLabel(QStringLiteral("Riferimenti"), this);
     LabelTitolo->setObjectName(QStringLiteral("LabelTitolo"));
