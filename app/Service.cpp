@@ -186,7 +186,10 @@ void TFormService::build()
     // Leaving the field keeps what was typed: the hours are written on close.
     EditCurrHours->SetValidation(false);
     EditCurrHours->SetUseUnitLabel(true);
-    EditCurrHours->UnitLabel()->setText(QStringLiteral("ore"));
+    QPalette unit = EditCurrHours->UnitLabel()->palette();
+    unit.setColor(QPalette::WindowText, Qt::black);  // on the light panel
+    EditCurrHours->UnitLabel()->setPalette(unit);
+    EditCurrHours->Frame()->SetUnitText(QStringLiteral("ore"));
     LabelMemoData = label(PanelService, "LabelMemoData", QStringLiteral("Note"), {16, 70, 200, 18});
     MemoData = new QLineEdit(PanelService);
     MemoData->setObjectName(QStringLiteral("MemoData"));
@@ -270,7 +273,7 @@ void TFormService::TranslateCaptions()
     LabelHours->setText(text(TxtHours, LabelHours->text()));
     LabelEditHours->setText(text(TxtHours, LabelEditHours->text()));
     LabCurrHours->setText(text(TxtHoursUnit, LabCurrHours->text()));
-    EditCurrHours->UnitLabel()->setText(text(TxtHoursUnit, EditCurrHours->UnitLabel()->text()));
+    EditCurrHours->Frame()->SetUnitText(text(TxtHoursUnit, EditCurrHours->UnitLabel()->text()));
     LabelData->setText(text(TxtNote, LabelData->text()));
     LabelMemoData->setText(text(TxtNote, LabelMemoData->text()));
     ButtonExit->SetCaption(text(TxtExit, ButtonExit->Caption()));

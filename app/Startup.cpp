@@ -11,6 +11,7 @@
 #include "PersPictures.h"
 #include "Personalisation.h"
 #include "QevRegistryData.h"
+#include "Service.h"
 #include "WidgetDialogs.h"
 #include "Windows1252.h"
 #include "iodata.h"
@@ -46,9 +47,9 @@ TStartup::TStartup(TStartupOptions options) : m_options(std::move(options)), m_p
 
 TStartup::~TStartup()
 {
+    m_pers->unload();
     m_formMain.reset();
     m_streamDati.reset();
-    m_pers->unload();
 }
 
 bool TStartup::RunFlag() const { return m_streamDati && m_streamDati->QevRegistryData()->Tag() != 0; }
@@ -87,6 +88,7 @@ void TStartup::CreateForms()
     m_streamDati = std::make_unique<TStreamDati>(*m_pers, m_options.Clock, m_options.Dialogs, nullptr);
     m_formMain = std::make_unique<TFormMain>(*m_streamDati, *m_pers, m_options.Dialogs, m_options.Clock);
     m_formMain->SetQuietFirstShow(m_options.QuietFirstShow);
+    m_formMain->OpenServiceDialog = [this] { TFormService::Execute(*m_streamDati, m_formMain.get()); };
     m_streamDati->SetMainWindow(m_formMain.get());
     m_streamDati->SetFormListProvider([] {
         QList<QObject *> forms;
@@ -118,9 +120,11 @@ int TStartup::Run()
             exitCode = ExitStartupFailed;
         }
         if (m_options.RunMessageLoop) {
+            // The loop has ended: the personalisation library goes first, then
+            // the forms and the data module.
+            m_pers->unload();
             m_formMain.reset();
             m_streamDati.reset();
-            m_pers->unload();
         }
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));

@@ -1,0 +1,248 @@
+// The service-interval dialog on the data module over the simulated ECU
+// (offscreen): the panels as the user goes through them, the messages, the
+// writes on close, and the main window's service picture opening it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "Main.h"
+#include "NumericEdit.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "Service.h"
+#include "SimulatedEcu.h"
+#include "Startup.h"
+#include "iodata.h"
+
+class ServiceFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void pinEntryUnlocks();
+    void thirdWrongPinCloses();
+    void newPinMismatchIsShown();
+    void closeWritesTheEdits();
+    void refusedWriteIsShown();
+    void mainWindowOpensTheDialog();
+
+private:
+    // The ECU's service block (and the image's copy of it).
+    void store(int flags, int hours, int pin);
+    int ecuHours() { return (m_ecu.peek(227, 1) | m_ecu.peek(227, 2) << 8) / 3; }
+    static void typeInto(QLineEdit *e, const QString &text)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    qev::ScriptedDialogs m_dialogs;
+    std::unique_ptr<TStreamDati> m_dm;
+    qevtest::SimulatedEcu m_ecu;
+};
+
+void ServiceFormTest::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    qputenv("HOME", m_settings.path().toUtf8());
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
+    m_pers.InitPers();
+    m_pers.InitPersonalisation();
+}
+
+void ServiceFormTest::init()
+{
+    m_dialogs = qev::ScriptedDialogs();
+    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    QVERIFY(TFormService::IsPinRequired(*m_dm));
+}
+
+void ServiceFormTest::cleanup()
+{
+    m_ecu.release();
+    m_dm.reset();
+}
+
+void ServiceFormTest::cleanupTestCase()
+{
+    qev::LibraryLoader::setSearchFolder(QString());
+}
+
+void ServiceFormTest::store(int flags, int hours, int pin)
+{
+    const QByteArray note("OFFICINA ROSSI");
+    const int units = hours * 3;
+    const int head[] = {flags, units & 0xFF, units >> 8, pin & 0xFF, pin >> 8};
+    for (int i = 0; i < 25; ++i) {
+        const int v = i < 5 ? head[i] : (i - 5 < note.size() ? note[i - 5] : 0);
+        QVERIFY(m_ecu.poke(227, i, v));
+        m_dm->SetRawValue(227, i, v);
+    }
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_ecu.poke(237, i, i == 0 ? 4 : 2));
+}
+
+void ServiceFormTest::pinEntryUnlocks()
+{
+    store(0x03, 120, 0x1234);
+    TFormService f(*m_dm);
+    f.show();
+    QVERIFY(f.PanelPin->isVisible());
+    QVERIFY(f.PanelData->isVisible());
+    QVERIFY(!f.PanelService->isVisible());
+    QVERIFY(!f.ButtonResetPin->isVisible());  // never before the PIN
+    QCOMPARE(f.LabelCurrHours->text(), QStringLiteral("120"));
+    QCOMPARE(f.LabelCurrData->text(), QStringLiteral("OFFICINA ROSSI"));
+    QCOMPARE(f.LabelNumTagliandiEffettuatiData->text(), QStringLiteral("4"));
+    f.grab().save(QStringLiteral("/tmp/service_pin.png"));
+
+    typeInto(f.EditInsPin, QStringLiteral("1234"));
+    QCOMPARE(f.State().pinTries(), 1);
+    QVERIFY(f.PanelService->isVisible());
+    QVERIFY(!f.PanelPin->isVisible());
+    QVERIFY(f.ButtonResetPin->isVisible());
+    QVERIFY(f.CheckEnableService->isChecked());
+    QVERIFY(f.CheckDisableGas->isChecked());
+    QVERIFY(f.CheckServicePin->isChecked());
+    QVERIFY(f.EditPartenzeEmergenza->isVisible());
+    QCOMPARE(f.EditCurrHours->text(), QStringLiteral("120"));
+    f.grab().save(QStringLiteral("/tmp/service_edit.png"));
+
+    // The program's own change of the PIN box (protection off) is no entry.
+    f.CheckServicePin->click();
+    QCOMPARE(f.EditInsPin->text(), QStringLiteral("0000"));
+    QCOMPARE(f.State().pinTries(), 1);
+    QVERIFY(f.isVisible());
+    f.reject();
+    QVERIFY(m_dialogs.boxes.isEmpty());
+}
+
+void ServiceFormTest::thirdWrongPinCloses()
+{
+    store(0x01, 50, 0x4321);
+    const QList<int> before = {m_ecu.peek(227, 0), m_ecu.peek(227, 3)};
+    TFormService f(*m_dm);
+    f.show();
+    typeInto(f.EditInsPin, QStringLiteral("1111"));
+    typeInto(f.EditInsPin, QStringLiteral("2222"));
+    QVERIFY(f.isVisible());
+    QVERIFY(f.PanelPin->isVisible());
+    typeInto(f.EditInsPin, QStringLiteral("3333"));
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.result(), int(QDialog::Rejected));
+    QCOMPARE((QList<int>{m_ecu.peek(227, 0), m_ecu.peek(227, 3)}), before);
+}
+
+void ServiceFormTest::newPinMismatchIsShown()
+{
+    store(0x01, 50, 0);
+    TFormService f(*m_dm);
+    f.show();
+    QVERIFY(f.PanelService->isVisible());  // no PIN stored
+    f.CheckServicePin->click();
+    QVERIFY(f.PanelNewPin->isVisible());
+    QVERIFY(!f.ButtonExit->isVisible());
+    QVERIFY(f.EditPin->text().isEmpty());  // no PIN is suggested
+    typeInto(f.EditPin, QStringLiteral("1357"));
+    QCOMPARE(f.focusWidget(), f.EditPin2);
+    typeInto(f.EditPin2, QStringLiteral("1358"));
+    f.grab().save(QStringLiteral("/tmp/service_newpin.png"));
+    f.ButtonNewPin->click();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, f.PinMismatchText);
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    QVERIFY(!f.PinMismatchText.isEmpty());
+    QVERIFY(f.PanelNewPin->isVisible());
+
+    // Escape gives up: the protection stays off.
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(f.PanelService->isVisible());
+    QVERIFY(!f.CheckServicePin->isChecked());
+    QVERIFY(f.isVisible());
+}
+
+void ServiceFormTest::closeWritesTheEdits()
+{
+    store(0x01, 50, 0);
+    TFormService f(*m_dm);
+    f.show();
+    typeInto(f.EditCurrHours, QStringLiteral("25000"));
+    typeInto(f.MemoData, QStringLiteral("NEW NOTE"));
+    f.CheckServicePin->click();
+    typeInto(f.EditPin, QStringLiteral("1234"));
+    typeInto(f.EditPin2, QStringLiteral("1234"));
+    f.ButtonNewPin->click();
+    QVERIFY(f.CheckServicePin->isChecked());
+    QVERIFY(f.ButtonModifyPin->isEnabled());
+    f.ButtonExit->click();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(ecuHours(), 20000);
+    QCOMPARE(m_ecu.peek(227, 3) | m_ecu.peek(227, 4) << 8, 0x1234);
+    QCOMPARE(m_ecu.peek(227, 5), int('N'));
+    QCOMPARE(m_ecu.peek(227, 0), 0x05);  // the first setting recorded
+    QVERIFY(m_dialogs.boxes.isEmpty());
+}
+
+void ServiceFormTest::refusedWriteIsShown()
+{
+    store(0x01, 50, 0);
+    QVERIFY(m_ecu.setSwitch("refuse_write", "227"));
+    TFormService f(*m_dm);
+    f.show();
+    f.CheckDisableGas->click();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QVERIFY(!f.CheckDisableGas->isChecked());  // shows what the ECU holds
+    typeInto(f.EditCurrHours, QStringLiteral("300"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    QCOMPARE(m_dialogs.boxes[1].icon, qev::MsgIcon::Error);
+    QCOMPARE(m_dialogs.boxes[1].caption, f.windowTitle());
+    QCOMPARE(ecuHours(), 50);
+}
+
+void ServiceFormTest::mainWindowOpensTheDialog()
+{
+    m_ecu.release();
+    m_dm.reset();
+    TStartupOptions o;
+    o.Dialogs = &m_dialogs;
+    o.Clock = &m_clock;
+    o.RunMessageLoop = false;
+    o.QuietFirstShow = true;
+    TStartup startup(o);
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    QVERIFY(m_ecu.attach(startup.StreamDati()->QevConnection()->Link()));
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TFormService *>(QApplication::activeModalWidget());
+        opened = form != nullptr;
+        if (form)
+            form->ButtonExit->click();
+    });
+    startup.FormMain()->ImageServiceClick();
+    QVERIFY(opened);
+    m_ecu.release();
+}
+
+QTEST_MAIN(ServiceFormTest)
+#include "service_form_qtest.moc"
