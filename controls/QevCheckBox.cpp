@@ -36,7 +36,10 @@ bool checkConditionHolds(TCheckCondition c, double v, double conditionValue, dou
     return false;
 }
 
-TQevCheckBox::TQevCheckBox(QWidget *parent) : QCheckBox(parent), m_resizer(new TResizer(this, this)) {}
+TQevCheckBox::TQevCheckBox(QWidget *parent) : QCheckBox(parent)
+{
+    m_resizer = new TResizer(this, this);  // once every member exists
+}
 
 TQevCheckBox::~TQevCheckBox()
 {

@@ -81,7 +81,7 @@ private:
     // Writes the clicked state; false when nothing was written.
     bool writeState();
 
-    TResizer *m_resizer;
+    TResizer *m_resizer = nullptr;
     QPointer<TQevNumber> m_item;
     TCheckCondition m_condition = ccNotEqualTo;
     double m_conditionValue = 0;

@@ -8,8 +8,10 @@
 #include "WinMessages.h"
 #include "Windows1252.h"
 
-TQevLabel::TQevLabel(QWidget *parent) : QLabel(parent), m_resizer(new TResizer(this, this))
+TQevLabel::TQevLabel(QWidget *parent) : QLabel(parent)
 {
+    // Made here, once every member exists: a new child is an event for the label.
+    m_resizer = new TResizer(this, this);
     m_onColor = m_offColor = palette().color(QPalette::WindowText);
     m_child = new TChildLabel(this);
     render();

@@ -89,7 +89,7 @@ private:
     QString vectorText() const;
     void setCaption(const QString &text);
 
-    TResizer *m_resizer;
+    TResizer *m_resizer = nullptr;
     QPointer<TChildLabel> m_child;
     QPointer<TQevSerialData> m_item;
     TLabelStyle m_style = lsLabeledValue;

@@ -9,10 +9,12 @@
 #include "NumericKeyFilter.h"
 #include "WinMessages.h"
 
-TValueEditEx::TValueEditEx(QWidget *parent)
-    : QLineEdit(parent), m_label(new TChildLabel(this)), m_resizer(new TResizer(this, this)),
-      m_frame(new TSkinFrame(this))
+TValueEditEx::TValueEditEx(QWidget *parent) : QLineEdit(parent)
 {
+    // Made here, once every member exists: a new child is an event for the editor.
+    m_label = new TChildLabel(this);
+    m_resizer = new TResizer(this, this);
+    m_frame = new TSkinFrame(this);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resize(96, sizeHint().height());
     m_label->Update();

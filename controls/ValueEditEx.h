@@ -92,7 +92,7 @@ private:
     void handleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam);
 
     QPointer<TChildLabel> m_label;
-    TResizer *m_resizer;
+    TResizer *m_resizer = nullptr;
     QPointer<TQevNumber> m_item;
     bool m_validation = true;
     QPointer<QWidget> m_next;
@@ -101,5 +101,5 @@ private:
     TDataDefinedAspect m_aspect = ddNone;
     bool m_defined = true;
     bool m_autoSize = false;
-    TSkinFrame *m_frame;
+    TSkinFrame *m_frame = nullptr;
 };
