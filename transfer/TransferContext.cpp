@@ -272,12 +272,12 @@ void TTransferContext::writeKey(const TTransferBlock &b, const QString &key, int
 
 // ---- progress
 
-int TTransferContext::blockBytes(const TTransferBlock &b) const
+int TTransferContext::blockBytes(const TStreamDati &dm, const TTransferBlock &b)
 {
     if (b.progressBytes >= 0)
         return b.progressBytes;
     if (b.serialCode >= 0)
-        return m_dm.GetBoundComponentsSize(uint32_t(b.serialCode));
+        return dm.GetBoundComponentsSize(uint32_t(b.serialCode));
     return b.count() * b.width();
 }
 
@@ -463,6 +463,10 @@ void TTransferContext::runBlock(const TTransferBlock &b)
         QString error;
         if (!m_dm.TransferBoundComponents(uint32_t(b.serialCode), m_ops, &error))
             fail(error.isEmpty() ? blockErrorText() : error);
+        // The items let a failed write pass once the link is down; a run
+        // that began connected and lost the link among them has failed.
+        if (writing() && m_startedConnected && !connected())
+            fail();
         stepBytes(blockBytes(b));
         return;
     }

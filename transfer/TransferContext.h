@@ -128,7 +128,8 @@ public:
     // Adds `bytes` within the current block's size.
     void stepBytes(int bytes);
     // Bytes a block adds in every run.
-    int blockBytes(const TTransferBlock &b) const;
+    int blockBytes(const TTransferBlock &b) const { return blockBytes(m_dm, b); }
+    static int blockBytes(const TStreamDati &dm, const TTransferBlock &b);
     int runningTotal() const;
     int grandTotal() const;
 

@@ -33,11 +33,9 @@ TTransferEngine::~TTransferEngine() = default;
 
 int TTransferEngine::GrandTotal(const TStreamDati &dm, const TTransferTable &table)
 {
-    // blockBytes reads nothing but the data module's registry sizes.
-    TTransferContext ctx(const_cast<TStreamDati &>(dm), nullptr, 0, 0, false);
     int total = 0;
     for (const TTransferBlock &b : table)
-        total += ctx.blockBytes(b);
+        total += TTransferContext::blockBytes(dm, b);
     return total;
 }
 
