@@ -18,16 +18,6 @@
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "qevgrid_bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
-
 struct SkinnedGrid {
     TQevMatrix map;
     TQevVector cols, rows;
@@ -75,7 +65,6 @@ struct SkinnedGrid {
 
 void BM_FullPaintSkinned13x13(benchmark::State &state)
 {
-    app();
     SkinnedGrid g;
     QImage image(g.grid.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -87,7 +76,6 @@ BENCHMARK(BM_FullPaintSkinned13x13)->Unit(benchmark::kMicrosecond);
 
 void BM_MarkerMove(benchmark::State &state)
 {
-    app();
     SkinnedGrid g;
     g.grid.show();
     QCoreApplication::processEvents();
@@ -107,3 +95,16 @@ void BM_MarkerMove(benchmark::State &state)
 BENCHMARK(BM_MarkerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The application object lives on main's stack, so it goes before Qt's own globals.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
