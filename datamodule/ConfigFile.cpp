@@ -203,13 +203,35 @@ QByteArray cutText(const QString &text, int maxLength)
 }
 
 // The sections of the configuration-file layout.
-constexpr const char *kLayoutSections[] = {
-    "Generale",   "Temperatura", "MappaCoefficientiK", "RiferimentiTempiK", "RiferimentiGiriK",
-    "TempiKOpenLoop", "Lambda",  "RiferimentiGiri",    "Sez0001",           "Accensione-Cambio",
-    "Iniezione",  "TPS",         "Diagnosi",           "SensoreDiLivello",  "Arricchimento",
-    "Emulazione", "Sez0002",     "Sez0004",            "PressioneDifferenziale", "Sez0005",
-    "Sez0006",    "Sez0003",     "RiferimentiMAP",     "TInjDefault",       "AutoTaratura",
-    "TInjFiltro", "Anticipo",    "LIQUID_INJECTION",   "Sez0000"};
+constexpr const char *kLayoutSections[] = {"Generale",
+                                           "Temperatura",
+                                           "MappaCoefficientiK",
+                                           "RiferimentiTempiK",
+                                           "RiferimentiGiriK",
+                                           "TempiKOpenLoop",
+                                           "Lambda",
+                                           "RiferimentiGiri",
+                                           "Sez0001",
+                                           "Accensione-Cambio",
+                                           "Iniezione",
+                                           "TPS",
+                                           "Diagnosi",
+                                           "SensoreDiLivello",
+                                           "Arricchimento",
+                                           "Emulazione",
+                                           "Sez0002",
+                                           "Sez0004",
+                                           "PressioneDifferenziale",
+                                           "Sez0005",
+                                           "Sez0006",
+                                           "Sez0003",
+                                           "RiferimentiMAP",
+                                           "TInjDefault",
+                                           "AutoTaratura",
+                                           "TInjFiltro",
+                                           "Anticipo",
+                                           "LIQUID_INJECTION",
+                                           "Sez0000"};
 
 bool isLayoutSection(QByteArrayView line)
 {
@@ -437,8 +459,9 @@ bool TConfigFile::UnscrambleFile(const QString &scrambledPath, const QString &pl
     QByteArray plain;
     if (!scrambled || !qev::scrambler::unscrambleWhole(*scrambled, m_key, &plain))
         return false;  // unreadable or cut
-    return writeWholeFile(plainPath, QByteArray(qev::scrambler::kPlainMarker.data(), qev::scrambler::kPlainMarker.size()) +
-                                         QByteArrayLiteral("\r\n") + plain);
+    return writeWholeFile(plainPath,
+                          QByteArray(qev::scrambler::kPlainMarker.data(), qev::scrambler::kPlainMarker.size()) +
+                              QByteArrayLiteral("\r\n") + plain);
 }
 
 bool TConfigFile::UnscrambleFromMemory(QByteArrayView data, const QString &plainPath) const

@@ -44,8 +44,8 @@ bool TStreamDati::LoadDiagnosisTemplate()
     bool complete = true;
     for (int i = 0; i < 5; ++i) {
         int v = 0;
-        complete = m_configFile.ReadIniInteger(v, QStringLiteral("Abilitazione") + QString::number(i), section) &&
-                   complete;
+        complete =
+            m_configFile.ReadIniInteger(v, QStringLiteral("Abilitazione") + QString::number(i), section) && complete;
         enable[size_t(i)] = v;
     }
     for (int m = 0; m < 3; ++m)

@@ -101,9 +101,9 @@ TEST(IniFile, NamesReadBackTheSameAfterASaveAndALoad)
         bool writable;
     };
     const Case cases[] = {
-        {"S", "a=b", false},      {"S", ";comment", false}, {"S", "[T]", false},   {"S]x", "k", false},
-        {"S", "", false},         {"S", " \t ", false},     {"S", "N cilindri", true}, {"S", "k;v", true},
-        {"S", "k[0]", true},      {"[S", "k", true},        {"S[1", "k", true},    {" S ", " pad ", true},
+        {"S", "a=b", false},     {"S", ";comment", false}, {"S", "[T]", false},       {"S]x", "k", false},
+        {"S", "", false},        {"S", " \t ", false},     {"S", "N cilindri", true}, {"S", "k;v", true},
+        {"S", "k[0]", true},     {"[S", "k", true},        {"S[1", "k", true},        {" S ", " pad ", true},
         {"S", "v\xe0lue", true},
     };
     TQevIniFile ini;

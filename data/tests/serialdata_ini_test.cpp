@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "IniFile.h"
+#include "MessageRecorder.h"
 #include "QevMatrix.h"
 #include "QevNumber.h"
 #include "QevVector.h"
-#include "MessageRecorder.h"
 #include "RecordingConnection.h"
 
 using qevtest::MessageRecorder;
@@ -248,45 +248,45 @@ TEST_P(HexLines, SavedLineAndItsReadBack)
     EXPECT_EQ(QString::number(tag, 16).toUpper(), QString(GetParam().line).left(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, HexLines,
-    ::testing::Values(HexCase{"Number",
-                              [](auto c) {
-                                  auto n = item<TQevNumber>(c, "H");
-                                  n->SetRawValue(0x2A);
-                                  return std::unique_ptr<TQevSerialData>(std::move(n));
-                              },
-                              "F0 10 FF 1 1 2A", "WriteValue(0x10,42)"},
-                      HexCase{"NumberCellNegative",
-                              [](auto c) {
-                                  auto n = item<TQevNumber>(c, "H");
-                                  n->SetSigned(true);
-                                  n->SetRowIndex(3);
-                                  n->SetColIndex(1);
-                                  n->SetRawValue(-2);
-                                  return std::unique_ptr<TQevSerialData>(std::move(n));
-                              },
-                              "F2 410 FF 1 3 FFFFFFFE", "WriteMatrixValue(0x410,3,1,-2)"},
-                      HexCase{"VectorRow",
-                              [](auto c) {
-                                  auto v = item<TQevVector>(c, "H");
-                                  v->SetArrayDimension(3);
-                                  v->SetType(vtMatrixRow);
-                                  v->SetRawValue(1, 0xAB);
-                                  return std::unique_ptr<TQevSerialData>(std::move(v));
-                              },
-                              "F4 3110 FF 3 1 0 AB 0", "WriteRow(0x3110,[0,171,0],0)"},
-                      HexCase{"MatrixColumnByColumn",
-                              [](auto c) {
-                                  auto m = item<TQevMatrix>(c, "H");
-                                  m->SetColCount(2);
-                                  m->SetRowCount(2);
-                                  m->SetRawValue(0, 1, 1);
-                                  m->SetRawValue(1, 0, 2);
-                                  return std::unique_ptr<TQevSerialData>(std::move(m));
-                              },
-                              "F8 2110 FF 2 2 0 2 1 0", "WriteRow(0x2110,[0,1],0);WriteRow(0x2110,[2,0],1)"}),
-    [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, HexLines,
+                         ::testing::Values(HexCase{"Number",
+                                                   [](auto c) {
+                                                       auto n = item<TQevNumber>(c, "H");
+                                                       n->SetRawValue(0x2A);
+                                                       return std::unique_ptr<TQevSerialData>(std::move(n));
+                                                   },
+                                                   "F0 10 FF 1 1 2A", "WriteValue(0x10,42)"},
+                                           HexCase{"NumberCellNegative",
+                                                   [](auto c) {
+                                                       auto n = item<TQevNumber>(c, "H");
+                                                       n->SetSigned(true);
+                                                       n->SetRowIndex(3);
+                                                       n->SetColIndex(1);
+                                                       n->SetRawValue(-2);
+                                                       return std::unique_ptr<TQevSerialData>(std::move(n));
+                                                   },
+                                                   "F2 410 FF 1 3 FFFFFFFE", "WriteMatrixValue(0x410,3,1,-2)"},
+                                           HexCase{"VectorRow",
+                                                   [](auto c) {
+                                                       auto v = item<TQevVector>(c, "H");
+                                                       v->SetArrayDimension(3);
+                                                       v->SetType(vtMatrixRow);
+                                                       v->SetRawValue(1, 0xAB);
+                                                       return std::unique_ptr<TQevSerialData>(std::move(v));
+                                                   },
+                                                   "F4 3110 FF 3 1 0 AB 0", "WriteRow(0x3110,[0,171,0],0)"},
+                                           HexCase{"MatrixColumnByColumn",
+                                                   [](auto c) {
+                                                       auto m = item<TQevMatrix>(c, "H");
+                                                       m->SetColCount(2);
+                                                       m->SetRowCount(2);
+                                                       m->SetRawValue(0, 1, 1);
+                                                       m->SetRawValue(1, 0, 2);
+                                                       return std::unique_ptr<TQevSerialData>(std::move(m));
+                                                   },
+                                                   "F8 2110 FF 2 2 0 2 1 0",
+                                                   "WriteRow(0x2110,[0,1],0);WriteRow(0x2110,[2,0],1)"}),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST(HexLines, ShortLinesPadWithZeroWrongShapesAndBadFieldsAreRefused)
 {

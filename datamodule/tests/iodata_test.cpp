@@ -23,13 +23,13 @@
 #include "IniFile.h"
 #include "LibraryLoader.h"
 #include "MessageRecorder.h"
-#include "SimulatedEcu.h"
 #include "Personalisation.h"
 #include "QevMatrix.h"
 #include "QevNumber.h"
 #include "QevPacketData.h"
 #include "QevRegistryData.h"
 #include "QevVector.h"
+#include "SimulatedEcu.h"
 #include "WinMessages.h"
 #include "iodata.h"
 
@@ -780,7 +780,8 @@ TEST_F(WithEcu, DiagnosisTemplateGoesToTheEcuOnlyWhenTheEditionHasOne)
                        "Abilitazione4=31\r\n";
     for (int m = 0; m < 3; ++m)
         for (int g = 0; g < 3; ++g)
-            plain += QStringLiteral("Azione%1_%2=%3\r\n").arg(m).arg(g).arg(m == 1 && g == 2 ? 7 : m * 3 + g).toLatin1();
+            plain +=
+                QStringLiteral("Azione%1_%2=%3\r\n").arg(m).arg(g).arg(m == 1 && g == 2 ? 7 : m * 3 + g).toLatin1();
     QByteArray offered = plain;
     int asked = 0;
     bool offer = true;

@@ -4,8 +4,7 @@
 
 namespace qev {
 
-template <class R, class F>
-R guarded(R failed, F &&body) noexcept
+template <class R, class F> R guarded(R failed, F &&body) noexcept
 {
     try {
         return body();
@@ -14,8 +13,7 @@ R guarded(R failed, F &&body) noexcept
     }
 }
 
-template <class F>
-void guardedVoid(F &&body) noexcept
+template <class F> void guardedVoid(F &&body) noexcept
 {
     try {
         body();

@@ -30,25 +30,70 @@ public:
     }
 
     // EcuLink
-    int32_t GetComPort() override { return call(0, [&] { return m_link->GetComPort(); }); }
-    void SetComPort(int32_t p) override { run([&] { m_link->SetComPort(p); }); }
-    void SetLinkOption1(int32_t v) override { run([&] { m_link->SetLinkOption1(v); }); }
-    void SetLinkOption2(int32_t v) override { run([&] { m_link->SetLinkOption2(v); }); }
-    void SetLinkOption3(int32_t v) override { run([&] { m_link->SetLinkOption3(v); }); }
-    void Shutdown() override { run([&] { m_link->Shutdown(); }); }
-    void SetAppTitle(const char *t) override { run([&] { m_link->SetAppTitle(t); }); }
-    void SetMessageText(const char *t, int32_t i) override { run([&] { m_link->SetMessageText(t, i); }); }
-    void SetNotifyWindow(ecu::NotifyTarget t) override { run([&] { m_link->SetNotifyWindow(t); }); }
-    void BeginReconnect() override { run([&] { m_link->BeginReconnect(); }); }
-    void EndReconnect() override { run([&] { m_link->EndReconnect(); }); }
-    void ResetLink() override { run([&] { m_link->ResetLink(); }); }
-    void SetReplyTimeout(int32_t ms) override { run([&] { m_link->SetReplyTimeout(ms); }); }
+    int32_t GetComPort() override
+    {
+        return call(0, [&] { return m_link->GetComPort(); });
+    }
+    void SetComPort(int32_t p) override
+    {
+        run([&] { m_link->SetComPort(p); });
+    }
+    void SetLinkOption1(int32_t v) override
+    {
+        run([&] { m_link->SetLinkOption1(v); });
+    }
+    void SetLinkOption2(int32_t v) override
+    {
+        run([&] { m_link->SetLinkOption2(v); });
+    }
+    void SetLinkOption3(int32_t v) override
+    {
+        run([&] { m_link->SetLinkOption3(v); });
+    }
+    void Shutdown() override
+    {
+        run([&] { m_link->Shutdown(); });
+    }
+    void SetAppTitle(const char *t) override
+    {
+        run([&] { m_link->SetAppTitle(t); });
+    }
+    void SetMessageText(const char *t, int32_t i) override
+    {
+        run([&] { m_link->SetMessageText(t, i); });
+    }
+    void SetNotifyWindow(ecu::NotifyTarget t) override
+    {
+        run([&] { m_link->SetNotifyWindow(t); });
+    }
+    void BeginReconnect() override
+    {
+        run([&] { m_link->BeginReconnect(); });
+    }
+    void EndReconnect() override
+    {
+        run([&] { m_link->EndReconnect(); });
+    }
+    void ResetLink() override
+    {
+        run([&] { m_link->ResetLink(); });
+    }
+    void SetReplyTimeout(int32_t ms) override
+    {
+        run([&] { m_link->SetReplyTimeout(ms); });
+    }
     bool ReadIdentification(ecu::EcuIdentification *r) override
     {
         return call(false, [&] { return m_link->ReadIdentification(r); });
     }
-    bool Connect() override { return call(false, [&] { return m_link->Connect(); }); }
-    void Disconnect() override { run([&] { m_link->Disconnect(); }); }
+    bool Connect() override
+    {
+        return call(false, [&] { return m_link->Connect(); });
+    }
+    void Disconnect() override
+    {
+        run([&] { m_link->Disconnect(); });
+    }
     bool SendCommand(int32_t c, uint8_t *d, int32_t *rl, int32_t dl, int32_t cap) override
     {
         return call(false, [&] { return m_link->SendCommand(c, d, rl, dl, cap); });
@@ -77,7 +122,10 @@ public:
     {
         return call(false, [&] { return m_link->WriteArray(d, v, n); });
     }
-    bool WriteValue(uint32_t d, int32_t v) override { return call(false, [&] { return m_link->WriteValue(d, v); }); }
+    bool WriteValue(uint32_t d, int32_t v) override
+    {
+        return call(false, [&] { return m_link->WriteValue(d, v); });
+    }
     bool WriteIndexedValue(uint32_t d, int32_t i, int32_t v) override
     {
         return call(false, [&] { return m_link->WriteIndexedValue(d, i, v); });
@@ -102,8 +150,14 @@ public:
     {
         return call(false, [&] { return m_link->ReadBootIdentification(r); });
     }
-    bool IsApplicationPresent() override { return call(false, [&] { return m_link->IsApplicationPresent(); }); }
-    bool IsConnected() override { return call(false, [&] { return m_link->IsConnected(); }); }
+    bool IsApplicationPresent() override
+    {
+        return call(false, [&] { return m_link->IsApplicationPresent(); });
+    }
+    bool IsConnected() override
+    {
+        return call(false, [&] { return m_link->IsConnected(); });
+    }
     int32_t GetStatus() override
     {
         if (m_faulted)
@@ -114,8 +168,14 @@ public:
             return ecu::kStatusBadArg;
         }
     }
-    bool IsWirelessDevicePresent() override { return call(false, [&] { return m_link->IsWirelessDevicePresent(); }); }
-    void ShowWirelessDeviceManager() override { run([&] { m_link->ShowWirelessDeviceManager(); }); }
+    bool IsWirelessDevicePresent() override
+    {
+        return call(false, [&] { return m_link->IsWirelessDevicePresent(); });
+    }
+    void ShowWirelessDeviceManager() override
+    {
+        run([&] { m_link->ShowWirelessDeviceManager(); });
+    }
     int32_t ReprogramFromFile(const char *f, int32_t c, int32_t r1, int32_t r2) override
     {
         return call(kFailedResult, [&] { return m_link->ReprogramFromFile(f, c, r1, r2); });
@@ -127,28 +187,63 @@ public:
     ecu::EcuSimulation *Simulation() override { return m_sim ? this : nullptr; }
 
     // EcuSimulation
-    void SetTimeSource(ecu::SimNowFn f, void *ctx) override { run([&] { m_sim->SetTimeSource(f, ctx); }); }
-    int64_t SimTimeMs() override { return call(int64_t(0), [&] { return m_sim->SimTimeMs(); }); }
-    bool SetSwitch(const char *k, const char *v) override { return call(false, [&] { return m_sim->SetSwitch(k, v); }); }
-    bool LoadProfile(const char *p) override { return call(false, [&] { return m_sim->LoadProfile(p); }); }
+    void SetTimeSource(ecu::SimNowFn f, void *ctx) override
+    {
+        run([&] { m_sim->SetTimeSource(f, ctx); });
+    }
+    int64_t SimTimeMs() override
+    {
+        return call(int64_t(0), [&] { return m_sim->SimTimeMs(); });
+    }
+    bool SetSwitch(const char *k, const char *v) override
+    {
+        return call(false, [&] { return m_sim->SetSwitch(k, v); });
+    }
+    bool LoadProfile(const char *p) override
+    {
+        return call(false, [&] { return m_sim->LoadProfile(p); });
+    }
     const char *LastError() override
     {
         if (m_faulted)
             return "internal error of the communication library";
         return call(static_cast<const char *>(""), [&] { return m_sim->LastError(); });
     }
-    void ResetSimulation() override { run([&] { m_sim->ResetSimulation(); }); }
-    bool PeekValue(int32_t c, int32_t i, int32_t *v) override { return call(false, [&] { return m_sim->PeekValue(c, i, v); }); }
-    bool PokeValue(int32_t c, int32_t i, int32_t v) override { return call(false, [&] { return m_sim->PokeValue(c, i, v); }); }
-    void SetEngineMode(int32_t m) override { run([&] { m_sim->SetEngineMode(m); }); }
-    void SetThrottle(int32_t p) override { run([&] { m_sim->SetThrottle(p); }); }
-    void SetTemperatures(int32_t r, int32_t g) override { run([&] { m_sim->SetTemperatures(r, g); }); }
-    void RaiseFault(int32_t b, int32_t bit) override { run([&] { m_sim->RaiseFault(b, bit); }); }
-    int32_t CallCount() override { return call(0, [&] { return m_sim->CallCount(); }); }
+    void ResetSimulation() override
+    {
+        run([&] { m_sim->ResetSimulation(); });
+    }
+    bool PeekValue(int32_t c, int32_t i, int32_t *v) override
+    {
+        return call(false, [&] { return m_sim->PeekValue(c, i, v); });
+    }
+    bool PokeValue(int32_t c, int32_t i, int32_t v) override
+    {
+        return call(false, [&] { return m_sim->PokeValue(c, i, v); });
+    }
+    void SetEngineMode(int32_t m) override
+    {
+        run([&] { m_sim->SetEngineMode(m); });
+    }
+    void SetThrottle(int32_t p) override
+    {
+        run([&] { m_sim->SetThrottle(p); });
+    }
+    void SetTemperatures(int32_t r, int32_t g) override
+    {
+        run([&] { m_sim->SetTemperatures(r, g); });
+    }
+    void RaiseFault(int32_t b, int32_t bit) override
+    {
+        run([&] { m_sim->RaiseFault(b, bit); });
+    }
+    int32_t CallCount() override
+    {
+        return call(0, [&] { return m_sim->CallCount(); });
+    }
 
 private:
-    template <class R, class F>
-    R call(R failed, F &&f) noexcept
+    template <class R, class F> R call(R failed, F &&f) noexcept
     {
         m_faulted = false;
         try {
@@ -158,8 +253,7 @@ private:
             return failed;
         }
     }
-    template <class F>
-    void run(F &&f) noexcept
+    template <class F> void run(F &&f) noexcept
     {
         m_faulted = false;
         try {

@@ -79,10 +79,22 @@ public:
         }
     }
 
-    TQevConnection &connection() { return m_own; }
-    ecu::EcuLink *link() const { return m_link; }
-    ecu::EcuSimulation *sim() const { return m_sim; }
-    const QString &errorString() const { return m_error; }
+    TQevConnection &connection()
+    {
+        return m_own;
+    }
+    ecu::EcuLink *link() const
+    {
+        return m_link;
+    }
+    ecu::EcuSimulation *sim() const
+    {
+        return m_sim;
+    }
+    const QString &errorString() const
+    {
+        return m_error;
+    }
 
     // The ECU's memory, bypassing the link. peek answers `missing` when the
     // code or index does not exist.
@@ -96,7 +108,10 @@ public:
         int32_t v = 0;
         return m_sim && m_sim->PeekValue(code, index, &v);
     }
-    bool poke(int code, int index, int32_t value) { return m_sim && m_sim->PokeValue(code, index, value); }
+    bool poke(int code, int index, int32_t value)
+    {
+        return m_sim && m_sim->PokeValue(code, index, value);
+    }
     // A failure switch or identity setting (README, "Simulated ECU").
     bool setSwitch(const char *key, const char *value)
     {
@@ -105,10 +120,16 @@ public:
         m_error = m_sim ? QString::fromUtf8(m_sim->LastError()) : QStringLiteral("no simulated ECU");
         return false;
     }
-    bool setSwitch(const char *key, const QString &value) { return setSwitch(key, value.toUtf8().constData()); }
+    bool setSwitch(const char *key, const QString &value)
+    {
+        return setSwitch(key, value.toUtf8().constData());
+    }
 
 private:
-    static int64_t clockNow(void *ctx) { return static_cast<qev::FakeClock *>(ctx)->nowMs(); }
+    static int64_t clockNow(void *ctx)
+    {
+        return static_cast<qev::FakeClock *>(ctx)->nowMs();
+    }
 
     TQevConnection m_own;
     bool m_loadedOwn = false;

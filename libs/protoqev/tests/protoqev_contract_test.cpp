@@ -8,11 +8,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <set>
-#include <string>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Clock.h"
@@ -290,8 +290,8 @@ TEST_F(Ecu, WriteCountMustBeTheDescriptorsCount)
         uint32_t descriptor;
         int32_t count;
     };
-    const Case cases[] = {{arr(12, 12, kDescWord), 6}, {arr(12, 6, kDescWord), 12}, {12 | kDescWord, 2},
-                          {arr(12, 0, kDescWord), 12}};
+    const Case cases[] = {
+        {arr(12, 12, kDescWord), 6}, {arr(12, 6, kDescWord), 12}, {12 | kDescWord, 2}, {arr(12, 0, kDescWord), 12}};
     for (const Case &c : cases) {
         EXPECT_FALSE(link->WriteArray(c.descriptor, rpm, c.count)) << std::hex << c.descriptor << " " << c.count;
         EXPECT_EQ(link->GetStatus(), kStatusBadArg);
