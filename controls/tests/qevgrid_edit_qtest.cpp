@@ -136,6 +136,12 @@ void QevGridEditTest::changesOnASelection()
     QCOMPARE(f.cells(), before);
     QCOMPARE(f.link->matrixWrites, 5);
     QVERIFY(!f.grid.CanUndo());
+
+    // A change refused everywhere wrote nothing: no record to undo.
+    f.select(0, 1, 0, 1);
+    f.grid.ApplyModification(value, ModifyMode(mode));
+    QCOMPARE(f.cell(0, 1), 20);
+    QVERIFY(!f.grid.CanUndo());
 }
 
 void QevGridEditTest::valueDialogFromEnter()
