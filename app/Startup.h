@@ -38,8 +38,8 @@ public:
     static constexpr int ExitStartupFailed = 1;
 
     explicit TStartup(TStartupOptions options);
-    // Frees the forms, then the data module (the connection, the settings
-    // written back, the translator), then the personalisation library.
+    // Frees the personalisation library, then the forms, then the data module
+    // (the connection, the settings written back, the translator).
     ~TStartup();
     TStartup(const TStartup &) = delete;
     TStartup &operator=(const TStartup &) = delete;
