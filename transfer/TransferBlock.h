@@ -29,11 +29,11 @@ struct TTransferBlock;
 
 // ---- bits of the `ops` argument of TransferConfiguration
 enum TTransferOp : uint32_t {
-    TransferLoad = 0x001,           // load from the file or the built-in default configuration
-    TransferRead = 0x002,           // read from the ECU
-    TransferSave = 0x004,           // save into the file
-    TransferWrite = 0x008,          // write into the ECU
-    TransferInjectorCheck = 0x010,  // compare the injector type first
+    TransferLoad = 0x001,             // load from the file or the built-in default configuration
+    TransferRead = 0x002,             // read from the ECU
+    TransferSave = 0x004,             // save into the file
+    TransferWrite = 0x008,            // write into the ECU
+    TransferInjectorCheck = 0x010,    // compare the injector type first
     TransferClearFirstStart = 0x020,  // clear bit 0 of parameter 1 at the end
     TransferLoadContainer = 0x040,    // load the built-in default through the encrypted container
     TransferScriptRecords = 0x080,    // every block writes its command-script record
@@ -105,9 +105,9 @@ enum class TKMapDependence : uint8_t {
 
 // The availability flag that a block keeps beside its parameter.
 struct TAvailability {
-    bool kept = false;           // the block keeps the flag
-    int id = -1;                 // whose flag (-1: the block's imageId or id)
-    bool onLoad = true;          // the value a load gives it
+    bool kept = false;              // the block keeps the flag
+    int id = -1;                    // whose flag (-1: the block's imageId or id)
+    bool onLoad = true;             // the value a load gives it
     uint8_t ops = OpL | OpR | OpW;  // the operations that set it (W only while connected)
 };
 

@@ -31,8 +31,7 @@ void elementRange(const TTransferBlock &b, int32_t &lo, int32_t &hi)
 
 }  // namespace
 
-TTransferContext::TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t ops, uint32_t groupMask,
-                                   bool notify)
+TTransferContext::TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t ops, uint32_t groupMask, bool notify)
     : m_dm(dm), m_link(link), m_ops(ops), m_groupMask(groupMask), m_notify(notify)
 {
     m_startedConnected = connected();
@@ -40,19 +39,28 @@ TTransferContext::TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t
     m_kCols = dm.GetKMapColCount();
 }
 
-TConfigFile &TTransferContext::file() const { return m_dm.ConfigFile(); }
+TConfigFile &TTransferContext::file() const
+{
+    return m_dm.ConfigFile();
+}
 
 bool TTransferContext::runs(const TTransferBlock &b, TBlockOp op) const
 {
     if (!(b.ops & op))
         return false;
     switch (op) {
-    case OpL: return loading() && (!b.loadOnFileOnly || loadingFromFile());
-    case OpR: return reading();
-    case OpS: return saving();
-    case OpW: return writing();
-    case OpX: return scripting() && (!b.scriptOnRecordsOnly || scriptRecordsGiven());
-    default: return false;
+    case OpL:
+        return loading() && (!b.loadOnFileOnly || loadingFromFile());
+    case OpR:
+        return reading();
+    case OpS:
+        return saving();
+    case OpW:
+        return writing();
+    case OpX:
+        return scripting() && (!b.scriptOnRecordsOnly || scriptRecordsGiven());
+    default:
+        return false;
     }
 }
 
@@ -67,11 +75,20 @@ bool TTransferContext::isSelected(const TTransferBlock &b) const
     return !b.condition || b.condition(*this);
 }
 
-bool TTransferContext::connected() const { return m_link && m_link->IsConnected(); }
+bool TTransferContext::connected() const
+{
+    return m_link && m_link->IsConnected();
+}
 
-QString TTransferContext::blockErrorText() const { return m_dm.MessErrInitLoadSave + QLatin1Char(' ') + m_dm.MessRetray; }
+QString TTransferContext::blockErrorText() const
+{
+    return m_dm.MessErrInitLoadSave + QLatin1Char(' ') + m_dm.MessRetray;
+}
 
-void TTransferContext::fail(const QString &text) const { throw TTransferFailure{text}; }
+void TTransferContext::fail(const QString &text) const
+{
+    throw TTransferFailure{text};
+}
 
 // ---- the link
 
@@ -241,13 +258,16 @@ std::span<int32_t> TTransferContext::image(const TTransferBlock &b) const
 QString TTransferContext::keyName(const TTransferBlock &b, int element, int row, int col)
 {
     switch (b.keyForm) {
-    case TKeyForm::Scalar: return QString::fromLatin1(b.key);
+    case TKeyForm::Scalar:
+        return QString::fromLatin1(b.key);
     case TKeyForm::PerElement:
         return element >= 0 && element < int(b.keys.size()) ? QString::fromLatin1(b.keys[size_t(element)]) : QString();
-    case TKeyForm::Indexed: return QString::fromLatin1(b.key) + QString::number(element);
+    case TKeyForm::Indexed:
+        return QString::fromLatin1(b.key) + QString::number(element);
     case TKeyForm::Cells:
         return QString::fromLatin1(b.key) + QString::number(row) + QLatin1Char('_') + QString::number(col);
-    case TKeyForm::None: break;
+    case TKeyForm::None:
+        break;
     }
     return {};
 }
@@ -281,7 +301,10 @@ int TTransferContext::blockBytes(const TStreamDati &dm, const TTransferBlock &b)
     return b.count() * b.width();
 }
 
-void TTransferContext::step(uint32_t descriptor) { stepBytes(descriptorBytes(descriptor)); }
+void TTransferContext::step(uint32_t descriptor)
+{
+    stepBytes(descriptorBytes(descriptor));
+}
 
 void TTransferContext::stepBytes(int bytes)
 {
@@ -297,8 +320,14 @@ void TTransferContext::stepBytes(int bytes)
     m_dm.SendProgressToForms(percent);
 }
 
-int TTransferContext::runningTotal() const { return m_dm.RunningTotal(); }
-int TTransferContext::grandTotal() const { return m_dm.GrandTotal(); }
+int TTransferContext::runningTotal() const
+{
+    return m_dm.RunningTotal();
+}
+int TTransferContext::grandTotal() const
+{
+    return m_dm.GrandTotal();
+}
 
 void TTransferContext::beginBlock(const TTransferBlock &b)
 {
@@ -342,8 +371,8 @@ int TTransferContext::columnChangeFor(int c, int e)
     return 0;
 }
 
-std::array<int32_t, 12> TTransferContext::relayoutRow(std::span<const int32_t> in, int change, int n,
-                                                      bool breakpoints, int32_t lo, int32_t hi)
+std::array<int32_t, 12> TTransferContext::relayoutRow(std::span<const int32_t> in, int change, int n, bool breakpoints,
+                                                      int32_t lo, int32_t hi)
 {
     std::array<int64_t, 12> a{};
     for (size_t i = 0; i < a.size() && i < in.size(); ++i)
@@ -380,7 +409,8 @@ std::array<int32_t, 12> TTransferContext::relayoutRow(std::span<const int32_t> i
             a[size_t(n + 1)] = a[size_t(n)];
         }
         break;
-    default: break;
+    default:
+        break;
     }
     std::array<int32_t, 12> out{};
     for (size_t i = 0; i < out.size(); ++i)
@@ -418,14 +448,20 @@ int TTransferContext::movedCols(const TTransferBlock &b) const
 {
     switch (b.kmap) {
     case TKMapDependence::Columns:
-    case TKMapDependence::Map: return std::min(m_kCols, b.cols);
-    case TKMapDependence::Rows: return std::min(m_kRows, b.cols);
-    case TKMapDependence::None: break;
+    case TKMapDependence::Map:
+        return std::min(m_kCols, b.cols);
+    case TKMapDependence::Rows:
+        return std::min(m_kRows, b.cols);
+    case TKMapDependence::None:
+        break;
     }
     return b.cols;
 }
 
-int TTransferContext::movedCount(const TTransferBlock &b) const { return movedRows(b) * movedCols(b); }
+int TTransferContext::movedCount(const TTransferBlock &b) const
+{
+    return movedRows(b) * movedCols(b);
+}
 
 std::array<int32_t, 12> TTransferContext::writtenRow(const TTransferBlock &b, int row) const
 {
@@ -715,7 +751,9 @@ void TTransferContext::doScript(const TTransferBlock &b)
             form = TScriptForm::F3;
     }
     switch (form) {
-    case TScriptForm::F0: TCommandScript::WriteScriptScalar(m_script, scalarDescriptor(b), value(0, 0)); break;
+    case TScriptForm::F0:
+        TCommandScript::WriteScriptScalar(m_script, scalarDescriptor(b), value(0, 0));
+        break;
     case TScriptForm::F1:
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
@@ -739,6 +777,7 @@ void TTransferContext::doScript(const TTransferBlock &b)
         }
         break;
     }
-    case TScriptForm::Auto: break;
+    case TScriptForm::Auto:
+        break;
     }
 }

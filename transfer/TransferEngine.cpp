@@ -22,7 +22,8 @@
 #include "Windows1252.h"
 #include "iodata.h"
 
-TTransferEngine::TTransferEngine(TStreamDati &dm) : TTransferEngine(dm, transferTables()) {}
+TTransferEngine::TTransferEngine(TStreamDati &dm) : TTransferEngine(dm, transferTables())
+{}
 
 TTransferEngine::TTransferEngine(TStreamDati &dm, TTransferTable table) : m_dm(dm), m_table(std::move(table))
 {
@@ -45,10 +46,13 @@ int TTransferEngine::TodayDateStamp() const
     return int(DateStampOrigin().daysTo(today));
 }
 
-QString TTransferEngine::appTitle() const { return qev::fromWindows1252(m_dm.Personalisation().GetAppName()); }
+QString TTransferEngine::appTitle() const
+{
+    return qev::fromWindows1252(m_dm.Personalisation().GetAppName());
+}
 
-bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileName, int resourceId,
-                                            uint32_t groupMask, bool notifyForms)
+bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileName, int resourceId, uint32_t groupMask,
+                                            bool notifyForms)
 {
     if (m_dm.IsTransferBusy())
         return false;
@@ -108,9 +112,9 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             m_dm.SetTransferBusy(false);
             return false;
         }
-        const int answer = dialogs ? dialogs->messageBox(message, appTitle(), qev::MsgIcon::Error,
-                                                         qev::BtnYes | qev::BtnNo)
-                                   : qev::BtnNo;
+        const int answer = dialogs
+                               ? dialogs->messageBox(message, appTitle(), qev::MsgIcon::Error, qev::BtnYes | qev::BtnNo)
+                               : qev::BtnNo;
         if (answer != qev::BtnYes) {
             m_dm.SetTransferBusy(false);
             return false;
@@ -197,8 +201,7 @@ void TTransferEngine::checkInjectorType(TTransferContext &ctx)
     if (ecuType == m_dm.RawValue(148, 1))
         return;
     const QString text = m_dm.MessErrInjNotComp0 + QStringLiteral("!!!\n") + m_dm.MessErrInjNotComp1 +
-                         QLatin1Char(' ') +
-                         qev::fromWindows1252(m_dm.Personalisation().GetInjName(uint8_t(ecuType))) +
+                         QLatin1Char(' ') + qev::fromWindows1252(m_dm.Personalisation().GetInjName(uint8_t(ecuType))) +
                          QStringLiteral("!!!");
     qev::IDialogService *dialogs = m_dm.Dialogs();
     const int answer = dialogs ? dialogs->messageBox(text + QLatin1Char('\n') + m_dm.MessContinue, appTitle(),

@@ -3,8 +3,8 @@
 // the reconnection, offline writes, progress, retry, the injector check, the
 // script export and what a failure leaves of the image and of the files.
 #include <QFile>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
 #include "CommandScript.h"
 #include "ConfigFile.h"
@@ -45,14 +45,35 @@ protected:
     TTransferTable toyTable()
     {
         return {
-            traced({.number = 0, .id = 5, .section = "Lambda", .key = "RifLambda", .keyForm = TKeyForm::Scalar,
-                    .groups = GroupGeneral, .defaults = {28}},
+            traced({.number = 0,
+                    .id = 5,
+                    .section = "Lambda",
+                    .key = "RifLambda",
+                    .keyForm = TKeyForm::Scalar,
+                    .groups = GroupGeneral,
+                    .defaults = {28}},
                    QStringLiteral("a")),
-            traced({.number = 1, .id = 12, .section = "RiferimentiGiri", .key = "RifGiri", .keyForm = TKeyForm::Indexed,
-                    .bits = 16, .cols = 12, .groups = GroupFuel, .defaults = {500}, .defaultFill = 900},
+            traced({.number = 1,
+                    .id = 12,
+                    .section = "RiferimentiGiri",
+                    .key = "RifGiri",
+                    .keyForm = TKeyForm::Indexed,
+                    .bits = 16,
+                    .cols = 12,
+                    .groups = GroupFuel,
+                    .defaults = {500},
+                    .defaultFill = 900},
                    QStringLiteral("b")),
-            traced({.number = 2, .id = 13, .section = "Sez0001", .key = "Prt0000", .keyForm = TKeyForm::Cells,
-                    .rows = 2, .cols = 8, .move = TMoveForm::ByRow, .groups = GroupGeneral, .defaults = {7}},
+            traced({.number = 2,
+                    .id = 13,
+                    .section = "Sez0001",
+                    .key = "Prt0000",
+                    .keyForm = TKeyForm::Cells,
+                    .rows = 2,
+                    .cols = 8,
+                    .move = TMoveForm::ByRow,
+                    .groups = GroupGeneral,
+                    .defaults = {7}},
                    QStringLiteral("c")),
         };
     }
@@ -84,9 +105,10 @@ TEST_F(Frame, OperationsRunInOrderInsideCommands17And18)
 {
     ASSERT_TRUE(dm->IsTimerIOEnabled());
     const uint32_t ops = TransferLoad | TransferRead | TransferSave | TransferWrite | TransferScriptRecords;
-    ASSERT_TRUE(engine->TransferConfiguration(ops, QString(), 0, GroupAll, false)) << qPrintable(dialogs.boxes.value(0).text);
-    EXPECT_EQ(trace, QStringList({"aL", "aR", "aS", "aW", "aX", "bL", "bR", "bS", "bW", "bX", "cL", "cR", "cS", "cW",
-                                  "cX", "cL", "cR", "cS", "cW", "cX"}));
+    ASSERT_TRUE(engine->TransferConfiguration(ops, QString(), 0, GroupAll, false))
+        << qPrintable(dialogs.boxes.value(0).text);
+    EXPECT_EQ(trace, QStringList({"aL", "aR", "aS", "aW", "aX", "bL", "bR", "bS", "bW", "bX",
+                                  "cL", "cR", "cS", "cW", "cX", "cL", "cR", "cS", "cW", "cX"}));
     // Command 17 before the first block, 18 after the date stamp, then a
     // disconnection and a reconnection that waits for the ECU.
     ASSERT_GE(link.calls.size(), 3);

@@ -33,28 +33,69 @@ TEST_P(Relayout, GivesTheRowTheEcuExpects)
     EXPECT_EQ(TTransferContext::relayoutRow(c.in, c.change, c.n, c.breakpoints, c.lo, c.hi), c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table1, Relayout,
-    ::testing::Values(
-        RelayoutCase{"none", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, 12, false, 0, 255,
-                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        RelayoutCase{"sixToTwelveMap", {10, 20, 30, 40, 50, 60, 0, 0, 0, 0, 0, 0}, 1, 12, false, 0, 255,
-                     {10, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60}},
-        RelayoutCase{"sixToTwelveRpm", {1000, 2000, 3000, 4000, 5000, 6000, 0, 0, 0, 0, 0, 0}, 1, 12, true, -32768,
-                     32767, {500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500, 6000}},
-        RelayoutCase{"twelveToSix", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, 2, 6, false, 0, 255,
-                     {20, 40, 60, 80, 100, 120, 120, 120, 120, 120, 120, 120}},
-        RelayoutCase{"tenToTwelve", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 0, 0}, 3, 12, false, 0, 255,
-                     {10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 100, 105}},
-        RelayoutCase{"tenToTwelveClamped", {0, 0, 0, 0, 0, 0, 0, 0, 250, 255, 0, 0}, 3, 12, false, 0, 255,
-                     {0, 0, 0, 0, 0, 0, 0, 0, 250, 252, 255, 255}},
-        RelayoutCase{"twelveToTen", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, 4, 10, false, 0, 255,
-                     {10, 20, 30, 40, 50, 60, 70, 80, 90, 110, 110, 110}}),
-    [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table1, Relayout,
+                         ::testing::Values(RelayoutCase{"none",
+                                                        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                                                        0,
+                                                        12,
+                                                        false,
+                                                        0,
+                                                        255,
+                                                        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+                                           RelayoutCase{"sixToTwelveMap",
+                                                        {10, 20, 30, 40, 50, 60, 0, 0, 0, 0, 0, 0},
+                                                        1,
+                                                        12,
+                                                        false,
+                                                        0,
+                                                        255,
+                                                        {10, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60}},
+                                           RelayoutCase{
+                                               "sixToTwelveRpm",
+                                               {1000, 2000, 3000, 4000, 5000, 6000, 0, 0, 0, 0, 0, 0},
+                                               1,
+                                               12,
+                                               true,
+                                               -32768,
+                                               32767,
+                                               {500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500, 6000}},
+                                           RelayoutCase{"twelveToSix",
+                                                        {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
+                                                        2,
+                                                        6,
+                                                        false,
+                                                        0,
+                                                        255,
+                                                        {20, 40, 60, 80, 100, 120, 120, 120, 120, 120, 120, 120}},
+                                           RelayoutCase{"tenToTwelve",
+                                                        {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 0, 0},
+                                                        3,
+                                                        12,
+                                                        false,
+                                                        0,
+                                                        255,
+                                                        {10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 100, 105}},
+                                           RelayoutCase{"tenToTwelveClamped",
+                                                        {0, 0, 0, 0, 0, 0, 0, 0, 250, 255, 0, 0},
+                                                        3,
+                                                        12,
+                                                        false,
+                                                        0,
+                                                        255,
+                                                        {0, 0, 0, 0, 0, 0, 0, 0, 250, 252, 255, 255}},
+                                           RelayoutCase{"twelveToTen",
+                                                        {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120},
+                                                        4,
+                                                        10,
+                                                        false,
+                                                        0,
+                                                        255,
+                                                        {10, 20, 30, 40, 50, 60, 70, 80, 90, 110, 110, 110}}),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST(Table1, ColumnChangeNamesOnlyItsFourPairs)
 {
-    const std::vector<std::array<int, 3>> cases = {{6, 12, 1}, {6, 8, 1},  {12, 6, 2}, {10, 6, 2}, {10, 12, 3},
+    const std::vector<std::array<int, 3>> cases = {{6, 12, 1},  {6, 8, 1},  {12, 6, 2}, {10, 6, 2}, {10, 12, 3},
                                                    {12, 10, 4}, {8, 12, 0}, {12, 8, 0}, {6, 6, 0}};
     for (const auto &[c, e, change] : cases)
         EXPECT_EQ(TTransferContext::columnChangeFor(c, e), change) << c << " -> " << e;
@@ -71,7 +112,8 @@ TEST(Table1, NoteEncodingPacksFourCharactersIntoThreeBytes)
     EXPECT_EQ(b[2], (0x20 << 2) | 36);
     EXPECT_EQ(b[3], 0);  // NUL padding stays 0
 
-    EXPECT_EQ(transfer1::decodeNote(transfer1::encodeNote("OK 1-2_3?")), QByteArray("OK 1-2_3?").leftJustified(64, ' '));
+    EXPECT_EQ(transfer1::decodeNote(transfer1::encodeNote("OK 1-2_3?")),
+              QByteArray("OK 1-2_3?").leftJustified(64, ' '));
     // Only characters 32..95 survive the six bits: lower case comes back changed.
     EXPECT_EQ(transfer1::decodeNote(transfer1::encodeNote("ab")).left(2), "!\"");
     const QByteArray full(64, 'Z');
@@ -169,8 +211,8 @@ TEST_F(Table1Engine, DefaultsSaveAndLoadBackEqual)
     ASSERT_TRUE(run(TransferSave, file));
     EXPECT_EQ(sectionsOf(file),
               QList<QByteArray>({"[Generale]", "[Temperatura]", "[MappaCoefficientiK]", "[RiferimentiTempiK]",
-                                 "[RiferimentiGiriK]", "[TempiKOpenLoop]", "[Lambda]", "[RiferimentiGiri]",
-                                 "[Sez0001]", "[Accensione-Cambio]", "[Sez0000]"}));
+                                 "[RiferimentiGiriK]", "[TempiKOpenLoop]", "[Lambda]", "[RiferimentiGiri]", "[Sez0001]",
+                                 "[Accensione-Cambio]", "[Sez0000]"}));
 
     ASSERT_TRUE(run(TransferLoad));
     ASSERT_NE(tableIImage(), saved);
@@ -256,8 +298,8 @@ TEST_F(Table1Link, SixColumnsSpreadOverTheEcusTwelveAndEnterTheImageOnSuccess)
     EXPECT_EQ(rows[0].descriptor, 0xC154u);
     const auto rpm = link.writesTo(61);
     ASSERT_EQ(rpm.size(), 1u);
-    EXPECT_EQ(rpm[0].values, std::vector<int32_t>({500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500,
-                                                   6000}));
+    EXPECT_EQ(rpm[0].values,
+              std::vector<int32_t>({500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500, 6000}));
     // Now the image holds what the ECU holds.
     EXPECT_EQ(dm->GetKMapColCount(), 12);
     EXPECT_EQ(dm->RawValue(84, 1), 10);
