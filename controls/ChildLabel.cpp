@@ -101,7 +101,6 @@ void TChildLabel::Update()
 void TChildLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        qev::canTakeFocus(m_owner))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && qev::canTakeFocus(m_owner))
         m_owner->setFocus(Qt::MouseFocusReason);
 }

@@ -227,8 +227,7 @@ void TKeyComboBox::focusOutEvent(QFocusEvent *event)
 {
     // The open list takes the keyboard focus: the box is not left.
     m_focusInList = focusInList();
-    if (!m_focusInList && event->reason() != Qt::ActiveWindowFocusReason &&
-        event->reason() != Qt::PopupFocusReason) {
+    if (!m_focusInList && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         hidePopup();
         if (OnExit)
             OnExit(this);

@@ -100,9 +100,9 @@ namespace {
 
 struct Picture {
     QString prefix, suffix;
-    int minInt = 0;    // '0' before the point
-    int minFrac = 0;   // '0' after the point
-    int maxFrac = 0;   // '0' and '#' after the point
+    int minInt = 0;   // '0' before the point
+    int minFrac = 0;  // '0' after the point
+    int maxFrac = 0;  // '0' and '#' after the point
     bool grouping = false;
     bool hasDigits = false;
 };

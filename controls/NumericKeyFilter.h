@@ -9,9 +9,9 @@ namespace qev {
 
 // What the filter needs of the field at the moment of the key.
 struct NumericKeyContext {
-    QString text;          // the field's text
-    int selStart = 0;      // caret / selection start
-    int selLength = 0;     // selected characters
+    QString text;                // the field's text
+    int selStart = 0;            // caret / selection start
+    int selLength = 0;           // selected characters
     bool decimalAllowed = true;  // the step has decimals (or is 0)
     bool minusAllowed = true;    // negative values can be typed
 };

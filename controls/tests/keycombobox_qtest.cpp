@@ -112,7 +112,7 @@ private slots:
         QVERIFY(box->DroppedDown());
         QTest::keyClick(box->view(), Qt::Key_Escape);
         QVERIFY(!box->DroppedDown());
-        QVERIFY(dialog.isVisible());  // the list took the Escape
+        QVERIFY(dialog.isVisible());           // the list took the Escape
         QTest::keyClick(box, Qt::Key_Escape);  // closed: it reaches the dialog
         QVERIFY(!dialog.isVisible());
     }

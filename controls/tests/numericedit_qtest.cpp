@@ -49,12 +49,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("held");
-        QTest::newRow("above max") << -20.0 << 120.0 << false << "150" << "120" << 120.0;
-        QTest::newRow("below min") << -20.0 << 120.0 << false << "-35" << "-20" << -20.0;
-        QTest::newRow("inside") << -20.0 << 120.0 << false << "37" << "37" << 37.0;
-        QTest::newRow("no limits") << 0.0 << 0.0 << false << "-5000" << "-5000" << -5000.0;
-        QTest::newRow("limits off") << 0.0 << 100.0 << true << "-5" << "-5" << -5.0;
-        QTest::newRow("snapped then clamped") << 0.0 << 100.0 << false << "99.7" << "100" << 100.0;
+        QTest::newRow("above max") << -20.0 << 120.0 << false << "150"
+                                   << "120" << 120.0;
+        QTest::newRow("below min") << -20.0 << 120.0 << false << "-35"
+                                   << "-20" << -20.0;
+        QTest::newRow("inside") << -20.0 << 120.0 << false << "37"
+                                << "37" << 37.0;
+        QTest::newRow("no limits") << 0.0 << 0.0 << false << "-5000"
+                                   << "-5000" << -5000.0;
+        QTest::newRow("limits off") << 0.0 << 100.0 << true << "-5"
+                                    << "-5" << -5.0;
+        QTest::newRow("snapped then clamped") << 0.0 << 100.0 << false << "99.7"
+                                              << "100" << 100.0;
     }
     void enterClampsAndTheHandlerSeesTheClampedValue()
     {
@@ -95,7 +101,7 @@ private slots:
         e->SetLimit(2, 10);
         QCOMPARE(e->GetLimit(1), 100.0);
         QCOMPARE(e->GetLimit(2), 10.0);
-        e->SetLimit(1, 5);  // below the minimum
+        e->SetLimit(1, 5);    // below the minimum
         e->SetLimit(2, 200);  // above the maximum
         QCOMPARE(e->MaxValue(), 100.0);
         QCOMPARE(e->MinValue(), 10.0);

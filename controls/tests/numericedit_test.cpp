@@ -31,9 +31,9 @@ struct SnapCase {
 TEST(Snap, NearestMultipleHalfGoesUp)
 {
     const SnapCase cases[] = {
-        {125, 50, 150},   {-125, 50, -100}, {124, 50, 100},   {-126, 50, -150}, {0.05, 0.02, 0.06},
-        {0.03, 0.02, 0.04}, {-0.03, 0.02, -0.02}, {0.06, 0.02, 0.06}, {1.234, 0.01, 1.23}, {2.5, 1, 3},
-        {-2.5, 1, -2},    {-2.51, 1, -3},   {7.3, 0, 7.3},    {0.0025, 0.005, 0.005}, {1e6 + 0.5, 1, 1e6 + 1},
+        {125, 50, 150},     {-125, 50, -100},     {124, 50, 100},     {-126, 50, -150},       {0.05, 0.02, 0.06},
+        {0.03, 0.02, 0.04}, {-0.03, 0.02, -0.02}, {0.06, 0.02, 0.06}, {1.234, 0.01, 1.23},    {2.5, 1, 3},
+        {-2.5, 1, -2},      {-2.51, 1, -3},       {7.3, 0, 7.3},      {0.0025, 0.005, 0.005}, {1e6 + 0.5, 1, 1e6 + 1},
     };
     for (const SnapCase &c : cases)
         EXPECT_DOUBLE_EQ(snapToPrecision(c.value, c.precision), c.expected) << c.value << " step " << c.precision;
@@ -82,8 +82,8 @@ TEST(NumberText, PictureFormats)
         double value;
         const char *expected;
     } cases[] = {
-        {"#0.00", 3.456, "3.46"}, {"####0", 812.6, "813"}, {"0", 0.4, "0"},      {"#0.0", -1.25, "-1.3"},
-        {"##0 %", 42.4, "42 %"},  {"#0.00", 0, "0.00"},    {"#.##", 0.5, ".5"},   {"#,##0", 12345, "12,345"},
+        {"#0.00", 3.456, "3.46"}, {"####0", 812.6, "813"},    {"0", 0.4, "0"},       {"#0.0", -1.25, "-1.3"},
+        {"##0 %", 42.4, "42 %"},  {"#0.00", 0, "0.00"},       {"#.##", 0.5, ".5"},   {"#,##0", 12345, "12,345"},
         {"", 2.5, "2.5"},         {"0.0;(0.0)", -2, "(2.0)"}, {"\"T=\"0", 7, "T=7"},
     };
     for (const Case &k : cases)
@@ -203,10 +203,10 @@ TEST(ChildLabelPlacement, ByPositionSpacingAndAlignment)
         TAlignment align;
         QPoint expected;
     } cases[] = {
-        {lpLeft, 400, taLeftJustify, {100, 103}},  {lpLeft, 400, taRightJustify, {40, 103}},
-        {lpLeft, 80, taCenter, {390, 103}},        {lpRight, 10, taLeftJustify, {590, 103}},
-        {lpAbove, 5, taLeftJustify, {500, 81}},    {lpAbove, 5, taRightJustify, {520, 81}},
-        {lpBelow, 3, taCenter, {510, 123}},        {lpLeft, 0, taLeftJustify, {500, 103}},
+        {lpLeft, 400, taLeftJustify, {100, 103}}, {lpLeft, 400, taRightJustify, {40, 103}},
+        {lpLeft, 80, taCenter, {390, 103}},       {lpRight, 10, taLeftJustify, {590, 103}},
+        {lpAbove, 5, taLeftJustify, {500, 81}},   {lpAbove, 5, taRightJustify, {520, 81}},
+        {lpBelow, 3, taCenter, {510, 123}},       {lpLeft, 0, taLeftJustify, {500, 103}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(childLabelPosition(owner, label, c.pos, c.spacing, c.align), c.expected)

@@ -46,15 +46,24 @@ private slots:
         QTest::addColumn<double>("divisor");
         QTest::addColumn<int>("raw");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("general") << int(lsLabeledValue) << "" << "" << 1000.0 << 3456 << "3.456";
-        QTest::newRow("picture and unit") << int(lsLabeledValue) << "#0.00" << "ms" << 1000.0 << 3456 << "3.46 ms";
-        QTest::newRow("integer picture") << int(lsValue) << "####0" << "rpm" << 1.0 << 812 << "812 rpm";
-        QTest::newRow("percent literal") << int(lsValue) << "##0 %" << "" << 10.0 << 425 << "43 %";
-        QTest::newRow("enum hit") << int(lsEnum) << "" << "" << 1.0 << 1 << "On";
-        QTest::newRow("enum beyond the texts") << int(lsEnum) << "" << "" << 1.0 << 2 << "2 (?)";
-        QTest::newRow("enum no match") << int(lsEnum) << "" << "" << 2.0 << 3 << "1.5 (?)";
-        QTest::newRow("flag rounds 0.4 down") << int(lsFlag) << "" << "" << 5.0 << 2 << "OFF";
-        QTest::newRow("flag on") << int(lsLabeledFlag) << "" << "" << 5.0 << 3 << "ON";
+        QTest::newRow("general") << int(lsLabeledValue) << ""
+                                 << "" << 1000.0 << 3456 << "3.456";
+        QTest::newRow("picture and unit") << int(lsLabeledValue) << "#0.00"
+                                          << "ms" << 1000.0 << 3456 << "3.46 ms";
+        QTest::newRow("integer picture") << int(lsValue) << "####0"
+                                         << "rpm" << 1.0 << 812 << "812 rpm";
+        QTest::newRow("percent literal") << int(lsValue) << "##0 %"
+                                         << "" << 10.0 << 425 << "43 %";
+        QTest::newRow("enum hit") << int(lsEnum) << ""
+                                  << "" << 1.0 << 1 << "On";
+        QTest::newRow("enum beyond the texts") << int(lsEnum) << ""
+                                               << "" << 1.0 << 2 << "2 (?)";
+        QTest::newRow("enum no match") << int(lsEnum) << ""
+                                       << "" << 2.0 << 3 << "1.5 (?)";
+        QTest::newRow("flag rounds 0.4 down") << int(lsFlag) << ""
+                                              << "" << 5.0 << 2 << "OFF";
+        QTest::newRow("flag on") << int(lsLabeledFlag) << ""
+                                 << "" << 5.0 << 3 << "ON";
     }
     void formats()
     {
