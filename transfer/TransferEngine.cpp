@@ -14,13 +14,56 @@
 #include "Logging.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QevMatrix.h"
+#include "QevNumber.h"
 #include "QevRegistryData.h"
+#include "QevVector.h"
 #include "TransferContext.h"
 #include "TransferTables.h"
 #include "WinMessages.h"
 #include "WinVersion.h"
 #include "Windows1252.h"
 #include "iodata.h"
+
+namespace {
+
+// The raw values of the data items the transfer loads (liquid injection),
+// kept beside the image for the restore of a failed load.
+struct TItemValues {
+    TQevSerialData *item;
+    std::vector<int> raw;
+};
+
+std::vector<TItemValues> takeItemValues(const TStreamDati &dm)
+{
+    std::vector<TItemValues> values;
+    for (uint32_t key : dm.BoundComponentKeys())
+        for (TQevSerialData *item : dm.BoundComponents(key)) {
+            if (auto *n = qobject_cast<TQevNumber *>(item))
+                values.push_back({item, {n->RawValue()}});
+            else if (auto *a = qobject_cast<TQevArrayData *>(item))
+                values.push_back({item, a->RawValues()});
+        }
+    return values;
+}
+
+void restoreItemValues(const std::vector<TItemValues> &values)
+{
+    for (const TItemValues &v : values) {
+        if (auto *n = qobject_cast<TQevNumber *>(v.item)) {
+            n->SetRawValue(v.raw.empty() ? 0 : v.raw[0]);
+        } else if (auto *m = qobject_cast<TQevMatrix *>(v.item)) {
+            const int cols = m->ColCount();
+            for (size_t i = 0; cols > 0 && i < v.raw.size(); ++i)
+                m->SetRawValue(int(i) / cols, int(i) % cols, v.raw[i]);
+        } else if (auto *vec = qobject_cast<TQevVector *>(v.item)) {
+            for (size_t i = 0; i < v.raw.size(); ++i)
+                vec->SetRawValue(int(i), v.raw[i]);
+        }
+    }
+}
+
+}  // namespace
 
 TTransferEngine::TTransferEngine(TStreamDati &dm) : TTransferEngine(dm, transferTables())
 {}
@@ -66,8 +109,11 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
     // A load that fails puts the image back: nobody may save a half-loaded
     // mix that looks like the file.
     std::optional<TParameterImage::TImageSnapshot> before;
-    if (ops & (TransferLoad | TransferLoadContainer))
+    std::vector<TItemValues> itemsBefore;
+    if (ops & (TransferLoad | TransferLoadContainer)) {
         before = m_dm.TakeSnapshot();
+        itemsBefore = takeItemValues(m_dm);
+    }
 
     bool failed = false;
     for (;;) {
@@ -97,8 +143,10 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             link->Disconnect();
         failed = true;
         discardAfterFailure(ops, resourceId);
-        if (before)
+        if (before) {
+            restoreItemValues(itemsBefore);
             m_dm.RestoreSnapshot(*before);
+        }
         if (timerWasOn)
             m_dm.SetTimerIOEnabled(true);
 

@@ -8,6 +8,7 @@
 
 #include "CommandScript.h"
 #include "ConfigFile.h"
+#include "QevNumber.h"
 #include "TransferContext.h"
 #include "TransferTestFixture.h"
 #include "WinMessages.h"
@@ -297,6 +298,32 @@ TEST_F(Frame, FailedLoadPutsTheImageBack)
     EXPECT_EQ(dm->RawValue(5), 77);
     EXPECT_EQ(dm->RawValue(12, 3), 1234);
     EXPECT_FALSE(dm->IsModified());
+}
+
+TEST_F(Frame, FailedLoadPutsTheDataItemsBack)
+{
+    // The data items of one serial code, then a block that fails on demand.
+    bool failNow = false;
+    TTransferEngine items(
+        *dm, {{.number = 0, .serialCode = 263},
+              {.number = 1, .id = 5, .hooks = {.run = [&failNow](TTransferContext &ctx, const TTransferBlock &) {
+                                         if (failNow)
+                                             ctx.fail();
+                                     }}}});
+    auto *item = qobject_cast<TQevNumber *>(dm->BoundComponents(263).value(0));
+    ASSERT_NE(item, nullptr);
+    const QString file = path("items.qcf");
+    link.setConnected(false);
+    item->SetRawValue(7);
+    ASSERT_TRUE(items.TransferConfiguration(TransferSave, file, 0, GroupAll, false));
+    ASSERT_TRUE(items.TransferConfiguration(TransferLoad, file, 0, GroupAll, false));
+    EXPECT_EQ(item->RawValue(), 7);
+
+    item->SetRawValue(9);
+    failNow = true;
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(items.TransferConfiguration(TransferLoad, file, 0, GroupAll, false));
+    EXPECT_EQ(item->RawValue(), 9);
 }
 
 TEST_F(Frame, UnreadableFileFailsWithTheContainerText)
