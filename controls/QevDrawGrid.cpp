@@ -504,9 +504,9 @@ void QevDrawGrid::KeyPress(int &ch)
 void QevDrawGrid::keyPressEvent(QKeyEvent *e)
 {
     int key = e->key();
-    const bool isNavigation = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
-                              key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-                              key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    const bool isNavigation = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+                              key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp ||
+                              key == Qt::Key_PageDown;
     KeyDown(key, e->modifiers());
     if (key == 0 && isNavigation) {
         e->accept();

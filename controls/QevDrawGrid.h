@@ -60,14 +60,14 @@ enum TGridDrawState : unsigned { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x
 class QPainter;
 class QevDrawGrid;
 
-using TDrawCellEvent = std::function<void(QevDrawGrid *sender, int col, int row, const QRect &rect, unsigned state,
-                                          QPainter &canvas)>;
+using TDrawCellEvent =
+    std::function<void(QevDrawGrid *sender, int col, int row, const QRect &rect, unsigned state, QPainter &canvas)>;
 using TSelectCellEvent = std::function<bool(QevDrawGrid *sender, int col, int row)>;
 using TGridKeyEvent = std::function<void(QevDrawGrid *sender, int &key, Qt::KeyboardModifiers shift)>;
 using TGridKeyPressEvent = std::function<void(QevDrawGrid *sender, int &ch)>;
 using TGridNotifyEvent = std::function<void(QevDrawGrid *sender)>;
-using TGridMouseEvent = std::function<void(QevDrawGrid *sender, Qt::MouseButton button,
-                                           Qt::KeyboardModifiers shift, const QPoint &pos, bool doubleClick)>;
+using TGridMouseEvent = std::function<void(QevDrawGrid *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                           const QPoint &pos, bool doubleClick)>;
 
 class QevDrawGrid : public QFrame {
     Q_OBJECT

@@ -30,9 +30,12 @@ TQevGrid::TQevGrid(QWidget *parent) : QevDrawGrid(parent)
     m_colReferences = new TGridReference(this, QStringLiteral("Columns"));
     m_rowReferences = new TGridReference(this, QStringLiteral("Rows"));
     m_workingPoint = new TGridWorkingPoint(this);
-    m_msgStrings = {QStringLiteral("Caption=Modifica valori mappa"), QStringLiteral("ButtonOk=&OK"),
-                    QStringLiteral("ButtonCancel=&Annulla"),        QString::fromUtf8("GroupMode=Modalità"),
-                    QStringLiteral("Mode1=A&ssoluta"),              QStringLiteral("Mode2=&Relativa"),
+    m_msgStrings = {QStringLiteral("Caption=Modifica valori mappa"),
+                    QStringLiteral("ButtonOk=&OK"),
+                    QStringLiteral("ButtonCancel=&Annulla"),
+                    QString::fromUtf8("GroupMode=Modalità"),
+                    QStringLiteral("Mode1=A&ssoluta"),
+                    QStringLiteral("Mode2=&Relativa"),
                     QStringLiteral("Mode3=&Percentuale")};
     m_undo.setUndoLimit(8);
     SetOptions(Options() | goDrawFocusSelected);
@@ -462,10 +465,9 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
     const bool focused = (state & gdFocused) != 0;
     const TGridWorkingPoint *wp = m_workingPoint;
     // Header cells of the active row or column.
-    const bool activeRef =
-        wp->ShowActiveRef() && header && !(col < fc && row < fr) &&
-        ((row < fr && m_colReferences->Type() == rtData && col - fc == m_activeCol) ||
-         (col < fc && m_rowReferences->Type() == rtData && row - fr == m_activeRow));
+    const bool activeRef = wp->ShowActiveRef() && header && !(col < fc && row < fr) &&
+                           ((row < fr && m_colReferences->Type() == rtData && col - fc == m_activeCol) ||
+                            (col < fc && m_rowReferences->Type() == rtData && row - fr == m_activeRow));
     double value = 0;
     const QString text = CellText(col, row, &value);
     QColor textColour = Qt::black;
@@ -603,10 +605,10 @@ void TQevGrid::UpdateWorkingPoint()
         m_activeRow = rowCell.index;
     }
     const QRect r = CellRect(m_activeCol + FixedCols(), m_activeRow + FixedRows());
-    m_markerX = useCols ? gridmarker::coordinate(colCell, int(colValues.size()), m_liveH, r.left(), r.width())
-                        : r.left();
-    m_markerY = useRows ? gridmarker::coordinate(rowCell, int(rowValues.size()), m_liveV, r.top(), r.height())
-                        : r.top();
+    m_markerX =
+        useCols ? gridmarker::coordinate(colCell, int(colValues.size()), m_liveH, r.left(), r.width()) : r.left();
+    m_markerY =
+        useRows ? gridmarker::coordinate(rowCell, int(rowValues.size()), m_liveV, r.top(), r.height()) : r.top();
 
     const QRect newRect = markerRect();
     InvalidateRect(newRect);

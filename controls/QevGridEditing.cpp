@@ -1,9 +1,9 @@
 // TQevGrid: editing, undo, selection growth, copy and paste.
 #include <QClipboard>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QGroupBox>
 
 #include "Dialogs.h"
 #include "FocusChain.h"
@@ -307,6 +307,6 @@ void TQevGrid::PasteFromClipboard()
         m_undo.push(new TQevGridCellsCommand(this, written));
     dialogs().setBusyCursor(false);
     update();
-    SetSelection({s.Left, s.Top, s.Left + int(std::min<qsizetype>(fields, ColCount())) - 1,
-                  s.Top + int(lines.size()) - 1});
+    SetSelection(
+        {s.Left, s.Top, s.Left + int(std::min<qsizetype>(fields, ColCount())) - 1, s.Top + int(lines.size()) - 1});
 }

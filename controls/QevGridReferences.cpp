@@ -24,8 +24,8 @@ void TQevGrid::EditReferences(bool columns)
         double v = 0;
         if (!axis->GetElementValue(&v, i))
             v = 0;
-        dlg.AddReference(label + QLatin1Char(' ') + QString::number(i + 1), v, axis->DisableLimits(),
-                         axis->ValueMin(), axis->ValueMax(), axis->Precision());
+        dlg.AddReference(label + QLatin1Char(' ') + QString::number(i + 1), v, axis->DisableLimits(), axis->ValueMin(),
+                         axis->ValueMax(), axis->Precision());
     }
     if (runModal(&dlg) == QDialog::Accepted) {
         const QList<double> values = dlg.Values();

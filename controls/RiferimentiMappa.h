@@ -34,8 +34,8 @@ public:
 
     // Adds breakpoint edit i ("Edit" + i) with its label; the edits are
     // chained Up and Down in the order added.
-    TNumericEdit *AddReference(const QString &label, double value, bool disableLimit, double minValue,
-                               double maxValue, double precision);
+    TNumericEdit *AddReference(const QString &label, double value, bool disableLimit, double minValue, double maxValue,
+                               double precision);
     TNumericEdit *Edit(int i) const { return (i >= 0 && i < m_edits.size()) ? m_edits[i] : nullptr; }
     // The values of the edits (system units).
     QList<double> Values() const;

@@ -32,7 +32,7 @@ TEST_P(HsvTable, Converts)
 
 INSTANTIATE_TEST_SUITE_P(Sectors, HsvTable,
                          ::testing::Values(HsvCase{120, 1, 1, 0x00FF00}, HsvCase{240, 1, 1, 0xFF0000},
-                                           HsvCase{60, 1, 1, 0x00FFFF},  // yellow
-                                           HsvCase{255, 1, 1, 0xFF003F},  // thermography's lowest: t = 0.25
-                                           HsvCase{0, 0.5, 1, 0x7F7FFF},  // half saturation
+                                           HsvCase{60, 1, 1, 0x00FFFF},       // yellow
+                                           HsvCase{255, 1, 1, 0xFF003F},      // thermography's lowest: t = 0.25
+                                           HsvCase{0, 0.5, 1, 0x7F7FFF},      // half saturation
                                            HsvCase{200, 0, 0.5, 0x7F7F7F}));  // no saturation: grey

@@ -116,7 +116,7 @@ void QevGridDrawTest::skinColours()
     QImage img = f.grid.grab().toImage();
     QCOMPARE(f.pixelIn(img, 2, 1), QColor(255, 239, 239));  // 20 of 10..90: e = 239
     QCOMPARE(f.pixelIn(img, 3, 3), QColor(255, 128, 128));  // the highest
-    QCOMPARE(f.pixelIn(img, 1, 0), win(2498529));            // header: the fixed red
+    QCOMPARE(f.pixelIn(img, 1, 0), win(2498529));           // header: the fixed red
     QCOMPARE(f.pixelIn(img, 0, 2), win(2498529));
     // The current cell (1, 1) is selected: the platform's colour, or yellow.
     QCOMPARE(f.pixelIn(img, 1, 1), f.grid.palette().color(QPalette::Highlight));

@@ -103,10 +103,8 @@ void QevGridEditTest::changesOnASelection_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QList<int>>("expected");
     // Selection: map rows 0..1, columns 0..2; cell (0, 1) is refused.
-    QTest::newRow("absolute") << int(mmAbsolute) << 5.0
-                              << QList<int>{5, 20, 5, 40, 5, 5, 5, 80, 90, 100, 110, 120};
-    QTest::newRow("linear -2") << int(mmLinear) << -2.0
-                               << QList<int>{8, 20, 28, 40, 48, 58, 68, 80, 90, 100, 110, 120};
+    QTest::newRow("absolute") << int(mmAbsolute) << 5.0 << QList<int>{5, 20, 5, 40, 5, 5, 5, 80, 90, 100, 110, 120};
+    QTest::newRow("linear -2") << int(mmLinear) << -2.0 << QList<int>{8, 20, 28, 40, 48, 58, 68, 80, 90, 100, 110, 120};
     QTest::newRow("percent 10") << int(mmPercent) << 10.0
                                 << QList<int>{11, 20, 33, 40, 55, 66, 77, 80, 90, 100, 110, 120};
     QTest::newRow("percent -100") << int(mmPercent) << -100.0
@@ -243,19 +241,22 @@ void QevGridEditTest::paste_data()
     QTest::addColumn<int>("selBottom");
     QTest::addColumn<int>("refusedRow");  // -1: none
     QTest::addColumn<int>("refusedCol");
-    QTest::newRow("2 x 2") << "1\t2\r\n3\t4" << 0 << QList<int>{1, 2, 30, 40, 3, 4, 70, 80, 90, 100, 110, 120} << 2
-                           << 2 << -1 << -1;
+    QTest::newRow("2 x 2") << "1\t2\r\n3\t4" << 0 << QList<int>{1, 2, 30, 40, 3, 4, 70, 80, 90, 100, 110, 120} << 2 << 2
+                           << -1 << -1;
     QTest::newRow("on the last column") << "1\t2\r\n3\t4" << 3
-                                        << QList<int>{10, 20, 30, 1, 50, 60, 70, 3, 90, 100, 110, 120} << 4 << 2 << -1 << -1;
-    QTest::newRow("a bad field is skipped") << "1\tx\n3\t4\n" << 0
-                                            << QList<int>{1, 20, 30, 40, 3, 4, 70, 80, 90, 100, 110, 120} << 2 << 2 << -1 << -1;
+                                        << QList<int>{10, 20, 30, 1, 50, 60, 70, 3, 90, 100, 110, 120} << 4 << 2 << -1
+                                        << -1;
+    QTest::newRow("a bad field is skipped")
+        << "1\tx\n3\t4\n"
+        << 0 << QList<int>{1, 20, 30, 40, 3, 4, 70, 80, 90, 100, 110, 120} << 2 << 2 << -1 << -1;
     QTest::newRow("short line: remainder in the last column")
         << "1\t2\t3\r\n4\t5" << 0 << QList<int>{1, 2, 3, 40, 4, 60, 5, 80, 90, 100, 110, 120} << 3 << 2 << -1 << -1;
     QTest::newRow("long line: last column unwritten")
         << "1\t2\r\n3\t4\t5" << 0 << QList<int>{1, 2, 30, 40, 3, 60, 70, 80, 90, 100, 110, 120} << 2 << 2 << -1 << -1;
     QTest::newRow("a refused cell keeps its value")
         << "1\t2\r\n3\t4" << 1 << QList<int>{10, 1, 2, 40, 50, 3, 70, 80, 90, 100, 110, 120} << 3 << 2 << 1 << 2;
-    QTest::newRow("no line") << "" << 0 << QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120} << 1 << 1 << -1 << -1;
+    QTest::newRow("no line") << "" << 0 << QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120} << 1 << 1 << -1
+                             << -1;
 }
 
 void QevGridEditTest::paste()

@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"rows: 20 per row at least", 50, 1, 3, 0, 19, false, {}, 60, {19, 19, 19}},
         FitCase{"a single column with a header width", 80, 1, 1, 40, 9, false, {}, 80, {40}},
         FitCase{"pictures: equal shares", 100, 1, 3, 0, 9, true, {}, 100, {32, 32, 32}},
-        FitCase{"pictures: recorded shares, at least 5", 100, 1, 3, 0, 9, true, {0.5, 0.49, 0.01}, 100,
-                {49, 48, 5}}));
+        FitCase{"pictures: recorded shares, at least 5", 100, 1, 3, 0, 9, true, {0.5, 0.49, 0.01}, 100, {49, 48, 5}}));
 
 // ---- texts ----
 
