@@ -19,6 +19,7 @@
 #include "EcuSim.h"
 #include "LibraryLoader.h"
 #include "QevConnection.h"
+#include "../../testing/SimulatedEcu.h"  // the shared fixture (this folder has a SimulatedEcu.h of its own)
 
 using namespace ecu;
 
@@ -34,22 +35,20 @@ struct Notice {
 
 class Ecu : public ::testing::Test {
 public:
+    // The library loaded and reset, not connected: each test opens the link itself.
     void SetUp() override
     {
-        qev::LibraryLoader::setSearchFolder(QEV_BIN_DIR);
-        conn.SetDllName("ProtoQev.dll");
-        ASSERT_TRUE(conn.LoadDll()) << conn.ErrorString().toStdString();
-        link = conn.Link();
-        sim = link->Simulation();
-        ASSERT_NE(sim, nullptr);
-        sim->ResetSimulation();
-        sim->SetTimeSource(&clockNow, &clock);
+        ASSERT_TRUE(ecu.load(false)) << ecu.errorString().toStdString();
+        ecu.useClock(&clock);
+        link = ecu.link();
+        sim = ecu.sim();
         link->SetNotifyWindow({this, &Ecu::record, &Ecu::record});
     }
     void TearDown() override
     {
-        link->SetNotifyWindow({});
-        qev::LibraryLoader::setSearchFolder({});
+        if (link)
+            link->SetNotifyWindow({});
+        ecu.release();
     }
 
     static int64_t clockNow(void *c) { return static_cast<qev::FakeClock *>(c)->nowMs(); }
@@ -102,7 +101,7 @@ public:
     }
 
     qev::FakeClock clock;
-    TQevConnection conn;
+    qevtest::SimulatedEcu ecu;
     EcuLink *link = nullptr;
     EcuSimulation *sim = nullptr;
     std::vector<Notice> notices;
