@@ -7,15 +7,10 @@
 //   transferTableIV()   blocks 151-206  TransferTable4.cpp
 //   transferTableV()    blocks 207-287  TransferTable5.cpp
 //
-// Tables II-V start as one-line stubs in TransferTables.cpp. To fill one,
-// delete its stub line there (the line ends with "// stub: table II", ...)
-// and define the function in its own file, e.g. TransferTable2.cpp:
-//
-//     #include "TransferTables.h"
-//     TTransferTable transferTableII() { return { {.number = 36, ...}, ... }; }
-//
-// Each function returns its blocks in transfer order; the closing step (288)
-// is the engine's own. transferTables() concatenates the five once.
+// Each function returns its blocks in transfer order, as data of
+// TTransferBlock with hooks where a block does something of its own; the
+// closing step (288) is the engine's own. transferTables() concatenates the
+// five once. A new table file is picked up by re-running cmake.
 #pragma once
 
 #include "TransferBlock.h"
