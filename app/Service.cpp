@@ -169,14 +169,16 @@ void TFormService::build()
     LabelCurrData = label(PanelData, "LabelCurrData", QString(), {16, 62, 390, 18});
     LabelTagliandiEffettuatiData =
         label(PanelData, "LabelTagliandiEffettuatiData", QStringLiteral("Tagliandi effettuati:"), {16, 100, 220, 18});
-    LabelNumTagliandiEffettuatiData = label(PanelData, "LabelNumTagliandiEffettuatiData", QString(), {240, 100, 60, 18});
+    LabelNumTagliandiEffettuatiData =
+        label(PanelData, "LabelNumTagliandiEffettuatiData", QString(), {240, 100, 60, 18});
     LabelNumTagliandiEffettuatiData->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     PanelService = panel(this, "PanelService", kTopRow, 264);
     PanelService->hide();
-    CheckEnableService = check(PanelService, "CheckEnableService", QStringLiteral("Abilita promemoria tagliando"),
-                               {16, 10, 390, 20});
-    LabelEditHours = label(PanelService, "LabelEditHours", QStringLiteral("Ore al prossimo tagliando"), {16, 40, 200, 18});
+    CheckEnableService =
+        check(PanelService, "CheckEnableService", QStringLiteral("Abilita promemoria tagliando"), {16, 10, 390, 20});
+    LabelEditHours =
+        label(PanelService, "LabelEditHours", QStringLiteral("Ore al prossimo tagliando"), {16, 40, 200, 18});
     EditCurrHours = new TNumericEdit(PanelService);
     EditCurrHours->setObjectName(QStringLiteral("EditCurrHours"));
     EditCurrHours->SetBounds(220, 37, 70, 22);
@@ -289,8 +291,7 @@ void TFormService::TranslateCaptions()
     LabelTagliandiEffettuatiData->setText(text(TxtServicesDone, LabelTagliandiEffettuatiData->text()));
     LabelTagliandiEffettuatiService->setText(text(TxtServicesDone, LabelTagliandiEffettuatiService->text()));
     LabelPartenzeGasConsentite->setText(text(TxtEmergencyStarts, LabelPartenzeGasConsentite->text()));
-    ButtonAzzeraNumeroTagliandiEffettuati->setText(
-        text(TxtResetCount, ButtonAzzeraNumeroTagliandiEffettuati->text()));
+    ButtonAzzeraNumeroTagliandiEffettuati->setText(text(TxtResetCount, ButtonAzzeraNumeroTagliandiEffettuati->text()));
 }
 
 void TFormService::UnlockServiceData()
@@ -304,8 +305,9 @@ void TFormService::UnlockServiceData()
 void TFormService::showCounters()
 {
     const bool counters = m_state->countersAvailable();
-    for (QWidget *w : std::initializer_list<QWidget *>{LabelTagliandiEffettuatiData, LabelNumTagliandiEffettuatiData,
-                       LabelTagliandiEffettuatiService, LabelNumTagliandiEffettuatiService})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{LabelTagliandiEffettuatiData, LabelNumTagliandiEffettuatiData,
+                                          LabelTagliandiEffettuatiService, LabelNumTagliandiEffettuatiService})
         w->setVisible(counters);
     ButtonAzzeraNumeroTagliandiEffettuati->setVisible(counters);
     if (!counters)
@@ -339,7 +341,7 @@ void TFormService::refresh()
     // While the new PIN is asked for, the box stays ticked.
     CheckServicePin->setChecked(s.pinProtection() || p == ServiceState::Panel::NewPin);
     for (QWidget *w : std::initializer_list<QWidget *>{EditCurrHours, MemoData, CheckDisableGas, CheckServicePin,
-                       ButtonAzzeraNumeroTagliandiEffettuati})
+                                                       ButtonAzzeraNumeroTagliandiEffettuati})
         w->setEnabled(on);
     const QColor back = on ? palette().color(QPalette::Base) : palette().color(QPalette::Midlight);
     for (QWidget *w : std::initializer_list<QWidget *>{EditCurrHours, MemoData}) {
@@ -365,8 +367,8 @@ int TFormService::typedHours() const
 void TFormService::writeRefused()
 {
     if (qev::IDialogService *d = m_dm.Dialogs())
-        d->messageBox(text(TxtNotAccepted, QStringLiteral("La centralina non ha accettato il comando.")),
-                      windowTitle(), qev::MsgIcon::Error);
+        d->messageBox(text(TxtNotAccepted, QStringLiteral("La centralina non ha accettato il comando.")), windowTitle(),
+                      qev::MsgIcon::Error);
     else
         qCWarning(lcUi) << "the ECU refused a write of the service data";
 }

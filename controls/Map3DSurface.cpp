@@ -151,8 +151,13 @@ void Map3DSurface::buildMesh()
             for (size_t i = 0; i < ring.size(); ++i) {
                 const int dc = ring[i][0];
                 const int dr = ring[i][1];
-                pts[i] = {x + (dc < 0 ? -left : dc > 0 ? right : 0), ringHeight(dc, dr),
-                          z + (dr < 0 ? -back : dr > 0 ? front : 0)};
+                pts[i] = {x + (dc < 0   ? -left
+                               : dc > 0 ? right
+                                        : 0),
+                          ringHeight(dc, dr),
+                          z + (dr < 0   ? -back
+                               : dr > 0 ? front
+                                        : 0)};
             }
             const V3 centre{x, h, z};
             const map3d::Rgba col = map3d::valueColour(h, m_lowest, m_highest);

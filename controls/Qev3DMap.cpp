@@ -27,8 +27,7 @@ constexpr int kPanelHeight = 142;
 void glColorOf(uint32_t winColor)
 {
     const uint32_t rgb = qev::winColorToRgb(winColor);
-    glColor4f(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
-              1.0f);
+    glColor4f(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, 1.0f);
 }
 
 }  // namespace
@@ -246,7 +245,8 @@ void TQev3DMap::BuildPoints()
         const int cols = m_Data->ColCount();
         const int rows = m_Data->RowCount();
         m_selection.clampTo(cols, rows);
-        m_surface.build(rows, cols, [this](int r, int c) { return cellValue(r, c); }, m_selection);
+        m_surface.build(
+            rows, cols, [this](int r, int c) { return cellValue(r, c); }, m_selection);
         layoutPoints();
     }
     m_building = false;

@@ -34,7 +34,8 @@ protected:
     }
 
     // The ECU's service block: flags, hours, PIN and note; the image reads it.
-    void store(int flags, int hours, int pin, const QByteArray &note = "OFFICINA", std::vector<int> counters = {3, 1, 5})
+    void store(int flags, int hours, int pin, const QByteArray &note = "OFFICINA",
+               std::vector<int> counters = {3, 1, 5})
     {
         const int units = hours * 3;
         const int32_t head[] = {flags, units & 0xFF, units >> 8, pin & 0xFF, pin >> 8};

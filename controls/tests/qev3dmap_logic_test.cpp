@@ -119,11 +119,11 @@ TEST(Map3DLogic, ValueColour)
         int lo, hi;
         int expectedGreen;  // green = blue = e / 255
     } cases[] = {
-        {0.0, 0, 100, 255},   // lowest: white
-        {10.0, 0, 100, 128},  // highest: pink-red
-        {5.0, 0, 100, 191},   // trunc(50 * 127 / 100 + 128)
-        {4.2, 42, 42, 255},   // a flat map is white
-        {-1.0, -10, 10, 255}, // (10 - -10) * 127 / 20 + 128 = 255
+        {0.0, 0, 100, 255},    // lowest: white
+        {10.0, 0, 100, 128},   // highest: pink-red
+        {5.0, 0, 100, 191},    // trunc(50 * 127 / 100 + 128)
+        {4.2, 42, 42, 255},    // a flat map is white
+        {-1.0, -10, 10, 255},  // (10 - -10) * 127 / 20 + 128 = 255
     };
     for (const auto &c : cases) {
         const map3d::Rgba col = map3d::valueColour(c.height, c.lo, c.hi);
@@ -176,7 +176,8 @@ TEST(Map3DLogic, FlatMapIsWhiteAndFacesUp)
 {
     Map3DSurface s;
     Map3DSelection sel;
-    s.build(3, 4, [](int, int) { return 50.0; }, sel);
+    s.build(
+        3, 4, [](int, int) { return 50.0; }, sel);
     ASSERT_EQ(s.points().size(), 12u);
     EXPECT_EQ(s.highest(), 50);
     EXPECT_EQ(s.lowest(), 50);
@@ -197,7 +198,8 @@ TEST(Map3DLogic, PointsAreColumnMajorAndTilesMeetHalfway)
     Map3DSelection sel;
     sel.set(2, 1, 2, 2);
     // 2 rows x 2 columns: value = 10 * (row + 1) + col
-    s.build(2, 2, [](int r, int c) { return 10.0 * (r + 1) + c; }, sel);
+    s.build(
+        2, 2, [](int r, int c) { return 10.0 * (r + 1) + c; }, sel);
     const auto &p = s.points();
     ASSERT_EQ(p.size(), 4u);
     EXPECT_EQ((std::vector<int>{p[0].row, p[0].col, p[1].row, p[1].col, p[2].row, p[2].col}),
@@ -262,6 +264,7 @@ TEST(Map3DLogic, MultipleEdits)
         std::vector<double> after;
         bool result;
     } cases[] = {
+        // clang-format off
         {"raise: low neighbours follow, near ones stay",
          true, 2, 2,
          {10, 10, 10, 10, 10,
@@ -330,11 +333,12 @@ TEST(Map3DLogic, MultipleEdits)
           50, 90, 95, 90, 50,
           50, 50, 1, 50, 50},
          false},
+        // clang-format on
     };
     for (const auto &c : cases) {
         Grid g{5, 5, c.before, {}, {}};
-        const bool r = c.raise ? map3d::raiseMultiple(g.access(), c.row, c.col)
-                               : map3d::lowerMultiple(g.access(), c.row, c.col);
+        const bool r =
+            c.raise ? map3d::raiseMultiple(g.access(), c.row, c.col) : map3d::lowerMultiple(g.access(), c.row, c.col);
         EXPECT_EQ(r, c.result) << c.name;
         EXPECT_EQ(g.v, c.after) << c.name;
         if (!c.result) {
@@ -362,7 +366,8 @@ namespace {
 TEST(Map3DLogic, SurfaceHasNoSteps)
 {
     Map3DSurface s;
-    s.build(4, 3, [](int r, int c) { return 40.0 + r * 8 + c * 6 + (c == 1 ? 20 : 0); }, Map3DSelection());
+    s.build(
+        4, 3, [](int r, int c) { return 40.0 + r * 8 + c * 6 + (c == 1 ? 20 : 0); }, Map3DSelection());
     s.layout({1000, 1500, 2500}, {});
     const auto &t = s.mesh().triangles;
     std::map<std::pair<float, float>, float> heightAt;
