@@ -268,6 +268,14 @@ public:
     void CopyGeneralFrame(TPanelImage *panel);
     void CopyMapLabelFrame(TPanelImage *panel);
 
+    // ---- layout by ECU model and edition; show, close, keys, resize
+    //      (ConfigLayout.cpp)
+
+    // ---- translation and measure-unit labels (ConfigTranslate.cpp)
+
+    // ---- cell limits, page refresh, live refresh and status bar
+    //      (ConfigRefresh.cpp)
+
 protected:
     void changeEvent(QEvent *event) override;
 
