@@ -1,0 +1,213 @@
+// qevdefaultsgen: writes the edition's built-in default configurations.
+//
+// Run by the build before the personalisation library is linked. For every id
+// that the edition's _GetResourceId answers (each ECU model, both fuels, with
+// and without the full-group flag, each offered injector type), the program's
+// own transfer engine loads the tables' coded defaults into the parameter
+// image of a data module, sets the fuel, the full-group flag and the injector
+// type of that id, and saves the image, scrambled with the edition's key, as
+// <out>/256/<id>.cfg. The library then embeds them as type 256 resources.
+//
+// The generator binds the edition's getters from the library's own sources
+// (the static logic library and its export shell) rather than loading the
+// library it is building: no cycle. It needs the communication library (the
+// offline link) and the language library beside it, as the program does.
+//
+// Usage: qevdefaultsgen <output folder> [<library folder>]
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <span>
+
+#include "Edition.h"
+#include "LibraryLoader.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "ResourceTable.h"
+#include "TransferEngine.h"
+#include "iodata.h"
+
+// The export shell's getters (Exports.cpp is compiled into this tool).
+extern "C" {
+void _InitPers();
+int32_t _GetPersData(const char *);
+int32_t _GetPersProg(int32_t);
+uint8_t _GetCliCode(const char *);
+uint16_t _GetSubCliCode();
+int32_t _GetPersIndex(uint32_t);
+const char *_GetPersEcu(uint8_t);
+void _GetPersCode(char *, int32_t, uint32_t);
+const char *_GetStringCliCode();
+int32_t _GetMaxPers();
+const char *_GetPass();
+const char *_GetPassIndex(int32_t);
+const char *_GetLoginData(int32_t);
+const char *_GetConfExt(uint8_t);
+const char *_GetConfExtIndex(int32_t);
+const char *_GetProgExt(int32_t);
+uint8_t _GetDefInjType(int32_t, int32_t);
+uint8_t _GetDefFuelType(int32_t);
+const char *_GetInjName(uint8_t);
+uint8_t _GetInjCode(const char *);
+int8_t _GetDefRowKMap();
+int8_t _GetDefColKMap();
+const char *_GetRegKey();
+const char *_GetAppName();
+int32_t _GetResourceId(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+int32_t _GetCalibratingId(int32_t);
+uint32_t _GetDefInterColor();
+const uint32_t *_GetInjParam(uint8_t);
+}
+
+// The tool embeds no resources of its own.
+std::span<const pers::EmbeddedResource> pers::embeddedResources() { return {}; }
+
+namespace {
+
+TPersGetters editionGetters()
+{
+    TPersGetters g;
+    g.InitPers = &_InitPers;
+    g.GetPersData = &_GetPersData;
+    g.GetPersProg = &_GetPersProg;
+    g.GetCliCode = &_GetCliCode;
+    g.GetSubCliCode = &_GetSubCliCode;
+    g.GetPersIndex = &_GetPersIndex;
+    g.GetPersEcu = &_GetPersEcu;
+    g.GetPersCode = &_GetPersCode;
+    g.GetStringCliCode = &_GetStringCliCode;
+    g.GetMaxPers = &_GetMaxPers;
+    g.GetPass = &_GetPass;
+    g.GetPassIndex = &_GetPassIndex;
+    g.GetLoginData = &_GetLoginData;
+    g.GetConfExt = &_GetConfExt;
+    g.GetConfExtIndex = &_GetConfExtIndex;
+    g.GetProgExt = &_GetProgExt;
+    g.GetDefInjType = &_GetDefInjType;
+    g.GetDefFuelType = &_GetDefFuelType;
+    g.GetInjName = &_GetInjName;
+    g.GetInjCode = &_GetInjCode;
+    g.GetDefRowKMap = &_GetDefRowKMap;
+    g.GetDefColKMap = &_GetDefColKMap;
+    g.GetRegKey = &_GetRegKey;
+    g.GetAppName = &_GetAppName;
+    g.GetResourceId = &_GetResourceId;
+    g.GetCalibratingId = &_GetCalibratingId;
+    g.GetDefInterColor = &_GetDefInterColor;
+    g.GetInjParam = &_GetInjParam;
+    return g;
+}
+
+// What one default configuration stands for.
+struct DefaultOf {
+    int model;
+    int fuel;
+    bool fullGroup;
+    int injector;
+};
+
+// Every id of the edition's table, each with the first case that names it.
+// The models the program sets offline come first, so each family's default
+// is made under the identity that an offline load gives.
+std::map<int, DefaultOf> resourceIds(const TPersonalisation &pers)
+{
+    std::vector<int> models = {55, 56, 37, 38, 99};
+    for (const pers::EcuModelEntry &m : pers::Edition::models())
+        if (std::find(models.begin(), models.end(), int(m.code)) == models.end())
+            models.push_back(m.code);
+    const int prog = pers.GetPersProg(-1);
+    std::vector<int> injectors;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t t = pers.GetDefInjType(prog, i);
+        if (t == pers::kNoInjector)
+            break;
+        injectors.push_back(t);
+    }
+    if (injectors.empty())
+        injectors.push_back(0);
+    std::map<int, DefaultOf> out;
+    for (int model : models)
+        for (int fuel : {0, 1})
+            for (bool full : {false, true})
+                for (int inj : injectors) {
+                    const int id = pers.GetResourceId(model, fuel, full ? 1 : 0, inj, pers.GetCliCode(),
+                                                      pers.GetSubCliCode());
+                    if (id != 0 && !out.count(id))
+                        out[id] = {model, fuel, full, inj};
+                }
+    return out;
+}
+
+bool writeDefault(TStreamDati &dm, TTransferEngine &engine, const DefaultOf &d, const QString &path)
+{
+    dm.SetOfflineIdentity(d.model);
+    if (!engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll, false))
+        return false;
+    dm.SetGeneralFlag(1, d.fuel == 1);
+    dm.SetGeneralFlag(18, d.fullGroup);
+    // The defaults that follow the fuel, with the flags just set.
+    if (!engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll & ~uint32_t(GroupFlags), false))
+        return false;
+    dm.SetGeneralFlag(1, d.fuel == 1);
+    dm.SetGeneralFlag(18, d.fullGroup);
+    for (int bank : {0, 1})
+        dm.SetInjectorType(bank, d.injector);
+    dm.SetConfigurationName(QByteArrayLiteral("DEFAULT"));
+    return engine.TransferConfiguration(TransferSave, path, 0, GroupAll, false);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: qevdefaultsgen <output folder> [<library folder>]\n");
+        return 2;
+    }
+    // The data module opens settings: keep them away from the user's.
+    QTemporaryDir settings;
+    if (!settings.isValid())
+        return 1;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    qev::LibraryLoader::setSearchFolder(args.size() > 2 ? args[2] : QCoreApplication::applicationDirPath());
+
+    TPersonalisation pers;
+    if (!pers.bind(editionGetters())) {
+        std::fprintf(stderr, "qevdefaultsgen: %s\n", qPrintable(pers.errorString()));
+        return 1;
+    }
+    pers.InitPers();
+    pers.InitPersonalisation();
+    TStreamDati dm(pers, nullptr, nullptr, nullptr);
+    dm.SetTimerIOEnabled(false);
+    if (ecu::EcuLink *link = dm.QevConnection()->Link())
+        link->Disconnect();
+    TTransferEngine engine(dm);
+    engine.SetToday([] { return TTransferEngine::DateStampOrigin().addDays(TTransferEngine::DefaultDateStamp); });
+
+    const QDir out(args[1]);
+    if (!out.mkpath(QStringLiteral("256"))) {
+        std::fprintf(stderr, "qevdefaultsgen: cannot create %s\n", qPrintable(out.filePath(QStringLiteral("256"))));
+        return 1;
+    }
+    const std::map<int, DefaultOf> ids = resourceIds(pers);
+    if (ids.empty()) {
+        std::fprintf(stderr, "qevdefaultsgen: the edition names no default configuration\n");
+        return 1;
+    }
+    for (const auto &[id, d] : ids) {
+        const QString path = out.filePath(QStringLiteral("256/%1.cfg").arg(id));
+        if (!writeDefault(dm, engine, d, path)) {
+            std::fprintf(stderr, "qevdefaultsgen: default configuration %d could not be written\n", id);
+            return 1;
+        }
+    }
+    std::printf("qevdefaultsgen: %zu default configurations\n", ids.size());
+    return 0;
+}
