@@ -24,6 +24,7 @@ class QMenuBar;
 class QSystemTrayIcon;
 class QTimer;
 class TButtonImage;
+class TFormAttesa;
 class TFormSplash;
 class TPanelImage;
 class TPersonalisation;
@@ -217,6 +218,17 @@ public:
     const QString &ConfigurationExtension() const { return m_configExt; }
     const QString &ConfigurationFilter() const { return m_configFilter; }
 
+    // ---- connect, disconnect and reprogramming (MainConnect.cpp, MainProgram.cpp)
+    // True only while the reset from the PC runs its disconnect and connect.
+    bool ResetFromPcRunning = false;
+    // The identified ECU's effective model when the edition enables it, else 0.
+    uint8_t GetEnabledEcuModel();
+    // False when this program is older than the minimum the ECU demands; a
+    // warning first when it is older than the version the ECU recommends.
+    bool CheckSoftwareVersion();
+    // The program's version as (major << 8) | minor; 0 for an empty text.
+    static int ProgramVersionWord(const QString &fileVersion);
+
 public slots:
     // WM_MAIN_NOTIFY: value in wParam, kind in lParam.
     void HandleEcuNotification(intptr_t wParam, intptr_t lParam);
@@ -289,6 +301,13 @@ private:
     QMenu *NewMenu(QWidget *parent, const char *name, const QString &caption);
     TButtonImage *NewButton(const char *name, int x, int y, const QString &caption, int captionLeft);
     QLabel *NewStatusPicture(const char *name, int x);
+    // Connect and reprogramming helpers (MainConnect.cpp, MainProgram.cpp).
+    void OfflineDefaultLoad();
+    void OfflineRoad(const QString &message, bool disconnect);
+    void ShowCodedError(const QString &text);
+    TFormAttesa *NewWaitDialog(int clip, const QString &label, const QString &suffix);
+    void CloseWaitDialog(TFormAttesa *&dialog);
+    void ApplyBlankEcuSettings(int flag1);
 
     TStreamDati &m_dm;
     TPersonalisation &m_pers;

@@ -166,43 +166,6 @@ void TFormMain::ConnectOnFirstIdle()
     repaint();
 }
 
-// Until the full connect action exists: close the link, connect, identify the
-// ECU (else take the offline identity) and refresh the panels.
-void TFormMain::ActionConnettiExecute()
-{
-    if (ConnectAction) {
-        ConnectAction();
-        return;
-    }
-    ecu::EcuLink *link = Link();
-    if (!link)
-        return;
-    const bool timerWasOn = m_dm.IsTimerIOEnabled();
-    m_dm.SetTimerIOEnabled(false);
-    if (link->IsConnected())
-        link->Disconnect();
-    if (link->Connect() && m_dm.IdentifyEcu()) {
-        m_dm.SetPollDescriptor(m_dm.IdentificationDescriptor());
-    } else {
-        m_dm.SetOfflineIdentity(55);
-    }
-    RefreshServiceIcon();
-    RefreshConfigurationInfo();
-    m_dm.SetTimerIOEnabled(timerWasOn);
-}
-
-void TFormMain::ActionDisconnettiExecute()
-{
-    ecu::EcuLink *link = Link();
-    if (!link)
-        return;
-    const bool timerWasOn = m_dm.IsTimerIOEnabled();
-    m_dm.SetTimerIOEnabled(false);
-    link->Disconnect();
-    RefreshServiceIcon();
-    m_dm.SetTimerIOEnabled(timerWasOn);
-}
-
 // Actions whose screens and dialogs are built elsewhere: they join here.
 void TFormMain::ActionVisualizzaExecute() { qCInfo(lcUi) << "live view not part of this build"; }
 void TFormMain::ActionDiagnosiExecute() { qCInfo(lcUi) << "diagnosis not part of this build"; }
@@ -211,7 +174,6 @@ void TFormMain::ActionSalvaConfExecute() { qCInfo(lcUi) << "save dialog not part
 void TFormMain::ActionApriConfExecute() { qCInfo(lcUi) << "load dialog not part of this build"; }
 void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
 void TFormMain::ActionSalvaExecute() { qCInfo(lcUi) << "save action not part of this build"; }
-void TFormMain::ActionProgrammaExecute() { qCInfo(lcUi) << "reprogramming not part of this build"; }
 void TFormMain::ActionAddMarkerExecute() { qCInfo(lcUi) << "chart marker: no chart window in this build"; }
 
 void TFormMain::ActionEsciExecute() { close(); }
@@ -222,8 +184,12 @@ int TFormMain::AskSaveConfiguration()
         return qev::BtnNo;
     const int answer = ShowMessage(MainTexts.Text(51), windowTitle(), int(qev::MsgIcon::Warning),
                                    qev::BtnYes | qev::BtnNo | qev::BtnCancel);
-    if (answer == qev::BtnYes)
+    if (answer == qev::BtnYes) {
         ActionSalva->trigger();
+        // A save that was cancelled or failed leaves the mark: nothing unsaved is dropped.
+        if (m_dm.IsModified())
+            return qev::BtnCancel;
+    }
     return answer;
 }
 

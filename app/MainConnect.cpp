@@ -1,0 +1,371 @@
+// The main window: the connect and disconnect actions.
+//
+// The connect takes the program from a cable on which an ECU may answer to an
+// identified, accepted ECU whose configuration is in memory: probe, identify,
+// check the model and the program version, initialise a blank ECU, reconnect,
+// load the built-in default for the ECU and then read the whole configuration
+// from the ECU or write the default into it. Every refusal leaves the
+// program offline with the built-in default in memory and a coded message.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStringList>
+#include <array>
+
+#include "Attesa.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "EcuLink.h"
+#include "Logging.h"
+#include "Main.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevRegistryData.h"
+#include "TransferEngine.h"
+#include "iodata.h"
+
+namespace {
+
+constexpr int kOfflineModel = 55;
+constexpr int kReconnectTimeoutMs = 20000;
+constexpr uint32_t kAllGroups = 0x7FFFFFFF;
+constexpr uint32_t kOpsLoadDefault = 0x01;
+constexpr uint32_t kOpsReadEcu = 0x02;
+constexpr uint32_t kOpsWriteEcuClearFirstStart = 0x28;
+constexpr uint32_t kTwoWords = 0x2300;
+
+// Switches the data module's link timer off for one action and puts its
+// previous state back on every way out.
+class TimerIOPause {
+public:
+    explicit TimerIOPause(TStreamDati &dm) : m_dm(dm), m_wasOn(dm.IsTimerIOEnabled()) { m_dm.SetTimerIOEnabled(false); }
+    ~TimerIOPause() { Restore(); }
+    void Restore()
+    {
+        if (m_active)
+            m_dm.SetTimerIOEnabled(m_wasOn);
+        m_active = false;
+    }
+
+private:
+    TStreamDati &m_dm;
+    bool m_wasOn;
+    bool m_active = true;
+};
+
+QString Coded(const QString &text, const char *code)
+{
+    return text + QStringLiteral("\n(ERR.CODE: ") + QLatin1String(code) + QLatin1Char(')');
+}
+
+}  // namespace
+
+void TFormMain::ShowCodedError(const QString &text)
+{
+    ShowMessage(text, windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
+}
+
+TFormAttesa *TFormMain::NewWaitDialog(int clip, const QString &label, const QString &suffix)
+{
+    auto *dialog = new TFormAttesa(this, m_clock);
+    dialog->Animate->SetClip(clip);
+    dialog->Animate->Play();
+    dialog->Label->setText(label);
+    dialog->ProgressSuffix = suffix;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect work = screen->availableGeometry();
+        dialog->move(work.left() + work.width() / 3, work.top() + work.height() * 3 / 5);
+    }
+    dialog->show();
+    dialog->repaint();
+    return dialog;
+}
+
+void TFormMain::CloseWaitDialog(TFormAttesa *&dialog)
+{
+    if (!dialog)
+        return;
+    dialog->close();
+    delete dialog;
+    dialog = nullptr;
+    raise();
+    activateWindow();
+}
+
+void TFormMain::OfflineDefaultLoad()
+{
+    const int32_t prog = m_pers.GetPersProg(-1);
+    const int id = m_pers.GetResourceId(kOfflineModel, m_pers.GetDefFuelType(prog), 0,
+                                        m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(), m_pers.GetSubCliCode());
+    TTransferEngine engine(m_dm);
+    engine.TransferConfiguration(kOpsLoadDefault, QString(), id, kAllGroups, false);
+}
+
+// The offline ending of a refused connect: the offline identity, the
+// built-in default, the panels, then the coded message.
+void TFormMain::OfflineRoad(const QString &message, bool disconnect)
+{
+    if (disconnect) {
+        if (ecu::EcuLink *link = Link())
+            link->Disconnect();
+    }
+    m_dm.SetOfflineIdentity(kOfflineModel);
+    OfflineDefaultLoad();
+    PanelConfig->SetCaption(ConfigPanelText());
+    PanelGplCng->SetCaption(FuelPanelText());
+    RefreshServiceIcon();
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(false);
+    ShowCodedError(message);
+}
+
+int TFormMain::ProgramVersionWord(const QString &fileVersion)
+{
+    if (fileVersion.isEmpty())
+        return 0;
+    const QStringList parts = fileVersion.split(QLatin1Char('.'));
+    const int major = parts.value(0).toInt();
+    const int minor = parts.value(1).toInt();
+    return (major << 8) | minor;
+}
+
+uint8_t TFormMain::GetEnabledEcuModel()
+{
+    const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
+    const int model = id.modelCode == 3 ? id.secondModelCode : id.modelCode;
+    if (Feature(0x2000) && !LacksParameter230())
+        return 0;
+    if (Feature(0x2000) && m_pers.GetSubCliCode() == 6)
+        return model == 50 ? uint8_t(model) : 0;
+    switch (model) {
+    case 30: case 80: case 54: case 50: case 55: case 79: case 88: case 93:
+    case 31: case 53: case 56: case 94: case 99:
+        return uint8_t(model);
+    case 37:
+    case 38:
+        return m_pers.QueryPersFeatureSet() ? uint8_t(model) : 0;
+    default:
+        return 0;
+    }
+}
+
+bool TFormMain::CheckSoftwareVersion()
+{
+    ecu::EcuLink *link = Link();
+    const auto &codes = m_pers.paramCodes().ParamCodeTable;
+    int32_t minimum = 0;
+    int32_t recommended = 0;
+    if (!link || !link->ReadValue(uint32_t(codes[76]) | ecu::kDescWord, &minimum, 1))
+        minimum = 0;
+    if (!link || !link->ReadValue(uint32_t(codes[91]) | ecu::kDescWord, &recommended, 1))
+        recommended = 0;
+    const int pc = ProgramVersionWord(GetExeFileVersion());
+    if (pc < minimum)
+        return false;
+    if (pc >= recommended)
+        return true;
+    ShowMessage(MainTexts.Text(50) + QLatin1Char('\n') + MainTexts.Text(49), windowTitle(),
+                int(qev::MsgIcon::Warning), qev::BtnOk);
+    return true;
+}
+
+// The model settings before the default configuration is written into an
+// ECU that asks for initialisation, then the sensor defaults.
+void TFormMain::ApplyBlankEcuSettings(int flag1)
+{
+    ecu::EcuLink *link = Link();
+    const uint32_t code52 = uint32_t(m_pers.paramCodes().ParamCodeTable[52]);
+    const int model = m_dm.GetEcuModelCode();
+    const int subVersion = m_dm.GetEcuSubVersion();
+    // A direct write of parameter 52; the image follows only what the ECU took.
+    auto write52 = [&](int32_t raw) {
+        if (link && link->WriteValue(code52, raw))
+            m_dm.SetRawValue(52, 0, raw);
+    };
+    if (model == 53)
+        m_dm.SetParamValue(52, 10);
+    if (model == 31 || model == 38 || model == 56 || model == 94) {
+        m_dm.SetParamValue(52, 6);
+        if (Feature(0x8000)) {
+            static constexpr std::array<double, 15> bars{0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4,
+                                                         1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1};
+            static constexpr std::array<double, 15> percents{44.5, 40.2, 35.8, 31.5, 27.2, 23.0, 19.0, 14.7,
+                                                             11.0, 7.4,  3.7,  0.0,  -3.43, -6.75, -10.0};
+            for (int i = 0; i < 15; ++i) {
+                m_dm.SetPressDiffRif(i, bars[size_t(i)]);
+                m_dm.SetPressDiffCoeff(i, percents[size_t(i)]);
+            }
+        }
+    }
+    if (model == 99 && subVersion == 1) {
+        m_dm.SetParamValue(52, 8);
+        write52(7);
+    }
+    if (model == 99 && subVersion == 0) {
+        m_dm.SetParamValue(52, 4);
+        write52(3);
+    }
+    if (model == 94 && subVersion == 3) {
+        m_dm.SetParamValue(52, 8);
+        write52(7);
+    }
+    if (model == 94 && subVersion == 2) {
+        // The ECU runs with raw 5; the image holds what the ECU holds.
+        m_dm.SetParamValue(52, 4);
+        write52(5);
+    }
+    if (flag1 & 0x10) {
+        m_dm.SetSensorCalibration(2, 100);
+        m_dm.SetSensorCalibration(3, 500);
+        m_dm.SetSensorCalibration(4, -108);
+        m_dm.SetSensorCalibration(5, 542);
+        m_dm.SetGeneralFlag(14, true);
+        m_dm.SetGeneralFlag(13, false);
+    }
+}
+
+void TFormMain::ActionConnettiExecute()
+{
+    if (ConnectAction) {  // a stand-in installed by a caller (tests of the notifications)
+        ConnectAction();
+        return;
+    }
+    // 1. Save question.
+    if (AskSaveConfiguration() == qev::BtnCancel)
+        return;
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return;
+    const auto &codes = m_pers.paramCodes().ParamCodeTable;
+    const QString connectError = MainTexts.Text(31);
+    const QString noEcu = Coded(connectError + QLatin1Char('\n') + MainTexts.Text(33), "C01");
+
+    // 2. Cursor, link timer off, probe.
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(true);
+    TimerIOPause timer(m_dm);
+    link->Disconnect();
+    ecu::BootIdentification boot;
+    // 3. No ECU.
+    if (!link->ReadBootIdentification(&boot)) {
+        OfflineRoad(noEcu, false);
+        return;
+    }
+    // 4. An ECU without a usable application.
+    if (!link->IsApplicationPresent()) {
+        if (!Feature(0x80000)) {
+            OfflineRoad(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
+            timer.Restore();
+            ActionProgrammaExecute();
+            return;
+        }
+        if (link->Connect() && m_dm.IdentifyEcu() && m_dm.GetEcuIdentification().customerCode == 255) {
+            // A blank ECU: its model's values of parameter 19, then the first-start bit.
+            const int model = m_dm.GetEcuModelCode();
+            std::array<int32_t, 2> words{0, 0};
+            if (model == 79)
+                words = {1080, 574};
+            else if (model == 93)
+                words = {1148, 899};
+            link->WriteArray(uint32_t(codes[19]) | kTwoWords, words.data(), 2);
+            int32_t p1 = 0;
+            if (!link->ReadValue(uint32_t(codes[1]), &p1, 1)) {
+                OfflineRoad(noEcu, true);
+                return;
+            }
+            link->WriteValue(uint32_t(codes[1]), p1 | 1);
+        }
+    }
+    // 5. Identification.
+    if (!m_dm.IdentifyEcu()) {
+        OfflineRoad(noEcu, true);
+        return;
+    }
+    // 6. Model gate.
+    if (GetEnabledEcuModel() == 0) {
+        OfflineRoad(Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
+        return;
+    }
+    // 7. Version gate.
+    if (!CheckSoftwareVersion()) {
+        OfflineRoad(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
+        return;
+    }
+    // 8. Wait dialog.
+    TFormAttesa *wait = NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
+    // 9. The first-start bit chooses between writing and reading.
+    int32_t p1 = 0;
+    bool ok = link->ReadValue(uint32_t(codes[1]), &p1, 1);
+    // 10. Reconnection and a fresh identification.
+    if (ok) {
+        m_dm.ReadIdentificationBlock();
+        ok = m_dm.ReconnectEcu(kReconnectTimeoutMs) && m_dm.IdentifyEcu();
+    }
+    if (!ok) {
+        CloseWaitDialog(wait);
+        OfflineRoad(noEcu, true);
+        return;
+    }
+    // 11. The built-in default for the identified ECU.
+    std::array<int32_t, 2> flags{0, 0};
+    if (!link->ReadValue(uint32_t(codes[3]) | kTwoWords, flags.data(), 2))
+        flags = {0, 0};
+    int32_t p21 = 0;
+    if (!link->ReadValue(uint32_t(codes[21]), &p21, 1))
+        p21 = 0;
+    const int32_t prog = m_pers.GetPersProg(-1);
+    int injectorType = m_pers.GetDefInjType(prog, 0) & 0xFF;
+    if (p21 != 0 && ResetFromPcRunning) {
+        std::array<int32_t, 1> element{0};
+        if (link->ReadIndexedValue(uint32_t(codes[148]), element.data(), 1, 1))
+            injectorType = element[0];
+    }
+    const int resourceId = m_pers.GetResourceId(m_dm.GetEcuModelCode(), m_pers.GetDefFuelType(prog),
+                                                m_dm.GetGeneralFlag(18) ? 1 : 0, injectorType, m_pers.GetCliCode(),
+                                                m_pers.GetSubCliCode());
+    if (!ResetFromPcRunning)
+        m_dm.SetLoadWithoutEcuWrite(true);
+    {
+        TTransferEngine engine(m_dm);
+        engine.TransferConfiguration(kOpsLoadDefault, QString(), resourceId, kAllGroups, false);
+    }
+    m_dm.SetLoadWithoutEcuWrite(false);
+    // 12. Write the default into an ECU that asks for it, else read the ECU.
+    if (p1 & 1) {
+        wait->Label->setText(QLatin1Char('!') + MainTexts.Text(45));
+        wait->repaint();
+        ApplyBlankEcuSettings(flags[0]);
+        TTransferEngine engine(m_dm);
+        if (!engine.TransferConfiguration(kOpsWriteEcuClearFirstStart, QString(), 0, kAllGroups, true))
+            ShowCodedError(noEcu);
+    } else {
+        wait->Label->setText(MainTexts.Text(45));
+        wait->repaint();
+        TTransferEngine engine(m_dm);
+        engine.TransferConfiguration(kOpsReadEcu, QString(), 0, kAllGroups, true);
+    }
+    // 13. Ending.
+    m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
+    RefreshConfigurationInfo();
+    RefreshServiceIcon();
+    CloseWaitDialog(wait);
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(false);
+    if (Feature(0x100) && m_dm.GetEcuModelCode() == 56)
+        m_dm.SetLambdaProbeCount(2);
+    m_dm.SetKDiffMapFileDiffers(false);
+    m_dm.SetPetrolMapFileDiffers(false);
+}
+
+void TFormMain::ActionDisconnettiExecute()
+{
+    if (ecu::EcuLink *link = Link())
+        link->Disconnect();
+    // The running-hour counters leave the image; this is no edit of the configuration.
+    m_dm.SetRawValue(59, 0, 0);
+    m_dm.SetRawValue(60, 0, 0);
+    m_dm.SetKDiffMapFileDiffers(false);
+    m_dm.SetPetrolMapFileDiffers(false);
+    RefreshServiceIcon();
+}

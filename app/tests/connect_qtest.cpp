@@ -1,0 +1,293 @@
+// The connect and disconnect actions of the main window against the
+// simulated ECU (offscreen): every road of the connect, the disconnect and the
+// save question.
+#include <QAction>
+#include <QDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "Main.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevRegistryData.h"
+#include "SimulatedEcu.h"
+#include "iodata.h"
+
+namespace {
+
+// Scripted answers, except that the transfer engine's "retry?" (Yes/No) is
+// answered No unless an answer is queued: a failing transfer then ends.
+class ConnectDialogs : public qev::ScriptedDialogs {
+public:
+    int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
+    {
+        if (buttons == (qev::BtnYes | qev::BtnNo) && !queued) {
+            boxes.append({text, caption, icon, buttons});
+            return qev::BtnNo;
+        }
+        if (queued > 0)
+            --queued;
+        return ScriptedDialogs::messageBox(text, caption, icon, buttons);
+    }
+    void queue(int button)
+    {
+        queueAnswer(button);
+        ++queued;
+    }
+    int queued = 0;
+    int saves = 0;
+
+    // The boxes whose text ends with the coded suffix `code`.
+    int count(const QString &code) const
+    {
+        int n = 0;
+        for (const Box &b : boxes)
+            n += b.text.endsWith(QStringLiteral("(ERR.CODE: ") + code + QLatin1Char(')')) ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+class ConnectTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void roads_data();
+    void roads();
+    void blankEcuIsInitialised();
+    void disconnectClearsCountersOnly();
+    void saveQuestion_data();
+    void saveQuestion();
+
+private:
+    void runConnect();
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    ConnectDialogs m_dialogs;
+    std::unique_ptr<TStreamDati> m_dm;
+    std::unique_ptr<TFormMain> m_main;
+    qevtest::SimulatedEcu m_ecu;
+    int m_reprogramDialogs = 0;
+};
+
+void ConnectTest::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    qputenv("HOME", m_settings.path().toUtf8());
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
+    m_pers.InitPers();
+    m_pers.InitPersonalisation();
+}
+
+void ConnectTest::init()
+{
+    m_dialogs = ConnectDialogs();
+    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
+    m_dm->SetTimerIOEnabled(false);
+    m_main = std::make_unique<TFormMain>(*m_dm, m_pers, &m_dialogs, &m_clock);
+    m_main->SetQuietFirstShow(true);
+    m_dm->SetMainWindow(m_main.get());
+    m_main->show();
+    QVERIFY(!m_main->MainTexts.IsEmpty());
+    QVERIFY(m_ecu.attach(m_dm->QevConnection()->Link(), false));
+    m_ecu.useClock(&m_clock);
+    QCoreApplication::sendPostedEvents();
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("ComPort"), -7);
+    m_ecu.link()->SetComPort(3);
+}
+
+void ConnectTest::cleanup()
+{
+    m_ecu.release();
+    m_main.reset();
+    m_dm.reset();
+}
+
+void ConnectTest::runConnect()
+{
+    m_dm->ClearModified();
+    m_dm->SetTimerIOEnabled(true);
+    m_main->ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+}
+
+void ConnectTest::roads_data()
+{
+    QTest::addColumn<QStringList>("switches");  // key=value
+    QTest::addColumn<QString>("code");          // coded message shown, "" none
+    QTest::addColumn<bool>("connected");        // link up and the port stored
+    QTest::addColumn<int>("model");             // model code afterwards
+    QTest::addColumn<int>("warnings");          // boxes with text 50 (recommended version)
+    QTest::addColumn<bool>("portStored");       // the connect reached its end
+    QTest::newRow("healthy ECU read") << QStringList{} << "" << true << 55 << 0 << true;
+    QTest::newRow("other model read") << QStringList{"model=79"} << "" << true << 79 << 0 << true;
+    QTest::newRow("no ECU") << QStringList{"no_ecu=1"} << "C01" << false << 55 << 0 << false;
+    QTest::newRow("no application") << QStringList{"no_application=1"} << "C05" << false << 55 << 0 << false;
+    QTest::newRow("wrong model") << QStringList{"model=60"} << "C03" << false << 55 << 0 << false;
+    QTest::newRow("model 37 without the feature set") << QStringList{"model=37"} << "C03" << false << 55 << 0
+                                                      << false;
+    QTest::newRow("newer program required") << QStringList{"min_pc_version=0x0200"} << "C04" << false << 55 << 0
+                                            << false;
+    QTest::newRow("newer program recommended")
+        << QStringList{"min_pc_version=0x0100", "rec_pc_version=0x0200"} << "" << true << 55 << 1 << true;
+    QTest::newRow("blank ECU, write refused")
+        << QStringList{"blank=1", "refuse_write=10,11,12,13,14,15,16,17,18,19,20"} << "C01" << false << 55 << 0 << true;
+    QTest::newRow("link lost during the read")
+        << QStringList{"lose_link_at=ReadValue:40"} << "" << false << 55 << 0 << true;
+}
+
+void ConnectTest::roads()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, code);
+    QFETCH(bool, connected);
+    QFETCH(int, model);
+    QFETCH(int, warnings);
+    QFETCH(bool, portStored);
+    if (QByteArray(QTest::currentDataTag()).startsWith("model 37") && m_pers.QueryPersFeatureSet())
+        QSKIP("the edition enables models 37 and 38");
+
+    for (const QString &s : switches) {
+        const QStringList kv = s.split(QLatin1Char('='));
+        QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
+    }
+    m_main->PanelConfig->SetCaption(QStringLiteral("before"));
+    m_main->PanelGplCng->SetCaption(QStringLiteral("before"));
+    runConnect();
+
+    const QStringList all = [&] {
+        QStringList t;
+        for (const auto &b : m_dialogs.boxes)
+            t << b.text;
+        return t;
+    }();
+    if (code.isEmpty()) {
+        for (const char *c : {"C01", "C03", "C04", "C05"})
+            QVERIFY2(m_dialogs.count(QLatin1String(c)) == 0, qPrintable(all.join(" | ")));
+    } else {
+        QVERIFY2(m_dialogs.count(code) == 1, qPrintable(all.join(" | ")));
+        for (const auto &b : m_dialogs.boxes)
+            if (b.text.endsWith(QStringLiteral("(ERR.CODE: ") + code + QLatin1Char(')'))) {
+                QCOMPARE(b.caption, m_main->windowTitle());
+                QCOMPARE(b.icon, qev::MsgIcon::Error);
+            }
+    }
+    QCOMPARE(m_dm->GetEcuModelCode(), model);
+    QCOMPARE(m_dm->QevConnection()->Link()->IsConnected(), connected);
+    // Only a connect that reached its end stores the port.
+    QVERIFY2((m_dm->QevRegistryData()->GetInteger(QStringLiteral("ComPort")) == 3) == portStored,
+             qPrintable(all.join(" | ")));
+    int warned = 0;
+    for (const auto &b : m_dialogs.boxes)
+        warned += b.icon == qev::MsgIcon::Warning && b.text.startsWith(m_main->MainTexts.Text(50)) ? 1 : 0;
+    QCOMPARE(warned, warnings);
+    // The panels always show the configuration in memory; the link timer runs again.
+    QVERIFY(m_main->PanelConfig->Caption().startsWith(m_main->MainTexts.Text(27) + QStringLiteral(": ")));
+    QVERIFY(m_main->PanelGplCng->Caption() == m_main->MainTexts.Text(297) ||
+            m_main->PanelGplCng->Caption() == m_main->MainTexts.Text(298));
+    QVERIFY(m_dm->IsTimerIOEnabled());
+    QVERIFY(!m_dm->LoadWithoutEcuWrite());
+    QVERIFY(!m_dialogs.busy());
+    // No wait dialog is left behind, and the main window is usable.
+    QVERIFY(m_main->findChildren<QDialog *>().isEmpty());
+    QVERIFY(m_main->isEnabled());
+    if (code == QLatin1String("C05"))  // then the reprogramming action offers its file dialog
+        QCOMPARE(m_dialogs.fileDialogs.size(), 1);
+}
+
+void ConnectTest::blankEcuIsInitialised()
+{
+    QVERIFY(m_ecu.setSwitch("blank", "1"));
+    QVERIFY(m_ecu.setSwitch("model", "79"));
+    runConnect();
+    QCOMPARE(m_dialogs.count(QStringLiteral("C01")), 0);
+    QVERIFY(m_dm->QevConnection()->Link()->IsConnected());
+    QCOMPARE(m_dm->GetEcuModelCode(), 79);
+    // Written with the first-start bit cleared afterwards (ops 0x28).
+    QCOMPARE(m_ecu.peek(1) & 1, 0);
+    QCOMPARE(m_dm->RawValue(1) & 1, 0);
+}
+
+void ConnectTest::disconnectClearsCountersOnly()
+{
+    QVERIFY(m_ecu.link()->Connect());
+    QVERIFY(m_dm->IdentifyEcu());
+    m_dm->SetRawValue(59, 0, 123);
+    m_dm->SetRawValue(60, 0, 456);
+    m_dm->ClearModified();
+    const bool official = m_dm->IsOfficialConfiguration();
+    m_dm->SetKDiffMapFileDiffers(true);
+    m_dm->SetPetrolMapFileDiffers(true);
+    const int calls = m_ecu.sim()->CallCount();
+    m_main->ActionDisconnettiExecute();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    QCOMPARE(m_dm->RawValue(59), 0);
+    QCOMPARE(m_dm->RawValue(60), 0);
+    QVERIFY(!m_dm->IsModified());
+    QCOMPARE(m_dm->IsOfficialConfiguration(), official);
+    QVERIFY(!m_dm->KDiffMapFileDiffers());
+    QVERIFY(!m_dm->PetrolMapFileDiffers());
+    QCOMPARE(m_ecu.sim()->CallCount(), calls);  // nothing written to the ECU
+}
+
+void ConnectTest::saveQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("connects");
+    QTest::newRow("yes, saved") << int(qev::BtnYes) << true << int(qev::BtnYes) << true;
+    QTest::newRow("yes, save cancelled") << int(qev::BtnYes) << false << int(qev::BtnCancel) << false;
+    QTest::newRow("no") << int(qev::BtnNo) << false << int(qev::BtnNo) << true;
+    QTest::newRow("cancel") << int(qev::BtnCancel) << false << int(qev::BtnCancel) << false;
+}
+
+void ConnectTest::saveQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveSucceeds);
+    QFETCH(int, result);
+    QFETCH(bool, connects);
+    // The save action stands in for the dialog: it saves (clears the mark) or is cancelled.
+    int saves = 0;
+    QObject::disconnect(m_main->ActionSalva, &QAction::triggered, nullptr, nullptr);
+    connect(m_main->ActionSalva, &QAction::triggered, this, [&] {
+        ++saves;
+        if (saveSucceeds)
+            m_dm->ClearModified();
+    });
+    m_dm->SetModified();
+    m_dialogs.queue(answer);
+    QCOMPARE(m_main->AskSaveConfiguration(), result);
+    QCOMPARE(saves, answer == qev::BtnYes ? 1 : 0);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_main->MainTexts.Text(51));
+
+    // The connect stops on Cancel only: the link untouched, the timer running.
+    m_dialogs.boxes.clear();
+    m_dm->SetModified();
+    m_dialogs.queue(answer);
+    QVERIFY(m_ecu.link()->Connect());
+    m_dm->SetTimerIOEnabled(true);
+    m_main->ActionConnetti->trigger();
+    QVERIFY(m_dm->IsTimerIOEnabled());
+    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("ComPort")) == 3, connects);
+    if (!connects)
+        QVERIFY(m_dm->IsModified());
+}
+
+QTEST_MAIN(ConnectTest)
+#include "connect_qtest.moc"
