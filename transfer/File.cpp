@@ -572,7 +572,8 @@ void TFormFile::LoadConfiguration()
         if (answer == qev::BtnCancel)
             return;
         if (answer == qev::BtnYes)
-            qev::sendMessage(mainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunSave);
+            qev::sendMessage(m_host.mainWindow ? static_cast<QObject *>(m_host.mainWindow) : m_dm.MainWindow(),
+                             qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunSave);
     }
 
     auto wait = openWait(kClipLoad, 42, 45);

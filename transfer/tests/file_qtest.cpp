@@ -1,0 +1,409 @@
+// The load and save dialog over the real libraries (simulated ECU offline),
+// offscreen: save and load back, the overwrite and save-first questions, a
+// missing file, the offline identity by ECU type, refused names, mail, and
+// every built-in default configuration of the edition.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <set>
+
+#include "Clock.h"
+#include "ConfigFile.h"
+#include "Dialogs.h"
+#include "File.h"
+#include "LibraryLoader.h"
+#include "MessageRecorder.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
+#include "Translator.h"
+#include "WinMessages.h"
+#include "iodata.h"
+
+class FileDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void savesAndLoadsBackAnEqualImage();
+    void asksBeforeOverwriting_data();
+    void asksBeforeOverwriting();
+    void asksToSaveFirstOnLoad_data();
+    void asksToSaveFirstOnLoad();
+    void missingFileKeepsTheDialogOpen();
+    void failedLoadKeepsImageAndDialog();
+    void offlineLoadSetsTheIdentityOfTheEcuType();
+    void refusesBadNames_data();
+    void refusesBadNames();
+    void namesAndExtensions();
+    void mailsThroughAnArgumentList();
+    void everyBuiltInDefaultLoadsWhole();
+    void looksFinished();
+
+private:
+    std::unique_ptr<TFormFile> form(int mode);
+    QString text(int id) const { return m_dm->Translator()->GetString(id); }
+    QString lpg() const { return QDir(m_data.path()).filePath(QStringLiteral("ConfigLPG")); }
+    void saveAs(const QString &name);
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    QTemporaryDir m_data;
+    qev::FakeClock m_clock;
+    qev::ScriptedDialogs m_dialogs;
+    std::unique_ptr<qevtest::MessageRecorder> m_main;
+    std::unique_ptr<TStreamDati> m_dm;
+    QString m_startDir;
+};
+
+void FileDialogTest::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
+    m_pers.InitPers();
+    m_pers.InitPersonalisation();
+    m_startDir = QDir::currentPath();
+}
+
+void FileDialogTest::init()
+{
+    QVERIFY(m_data.isValid());
+    QDir(m_data.path()).removeRecursively();
+    QDir().mkpath(m_data.path());
+    m_dialogs = qev::ScriptedDialogs();
+    m_main = std::make_unique<qevtest::MessageRecorder>();
+    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, m_main.get());
+    m_dm->LoadMessageTexts();
+    m_dm->SetTimerIOEnabled(false);
+    m_dm->QevConnection()->Link()->Disconnect();
+    m_dm->SetOfflineIdentity(55);
+    TTransferEngine engine(*m_dm);
+    QVERIFY(engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll, false));
+    m_dm->ClearModified();
+}
+
+void FileDialogTest::cleanup()
+{
+    m_dm.reset();
+    m_main.reset();
+    QDir::setCurrent(m_startDir);
+}
+
+void FileDialogTest::cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+
+std::unique_ptr<TFormFile> FileDialogTest::form(int mode)
+{
+    auto f = std::make_unique<TFormFile>(nullptr, nullptr, mode, m_data.path(), *m_dm);
+    f->show();
+    return f;
+}
+
+void FileDialogTest::saveAs(const QString &name)
+{
+    auto f = form(TFormFile::ModeSave);
+    f->EditName->setText(name);
+    f->ButtonOkClick();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+}
+
+void FileDialogTest::savesAndLoadsBackAnEqualImage()
+{
+    QVERIFY(m_dm->SetRifGiri(3, 4321));  // values of our own
+    m_dm->SetKDiffCell(1, 2, -5);
+    {
+        auto f = form(TFormFile::ModeSave);
+        QCOMPARE(f->Extension(), QStringLiteral("qe0"));
+        f->EditName->setText(QStringLiteral("Test"));
+        f->ButtonOkClick();
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+    }
+    QVERIFY(QFile::exists(QDir(lpg()).filePath(QStringLiteral("Test.qe0"))));
+    const auto saved = m_dm->TakeSnapshot();
+
+    QVERIFY(m_dm->SetRifGiri(3, 1000));
+    m_dm->ClearModified();
+    auto f = form(TFormFile::ModeLoad);
+    QCOMPARE(f->ListFile->topLevelItemCount(), 1);
+    QCOMPARE(f->ListFile->topLevelItem(0)->text(0), QStringLiteral("Test"));
+    QCOMPARE(f->EditName->text(), QStringLiteral("Test"));  // the first file is selected
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d.\\d\\d.\\d{4} - \\d\\d.\\d\\d$"))
+                .match(f->ListFile->topLevelItem(0)->text(1))
+                .hasMatch());
+    f->ButtonOkClick();
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    const auto loaded = m_dm->TakeSnapshot();
+    QCOMPARE(loaded.slotValues.size(), saved.slotValues.size());
+    for (size_t id = 0; id < saved.slotValues.size(); ++id)
+        if (id != 30)  // the date stamp a load gives
+            QVERIFY2(loaded.slotValues[id] == saved.slotValues[id], qPrintable(QStringLiteral("slot %1").arg(id)));
+    QCOMPARE(m_dm->GetRifGiri(3), 4321);
+    QCOMPARE(m_dm->GetKDiffFileCell(1, 2), -5);
+    QCOMPARE(m_dm->GetEcuModelCode(), 55);
+}
+
+void FileDialogTest::asksBeforeOverwriting_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no keeps the file") << int(qev::BtnNo);
+    QTest::newRow("yes replaces it") << int(qev::BtnYes);
+}
+
+void FileDialogTest::asksBeforeOverwriting()
+{
+    QFETCH(int, answer);
+    saveAs(QStringLiteral("Twice"));
+    const QString path = QDir(lpg()).filePath(QStringLiteral("Twice.qe0"));
+    QFile::resize(path, 5);
+    m_dialogs.boxes.clear();
+    m_dialogs.queueAnswer(answer);
+    auto f = form(TFormFile::ModeSave);
+    f->EditName->setText(QStringLiteral("Twice.qe0"));  // the extension is not added twice
+    f->ButtonOkClick();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, text(272));
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Warning);
+    QCOMPARE(m_dialogs.boxes[0].buttons, int(qev::BtnYes | qev::BtnNo));
+    QCOMPARE(f->result() == QDialog::Accepted, answer == qev::BtnYes);
+    QCOMPARE(QFileInfo(path).size() > 5, answer == qev::BtnYes);
+    QCOMPARE(QDir(lpg()).entryList(QDir::Files).size(), 1);
+}
+
+void FileDialogTest::asksToSaveFirstOnLoad_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveAsked");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("yes") << int(qev::BtnYes) << true << true;
+    QTest::newRow("no") << int(qev::BtnNo) << false << true;
+    QTest::newRow("cancel") << int(qev::BtnCancel) << false << false;
+}
+
+void FileDialogTest::asksToSaveFirstOnLoad()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveAsked);
+    QFETCH(bool, loaded);
+    saveAs(QStringLiteral("Other"));
+    QVERIFY(m_dm->SetRifGiri(3, 2222));  // an accepted write marks the configuration modified
+    QVERIFY(m_dm->IsModified());
+    const int before = m_dm->GetRifGiri(3);
+    m_dialogs.boxes.clear();
+    m_main->clear();
+    m_dialogs.queueAnswer(answer);
+    auto f = form(TFormFile::ModeLoad);
+    f->ButtonOkClick();
+    QVERIFY(!m_dialogs.boxes.isEmpty());
+    QCOMPARE(m_dialogs.boxes[0].text, text(273));
+    QCOMPARE(m_dialogs.boxes[0].buttons, int(qev::BtnYes | qev::BtnNo | qev::BtnCancel));
+    bool kind4 = false;
+    for (const auto &m : m_main->got)
+        kind4 = kind4 || (m.msg == qev::WM_MAIN_NOTIFY && m.lParam == qev::NotifyRunSave);
+    QCOMPARE(kind4, saveAsked);
+    QCOMPARE(f->result() == QDialog::Accepted, loaded);
+    QCOMPARE(m_dm->GetRifGiri(3) == before, !loaded);
+}
+
+void FileDialogTest::missingFileKeepsTheDialogOpen()
+{
+    auto f = form(TFormFile::ModeLoad);
+    f->EditName->setEnabled(true);
+    f->EditName->setText(QStringLiteral("Nowhere"));
+    f->ButtonOkClick();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, text(271));
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    QVERIFY(f->isVisible());
+    QVERIFY(f->isEnabled());  // the wait dialog is gone
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+}
+
+void FileDialogTest::failedLoadKeepsImageAndDialog()
+{
+    QDir().mkpath(lpg());
+    QFile bad(QDir(lpg()).filePath(QStringLiteral("Broken.qe0")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("ENCRYPTED_QNDR_FILE\r\n\x01\x02 not a configuration");
+    bad.close();
+    QVERIFY(m_dm->SetRifGiri(3, 3333));
+    m_dm->ClearModified();
+    const auto before = m_dm->TakeSnapshot();
+    m_dialogs.queueAnswer(qev::BtnNo);  // the engine's retry question
+    auto f = form(TFormFile::ModeLoad);
+    f->ButtonOkClick();
+    QVERIFY(!m_dialogs.boxes.isEmpty());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+    QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
+}
+
+void FileDialogTest::offlineLoadSetsTheIdentityOfTheEcuType()
+{
+    saveAs(QStringLiteral("Kind"));
+    const QString plain = QDir(lpg()).filePath(QStringLiteral("Kind.qe0"));
+    auto f = form(TFormFile::ModeLoad);
+    const std::vector<TFileEcuType> types = f->EcuTypes();
+    QVERIFY(types.size() >= 4);
+    f.reset();
+    for (size_t i = 0; i < types.size(); ++i) {
+        const QString ext = FileExtensionOf(m_pers, types[i].fileKind, types[i].liquidVariant);
+        const QString copy = QDir(lpg()).filePath(QStringLiteral("Kind.") + ext);
+        if (copy != plain)
+            QVERIFY(QFile::copy(plain, copy));
+        m_dm->SetOfflineIdentity(30);
+        auto g = form(TFormFile::ModeLoad);
+        g->ComboEcuType->setCurrentIndex(int(i));
+        g->ComboEcuTypeChange();
+        QCOMPARE(g->Extension(), ext);
+        QCOMPARE(g->EditName->text(), QStringLiteral("Kind"));
+        g->ButtonOkClick();
+        QCOMPARE(g->result(), int(QDialog::Accepted));
+        QCOMPARE(m_dm->GetEcuModelCode(), types[i].offlineModel);
+    }
+    // The liquid variant lists the files whose extension has the "i".
+    QCOMPARE(FileExtensionOf(m_pers, 99, true), QStringLiteral("qei"));
+}
+
+void FileDialogTest::refusesBadNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << QStringLiteral("..");
+    QTest::newRow("up and out") << QStringLiteral("../x");
+    QTest::newRow("slash") << QStringLiteral("a/b");
+    QTest::newRow("backslash") << QStringLiteral("a\\b");
+    QTest::newRow("tab") << QStringLiteral("a\tb");
+    QTest::newRow("newline") << QStringLiteral("a\nb");
+}
+
+void FileDialogTest::refusesBadNames()
+{
+    QFETCH(QString, name);
+    for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
+        m_dialogs.boxes.clear();
+        auto f = form(mode);
+        f->EditName->setText(name);
+        f->ButtonOkClick();
+        QCOMPARE(m_dialogs.boxes.size(), 1);
+        QCOMPARE(m_dialogs.boxes[0].text, TFormFile::BadNameText());
+        QVERIFY(f->isVisible());
+    }
+    QVERIFY(QDir(m_data.path()).entryList({QStringLiteral("*.qe0")}, QDir::Files).isEmpty());
+    QVERIFY(QDir(lpg()).entryList(QDir::Files).isEmpty());
+}
+
+void FileDialogTest::namesAndExtensions()
+{
+    QCOMPARE(filename::forSave(QStringLiteral("a.QE0"), QStringLiteral("qe0")), QStringLiteral("a.QE0"));
+    QCOMPARE(filename::forSave(QStringLiteral("a.txt"), QStringLiteral("qe0")), QStringLiteral("a.txt.qe0"));
+    QCOMPARE(filename::forLoad(QStringLiteral("myqe0name"), QStringLiteral("qe0")), QStringLiteral("myqe0name"));
+    QCOMPARE(filename::clean(QStringLiteral("a\"b,c;d.e")), QStringLiteral("abcd.e"));
+    QCOMPARE(filename::fromConfigurationName(QStringLiteral("v1.2/3\\4\"5,6;7 and a name longer than that")),
+             QStringLiteral("1234567 and a name lo").prepend(QStringLiteral("v")));
+    // The pre-filled name of the save road.
+    m_dm->SetConfigurationName(QByteArrayLiteral("Car.1,A;B"));
+    auto f = form(TFormFile::ModeSave);
+    QCOMPARE(f->EditName->text(), QStringLiteral("Car1AB"));
+    QCOMPARE(f->EditName->maxLength(), 50);
+    QVERIFY(!f->ComboCarburante->isEnabled());
+}
+
+void FileDialogTest::mailsThroughAnArgumentList()
+{
+    saveAs(QStringLiteral("Mail me; rm -rf"));
+    QStringList args;
+    QString program;
+    TFormFileHost host;
+    host.mailProgram = QStringLiteral("/nonexistent/xdg-email");
+    auto f = std::make_unique<TFormFile>(nullptr, nullptr, int(TFormFile::ModeLoad), m_data.path(), *m_dm, host);
+    f->EditName->setText(QStringLiteral("Mail me rm -rf"));
+    f->ButtonSendClick();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, TFormFile::NoMailProgramText());
+
+    host.mailProgram = QStringLiteral("/bin/true");
+    host.startMail = [&](const QString &p, const QStringList &a) {
+        program = p;
+        args = a;
+        return true;
+    };
+    m_dialogs.boxes.clear();
+    f = std::make_unique<TFormFile>(nullptr, nullptr, int(TFormFile::ModeLoad), m_data.path(), *m_dm, host);
+    f->EditName->setText(QStringLiteral("Mail me rm -rf"));
+    f->ButtonSendClick();
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QCOMPARE(program, QStringLiteral("/bin/true"));
+    QCOMPARE(args, (QStringList{QStringLiteral("--subject"), QStringLiteral("Mail me rm -rf.qe0"),
+                                QStringLiteral("--attach"), QDir(lpg()).filePath(QStringLiteral("Mail me rm -rf.qe0"))}));
+
+    f->EditName->setText(QStringLiteral("Absent"));
+    f->ButtonSendClick();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, text(271));
+}
+
+void FileDialogTest::everyBuiltInDefaultLoadsWhole()
+{
+    // The sections of a whole save of the image.
+    const QString whole = QDir(m_data.path()).filePath(QStringLiteral("whole.cfg"));
+    TTransferEngine engine(*m_dm);
+    QVERIFY(engine.TransferConfiguration(TransferSave, whole, 0, GroupAll, false));
+    auto sectionsOf = [this](const QByteArray &scrambled) {
+        QStringList out;
+        for (const QByteArray &line : qev::scrambler::unscramble(scrambled, m_pers.GetPass()).split('\n'))
+            if (line.startsWith('['))
+                out << QString::fromLatin1(line.trimmed());
+        return out;
+    };
+    QFile f(whole);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList want = sectionsOf(f.readAll());
+    QVERIFY(want.contains(QStringLiteral("[Sez0000]")));
+
+    std::set<int> ids;
+    for (int model : {30, 31, 37, 38, 50, 53, 54, 55, 56, 79, 80, 88, 93, 94, 99})
+        for (int fuel : {0, 1})
+            for (int full : {0, 1})
+                if (const int id = m_pers.GetResourceId(model, fuel, full, 10, m_pers.GetCliCode(), 0))
+                    ids.insert(id);
+    QCOMPARE(int(ids.size()), 20);
+    for (int id : ids) {
+        const auto data = m_pers.ReadDefaultConfiguration(id);
+        QVERIFY2(data.has_value(), qPrintable(QStringLiteral("default %1 is missing").arg(id)));
+        QCOMPARE(sectionsOf(*data), want);
+        m_dialogs.boxes.clear();
+        QVERIFY2(engine.TransferConfiguration(TransferLoad, QString(), id, GroupAll, false),
+                 qPrintable(QStringLiteral("default %1").arg(id)));
+        QVERIFY(m_dialogs.boxes.isEmpty());
+        const int fuel = ((id - 101) % 10) / 2;
+        QCOMPARE(m_dm->GetGeneralFlag(1), fuel == 1);
+    }
+}
+
+void FileDialogTest::looksFinished()
+{
+    saveAs(QStringLiteral("Vehicle A"));
+    saveAs(QStringLiteral("Vehicle B"));
+    auto f = form(TFormFile::ModeLoad);
+    QCOMPARE(f->size(), QSize(1024, 745));
+    const QImage shot = f->grab().toImage();
+    QVERIFY(!shot.isNull());
+    if (qEnvironmentVariableIsSet("QEV_SCREENSHOTS"))
+        shot.save(QStringLiteral("/tmp/file_dialog_load.png"));
+    auto s = form(TFormFile::ModeSave);
+    if (qEnvironmentVariableIsSet("QEV_SCREENSHOTS"))
+        s->grab().save(QStringLiteral("/tmp/file_dialog_save.png"));
+}
+
+QTEST_MAIN(FileDialogTest)
+#include "file_qtest.moc"
