@@ -80,14 +80,14 @@ QString listDate(const QDateTime &when)
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     QChar dateSep = QLatin1Char('/');
     for (const QChar c : shortDate)
-        if (!c.isLetter()) {
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
             dateSep = c;
             break;
         }
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
     QChar timeSep = QLatin1Char(':');
     for (const QChar c : shortTime)
-        if (!c.isLetter() && !c.isSpace()) {
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
             timeSep = c;
             break;
         }
@@ -150,8 +150,10 @@ void TFormFile::buildComponents()
 {
     ImageCarica = makeLabel(this, "ImageCarica", QRect(20, 16, 120, 92));
     ImageSalva = makeLabel(this, "ImageSalva", QRect(20, 16, 120, 92));
+    // The standard look's pictures; a skinned edition replaces them.
+    ImageCarica->setPixmap(style()->standardIcon(QStyle::SP_DialogOpenButton).pixmap(64, 64));
+    ImageSalva->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(64, 64));
     for (QLabel *image : {ImageCarica, ImageSalva}) {
-        image->setFrameShape(QFrame::Box);
         image->setAlignment(Qt::AlignCenter);
         image->hide();
     }
