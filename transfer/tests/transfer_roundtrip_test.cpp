@@ -160,18 +160,18 @@ INSTANTIATE_TEST_SUITE_P(Transfer, RoundTripLayouts, ::testing::Values(false, tr
 
 TEST_F(RoundTrip, WriteThenReadBackGivesTheSameImage)
 {
+    for (int i = 0; i < 4; ++i)
+        dialogs.queueAnswer(qev::BtnNo);  // a failure ends the run, never retries
     ASSERT_TRUE(run(TransferLoad));
     fillImage(false);
     const Places written = places(false);
     ASSERT_TRUE(run(TransferWrite)) << qPrintable(dialogs.boxes.value(0).text);
     ASSERT_TRUE(run(TransferLoad));
     ASSERT_TRUE(run(TransferRead)) << qPrintable(dialogs.boxes.value(0).text);
-    const Places read = places(false);
-    // What the ECU keeps apart from the image: the identification and
-    // capability blocks and the base clock (read only), the ECU's status
-    // word, and the rpm references of 206, which are never written.
-    const std::set<int> apart = {3, 12, 14, 195, 237};
-    EXPECT_EQ(differences(written, read, apart), QStringList());
+    // What the tables never write: the identification block (12), the
+    // capability block (14, whose write reads it) and the rpm references of
+    // 206 (237).
+    EXPECT_EQ(differences(written, places(false), {12, 14, 237}), QStringList());
     EXPECT_EQ(dm->RawValue(30), int(TTransferEngine::DateStampOrigin().daysTo(QDate(2026, 12, 16))));
 }
 
