@@ -138,9 +138,12 @@ bool ServiceState::setEnableService(bool on)
 
 bool ServiceState::setDisableGas(bool on)
 {
-    if (!m_unlocked || !m_image.SetServiceFlag(1, on))
+    // The inhibit needs the emergency-start counters: an ECU without them
+    // gets the flag cleared.
+    const bool v = on && m_countersAvailable;
+    if (!m_unlocked || !m_image.SetServiceFlag(1, v))
         return false;
-    m_disableGas = on;
+    m_disableGas = v;
     return true;
 }
 

@@ -77,7 +77,8 @@ public:
     bool serviceEdited() const { return m_serviceEdited; }
 
     // The flags are written at once; false: the ECU refused, nothing changed.
-    // Clearing the management also clears the gas inhibit and the PIN.
+    // Clearing the management also clears the gas inhibit and the PIN. The
+    // gas inhibit is set only on an ECU that keeps the emergency counters.
     bool setEnableService(bool on);
     bool setDisableGas(bool on);
     // On: opens the new-PIN panel (the protection holds once a PIN is

@@ -133,6 +133,20 @@ TEST_F(Service, OpeningWritesNothingWhateverTheCounters)
     EXPECT_EQ(ecu.peek(227, 0), 0x03);
 }
 
+TEST_F(Service, GasInhibitNeedsTheCounters)
+{
+    // Without the emergency-start counters, ticking the inhibit writes it
+    // cleared and the box shows it cleared.
+    setSwitch("absent", "237");
+    store(0x01, 100, 0);
+    ServiceState s(image, true, resetEcu);
+    ASSERT_FALSE(s.countersAvailable());
+    EXPECT_TRUE(s.setDisableGas(true));
+    EXPECT_FALSE(s.disableGas());
+    EXPECT_EQ(ecu.peek(227, 0) & 0x02, 0);
+    EXPECT_FALSE(s.emergencyVisible());
+}
+
 TEST_F(Service, ResetOnlyOnceThePinWasAccepted)
 {
     store(0x01, 100, 0x4321);
