@@ -59,6 +59,9 @@ protected:
         TransferFixture::SetUp();
         engine = std::make_unique<TTransferEngine>(*dm);
         engine->SetToday([] { return QDate(2026, 12, 16); });
+        // An unexpected failure ends its run instead of retrying for ever.
+        for (int i = 0; i < 8; ++i)
+            dialogs.queueAnswer(qev::BtnNo);
     }
     void TearDown() override
     {
@@ -160,8 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Transfer, RoundTripLayouts, ::testing::Values(false, tr
 
 TEST_F(RoundTrip, WriteThenReadBackGivesTheSameImage)
 {
-    for (int i = 0; i < 4; ++i)
-        dialogs.queueAnswer(qev::BtnNo);  // a failure ends the run, never retries
     ASSERT_TRUE(run(TransferLoad));
     fillImage(false);
     const Places written = places(false);

@@ -20,6 +20,9 @@ protected:
         TransferFixture::SetUp();
         engine = std::make_unique<TTransferEngine>(*dm, transferTableIV());
         engine->SetToday([] { return QDate(2026, 12, 16); });
+        // An unexpected failure ends its run instead of retrying for ever.
+        for (int i = 0; i < 8; ++i)
+            dialogs.queueAnswer(qev::BtnNo);
     }
     void TearDown() override
     {
