@@ -31,6 +31,7 @@
 #include "MeasureUnit.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTimer;
@@ -272,6 +273,33 @@ public:
     //      (ConfigLayout.cpp)
 
     // ---- translation and measure-unit labels (ConfigTranslate.cpp)
+    // Every caption, hint, list and unit label of the screen and of its
+    // cell-change dialog in the current language, and the texts that the
+    // screen's handlers show later (MessageTexts). The rebuilt lists lose
+    // their selection; the next showing selects them again and puts the
+    // user's units back (the unit captions return to bar and Celsius here).
+    // Called by the main window's re-translation.
+    void TranslateForm();
+    // Brings the unit headings and the unit of every unit-aware edit and
+    // value label in line with the user's pressure and temperature units.
+    void RelabelMeasureUnits();
+    // Replaces the first `oldText` in the label's caption by `newText`; a
+    // caption without `oldText` is left as it is.
+    static void ReplaceUnitText(QLabel *label, const QString &oldText, const QString &newText);
+    // The text of a text id that the translation keeps for the handlers
+    // (MessageTexts; the page-change question 300 is the first); empty for
+    // an id that is not kept or before the first translation.
+    QString MessageText(int textId) const;
+    // The index of a kept text id in MessageTexts, -1 when not kept.
+    static int MessageTextIndex(int textId);
+    // Lists that the showing and the translation build alike (the conditions
+    // of the connected ECU and the edition at the moment of the call).
+    void FillCylinderList();
+    void FillLambdaTypeList();
+    void FillLevelSensorList();
+    // The injector catalogue of the edition (at most 255 questions to the
+    // personalisation library; type 255 ends it, a nameless type is left out).
+    QStringList InjectorCatalogueNames() const;
 
     // ---- cell limits, page refresh, live refresh and status bar
     //      (ConfigRefresh.cpp)

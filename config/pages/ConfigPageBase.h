@@ -29,6 +29,8 @@ public:
     TConfigPage Page() const { return m_page; }
     // The tab sheet's design caption ("CAMBIO", ...).
     QString Caption() const { return m_caption; }
+    // The translated caption of the tab sheet.
+    void SetCaption(const QString &caption) { m_caption = caption; }
     // The page's OnShow handler (TabCambioShow ...): reloads the page's
     // controls from the data module. The screen's show runs it for the
     // active page; the page control runs it whenever the page becomes active.

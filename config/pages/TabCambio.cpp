@@ -1,28 +1,322 @@
 #include "TabCambio.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ButtonImage.h"
+#include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "PageLayoutA.h"
+#include "PanelImage.h"
+#include "Shape.h"
+
+using namespace pagelayout;
+
+namespace {
+
+// The warning sign beside the reset button (the edition's skin may replace it).
+QPixmap warningPicture(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tri;
+    tri.moveTo(size / 2.0, 2);
+    tri.lineTo(size - 2, size - 3);
+    tri.lineTo(2, size - 3);
+    tri.closeSubpath();
+    p.fillPath(tri, QColor(0xF2, 0xC2, 0x00));
+    p.setPen(QPen(QColor(0x40, 0x30, 0x00), 2));
+    p.drawPath(tri);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(size / 2);
+    p.setFont(f);
+    p.drawText(QRect(0, size / 4, size, size * 3 / 4 - 2), Qt::AlignCenter, QStringLiteral("!"));
+    return pm;
+}
+
+}  // namespace
 
 TTabCambio::TTabCambio(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Cambio, "TabCambio", "CAMBIO", parent)
 {
-    EditTempRiduttore = AddBoundEdit("EditTempRiduttore", 40, 30);
-    EditTempGasCaldo = AddBoundEdit("EditTempGasCaldo", 440, 30);
-    EditGiriCambio = AddBoundEdit("EditGiriCambio", 40, 74);
-    EditRitMin = AddBoundEdit("EditRitMin", 440, 74);
-    EditSovrapposizione = AddBoundEdit("EditSovrapposizione", 40, 118);
-    EditCicchetto = AddBoundEdit("EditCicchetto", 440, 118);
-    EditTempGas = AddBoundEdit("EditTempGas", 40, 162);
-    EditGiriFiltro = AddBoundEdit("EditGiriFiltro", 440, 162);
-    EditTempoFiltro = AddBoundEdit("EditTempoFiltro", 40, 206);
-    EditAttivitaFiltro = AddBoundEdit("EditAttivitaFiltro", 440, 206);
-    EditIniettateMinMonofuel = AddBoundEdit("EditIniettateMinMonofuel", 40, 250);
-    EditIniettateMaxMonofuel = AddBoundEdit("EditIniettateMaxMonofuel", 440, 250);
-    EditTempoMinMonofuel = AddBoundEdit("EditTempoMinMonofuel", 40, 294);
-    EditTempoMaxMonofuel = AddBoundEdit("EditTempoMaxMonofuel", 440, 294);
-    EditTMotorePerCambioBaf = AddBoundEdit("EditTMotorePerCambioBaf", 40, 338);
-    EditTAriaPerCambioBaf = AddBoundEdit("EditTAriaPerCambioBaf", 440, 338);
-    EditRitardoCambioObdBaf = AddBoundEdit("EditRitardoCambioObdBaf", 40, 382);
-    EditCodeIniettore = AddBoundEdit("EditCodeIniettore", 440, 382);
+    QFont f = font();
+    f.setPixelSize(kFontPixels);
+    setFont(f);
+
+    EditTempRiduttore = AddBoundEdit("EditTempRiduttore", 0, 0);
+    EditTempGasCaldo = AddBoundEdit("EditTempGasCaldo", 0, 0);
+    EditGiriCambio = AddBoundEdit("EditGiriCambio", 0, 0);
+    EditRitMin = AddBoundEdit("EditRitMin", 0, 0);
+    EditSovrapposizione = AddBoundEdit("EditSovrapposizione", 0, 0);
+    EditCicchetto = AddBoundEdit("EditCicchetto", 0, 0);
+    EditTempGas = AddBoundEdit("EditTempGas", 0, 0);
+    EditGiriFiltro = AddBoundEdit("EditGiriFiltro", 0, 0);
+    EditTempoFiltro = AddBoundEdit("EditTempoFiltro", 0, 0);
+    EditAttivitaFiltro = AddBoundEdit("EditAttivitaFiltro", 0, 0);
+    EditIniettateMinMonofuel = AddBoundEdit("EditIniettateMinMonofuel", 0, 0);
+    EditIniettateMaxMonofuel = AddBoundEdit("EditIniettateMaxMonofuel", 0, 0);
+    EditTempoMinMonofuel = AddBoundEdit("EditTempoMinMonofuel", 0, 0);
+    EditTempoMaxMonofuel = AddBoundEdit("EditTempoMaxMonofuel", 0, 0);
+    EditTMotorePerCambioBaf = AddBoundEdit("EditTMotorePerCambioBaf", 0, 0);
+    EditTAriaPerCambioBaf = AddBoundEdit("EditTAriaPerCambioBaf", 0, 0);
+    EditRitardoCambioObdBaf = AddBoundEdit("EditRitardoCambioObdBaf", 0, 0);
+    EditCodeIniettore = AddBoundEdit("EditCodeIniettore", 0, 0);
+
+    buildVehicle();
+    buildChangeover();
+    buildOptions();
+    buildBaf();
+    buildMonofuel();
+    buildNotesAndReset();
+}
+
+void TTabCambio::buildVehicle()
+{
+    // Left column, top: what is installed on the vehicle.
+    PanelTipoCambio = panel(this, "PanelTipoCambio", 6, 6, 400, 248);
+    QWidget *p = PanelTipoCambio;
+    constexpr int lx = 14, lw = 150, fx = 170, fw = 200, pitch = 30;
+    auto row = [](int i) { return 8 + i * pitch; };
+
+    LabelCarburante = caption(p, "LabelCarburante", QStringLiteral("Carburante"), lx, row(0), lw);
+    ComboCarburante = combo(p, "ComboCarburante", {QStringLiteral("GPL"), QStringLiteral("Metano")}, fx, row(0), fw);
+
+    LabelFullGroup = caption(p, "LabelFullGroup", QStringLiteral("Modalità di iniezione"), lx, row(1), lw);
+    ComboFullGroup = combo(p, "ComboFullGroup", {}, fx, row(1), fw);
+
+    LabelTipoIniettore = caption(p, "LabelTipoIniettore", QStringLiteral("Tipo iniettore"), lx, row(2), lw);
+    ComboTipoIniettore = combo(p, "ComboTipoIniettore", {}, fx, row(2), fw);
+    // The injector's name stands in the combo box's place when the stored
+    // type is not in the catalogue; the type code is never shown.
+    LabelNameIniettore = caption(p, "LabelNameIniettore", QStringLiteral("Nome iniettore"), lx, row(2), lw);
+    LabelNameIniettore->hide();
+    ShapeNameIniettore = shape(p, "ShapeNameIniettore", fx - 2, row(2) - 2, fw + 4, kFieldHeight + 4);
+    ShapeNameIniettore->hide();
+    EditNameIniettore = textEdit(p, "EditNameIniettore", fx, row(2), fw);
+    EditNameIniettore->setMaxLength(20);
+    EditNameIniettore->hide();
+    LabelCodeIniettore = caption(p, "LabelCodeIniettore", QStringLiteral("Codice iniettore"), lx, row(2), lw);
+    LabelCodeIniettore->hide();
+    ShapeCodeIniettore = shape(p, "ShapeCodeIniettore", fx - 2, row(2) - 2, 64, kFieldHeight + 4);
+    ShapeCodeIniettore->hide();
+    place(EditCodeIniettore, p, fx, row(2), 60);
+    EditCodeIniettore->hide();
+
+    LabelRiduttore = caption(p, "LabelRiduttore", QStringLiteral("Riduttore"), lx, row(3), lw);
+    ComboRiduttore =
+        combo(p, "ComboRiduttore", {QStringLiteral("STD"), QStringLiteral("MP"), QStringLiteral("HP")}, fx, row(3), 90);
+    ComboRiduttore->hide();
+    // Reducer pressure in bar, shown in the user's pressure unit; its limits
+    // come from the data module at construction.
+    EditRiduttore = edit(p, "EditRiduttore", fx, row(3), 70, 0.01, 0.6, 9.0, QStringLiteral("bar"), muBar);
+
+    LabelSegnaleGiri = caption(p, "LabelSegnaleGiri", QStringLiteral("Segnale giri"), lx, row(4), lw);
+    CheckSegnaleGiri = check(p, "CheckSegnaleGiri", QStringLiteral("Segnale giri"), lx, row(4), lw);
+    CheckSegnaleGiri->hide();
+    ComboSegnaleGiri =
+        combo(p, "ComboSegnaleGiri", {QStringLiteral("Standard"), QStringLiteral("Debole")}, fx, row(4), fw);
+
+    LabelCilindri = caption(p, "LabelCilindri", QStringLiteral("Cilindri"), lx, row(5), lw);
+    ComboCilindri = combo(p, "ComboCilindri",
+                          {QStringLiteral("3 cilindri"), QStringLiteral("4 cilindri"), QStringLiteral("5 cilindri"),
+                           QStringLiteral("6 cilindri"), QStringLiteral("8 cilindri")},
+                          fx, row(5), fw);
+
+    LabelAccensione = caption(p, "LabelAccensione", QStringLiteral("Accensione"), lx, row(6), lw);
+    ComboAccensione = combo(p, "ComboAccensione",
+                            {QStringLiteral("Monobobina"), QStringLiteral("Bibobina"), QStringLiteral("Contagiri"),
+                             QStringLiteral("Contagiri 4 cil")},
+                            fx, row(6), fw);
+
+    LabelCambio = caption(p, "LabelCambio", QStringLiteral("Tipo di cambio"), lx, row(7), lw);
+    ComboCambio = combo(p, "ComboCambio",
+                        {QStringLiteral("In accelerazione"), QStringLiteral("In decelerazione"),
+                         QStringLiteral("Partenza a gas")},
+                        fx, row(7), fw);
+}
+
+void TTabCambio::buildChangeover()
+{
+    // Left column, middle: the changeover thresholds (hidden in monofuel,
+    // where the priming time and the monofuel panels take their place).
+    PanelParametriCambio = panel(this, "PanelParametriCambio", 6, 260, 400, 156);
+    QWidget *p = PanelParametriCambio;
+    constexpr int lx = 14, lw = 270, fx = 290, fw = 56, pitch = 28;
+    auto row = [](int i) { return 8 + i * pitch; };
+    LabelGiriCambio = caption(p, "LabelGiriCambio", QStringLiteral("Soglia giri per il cambio"), lx, row(0), lw);
+    place(EditGiriCambio, p, fx, row(0), fw);
+    LabelTempRiduttore =
+        caption(p, "LabelTempRiduttore", QStringLiteral("Temperatura riduttore per il cambio"), lx, row(1), lw);
+    place(EditTempRiduttore, p, fx, row(1), fw);
+    LabelRitardoCambio =
+        caption(p, "LabelRitardoCambio", QStringLiteral("Ritardo passaggio benzina-gas"), lx, row(2), lw);
+    place(EditRitMin, p, fx, row(2), fw);
+    LabelSovrapposizione =
+        caption(p, "LabelSovrapposizione", QStringLiteral("Tempo di sovrapposizione"), lx, row(3), lw);
+    place(EditSovrapposizione, p, fx, row(3), fw);
+    LabelTempGasCambio =
+        caption(p, "LabelTempGasCambio", QStringLiteral("Temperatura gas per il cambio"), lx, row(4), lw);
+    place(EditTempGas, p, fx, row(4), fw);
+    LabelTempGasCambio->hide();
+    EditTempGas->hide();
+
+
+    // Monofuel: the priming time on the page, over the thresholds' place.
+    LabelCicchetto = caption(this, "LabelCicchetto", QStringLiteral("Tempo di cicchetto"), 20, 264, lw);
+    place(EditCicchetto, this, 296, 264, fw);
+    LabelCicchetto->hide();
+    EditCicchetto->hide();
+}
+
+void TTabCambio::buildOptions()
+{
+    // Right column, top: engine options, emergency starts.
+    PanelCheckFlagExtra = panel(this, "PanelCheckFlagExtra", 412, 6, 396, 232);
+    QWidget *p = PanelCheckFlagExtra;
+    constexpr int lx = 14, pitch = 27, fx = 300;
+    auto row = [](int i) { return 8 + i * pitch; };
+    CheckPartenzaGasCaldo =
+        check(p, "CheckPartenzaGasCaldo", QStringLiteral("Partenza a gas a motore caldo"), lx, row(0), 270);
+    place(EditTempGasCaldo, p, fx, row(0), 44);
+    CheckValvetronik = check(p, "CheckValvetronik", QStringLiteral("Alzata valvole variabile"), lx, row(1), 360);
+    CheckMultiAir = check(p, "CheckMultiAir", QStringLiteral("Comando valvole elettroidraulico"), lx, row(2), 360);
+    CheckStartAndStop = check(p, "CheckStartAndStop", QStringLiteral("Start && Stop"), lx, row(3), 360);
+    CheckTempGasBassa = check(p, "CheckTempGasBassa", QStringLiteral("Bassa temperatura gas"), lx, row(4), 270);
+    EditTempGasBassa = edit(p, "EditTempGasBassa", fx, row(4), 44, 1, -20, 15, QStringLiteral("°C"));
+    EditTempGasBassa->hide();
+
+    LabelPartenzeEmergenza = caption(p, "LabelPartenzeEmergenza",
+                                     QStringLiteral("Partenze in emergenza consentite"), lx, row(5), 230);
+    LabelPartenze = caption(p, "LabelPartenze", QStringLiteral("0/"), 246, row(5), 48);
+    LabelPartenze->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EditPartenzeEmergenza = edit(p, "EditPartenzeEmergenza", fx, row(5), 44, 1, 0, 255);
+    ButtonPartenze = button(p, "ButtonPartenze", QStringLiteral("Azzera partenze"), 236, row(6) - 1, 144, 25);
+
+    LabelIstantaneo = caption(p, "LabelIstantaneo", QStringLiteral("Num. iniettate nel passaggio tra i cilindri"),
+                              lx, row(7), 280);
+    EditIstantaneoValue = edit(p, "EditIstantaneoValue", fx, row(7), 44, 1, 0, 15);
+
+    // Manual acquisition of the injection sequence (shown for the ECUs that
+    // offer it).
+    PanelSequenceAcquisition = panel(this, "PanelSequenceAcquisition", 412, 244, 396, 64);
+    p = PanelSequenceAcquisition;
+    CheckInjAcquisition =
+        check(p, "CheckInjAcquisition", QStringLiteral("Acq. manuale seq. iniezione"), lx, 7, 230);
+    ButtonSequenceAcquisition = new QPushButton(QStringLiteral("Acquisisci"), p);
+    ButtonSequenceAcquisition->setObjectName(QStringLiteral("ButtonSequenceAcquisition"));
+    ButtonSequenceAcquisition->setGeometry(262, 5, 120, 26);
+    ButtonSequenceAcquisition->setProperty("Tag", 0);
+    LabelRpmTachimetro = caption(p, "LabelRpmTachimetro", QStringLiteral("Inserire i giri letti da tachimetro"),
+                                 lx, 36, 240);
+    EditRpmTachimetro = edit(p, "EditRpmTachimetro", 262, 36, 56, 1, 0, 9000, QStringLiteral("rpm"));
+    LabelRpmTachimetro->hide();
+    EditRpmTachimetro->hide();
+    PanelSequenceAcquisition->hide();
+}
+
+void TTabCambio::buildBaf()
+{
+    PanelBaf = panel(this, "PanelBaf", 412, 314, 396, 118);
+    QWidget *p = PanelBaf;
+    constexpr int lx = 14, lw = 190, fx = 208, pitch = 26;
+    auto row = [](int i) { return 8 + i * pitch; };
+    LabelTAriaPerCambioBaf =
+        caption(p, "LabelTAriaPerCambioBaf", QStringLiteral("Temp. aria per il cambio"), lx, row(0), lw);
+    place(EditTAriaPerCambioBaf, p, fx, row(0), 44);
+    LabelTMotorePerCambioBaf =
+        caption(p, "LabelTMotorePerCambioBaf", QStringLiteral("Temp. motore per il cambio"), lx, row(1), lw);
+    place(EditTMotorePerCambioBaf, p, fx, row(1), 44);
+    LabelRitardoCambioObdBaf = caption(p, "LabelRitardoCambioObdBaf", QStringLiteral("Ritardo cambio"), lx, row(2), lw);
+    place(EditRitardoCambioObdBaf, p, fx, row(2), 44);
+    // The temperatures that the ECU reads from the OBD, live.
+    LabelTAriaObdBaf = caption(p, "LabelTAriaObdBaf", QStringLiteral("Temp. aria (OBD)"), lx, row(3), 116);
+    LabTAriaObdBaf = caption(p, "LabTAriaObdBaf", QStringLiteral("---"), 132, row(3), 36);
+    LabTAriaObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UnitLabelTAriaObdBaf = caption(p, "UnitLabelTAriaObdBaf", QStringLiteral("°C"), 171, row(3), 26);
+    LabelTMotoreObdBaf = caption(p, "LabelTMotoreObdBaf", QStringLiteral("Temp. motore (OBD)"), 200, row(3), 134);
+    LabTMotoreObdBaf = caption(p, "LabTMotoreObdBaf", QStringLiteral("---"), 330, row(3), 32);
+    LabTMotoreObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UnitLabelTMotoreObdBaf = caption(p, "UnitLabelTMotoreObdBaf", QStringLiteral("°C"), 365, row(3), 26);
+    PanelBaf->hide();
+}
+
+void TTabCambio::buildMonofuel()
+{
+    // Monofuel (general flag 0): two panels in one place, chosen by the radio
+    // buttons; all hidden until the page shows them.
+    RadioMonofuel1 = radio(this, "RadioMonofuel1", QStringLiteral("Avviamento stand-alone"), 20, 290, 190);
+    RadioMonofuel1->setProperty("Tag", 0);
+    RadioMonofuel1->setChecked(true);
+    RadioMonofuel2 = radio(this, "RadioMonofuel2", QStringLiteral("Filtro"), 220, 290, 150);
+    RadioMonofuel2->setProperty("Tag", 1);
+    RadioMonofuel1->hide();
+    RadioMonofuel2->hide();
+
+    PanelMonofuel = panel(this, "PanelMonofuel", 6, 316, 400, 100);
+    QWidget *p = PanelMonofuel;
+    constexpr int lx = 14, c1 = 160, c2 = 270, pitch = 23;
+    auto row = [](int i) { return 5 + i * pitch; };
+    LabelAvviamento = heading(p, "LabelAvviamento", QStringLiteral("Avviamento"), lx, row(0), 140);
+    LabelMin = caption(p, "LabelMin", QStringLiteral("Min"), c1, row(0), 60);
+    LabelMax = caption(p, "LabelMax", QStringLiteral("Max"), c2, row(0), 60);
+    LabelTemperaturaMonofuel = caption(p, "LabelTemperaturaMonofuel", QStringLiteral("Temperatura"), lx, row(1), 140);
+    EditTempMinMonofuel = edit(p, "EditTempMinMonofuel", c1, row(1), 56, 1, -40, 120, QStringLiteral("°C"));
+    EditTempMinMonofuel->setProperty("Tag", 0);
+    EditTempMaxMonofuel = edit(p, "EditTempMaxMonofuel", c2, row(1), 56, 1, -40, 120, QStringLiteral("°C"));
+    EditTempMaxMonofuel->setProperty("Tag", 1);
+    LabelIniettateMonofuel = caption(p, "LabelIniettateMonofuel", QStringLiteral("Iniettate"), lx, row(2), 140);
+    place(EditIniettateMinMonofuel, p, c1, row(2), 56);
+    place(EditIniettateMaxMonofuel, p, c2, row(2), 56);
+    LabelTempoMonofuel = caption(p, "LabelTempoMonofuel", QStringLiteral("Tempo"), lx, row(3), 140);
+    place(EditTempoMinMonofuel, p, c1, row(3), 56);
+    place(EditTempoMaxMonofuel, p, c2, row(3), 56);
+    PanelMonofuel->hide();
+
+    PanelMonofuel2 = panel(this, "PanelMonofuel2", 6, 316, 400, 100);
+    p = PanelMonofuel2;
+    constexpr int fx = 300, fpitch = 28;
+    auto frow = [](int i) { return 10 + i * fpitch; };
+    LabelGiriFiltro = caption(p, "LabelGiriFiltro", QStringLiteral("Limite giri per filtro extrainiettate"), lx,
+                              frow(0), 280);
+    place(EditGiriFiltro, p, fx, frow(0), 50);
+    LabelTempoFiltro = caption(p, "LabelTempoFiltro", QStringLiteral("Filtro su iniettate benzina in avviamento"),
+                               lx, frow(1), 280);
+    place(EditTempoFiltro, p, fx, frow(1), 50);
+    LabelAttivitaFiltro = caption(p, "LabelAttivitaFiltro",
+                                  QStringLiteral("Tempo di attività filtro in avviamento"), lx, frow(2), 280);
+    place(EditAttivitaFiltro, p, fx, frow(2), 50);
+    PanelMonofuel2->hide();
+}
+
+void TTabCambio::buildNotesAndReset()
+{
+    // Left column, bottom: the ECU reset with its warning.
+    ButtonReset = button(this, "ButtonReset", QStringLiteral("Azzera centralina"), 20, 436, 170, 44);
+    ImageAttenzione = new QLabel(this);
+    ImageAttenzione->setObjectName(QStringLiteral("ImageAttenzione"));
+    ImageAttenzione->setGeometry(20, 496, 44, 44);
+    ImageAttenzione->setPixmap(warningPicture(40));
+    LabelRedAttention = heading(this, "LabelRedAttention", QStringLiteral("ATTENZIONE"), 74, 496, 320);
+    QPalette pal = LabelRedAttention->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xE1, 0x1F, 0x26));
+    LabelRedAttention->setPalette(pal);
+    LabelAttention = note(this, "LabelAttention",
+                          QStringLiteral("Non staccare la pompa e non andare in riserva di benzina!"), 74, 518, 326, 44);
+
+    // Right column, bottom: the configuration's notes.
+    PanelNote = panel(this, "PanelNote", 412, 438, 396, 163);
+    LabelTitleNoteConfig =
+        heading(PanelNote, "LabelTitleNoteConfig", QStringLiteral("Note di configurazione"), 14, 8, 368);
+    MemoNoteConfig = memo(PanelNote, "MemoNoteConfig", 14, 32, 368, 120);
 }
 
 void TTabCambio::TabShow() {}

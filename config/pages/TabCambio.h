@@ -1,9 +1,22 @@
-// The CAMBIO page of the configuration screen (tab sheet TabCambio).
+// The CAMBIO page of the configuration screen (tab sheet TabCambio): fuel,
+// injectors, injection mode, rpm signal, cylinders, ignition, the changeover
+// type and its thresholds, the engine options, the BAF changeover, monofuel
+// start-up, the injection-sequence acquisition, the notes and the ECU reset.
 #pragma once
 
 #include "ConfigPageBase.h"
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TButtonImage;
+class TKeyComboBox;
 class TNumericEdit;
+class TPanelImage;
+class TShape;
 
 class TTabCambio : public TConfigPageBase {
     Q_OBJECT
@@ -12,6 +25,103 @@ public:
 
     // TabCambioShow
     void TabShow() override;
+
+    // Panels.
+    TPanelImage *PanelTipoCambio = nullptr;
+    TPanelImage *PanelParametriCambio = nullptr;
+    TPanelImage *PanelNote = nullptr;
+    TPanelImage *PanelCheckFlagExtra = nullptr;
+    TPanelImage *PanelSequenceAcquisition = nullptr;
+    TPanelImage *PanelBaf = nullptr;
+    TPanelImage *PanelMonofuel = nullptr;
+    TPanelImage *PanelMonofuel2 = nullptr;
+
+    // Vehicle and installation.
+    QLabel *LabelCarburante = nullptr;
+    TKeyComboBox *ComboCarburante = nullptr;
+    QLabel *LabelFullGroup = nullptr;
+    TKeyComboBox *ComboFullGroup = nullptr;
+    QLabel *LabelTipoIniettore = nullptr;
+    TKeyComboBox *ComboTipoIniettore = nullptr;
+    QLabel *LabelNameIniettore = nullptr;
+    QLineEdit *EditNameIniettore = nullptr;
+    TShape *ShapeNameIniettore = nullptr;
+    QLabel *LabelCodeIniettore = nullptr;
+    TShape *ShapeCodeIniettore = nullptr;
+    QLabel *LabelRiduttore = nullptr;
+    TKeyComboBox *ComboRiduttore = nullptr;
+    TNumericEdit *EditRiduttore = nullptr;
+    QLabel *LabelSegnaleGiri = nullptr;
+    QCheckBox *CheckSegnaleGiri = nullptr;
+    TKeyComboBox *ComboSegnaleGiri = nullptr;
+    QLabel *LabelCilindri = nullptr;
+    TKeyComboBox *ComboCilindri = nullptr;
+    QLabel *LabelAccensione = nullptr;
+    TKeyComboBox *ComboAccensione = nullptr;
+    QLabel *LabelCambio = nullptr;
+    TKeyComboBox *ComboCambio = nullptr;
+
+    // Changeover parameters.
+    QLabel *LabelGiriCambio = nullptr;
+    QLabel *LabelTempRiduttore = nullptr;
+    QLabel *LabelTempGasCambio = nullptr;
+    QLabel *LabelRitardoCambio = nullptr;
+    QLabel *LabelSovrapposizione = nullptr;
+    QLabel *LabelCicchetto = nullptr;
+
+    // Engine options.
+    QCheckBox *CheckPartenzaGasCaldo = nullptr;
+    QCheckBox *CheckValvetronik = nullptr;
+    QCheckBox *CheckMultiAir = nullptr;
+    QCheckBox *CheckStartAndStop = nullptr;
+    QCheckBox *CheckTempGasBassa = nullptr;
+    TNumericEdit *EditTempGasBassa = nullptr;
+    QLabel *LabelPartenzeEmergenza = nullptr;
+    TNumericEdit *EditPartenzeEmergenza = nullptr;
+    QLabel *LabelPartenze = nullptr;
+    TButtonImage *ButtonPartenze = nullptr;
+    QLabel *LabelIstantaneo = nullptr;
+    TNumericEdit *EditIstantaneoValue = nullptr;
+
+    // Injection-sequence acquisition.
+    QCheckBox *CheckInjAcquisition = nullptr;
+    QPushButton *ButtonSequenceAcquisition = nullptr;
+    QLabel *LabelRpmTachimetro = nullptr;
+    TNumericEdit *EditRpmTachimetro = nullptr;
+
+    // BAF changeover.
+    QLabel *LabelTAriaPerCambioBaf = nullptr;
+    QLabel *LabelTMotorePerCambioBaf = nullptr;
+    QLabel *LabelRitardoCambioObdBaf = nullptr;
+    QLabel *LabelTAriaObdBaf = nullptr;
+    QLabel *LabelTMotoreObdBaf = nullptr;
+    QLabel *LabTAriaObdBaf = nullptr;
+    QLabel *LabTMotoreObdBaf = nullptr;
+    QLabel *UnitLabelTAriaObdBaf = nullptr;
+    QLabel *UnitLabelTMotoreObdBaf = nullptr;
+
+    // Monofuel start-up and the start-up filter.
+    QLabel *LabelAvviamento = nullptr;
+    QLabel *LabelMin = nullptr;
+    QLabel *LabelMax = nullptr;
+    QLabel *LabelTemperaturaMonofuel = nullptr;
+    QLabel *LabelIniettateMonofuel = nullptr;
+    QLabel *LabelTempoMonofuel = nullptr;
+    TNumericEdit *EditTempMinMonofuel = nullptr;
+    TNumericEdit *EditTempMaxMonofuel = nullptr;
+    QRadioButton *RadioMonofuel1 = nullptr;
+    QRadioButton *RadioMonofuel2 = nullptr;
+    QLabel *LabelGiriFiltro = nullptr;
+    QLabel *LabelTempoFiltro = nullptr;
+    QLabel *LabelAttivitaFiltro = nullptr;
+
+    // Notes, ECU reset and its warning.
+    QLabel *LabelTitleNoteConfig = nullptr;
+    QPlainTextEdit *MemoNoteConfig = nullptr;
+    TButtonImage *ButtonReset = nullptr;
+    QLabel *ImageAttenzione = nullptr;
+    QLabel *LabelRedAttention = nullptr;
+    QLabel *LabelAttention = nullptr;
 
     // Bound edits.
     TNumericEdit *EditTempRiduttore = nullptr;
@@ -32,4 +142,12 @@ public:
     TNumericEdit *EditTAriaPerCambioBaf = nullptr;
     TNumericEdit *EditRitardoCambioObdBaf = nullptr;
     TNumericEdit *EditCodeIniettore = nullptr;
+
+private:
+    void buildVehicle();
+    void buildChangeover();
+    void buildOptions();
+    void buildBaf();
+    void buildMonofuel();
+    void buildNotesAndReset();
 };

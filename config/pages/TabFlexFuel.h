@@ -1,9 +1,12 @@
-// The FLEX FUEL page of the configuration screen (tab sheet TabFlexFuel).
+// The FLEX FUEL page of the configuration screen (tab sheet TabFlexFuel):
+// whether flex fuel is enabled, the live flex-fuel corrector and its reset.
 #pragma once
 
 #include "ConfigPageBase.h"
 
-class TNumericEdit;
+class QLabel;
+class TButtonImage;
+class TPanelImage;
 
 class TTabFlexFuel : public TConfigPageBase {
     Q_OBJECT
@@ -12,4 +15,11 @@ public:
 
     // TabFlexFuelShow
     void TabShow() override;
+
+    TPanelImage *PanelImageFlex = nullptr;
+    QLabel *StaticFlexFuel = nullptr;
+    QLabel *LabelFlexFuel = nullptr;
+    QLabel *LabFlexFuel = nullptr;
+    TButtonImage *ButtonResetFlexFuel = nullptr;
+    TButtonImage *ButtonFlexFuel = nullptr;
 };

@@ -1,9 +1,17 @@
-// The SENSORI page of the configuration screen (tab sheet TabSensore).
+// The SENSORI page of the configuration screen (tab sheet TabSensore): the
+// tank level sensor and its thresholds, the return to petrol, the gas and MAP
+// pressure sensors, the NTC types, the advance variator, the solenoid valve
+// options, injector heating, and the bank controls of ECU model 93.
 #pragma once
 
 #include "ConfigPageBase.h"
 
+class QCheckBox;
+class QLabel;
+class TButtonImage;
+class TKeyComboBox;
 class TNumericEdit;
+class TPanelImage;
 
 class TTabSensore : public TConfigPageBase {
     Q_OBJECT
@@ -13,6 +21,79 @@ public:
     // TabSensoreShow
     void TabShow() override;
 
+    TPanelImage *PanelSensori = nullptr;
+    TPanelImage *PanelPressione = nullptr;
+    TPanelImage *PanelElettrovalvole = nullptr;
+    TPanelImage *PanelRiscaldamento = nullptr;
+    TPanelImage *PanelBancateKX46 = nullptr;
+
+    // Level sensor.
+    QLabel *LabelSensoreLivello = nullptr;
+    TKeyComboBox *ComboSensore = nullptr;
+    QLabel *LabelSensore1 = nullptr;
+    QLabel *LabelSensore2 = nullptr;
+    QLabel *LabelSensore3 = nullptr;
+    QLabel *LabelSensore4 = nullptr;
+    TNumericEdit *EditLivello1 = nullptr;
+    TNumericEdit *EditLivello2 = nullptr;
+    TNumericEdit *EditLivello3 = nullptr;
+    TNumericEdit *EditLivello4 = nullptr;
+    TButtonImage *ButtonAccetta = nullptr;
+    TButtonImage *ButtonMinLevel = nullptr;
+    TButtonImage *ButtonMaxLevel = nullptr;
+    TButtonImage *ButtonFindLevel = nullptr;
+    QLabel *LabelMinLevel = nullptr;
+    QLabel *LabelMaxLevel = nullptr;
+    QLabel *LabelLivelloAD = nullptr;
+
+    // Return to petrol and diagnosis limits.
+    QCheckBox *CheckRitornoBenzina = nullptr;
+    QLabel *LabelRitornoBenzina = nullptr;
+    QLabel *LabelBassaPressione = nullptr;
+    TNumericEdit *EditBassaPressione = nullptr;
+    QLabel *LabelHighTemp = nullptr;
+    TNumericEdit *EditHighTemp = nullptr;
+
+    // Pressure sensors, NTC types, variator.
+    QLabel *LabelSensorePressione = nullptr;
+    TKeyComboBox *ComboSensorePressione = nullptr;
+    QLabel *LabelOffsetDiff = nullptr;
+    TNumericEdit *EditOffsetDiff = nullptr;
+    QLabel *LabelPendenzaDiff = nullptr;
+    TNumericEdit *EditPendenzaDiff = nullptr;
+    QLabel *LabelSensoreMap = nullptr;
+    TKeyComboBox *ComboSensoreMap = nullptr;
+    QLabel *LabelOffset = nullptr;
+    TNumericEdit *EditOffset = nullptr;
+    QLabel *LabelPendenza = nullptr;
+    TNumericEdit *EditPendenza = nullptr;
+    QLabel *LabelTipoTempGas = nullptr;
+    TKeyComboBox *ComboTempRiduttore = nullptr;
+    QLabel *LabelTipoTempMot = nullptr;
+    TKeyComboBox *ComboTempMotore = nullptr;
+    QLabel *LabelVariatore = nullptr;
+    TKeyComboBox *ComboVariatore = nullptr;
+    QCheckBox *CheckVariatore = nullptr;
+
+    // Solenoid valves and options.
+    QCheckBox *CheckElettrovalvole = nullptr;
+    QCheckBox *CheckPosteriore = nullptr;
+    QCheckBox *CheckSvuotamentoSerbatoio = nullptr;
+    QCheckBox *CheckCompensazioneAutoPressGas = nullptr;
+    QLabel *LabelRitardoAttivazioneIniettori = nullptr;
+    QLabel *LabelCommutatore = nullptr;
+    TKeyComboBox *ComboCommutatore = nullptr;
+
+    // Injector heating.
+    QCheckBox *CheckRiscaldamentoIniettori = nullptr;
+    QLabel *LabelPiccoRiscaldamento = nullptr;
+    QLabel *LabelPeriodoRiscaldamento = nullptr;
+
+    // Banks (ECU model 93).
+    QLabel *LabelNumeroSondeKX46 = nullptr;
+    TKeyComboBox *ComboNumeroSondeKX46 = nullptr;
+    QLabel *LabelCorrBancata2KX46 = nullptr;
+
     // Bound edits.
     TNumericEdit *EditCorrBancata2KX46 = nullptr;
     TNumericEdit *EditRitornoBenzina = nullptr;
@@ -20,4 +101,9 @@ public:
     TNumericEdit *EditPiccoRiscaldamento = nullptr;
     TNumericEdit *EditPeriodoRiscaldamento = nullptr;
     TNumericEdit *EditTempRiscaldamento = nullptr;
+
+private:
+    void buildLevel();
+    void buildPressure();
+    void buildValves();
 };
