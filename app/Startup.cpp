@@ -112,7 +112,8 @@ int TStartup::Run()
                 m_formMain->showMaximized();
             else
                 m_formMain->show();
-            if (m_options.RunMessageLoop)
+            // A window already closed during its first show ends the run here.
+            if (m_options.RunMessageLoop && m_formMain->isVisible())
                 exitCode = QApplication::exec();
         } else {
             // The data module has shown why; nothing else runs.

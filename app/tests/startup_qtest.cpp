@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "ButtonImage.h"
@@ -25,6 +26,7 @@ private slots:
     void init();
     void cleanup();
     void startsAgainstTheRealLibraries();
+    void loopRunsUntilTheMainWindowCloses();
     void missingRequiredGetterEndsStartup();
     void missingCommunicationLibraryShowsNoWindow();
 
@@ -100,6 +102,39 @@ void StartupTest::startsAgainstTheRealLibraries()
         main->resize(TFormMain::DesignWidth, TFormMain::DesignHeight);
         main->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("main_window.png")));
     }
+}
+
+void StartupTest::loopRunsUntilTheMainWindowCloses()
+{
+    TStartupOptions o = options(false);  // the splash fade (fake clock) and the idle connect run too
+    o.RunMessageLoop = true;
+    // Once the idle connect has reached the ECU, the user presses Exit.
+    bool connected = false;
+    int ticks = 0;
+    QTimer watcher;
+    watcher.setInterval(10);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *main = qobject_cast<TFormMain *>(w);
+            if (!main || !main->isVisible() || main->Splash() != nullptr)
+                continue;
+            connected = !main->ActionConnetti->isEnabled();
+            if (connected || ++ticks > 500) {
+                watcher.stop();
+                main->ButtonTermina->click();
+            }
+        }
+    });
+    watcher.start();
+    TStartup startup(o);
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    QVERIFY(connected);
+    QVERIFY(startup.FormMain() == nullptr);  // freed after the loop
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(m_clock.sleptMs >= 127 * 10 + 2000);
+    // The settings were written back at the end.
+    QSettings stored(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quendrasil"));
+    QCOMPARE(stored.value(QStringLiteral("Zoom")).toInt(), 100);
 }
 
 void StartupTest::missingRequiredGetterEndsStartup()
