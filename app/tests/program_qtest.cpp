@@ -1,0 +1,284 @@
+// Firmware reprogramming against the simulated ECU (offscreen): the result
+// table of the write, every refusal before the first attempt, the counters
+// and codes kept across the write, and the road from an ECU without an
+// application through the connect action.
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "EncryptedFile.h"
+#include "FirmwareHeader.h"
+#include "LibraryLoader.h"
+#include "Main.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "SimulatedEcu.h"
+#include "iodata.h"
+
+namespace {
+
+// The transfer engine's "retry?" (Yes/No) is answered No; the reconnection
+// question too unless an answer is queued.
+class ProgramDialogs : public qev::ScriptedDialogs {
+public:
+    int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
+    {
+        if (buttons == (qev::BtnYes | qev::BtnNo)) {
+            boxes.append({text, caption, icon, buttons});
+            return qev::BtnNo;
+        }
+        return ScriptedDialogs::messageBox(text, caption, icon, buttons);
+    }
+    QStringList codes() const
+    {
+        QStringList out;
+        for (const Box &b : boxes) {
+            const int at = b.text.lastIndexOf(QStringLiteral("(ERR.CODE: "));
+            if (at >= 0)
+                out << b.text.mid(at + 11).chopped(1);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void resultTable_data();
+    void resultTable();
+    void refusedBeforeTheFirstAttempt_data();
+    void refusedBeforeTheFirstAttempt();
+    void successKeepsCountersAndCodes();
+    void ecuWithoutApplicationThroughConnect();
+
+private:
+    QString firmwareFile(const QString &name, uint8_t model, uint8_t mask = 0xFF, uint16_t minPc = 0);
+    void checkEnding();
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_files;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    ProgramDialogs m_dialogs;
+    std::unique_ptr<TStreamDati> m_dm;
+    std::unique_ptr<TFormMain> m_main;
+    qevtest::SimulatedEcu m_ecu;
+};
+
+void ProgramTest::initTestCase()
+{
+    QVERIFY(m_settings.isValid() && m_files.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    qputenv("HOME", m_settings.path().toUtf8());
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
+    m_pers.InitPers();
+    m_pers.InitPersonalisation();
+}
+
+void ProgramTest::init()
+{
+    m_dialogs = ProgramDialogs();
+    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
+    m_dm->SetTimerIOEnabled(false);
+    m_main = std::make_unique<TFormMain>(*m_dm, m_pers, &m_dialogs, &m_clock);
+    m_main->SetQuietFirstShow(true);
+    m_dm->SetMainWindow(m_main.get());
+    m_main->show();
+    QVERIFY(m_ecu.attach(m_dm->QevConnection()->Link(), true));
+    m_ecu.useClock(&m_clock);
+    QVERIFY(m_dm->IdentifyEcu());
+    QCoreApplication::sendPostedEvents();
+    m_dm->SetTimerIOEnabled(true);
+}
+
+void ProgramTest::cleanup()
+{
+    m_ecu.release();
+    m_main.reset();
+    m_dm.reset();
+}
+
+QString ProgramTest::firmwareFile(const QString &name, uint8_t model, uint8_t mask, uint16_t minPc)
+{
+    TFirmwareBuild build;
+    build.modelCode = model;
+    build.hardwareMask = mask;
+    build.minPcMajor = uint8_t(minPc >> 8);
+    build.minPcMinor = uint8_t(minPc & 0xFF);
+    build.program = QByteArray(256, '\x5A');
+    const QString path = m_files.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(EncryptContainer(BuildFirmwarePayload(build))) < 0)
+        return {};
+    return path;
+}
+
+// Every ending: no wait dialog left, normal cursor, timers back, window usable.
+void ProgramTest::checkEnding()
+{
+    QVERIFY(m_main->findChildren<QDialog *>().isEmpty());
+    QVERIFY(!m_dialogs.busy());
+    QVERIFY(m_dm->IsTimerIOEnabled());
+    QVERIFY(m_main->isEnabled());
+}
+
+void ProgramTest::resultTable_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("between");  // text id of the boxes between attempts
+    QTest::newRow("1 no answer") << "1" << "P05" << 68;
+    QTest::newRow("2 bad image") << "2" << "P06" << 61;
+    QTest::newRow("-1 link lost") << "-1" << "P07" << 61;
+    QTest::newRow("-2") << "-2" << "P08" << 61;
+    QTest::newRow("-3 checksum") << "-3" << "P09" << 61;
+    QTest::newRow("-4") << "-4" << "P10" << 61;
+    QTest::newRow("-5") << "-5" << "P11" << 61;
+    QTest::newRow("-1000") << "-1000" << "P1000" << 61;
+    QTest::newRow("-1003") << "-1003" << "P1003" << 61;
+    QTest::newRow("-6 other") << "-6" << "P12" << 61;
+}
+
+void ProgramTest::resultTable()
+{
+    QFETCH(QString, result);
+    QFETCH(QString, code);
+    QFETCH(int, between);
+    QVERIFY(m_ecu.setSwitch("reprogram_result", result));
+    const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
+    m_dialogs.queueFileName(firmwareFile(QStringLiteral("fw.") + ext, 55));
+    m_main->ActionProgrammaExecute();
+    // Four boxes between the five attempts, then the final failure.
+    QCOMPARE(m_dialogs.codes(), QStringList(5, code));
+    QVERIFY(m_dialogs.boxes[0].text.startsWith(m_main->MainTexts.Text(between)));
+    QVERIFY(m_dialogs.boxes[4].text.startsWith(m_main->MainTexts.Text(58)));
+    QVERIFY(!m_ecu.link()->IsConnected());
+    checkEnding();
+}
+
+void ProgramTest::refusedBeforeTheFirstAttempt_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QString>("file");  // kind of file chosen
+    QTest::addColumn<QString>("code");
+    QTest::newRow("no ECU") << QStringList{"no_ecu=1"} << "good" << "P01";
+    QTest::newRow("extension in another case") << QStringList{} << "upper" << "P02";
+    QTest::newRow("file missing") << QStringList{} << "missing" << "P03";
+    QTest::newRow("not a container") << QStringList{} << "plain" << "P04";
+    QTest::newRow("shorter than the container header") << QStringList{} << "short" << "P04";
+    QTest::newRow("no program records") << QStringList{} << "headeronly" << "P04";
+    QTest::newRow("another model") << QStringList{} << "model79" << "P13/2";
+    QTest::newRow("sub-version outside the mask") << QStringList{"sub_version=2"} << "mask1" << "P13/3";
+    QTest::newRow("newer program required") << QStringList{} << "minpc" << "P13/5";
+    QTest::newRow("unreadable header") << QStringList{} << "badheader" << "P13/8";
+    QTest::newRow("service interval expired") << QStringList{} << "service" << "P17";
+}
+
+void ProgramTest::refusedBeforeTheFirstAttempt()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(QString, file);
+    QFETCH(QString, code);
+    // Any attempt would show P09.
+    QVERIFY(m_ecu.setSwitch("reprogram_result", "-3"));
+    for (const QString &s : switches) {
+        const QStringList kv = s.split(QLatin1Char('='));
+        QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
+    }
+    const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
+    QString path;
+    auto writeRaw = [&](const QByteArray &bytes) {
+        path = m_files.filePath(file + QLatin1Char('.') + ext);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    if (file == QLatin1String("good") || file == QLatin1String("service"))
+        path = firmwareFile(QStringLiteral("good.") + ext, 55);
+    else if (file == QLatin1String("upper"))
+        path = firmwareFile(QStringLiteral("up.") + ext.toUpper(), 55);
+    else if (file == QLatin1String("missing"))
+        path = m_files.filePath(QStringLiteral("none.") + ext);
+    else if (file == QLatin1String("plain"))
+        writeRaw(BuildFirmwarePayload(TFirmwareBuild{}));
+    else if (file == QLatin1String("short"))
+        writeRaw(encryptedFileMagic() + QByteArray(10, 'x'));
+    else if (file == QLatin1String("headeronly"))
+        writeRaw(EncryptContainer(MakeSRecord(0, 0, "A") + "\r\n"));
+    else if (file == QLatin1String("model79"))
+        path = firmwareFile(QStringLiteral("m79.") + ext, 79);
+    else if (file == QLatin1String("mask1"))
+        path = firmwareFile(QStringLiteral("mask.") + ext, 55, 0x01);
+    else if (file == QLatin1String("minpc"))
+        path = firmwareFile(QStringLiteral("minpc.") + ext, 55, 0xFF, 0x6300);
+    else if (file == QLatin1String("badheader")) {
+        const QByteArray s0 = MakeSRecord(0, 0, "HDR") + "\r\n";
+        writeRaw(EncryptContainer(s0 + "S0ZZZZZZZZZZZZZZZZZZZZZZ\r\n" + s0 +
+                                  MakeSRecord(1, 0, QByteArray(16, 'A')) + "\r\n" + MakeSRecord(9, 0, {}) + "\r\n"));
+    }
+    if (file == QLatin1String("service")) {
+        QVERIFY(m_ecu.poke(227, 0, 0x02));  // gas inhibited at the interval's expiry
+        QVERIFY(!m_dm->GetServiceFlag(0) && !m_dm->GetServiceFlag(1));
+    }
+    const int32_t hoursBefore = m_ecu.peek(86, 0);
+    m_dialogs.queueFileName(path);
+    m_main->ActionProgrammaExecute();
+    QCOMPARE(m_dialogs.codes(), QStringList{code});
+    QCOMPARE(m_ecu.peek(86, 0), hoursBefore);
+    checkEnding();
+}
+
+void ProgramTest::successKeepsCountersAndCodes()
+{
+    QVERIFY(m_ecu.setSwitch("subcustomer", "1234"));
+    QVERIFY(m_ecu.poke(59, 0, 321));
+    QVERIFY(m_ecu.poke(60, 0, 654));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_ecu.poke(86, i, 1000 + i));
+    QVERIFY(m_dm->IdentifyEcu());
+    const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
+    m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55));
+    m_main->ActionProgrammaExecute();
+    QCOMPARE(m_dialogs.codes(), QStringList{});
+    QVERIFY(m_ecu.link()->IsConnected());
+    QCOMPARE(m_ecu.peek(59), 321);
+    QCOMPARE(m_ecu.peek(60), 654);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_ecu.peek(86, i), 1000 + i);
+    QCOMPARE(m_dm->RawValue(59), 321);
+    QCOMPARE(m_dm->GetEcuIdentification().subCustomerCode, 1234);
+    checkEnding();
+}
+
+void ProgramTest::ecuWithoutApplicationThroughConnect()
+{
+    m_ecu.link()->Disconnect();
+    QVERIFY(m_ecu.setSwitch("no_application", "1"));
+    QVERIFY(m_ecu.setSwitch("model", "79"));
+    const QString ext = QString::fromLatin1(m_pers.GetProgExt(79));
+    m_dialogs.queueFileName(firmwareFile(QStringLiteral("new.") + ext, 79));
+    m_dm->ClearModified();
+    m_main->ActionConnettiExecute();
+    // C05, then the reprogramming, which reconnects to the new application.
+    QCOMPARE(m_dialogs.codes().value(0), QStringLiteral("C05"));
+    QVERIFY(!m_dialogs.codes().contains(QStringLiteral("C01")));
+    QVERIFY(m_ecu.link()->IsApplicationPresent());
+    QVERIFY(m_ecu.link()->IsConnected());
+    QCOMPARE(m_dm->GetEcuModelCode(), 79);
+    checkEnding();
+}
+
+QTEST_MAIN(ProgramTest)
+#include "program_qtest.moc"
