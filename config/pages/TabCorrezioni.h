@@ -1,10 +1,15 @@
-// The CORREZIONI page of the configuration screen (tab sheet TabCorrezioni).
+// The CORREZIONI page of the configuration screen (tab sheet TabCorrezioni):
+// the gas-pressure, reducer- and gas-temperature correction tables, and on
+// the right the injector offsets (with the INIETTORI page's development times
+// moved in by the layout) and the manifold-pressure corrections.
 #pragma once
 
 #include "ConfigPageBase.h"
 
+class QLabel;
 class QevDrawGrid;
 class TNumericEdit;
+class TPanelImage;
 
 class TTabCorrezioni : public TConfigPageBase {
     Q_OBJECT
@@ -14,13 +19,27 @@ public:
     // TabCorrezioniShow
     void TabShow() override;
 
-    // Bound edits.
-    TNumericEdit *EditTempoBenzExtra = nullptr;
-    TNumericEdit *EditTempoGasExtra = nullptr;
-
-    // Grids.
-    QevDrawGrid *DrawGridTempRid = nullptr;
-    QevDrawGrid *DrawGridTempGas = nullptr;
+    // Correction tables.
+    TPanelImage *PanelImageCorrezioni = nullptr;
+    QLabel *LabelCorrezioniPressione = nullptr;
     QevDrawGrid *DrawGridPressDiff = nullptr;
+    QLabel *LabelRiferimentiRid = nullptr;
+    QevDrawGrid *DrawGridTempRid = nullptr;
+    QWidget *PanelCorrezioniTemperaturaGas = nullptr;
+    QLabel *LabelRiferimentiGas = nullptr;
+    QevDrawGrid *DrawGridTempGas = nullptr;
+    // Injector offsets: the petrol rows above the gas rows.
+    TPanelImage *PanelOffset = nullptr;
+    QLabel *LabelExtraIniettate = nullptr;
+    TNumericEdit *EditTempoBenzExtra = nullptr;
+    QLabel *LabelTempoMortoBenz = nullptr;
+    TNumericEdit *EditTempoMortoBenz = nullptr;
+    QLabel *LabelExtraIniettate2 = nullptr;
+    TNumericEdit *EditTempoGasExtra = nullptr;
+    QLabel *LabelTempoMortoGas = nullptr;
+    TNumericEdit *EditTempoMortoGas = nullptr;
+    // Manifold-pressure corrections.
+    TPanelImage *PanelPressioni = nullptr;
+    QLabel *LabelCorrezioniPressioneColl = nullptr;
     QevDrawGrid *DrawGridPressColl = nullptr;
 };

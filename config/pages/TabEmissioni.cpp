@@ -1,30 +1,160 @@
 #include "TabEmissioni.h"
 
-#include "NumericEdit.h"
+#include "PageWidgets.h"
+
+namespace {
+
+// A caption in white on the interface colour (the cut-off and O2 unit labels).
+void onColour(QLabel *l)
+{
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, pagew::colour(pagew::kShapeColour));
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+}
+
+}  // namespace
 
 TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Emissioni, "TabEmissioni", "EMISSIONI", parent)
 {
-    EditLambdaOffset = AddBoundEdit("EditLambdaOffset", 40, 30);
-    EditLivEmulAlto = AddBoundEdit("EditLivEmulAlto", 440, 30);
-    EditLivEmulBasso = AddBoundEdit("EditLivEmulBasso", 40, 74);
-    EditLivEmulStabilizzato = AddBoundEdit("EditLivEmulStabilizzato", 440, 74);
-    EditLivEmulCutoff = AddBoundEdit("EditLivEmulCutoff", 40, 118);
-    EditRitardoGiriEmulazione = AddBoundEdit("EditRitardoGiriEmulazione", 440, 118);
-    EditSmagrRientroCutoff = AddBoundEdit("EditSmagrRientroCutoff", 40, 162);
-    EditNumeroIniettateSmagr = AddBoundEdit("EditNumeroIniettateSmagr", 440, 162);
-    EditTempIntervallo = AddBoundEdit("EditTempIntervallo", 40, 206);
-    EditSmagrimentoMin = AddBoundEdit("EditSmagrimentoMin", 440, 206);
-    EditChangeOverSim = AddBoundEdit("EditChangeOverSim", 40, 250);
-    EditChangeOverReal = AddBoundEdit("EditChangeOverReal", 440, 250);
-    EditIntervalloBenzina0 = AddBoundEdit("EditIntervalloBenzina0", 40, 294);
-    EditIntervalloBenzina1 = AddBoundEdit("EditIntervalloBenzina1", 440, 294);
-    EditGiriCutoff = AddBoundEdit("EditGiriCutoff", 40, 338);
-    EditTempoCutoff = AddBoundEdit("EditTempoCutoff", 440, 338);
-    DrawGridEmissioni = AddGrid("DrawGridEmissioni", 13, 5, 1, 1, 30, 40, 740, 170, true);
-    DrawGridDelay = AddGrid("DrawGridDelay", 13, 5, 1, 1, 30, 250, 740, 170, true);
-    DrawGridAnticipo = AddGrid("DrawGridAnticipo", 13, 1, 1, 0, 30, 212, 740, 34, false);
-    DrawGridDifMaxLevel = AddGrid("DrawGridDifMaxLevel", 13, 1, 1, 0, 30, 212, 740, 34, false);
+    using namespace pagew;
+    QFont f = font();
+    f.setPixelSize(14);
+    setFont(f);
+    QFont small = f;
+    small.setPixelSize(10);
+
+    // Left column: the stack of four panels (the delay map joins it by layout).
+    const int lx = 8, lw = 530, gap = 6;
+    PanelMappaEmissioni = panel(this, "PanelMappaEmissioni", lx, 8, lw, 196);
+    LabelEmissioni = title(PanelMappaEmissioni, "LabelEmissioni", QStringLiteral("Mappa emissioni"), 12, 6, 300);
+    LabEmissioni =
+        label(PanelMappaEmissioni, "LabEmissioni", QStringLiteral("MAP (bar)"), 456, 30, 70, 22, Qt::AlignCenter);
+    DrawGridEmissioni =
+        place(AddGrid("DrawGridEmissioni", 13, 5, 1, 1, 0, 0, 442, 110, true), PanelMappaEmissioni, 12, 30);
+    DrawGridDifMaxLevel =
+        place(AddGrid("DrawGridDifMaxLevel", 13, 1, 1, 0, 0, 0, 442, 24, false), PanelMappaEmissioni, 12, 140);
+    DrawGridAnticipo =
+        place(AddGrid("DrawGridAnticipo", 13, 1, 1, 0, 0, 0, 442, 24, false), PanelMappaEmissioni, 12, 164);
+    PanelLabelEmissioni = panel(PanelMappaEmissioni, "PanelLabelEmissioni", 12, 30, 34, 22);
+    PanelLabelEmissioni->SetCaption(QStringLiteral("MAP"));
+    PanelLabelEmissioni->setFont(small);
+
+    const int paramTop = 8 + 196 + gap;
+    PanelMappaDelay = panel(this, "PanelMappaDelay", lx, paramTop, lw, 132);
+    DrawGridDelay = place(AddGrid("DrawGridDelay", 13, 5, 1, 1, 0, 0, 442, 110, true), PanelMappaDelay, 12, 10);
+    PanelLabelDelay = panel(PanelMappaDelay, "PanelLabelDelay", 12, 10, 34, 22);
+    PanelLabelDelay->SetCaption(QStringLiteral("T.inj"));
+    PanelLabelDelay->setFont(small);
+    PanelMappaDelay->setVisible(false);
+
+    PanelParamEmissioni = panel(this, "PanelParamEmissioni", lx, paramTop, lw, 196);
+    QWidget *pp = PanelParamEmissioni;
+    auto field = [this, pp](const char *labelName, const char *caption, const char *editName, int x, int y, QLabel *&l,
+                            TNumericEdit *&e) {
+        l = label(pp, labelName, QString::fromUtf8(caption), x, y, 150);
+        e = place(AddBoundEdit(editName, 0, 0, 54), pp, x + 154, y - 1);
+    };
+    field("LabelLivEmulAlto", "Livello emul. alto", "EditLivEmulAlto", 12, 10, LabelLivEmulAlto, EditLivEmulAlto);
+    field("LabelLivEmulBasso", "Livello emul. basso", "EditLivEmulBasso", 270, 10, LabelLivEmulBasso, EditLivEmulBasso);
+    field("LabelLivEmulStabilizzato", "Livello stabilizzato", "EditLivEmulStabilizzato", 12, 42,
+          LabelLivEmulStabilizzato, EditLivEmulStabilizzato);
+    field("LabelLivEmulCutoff", "Livello in cut-off", "EditLivEmulCutoff", 270, 42, LabelLivEmulCutoff,
+          EditLivEmulCutoff);
+    field("LabelRitardoGiriEmulazione", "Ritardo emulazione", "EditRitardoGiriEmulazione", 12, 74,
+          LabelRitardoGiriEmulazione, EditRitardoGiriEmulazione);
+    field("LabelSmagrRientroCutoff", "Smagr. rientro cut-off", "EditSmagrRientroCutoff", 270, 74,
+          LabelSmagrRientroCutoff, EditSmagrRientroCutoff);
+    field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 106,
+          LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr);
+    LabelGiriTempoCutoff = title(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 134, 400);
+    ShapeCutoff = shape(pp, "ShapeCutoff", 10, 158, 508, 30, stRoundRect);
+    ShapeCutoff->SetBrushColor(colour(kShapeColour));
+    LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 162, 120);
+    onColour(LabelGiriCutoff);
+    EditGiriCutoff = place(AddBoundEdit("EditGiriCutoff", 0, 0, 62), pp, 150, 161);
+    EditGiriCutoff->SetMaxValue(4000);
+    LabelTempoCutoff = label(pp, "LabelTempoCutoff", QStringLiteral("Tempo (ms)"), 276, 162, 120);
+    onColour(LabelTempoCutoff);
+    EditTempoCutoff = place(AddBoundEdit("EditTempoCutoff", 0, 0, 62), pp, 408, 161);
+    EditTempoCutoff->SetMaxValue(6);
+    // Shown by the edition that has them.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             LabelSmagrRientroCutoff, EditSmagrRientroCutoff, LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr,
+             LabelGiriTempoCutoff, ShapeCutoff, LabelGiriCutoff, EditGiriCutoff, LabelTempoCutoff, EditTempoCutoff})
+        w->setVisible(false);
+
+    PanelObdLambda = panel(this, "PanelObdLambda", lx, paramTop + 196 + gap, lw, 68);
+    LabelOxigen = title(PanelObdLambda, "LabelOxigen", QStringLiteral("Sonde O2 post-catalizzatore"), 12, 6, 400);
+    LabelLivelloAnteriore = label(PanelObdLambda, "LabelLivelloAnteriore", QStringLiteral("Anteriore"), 12, 36, 90);
+    ImageOxigen0 = picture(PanelObdLambda, "ImageOxigen0", 106, 38, 18, 18, true);
+    LabOxigen0 = label(PanelObdLambda, "LabOxigen0", QStringLiteral("n.d."), 128, 36, 60);
+    LabelLivelloPosteriore = label(PanelObdLambda, "LabelLivelloPosteriore", QStringLiteral("Posteriore"), 220, 36, 90);
+    ImageOxigen1 = picture(PanelObdLambda, "ImageOxigen1", 314, 38, 18, 18, true);
+    LabOxigen1 = label(PanelObdLambda, "LabOxigen1", QStringLiteral("n.d."), 336, 36, 60);
+    LabelUnitOxigen = label(PanelObdLambda, "LabelUnitOxigen", QStringLiteral("V"), 410, 36, 22, 22, Qt::AlignCenter);
+    onColour(LabelUnitOxigen);
+
+    // Right column.
+    const int rx = 546, rw = 260;
+    PanelExtraEmissioni = panel(this, "PanelExtraEmissioni", rx, 8, rw, 80);
+    LabelLambdaMax = label(PanelExtraEmissioni, "LabelLambdaMax", QStringLiteral("Lambda max"), 12, 12, 140);
+    LabLambdaMax = label(PanelExtraEmissioni, "LabLambdaMax", QStringLiteral("n.d."), 158, 12, 80);
+    LabelLambdaOffset = label(PanelExtraEmissioni, "LabelLambdaOffset", QStringLiteral("Offset lambda"), 12, 44, 140);
+    EditLambdaOffset = place(AddBoundEdit("EditLambdaOffset", 0, 0, 56), PanelExtraEmissioni, 158, 43);
+    PanelExtraEmissioni->setVisible(false);
+
+    PanelEmulazioneEmissioni = panel(this, "PanelEmulazioneEmissioni", rx, 96, rw, 70);
+    LabelNotaEmiss = title(PanelEmulazioneEmissioni, "LabelNotaEmiss", QStringLiteral("Emulazione lambda"), 12, 6, 236);
+    CheckEmulazioneAttiva =
+        check(PanelEmulazioneEmissioni, "CheckEmulazioneAttiva", QStringLiteral("Sempre attiva a gas"), 12, 36, 236);
+
+    PanelSmagrimentoMin = panel(this, "PanelSmagrimentoMin", rx, 174, rw, 74);
+    CheckSmagrimentoMin =
+        check(PanelSmagrimentoMin, "CheckSmagrimentoMin", QStringLiteral("Smagrimento al minimo"), 12, 8, 240);
+    ShapeSmagrimentoMin = shape(PanelSmagrimentoMin, "ShapeSmagrimentoMin", 28, 36, 120, 30, stRoundRect);
+    ShapeSmagrimentoMin->SetBrushColor(colour(kShapeColour));
+    LabelMeno = label(PanelSmagrimentoMin, "LabelMeno", QStringLiteral("-"), 34, 40, 12, 22, Qt::AlignCenter);
+    onColour(LabelMeno);
+    EditSmagrimentoMin = place(AddBoundEdit("EditSmagrimentoMin", 0, 0, 50), PanelSmagrimentoMin, 56, 39);
+    LabSmagrimentoMin =
+        label(PanelSmagrimentoMin, "LabSmagrimentoMin", QStringLiteral("%"), 116, 40, 24, 22, Qt::AlignCenter);
+    onColour(LabSmagrimentoMin);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ShapeSmagrimentoMin, LabelMeno, EditSmagrimentoMin, LabSmagrimentoMin})
+        w->setVisible(false);
+
+    PanelIntervalloBenzina = panel(this, "PanelIntervalloBenzina", rx, 256, rw, 110);
+    LabelIntervalloBenzina =
+        title(PanelIntervalloBenzina, "LabelIntervalloBenzina", QStringLiteral("Intervallo benzina"), 12, 6, 236);
+    ShapeIntervalloBenzina = shape(PanelIntervalloBenzina, "ShapeIntervalloBenzina", 8, 32, 244, 32, stRoundRect);
+    ShapeIntervalloBenzina->SetBrushColor(colour(kShapeColour));
+    LabPetrolRangeStart =
+        label(PanelIntervalloBenzina, "LabPetrolRangeStart", QStringLiteral("da"), 14, 37, 24, 22, Qt::AlignCenter);
+    onColour(LabPetrolRangeStart);
+    EditIntervalloBenzina0 = place(AddBoundEdit("EditIntervalloBenzina0", 0, 0, 56), PanelIntervalloBenzina, 44, 36);
+    LabPetrolRangeStop =
+        label(PanelIntervalloBenzina, "LabPetrolRangeStop", QStringLiteral("a"), 108, 37, 20, 22, Qt::AlignCenter);
+    onColour(LabPetrolRangeStop);
+    EditIntervalloBenzina1 = place(AddBoundEdit("EditIntervalloBenzina1", 0, 0, 56), PanelIntervalloBenzina, 134, 36);
+    LabIntervalloBenzina =
+        label(PanelIntervalloBenzina, "LabIntervalloBenzina", QStringLiteral("s"), 198, 37, 20, 22, Qt::AlignCenter);
+    onColour(LabIntervalloBenzina);
+    LabelTempIntervallo =
+        label(PanelIntervalloBenzina, "LabelTempIntervallo", QStringLiteral("Temperatura"), 12, 76, 100);
+    EditTempIntervallo = place(AddBoundEdit("EditTempIntervallo", 0, 0, 56), PanelIntervalloBenzina, 120, 75);
+
+    PanelChangeOver = panel(this, "PanelChangeOver", rx, 374, rw, 104);
+    LabelChangeOver = title(PanelChangeOver, "LabelChangeOver", QStringLiteral("Simulazione commutazione"), 12, 6, 236);
+    ShapeChangeOver = shape(PanelChangeOver, "ShapeChangeOver", 8, 32, 4, 62, stRectangle);
+    ShapeChangeOver->SetBrushColor(colour(kShapeColour));
+    LabelChangeOverSim = label(PanelChangeOver, "LabelChangeOverSim", QStringLiteral("Simulata"), 20, 38, 100);
+    EditChangeOverSim = place(AddBoundEdit("EditChangeOverSim", 0, 0, 64), PanelChangeOver, 130, 37);
+    LabelChangeOverReal = label(PanelChangeOver, "LabelChangeOverReal", QStringLiteral("Reale"), 20, 70, 100);
+    EditChangeOverReal = place(AddBoundEdit("EditChangeOverReal", 0, 0, 64), PanelChangeOver, 130, 69);
 }
 
-void TTabEmissioni::TabShow() {}
+void TTabEmissioni::TabShow()
+{}

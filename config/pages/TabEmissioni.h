@@ -1,10 +1,18 @@
-// The EMISSIONI page of the configuration screen (tab sheet TabEmissioni).
+// The EMISSIONI page of the configuration screen (tab sheet TabEmissioni):
+// the emissions map with its one-row tables, the delay map, the lambda
+// emulation and cut-off settings, the post-catalyst sensors, and on the right
+// the lambda limits, the emulation switch, the leaning at idle, the petrol
+// interval and the changeover simulation.
 #pragma once
 
 #include "ConfigPageBase.h"
 
+class QLabel;
 class QevDrawGrid;
 class TNumericEdit;
+class TPanelImage;
+class TQevCheckBox;
+class TShape;
 
 class TTabEmissioni : public TConfigPageBase {
     Q_OBJECT
@@ -14,27 +22,77 @@ public:
     // TabEmissioniShow
     void TabShow() override;
 
-    // Bound edits.
-    TNumericEdit *EditLambdaOffset = nullptr;
-    TNumericEdit *EditLivEmulAlto = nullptr;
-    TNumericEdit *EditLivEmulBasso = nullptr;
-    TNumericEdit *EditLivEmulStabilizzato = nullptr;
-    TNumericEdit *EditLivEmulCutoff = nullptr;
-    TNumericEdit *EditRitardoGiriEmulazione = nullptr;
-    TNumericEdit *EditSmagrRientroCutoff = nullptr;
-    TNumericEdit *EditNumeroIniettateSmagr = nullptr;
-    TNumericEdit *EditTempIntervallo = nullptr;
-    TNumericEdit *EditSmagrimentoMin = nullptr;
-    TNumericEdit *EditChangeOverSim = nullptr;
-    TNumericEdit *EditChangeOverReal = nullptr;
-    TNumericEdit *EditIntervalloBenzina0 = nullptr;
-    TNumericEdit *EditIntervalloBenzina1 = nullptr;
-    TNumericEdit *EditGiriCutoff = nullptr;
-    TNumericEdit *EditTempoCutoff = nullptr;
-
-    // Grids.
+    // Emissions map, stacked with the delay map, the parameters and the O2 panel.
+    TPanelImage *PanelMappaEmissioni = nullptr;
+    QLabel *LabelEmissioni = nullptr;
+    QLabel *LabEmissioni = nullptr;
+    TPanelImage *PanelLabelEmissioni = nullptr;
     QevDrawGrid *DrawGridEmissioni = nullptr;
-    QevDrawGrid *DrawGridDelay = nullptr;
-    QevDrawGrid *DrawGridAnticipo = nullptr;
     QevDrawGrid *DrawGridDifMaxLevel = nullptr;
+    QevDrawGrid *DrawGridAnticipo = nullptr;
+    TPanelImage *PanelMappaDelay = nullptr;
+    TPanelImage *PanelLabelDelay = nullptr;
+    QevDrawGrid *DrawGridDelay = nullptr;
+    TPanelImage *PanelParamEmissioni = nullptr;
+    QLabel *LabelLivEmulAlto = nullptr;
+    TNumericEdit *EditLivEmulAlto = nullptr;
+    QLabel *LabelLivEmulBasso = nullptr;
+    TNumericEdit *EditLivEmulBasso = nullptr;
+    QLabel *LabelLivEmulStabilizzato = nullptr;
+    TNumericEdit *EditLivEmulStabilizzato = nullptr;
+    QLabel *LabelLivEmulCutoff = nullptr;
+    TNumericEdit *EditLivEmulCutoff = nullptr;
+    QLabel *LabelRitardoGiriEmulazione = nullptr;
+    TNumericEdit *EditRitardoGiriEmulazione = nullptr;
+    QLabel *LabelSmagrRientroCutoff = nullptr;
+    TNumericEdit *EditSmagrRientroCutoff = nullptr;
+    QLabel *LabelNumeroIniettateSmagr = nullptr;
+    TNumericEdit *EditNumeroIniettateSmagr = nullptr;
+    TShape *ShapeCutoff = nullptr;
+    QLabel *LabelGiriTempoCutoff = nullptr;
+    QLabel *LabelGiriCutoff = nullptr;
+    TNumericEdit *EditGiriCutoff = nullptr;
+    QLabel *LabelTempoCutoff = nullptr;
+    TNumericEdit *EditTempoCutoff = nullptr;
+    TPanelImage *PanelObdLambda = nullptr;
+    QLabel *LabelOxigen = nullptr;
+    QLabel *LabelLivelloAnteriore = nullptr;
+    QLabel *ImageOxigen0 = nullptr;
+    QLabel *LabOxigen0 = nullptr;
+    QLabel *LabelLivelloPosteriore = nullptr;
+    QLabel *ImageOxigen1 = nullptr;
+    QLabel *LabOxigen1 = nullptr;
+    QLabel *LabelUnitOxigen = nullptr;
+    // Right column.
+    TPanelImage *PanelExtraEmissioni = nullptr;
+    QLabel *LabelLambdaMax = nullptr;
+    QLabel *LabLambdaMax = nullptr;
+    QLabel *LabelLambdaOffset = nullptr;
+    TNumericEdit *EditLambdaOffset = nullptr;
+    TPanelImage *PanelEmulazioneEmissioni = nullptr;
+    QLabel *LabelNotaEmiss = nullptr;
+    TQevCheckBox *CheckEmulazioneAttiva = nullptr;
+    TPanelImage *PanelSmagrimentoMin = nullptr;
+    TQevCheckBox *CheckSmagrimentoMin = nullptr;
+    TShape *ShapeSmagrimentoMin = nullptr;
+    QLabel *LabelMeno = nullptr;
+    TNumericEdit *EditSmagrimentoMin = nullptr;
+    QLabel *LabSmagrimentoMin = nullptr;
+    TPanelImage *PanelIntervalloBenzina = nullptr;
+    QLabel *LabelIntervalloBenzina = nullptr;
+    TShape *ShapeIntervalloBenzina = nullptr;
+    QLabel *LabPetrolRangeStart = nullptr;
+    TNumericEdit *EditIntervalloBenzina0 = nullptr;
+    QLabel *LabPetrolRangeStop = nullptr;
+    TNumericEdit *EditIntervalloBenzina1 = nullptr;
+    QLabel *LabIntervalloBenzina = nullptr;
+    QLabel *LabelTempIntervallo = nullptr;
+    TNumericEdit *EditTempIntervallo = nullptr;
+    TPanelImage *PanelChangeOver = nullptr;
+    QLabel *LabelChangeOver = nullptr;
+    TShape *ShapeChangeOver = nullptr;
+    QLabel *LabelChangeOverSim = nullptr;
+    TNumericEdit *EditChangeOverSim = nullptr;
+    QLabel *LabelChangeOverReal = nullptr;
+    TNumericEdit *EditChangeOverReal = nullptr;
 };
