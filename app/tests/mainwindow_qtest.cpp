@@ -165,13 +165,13 @@ void MainWindowTest::notificationKinds()
 
 void MainWindowTest::postedWaitsSentDoesNot()
 {
-    int connects = 0;
-    m_main->ConnectAction = [&connects] { ++connects; };
+    m_main->ConnectAction = [] {};  // the connect itself is not under test here
+    QSignalSpy connects(m_main->ActionConnetti, &QAction::triggered);
     // Kind 3 is posted: nothing happens before the loop delivers it.
     qev::postMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
-    QCOMPARE(connects, 0);
+    QCOMPARE(connects.count(), 0);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(connects, 1);
+    QCOMPARE(connects.count(), 1);
     // Kind 7 sent: handled before the call returns.
     qev::sendMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 1, qev::NotifyEcuStatus);
     QVERIFY(m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get()));
