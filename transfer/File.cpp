@@ -94,8 +94,9 @@ QString listDate(const QDateTime &when)
     const QDate d = local.date();
     const QTime t = local.time();
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(d.day()) + dateSep + two(d.month()) + dateSep + QString::number(d.year()).rightJustified(4, QLatin1Char('0')) +
-           QStringLiteral(" - ") + two(t.hour()) + timeSep + two(t.minute());
+    return two(d.day()) + dateSep + two(d.month()) + dateSep +
+           QString::number(d.year()).rightJustified(4, QLatin1Char('0')) + QStringLiteral(" - ") + two(t.hour()) +
+           timeSep + two(t.minute());
 }
 
 }  // namespace
@@ -480,7 +481,10 @@ void TFormFile::ActionAddMarkerExecute()
         m_host.requestMarker();
 }
 
-void TFormFile::ButtonExitClick() { reject(); }
+void TFormFile::ButtonExitClick()
+{
+    reject();
+}
 
 void TFormFile::ButtonOkClick()
 {
@@ -538,8 +542,7 @@ void TFormFile::SaveConfiguration()
     const QString path = QDir(m_currentFolder).filePath(filename::forSave(name, m_extension));
     qev::IDialogService *dialogs = m_dm.Dialogs();
     if (QFileInfo::exists(path) && dialogs &&
-        dialogs->messageBox(text(272), windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo) !=
-            qev::BtnYes)
+        dialogs->messageBox(text(272), windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo) != qev::BtnYes)
         return;
 
     auto wait = openWait(kClipLoad, 44, 47);
@@ -639,9 +642,8 @@ void TFormFile::ButtonSendClick()
             dialogs->messageBox(text(271), windowTitle(), qev::MsgIcon::Error);
         return;
     }
-    const QString program = m_host.mailProgram.isEmpty()
-                                ? QStandardPaths::findExecutable(QStringLiteral("xdg-email"))
-                                : m_host.mailProgram;
+    const QString program =
+        m_host.mailProgram.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-email")) : m_host.mailProgram;
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         if (dialogs)
             dialogs->messageBox(NoMailProgramText(), windowTitle(), qev::MsgIcon::Error);

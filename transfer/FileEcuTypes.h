@@ -16,10 +16,10 @@
 class TPersonalisation;
 
 struct TFileEcuType {
-    int textId;            // the item's text
-    uint8_t fileKind;      // the configuration-file kind of _GetConfExt
-    bool liquidVariant;    // the extension's third character becomes "i"
-    int offlineModel;      // SetOfflineIdentity after an offline load
+    int textId;          // the item's text
+    uint8_t fileKind;    // the configuration-file kind of _GetConfExt
+    bool liquidVariant;  // the extension's third character becomes "i"
+    int offlineModel;    // SetOfflineIdentity after an offline load
 };
 
 // The items of the edition, in list order.

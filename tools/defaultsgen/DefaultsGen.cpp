@@ -63,7 +63,10 @@ const uint32_t *_GetInjParam(uint8_t);
 }
 
 // The tool embeds no resources of its own.
-std::span<const pers::EmbeddedResource> pers::embeddedResources() { return {}; }
+std::span<const pers::EmbeddedResource> pers::embeddedResources()
+{
+    return {};
+}
 
 namespace {
 
@@ -133,8 +136,8 @@ std::map<int, DefaultOf> resourceIds(const TPersonalisation &pers)
         for (int fuel : {0, 1})
             for (bool full : {false, true})
                 for (int inj : injectors) {
-                    const int id = pers.GetResourceId(model, fuel, full ? 1 : 0, inj, pers.GetCliCode(),
-                                                      pers.GetSubCliCode());
+                    const int id =
+                        pers.GetResourceId(model, fuel, full ? 1 : 0, inj, pers.GetCliCode(), pers.GetSubCliCode());
                     if (id != 0 && !out.count(id))
                         out[id] = {model, fuel, full, inj};
                 }

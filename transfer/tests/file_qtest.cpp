@@ -101,7 +101,10 @@ void FileDialogTest::cleanup()
     QDir::setCurrent(m_startDir);
 }
 
-void FileDialogTest::cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+void FileDialogTest::cleanupTestCase()
+{
+    qev::LibraryLoader::setSearchFolder(QString());
+}
 
 std::unique_ptr<TFormFile> FileDialogTest::form(int mode)
 {
@@ -343,8 +346,9 @@ void FileDialogTest::mailsThroughAnArgumentList()
     f->ButtonSendClick();
     QVERIFY(m_dialogs.boxes.isEmpty());
     QCOMPARE(program, QStringLiteral("/bin/true"));
-    QCOMPARE(args, (QStringList{QStringLiteral("--subject"), QStringLiteral("Mail me rm -rf.qe0"),
-                                QStringLiteral("--attach"), QDir(lpg()).filePath(QStringLiteral("Mail me rm -rf.qe0"))}));
+    QCOMPARE(args,
+             (QStringList{QStringLiteral("--subject"), QStringLiteral("Mail me rm -rf.qe0"), QStringLiteral("--attach"),
+                          QDir(lpg()).filePath(QStringLiteral("Mail me rm -rf.qe0"))}));
 
     f->EditName->setText(QStringLiteral("Absent"));
     f->ButtonSendClick();

@@ -86,7 +86,7 @@ void RestoreFirmwareTest::restores()
     QFETCH(QList<uint32_t>, ops);
     if (!reprogramResult.isEmpty())
         QVERIFY(m_dm->QevConnection()->Link()->Simulation()->SetSwitch("reprogram_result",
-                                                                        reprogramResult.toLatin1().constData()));
+                                                                       reprogramResult.toLatin1().constData()));
     TTransferEngine engine(*m_dm);
     QList<uint32_t> ran;
     TFormAttesa wait(nullptr, &m_clock);
