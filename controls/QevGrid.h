@@ -134,6 +134,11 @@ public:
     void PasteFromClipboard();
     void ApplyMsgStrings();
     TFormModMappa *ValueDialog() const { return m_valueDialog; }
+    // Up on the first data row and Down on the last: PrevControl or
+    // NextControl when it can take the focus, else the form's previous or
+    // next control.
+    void FocusPrevControl();
+    void FocusNextControl();
 
     // Message boxes and the hourglass (null: the program's real service).
     void SetDialogService(qev::IDialogService *d) { m_dialogs = d; }
@@ -169,8 +174,6 @@ private:
     // Writes one cell and reads back what the map now holds; true when the map
     // took the value.
     bool writeCell(int row, int col, double value);
-    void focusPrevControl();
-    void focusNextControl();
 
     bool m_autoSize = true;
     QPointer<QWidget> m_nextControl;

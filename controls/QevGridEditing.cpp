@@ -37,7 +37,7 @@ bool TQevGrid::writeCell(int row, int col, double value)
 
 // ---- keys and mouse ----
 
-void TQevGrid::focusPrevControl()
+void TQevGrid::FocusPrevControl()
 {
     if (m_prevControl && qev::canTakeFocus(m_prevControl))
         m_prevControl->setFocus(Qt::BacktabFocusReason);
@@ -45,7 +45,7 @@ void TQevGrid::focusPrevControl()
         focusNextPrevChild(false);
 }
 
-void TQevGrid::focusNextControl()
+void TQevGrid::FocusNextControl()
 {
     if (m_nextControl && qev::canTakeFocus(m_nextControl))
         m_nextControl->setFocus(Qt::TabFocusReason);
@@ -61,11 +61,11 @@ void TQevGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
             ModifySelection();
     } else if (key == Qt::Key_Up && !shifted && m_arrowMoveFocus && Row() == FixedRows()) {
         key = 0;
-        focusPrevControl();
+        FocusPrevControl();
         return;
     } else if (key == Qt::Key_Down && !shifted && m_arrowMoveFocus && Row() == RowCount() - 1) {
         key = 0;
-        focusNextControl();
+        FocusNextControl();
         return;
     }
     QevDrawGrid::KeyDown(key, shift);

@@ -400,6 +400,11 @@ void QevGridEditTest::upOnTheFirstRowMovesToPrevControl()
     QVERIFY(f.grid.hasFocus());
     QTest::keyClick(&f.grid, Qt::Key_Up);
     QVERIFY(prev->hasFocus());
+    // The same move as the design's operation of the grid.
+    f.grid.setFocus();
+    QVERIFY(f.grid.hasFocus());
+    f.grid.FocusPrevControl();
+    QVERIFY(prev->hasFocus());
     f.grid.setParent(nullptr);  // the fixture owns the grid
 }
 
