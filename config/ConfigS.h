@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "ConfigPages.h"
@@ -32,6 +33,7 @@
 
 class QAction;
 class QLabel;
+class TQevLabel;
 class QMenu;
 class QStackedWidget;
 class QTimer;
@@ -272,6 +274,46 @@ public:
     // ---- layout by ECU model and edition; show, close, keys, resize
     //      (ConfigLayout.cpp)
 
+    // Shows and hides the pages and controls that the connected ECU model
+    // and the edition need, moves a few of them, sets three limits, then
+    // FormResize. Called by FormShow only.
+    void ApplyModelLayout();
+    // OnShow (from showEvent): lists, check boxes (under FillingControls),
+    // cell limits, layout, active page; hands the link to TimerDati.
+    void FormShow();
+    // OnCloseQuery: false keeps the screen open (the question of text 300
+    // during an engine-temperature sensor edit on the TEMPERATURA page).
+    bool FormCloseQuery();
+    // OnClose: TimerDati off, the identification poll and TimerIO back on
+    // every path, then OnClosed (the main window's status panels).
+    void FormClose();
+    // OnKeyDown (KeyPreview): Escape closes through the normal close.
+    void FormKeyDown(int key);
+    // OnResize: fits every map grid to its panel.
+    void FormResize();
+    // Whether a page's tab is shown (the page control's visible tabs).
+    static bool IsTabVisible(const QWidget *page);
+    static void SetTabVisible(QWidget *page, bool visible);
+    // The page after (or before) `from` among the visible tabs, wrapping.
+    TConfigPageBase *NextVisiblePage(TConfigPageBase *from, bool forward) const;
+    // The window whose state and place the screen copies when shown (the
+    // main window); none keeps the screen's own.
+    QWidget *OwnerWindow = nullptr;
+    // Runs at the end of FormClose (the main window refreshes its status
+    // panels and enables itself again).
+    std::function<void()> OnClosed;
+    int ShownInjectionMode = -1;
+    bool OpenAtAutocalibration = false;
+    QStringList PressureSensorNames;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+public:
+
     // ---- translation and measure-unit labels (ConfigTranslate.cpp)
     // Every caption, hint, list and unit label of the screen and of its
     // cell-change dialog in the current language, and the texts that the
@@ -302,7 +344,50 @@ public:
     QStringList InjectorCatalogueNames() const;
 
     // ---- cell limits, page refresh, live refresh and status bar
-    //      (ConfigRefresh.cpp)
+    //      (ConfigRefresh.cpp; the status bar's contents: ConfigStatusBar.cpp)
+
+    // Status bar contents (in PanelBarra's five panels).
+    TShape *ShapeReal4 = nullptr;
+    TQevLabel *RtLabelGiri = nullptr;
+    TQevLabel *RtLabelBatteria = nullptr;
+    TQevLabel *RtLabelCorrGas = nullptr;
+    TQevLabel *RtLabelApMot = nullptr;
+    TQevLabel *RtLabelApMot2 = nullptr;
+    TQevLabel *RtLabelApMotBenz = nullptr;
+    TQevLabel *RtLabelApMot2Benz = nullptr;
+    TQevLabel *RtLabelLambda = nullptr;
+    TQevLabel *RtLabelLambda2 = nullptr;
+    TQevLabel *RtLabelTempRid = nullptr;
+    TQevLabel *RtLabelTempGas = nullptr;
+    TQevLabel *RtLabelPress = nullptr;
+    TQevLabel *RtLabelPressColl = nullptr;
+    QLabel *LabelPressSensor = nullptr;
+    QLabel *LabelStatusObd = nullptr;
+    QLabel *ImageObdOk = nullptr;
+    QLabel *ImageObdKo = nullptr;
+    QLabel *ImageObdInfo = nullptr;
+    QLabel *ImageObdError = nullptr;
+    QLabel *LedContributiBenzinaRosso = nullptr;
+    QLabel *LedContributiBenzinaGiallo = nullptr;
+    QLabel *LedContributiBenzinaGrigio = nullptr;
+    QLabel *LedExtraIniettateBenzinaVerde = nullptr;
+    QLabel *LedExtraIniettateBenzinaGrigio = nullptr;
+    QLabel *LedFiltroExtraIniettateVerde = nullptr;
+    QLabel *LedFiltroExtraIniettateGrigio = nullptr;
+    QLabel *LedFiltroArricchimentiVerde = nullptr;
+    QLabel *LedFiltroArricchimentiGrigio = nullptr;
+    QLabel *ImageGasFuel = nullptr;
+    QLabel *ImagePetrolFuel = nullptr;
+    QLabel *LabCutoff = nullptr;
+    QLabel *ImageError = nullptr;
+    QLabel *ImageRiserva = nullptr;
+    QLabel *ImageUnQuarto = nullptr;
+    QLabel *ImageDueQuarti = nullptr;
+    QLabel *ImageTreQuarti = nullptr;
+    QLabel *ImageQuattroQuarti = nullptr;
+    QLabel *LabLivello = nullptr;
+    // Builds the components above (the last step of building PanelBarra).
+    void buildStatusBarContents();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,0 +1,595 @@
+// TFormConfig: the layout by ECU model and edition (ApplyModelLayout) and the
+// form-level handlers FormShow, FormCloseQuery, FormClose, FormKeyDown and
+// FormResize. Components of every page are reached by their design names, so
+// the layout works whichever page class holds them.
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "ButtonImage.h"
+#include "ConfigLists.h"
+#include "ConfigPageBase.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevDrawGrid.h"
+#include "TabFiltroBenzina.h"
+#include "TabFlexFuel.h"
+#include "TabIniezione.h"
+#include "TabPressione.h"
+#include "TabTemp.h"
+#include "TabTest.h"
+#include "Translator.h"
+#include "iodata.h"
+
+namespace {
+
+constexpr int kLambdaButtonShift = 60;
+constexpr uint32_t kIdentificationPoll = 0x14100;
+
+TConfigEdition editionOf(const TPersonalisation &pers)
+{
+    TConfigEdition e;
+    for (uint32_t mask : {0x4u, 0x100u, 0x400u, 0x1000u, 0x2000u, 0x8000u, 0x10000u, 0x20000u, 0x800000u})
+        if (pers.IsPersFeatureEnabled(pers.persCode(mask)))
+            e.features |= mask;
+    // The edition code is asked only of an edition with the editions feature.
+    if (e.has(0x800000))
+        e.code = pers.GetSubCliCode();
+    return e;
+}
+
+int bottomOf(const QWidget *w)
+{
+    return w->y() + w->height();
+}
+
+// Exact fit of a grid's cells to its client area.
+void exactFit(QevDrawGrid *g)
+{
+    const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
+    g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols));
+    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows));
+    g->SetClientSize(g->DefaultColWidth() * cols, g->DefaultRowHeight() * rows);
+}
+
+// Fit with one pixel of line after every cell.
+void fitWithLines(QevDrawGrid *g)
+{
+    const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
+    g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - 1));
+    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows - 1));
+    g->SetClientSize((g->DefaultColWidth() + 1) * cols, (g->DefaultRowHeight() + 1) * rows);
+}
+
+// The grid's client width becomes `width` (its frame kept).
+void setWidth(QevDrawGrid *g, int width)
+{
+    g->SetClientWidth(std::max(1, width - (g->width() - g->ClientWidth())));
+}
+
+}  // namespace
+
+// ---- helpers ----------------------------------------------------------------
+
+bool TFormConfig::IsTabVisible(const QWidget *page)
+{
+    const QVariant v = page->property("TabVisible");
+    return !v.isValid() || v.toBool();
+}
+
+void TFormConfig::SetTabVisible(QWidget *page, bool visible)
+{
+    if (page)
+        page->setProperty("TabVisible", visible);
+}
+
+TConfigPageBase *TFormConfig::NextVisiblePage(TConfigPageBase *from, bool forward) const
+{
+    const int n = kConfigPageCount;
+    int i = from ? int(from->Page()) : (forward ? -1 : 0);
+    for (int step = 0; step < n; ++step) {
+        i = (i + (forward ? 1 : n - 1)) % n;
+        TConfigPageBase *p = m_pages[size_t(i)];
+        if (p && IsTabVisible(p))
+            return p;
+    }
+    return from;
+}
+
+// ---- ApplyModelLayout --------------------------------------------------------
+
+void TFormConfig::ApplyModelLayout()
+{
+    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto show = [&w](std::initializer_list<const char *> names, bool on) {
+        for (const char *n : names)
+            if (QWidget *c = w(n))
+                c->setVisible(on);
+    };
+    auto edit = [this](const char *name) { return findChild<TNumericEdit *>(QString::fromLatin1(name)); };
+    auto visible = [&w](const char *name) {
+        QWidget *c = w(name);
+        return c && !c->isHidden();
+    };
+    const TPersonalisation &pers = m_dm.Personalisation();
+    const TConfigEdition ed = editionOf(pers);
+    const int model = m_dm.GetEcuModelCode();
+    const bool flag0 = m_dm.GetGeneralFlag(0);
+    const int changeover = m_dm.GetChangeoverMode();
+
+    // 1. Page buttons; LAMBDA's place for model 93.
+    ButtonEmissioni->setVisible(true);
+    ButtonEmissioni->setEnabled(model != 50);
+    ButtonTaratura->setVisible(true);
+    ButtonVariatore->setVisible(true);
+    TButtonImage *const below[] = {ButtonSensori,   ButtonMappa,      ButtonBenzina,  ButtonModifica,
+                                   ButtonEmissioni, ButtonCorrezioni, ButtonTaratura, ButtonVariatore};
+    auto shiftButtons = [&below](int dy) {
+        for (TButtonImage *b : below)
+            b->move(b->x(), b->y() + dy);
+    };
+    if (model == 93) {
+        if (LambdaButtonMovePending) {
+            ButtonLambda->setVisible(false);
+            LambdaButtonMovePending = false;
+            shiftButtons(-kLambdaButtonShift);
+        }
+    } else if (ButtonLambda->isHidden()) {
+        ButtonLambda->setVisible(true);
+        LambdaButtonMovePending = true;
+        shiftButtons(kLambdaButtonShift);
+    }
+
+    // 2. Injector-heating temperature (SENSORI).
+    if (TNumericEdit *e = edit("EditTempRiscaldamento")) {
+        e->setEnabled(m_dm.InjectorHeatingTempPresent());
+        e->SetMaxValue(50);
+        e->SetMinValue(-20);
+    }
+
+    // 3. CAMBIO.
+    show({"LabelNameIniettore", "EditNameIniettore", "ShapeNameIniettore"}, false);
+    if (auto *name = qobject_cast<QLineEdit *>(w("EditNameIniettore")))
+        name->setReadOnly(true);
+    if (auto *combo = findChild<TKeyComboBox *>(QStringLiteral("ComboTipoIniettore"))) {
+        if (QWidget *name = w("EditNameIniettore"))
+            name->move(combo->pos());
+        if (QWidget *shape = w("ShapeNameIniettore"); shape && combo->BackShape())
+            shape->move(combo->BackShape()->pos());
+    }
+    show({"LabelCambio", "ComboCambio"}, true);
+    const bool changeoverRpm = changeover != 2 && !flag0;
+    show({"LabelGiriCambio", "EditGiriCambio"}, changeoverRpm);
+    show({"LabelTempRiduttore", "EditTempRiduttore"}, !flag0 && model != 93);
+    if (TNumericEdit *e = edit("EditTempRiduttore")) {
+        const bool narrow = ed.isEdition(5, 6);
+        e->SetMaxValue(narrow ? 90 : 120);
+        e->SetMinValue(narrow ? 20 : -40);
+    }
+    show({"LabelRitardoCambio", "EditRitMin"}, !flag0);
+    if (TNumericEdit *e = edit("EditRitMin")) {
+        if (ed.has(0x2000) && ed.isEdition(6))
+            e->SetMinValue(15);
+        if (ed.isEdition(5, 6)) {
+            e->SetMaxValue(255);
+            e->SetMinValue(5);
+        }
+        if (ed.has(0x10000))
+            e->SetMaxValue(1800);
+    }
+    show({"LabelSovrapposizione", "EditSovrapposizione"}, visible("LabelGiriCambio"));
+    show({"LabelCicchetto", "EditCicchetto"}, flag0);
+    show({"MemoNoteConfig"}, true);
+
+    // 4. EMISSIONI: the delay map joins the stack, the designed gap kept.
+    QWidget *mapPanel = w("PanelMappaEmissioni"), *delayPanel = w("PanelMappaDelay");
+    QWidget *paramPanel = w("PanelParamEmissioni"), *obdPanel = w("PanelObdLambda");
+    if (mapPanel && delayPanel && paramPanel && obdPanel) {
+        const int gap = obdPanel->y() - bottomOf(paramPanel);
+        delayPanel->move(delayPanel->x(), bottomOf(mapPanel) + gap);
+        delayPanel->setVisible(true);
+        paramPanel->move(paramPanel->x(), bottomOf(delayPanel) + gap);
+        obdPanel->move(obdPanel->x(), bottomOf(paramPanel) + gap);
+    }
+    show({"PanelExtraEmissioni", "DrawGridDifMaxLevel", "LabelLambdaMax", "LabLambdaMax", "LabelLambdaOffset",
+          "EditLambdaOffset", "LabelSmagrRientroCutoff", "EditSmagrRientroCutoff", "LabelNumeroIniettateSmagr",
+          "EditNumeroIniettateSmagr", "DrawGridAnticipo", "LabelGiriTempoCutoff", "LabelGiriCutoff", "EditGiriCutoff",
+          "LabelTempoCutoff", "EditTempoCutoff", "ShapeCutoff"},
+         true);
+
+    // 5. SENSORI.
+    show({"CheckRitornoBenzina"}, changeover != 2 && !flag0);
+    {
+        auto *ret = qobject_cast<QAbstractButton *>(w("CheckRitornoBenzina"));
+        show({"LabelRitornoBenzina", "EditRitornoBenzina"}, ret && !ret->isHidden() && ret->isChecked());
+    }
+    show({"CheckCompensazioneAutoPressGas"}, m_dm.HasAutoGasPressureCompensation());
+    show({"LabelRitardoAttivazioneIniettori", "EditRitardoAttivazioneIniettori"}, ed.has(0x1000));
+    show({"PanelRiscaldamento"}, true);
+    show({"LabelPiccoRiscaldamento", "EditPiccoRiscaldamento"}, m_dm.GetInjectorType(1) != 0);
+    if (QWidget *e = w("EditPiccoRiscaldamento"))
+        e->setEnabled(m_dm.InjectorHeatingPresent());
+    show({"LabelPeriodoRiscaldamento", "EditPeriodoRiscaldamento"}, true);
+    if (QWidget *e = w("EditPeriodoRiscaldamento"))
+        e->setEnabled(m_dm.InjectorHeatingPresent());
+    show({"LabelVariatore", "ComboVariatore", "CheckVariatore"}, true);
+
+    // 6. VARIATORE.
+    ButtonVariatore->setVisible(true);
+    show({"CheckVariatore2"}, true);
+
+    // 7. PRESSIONE.
+    SetTabVisible(TabPressione, true);
+    if (ed.has(0x10000))
+        show({"LabelTipoMisuratorePressione", "ComboMisuratorePressione", "LabelTipoPressioneMisurata",
+              "ComboPressioneMisurata", "LabelTipoMap", "RadioMapInterno", "RadioMapEsterno", "GroupParametri",
+              "ButtonRicercaParametri"},
+             true);
+
+    // 8. CORREZIONI.
+    show({"LabelTempoMortoGas", "EditTempoMortoGas", "LabelExtraIniettate2", "EditTempoGasExtra"}, true);
+    const bool petrolRows = ed.has(0x8000);
+    show({"LabelTempoMortoBenz", "EditTempoMortoBenz", "LabelExtraIniettate", "EditTempoBenzExtra"}, petrolRows);
+    show({"PanelOffset"}, visible("LabelTempoMortoGas") || visible("LabelTempoMortoBenz"));
+    show({"LabelCorrezioniPressione", "DrawGridPressDiff", "PanelPressioni"}, true);
+    if (!petrolRows) {
+        const std::pair<const char *, const char *> places[] = {{"LabelTempoMortoGas", "LabelTempoMortoBenz"},
+                                                                {"EditTempoMortoGas", "EditTempoMortoBenz"},
+                                                                {"LabelExtraIniettate2", "LabelExtraIniettate"},
+                                                                {"EditTempoGasExtra", "EditTempoBenzExtra"}};
+        for (const auto &[gas, petrol] : places) {
+            QWidget *g = w(gas), *p = w(petrol);
+            if (!g || !p)
+                continue;
+            if (auto *e = qobject_cast<TNumericEdit *>(g))
+                e->SetBounds(e->x(), p->y(), e->width(), e->height());
+            else
+                g->move(g->x(), p->y());
+        }
+    }
+    QWidget *offset = w("PanelOffset"), *gasDead = w("EditTempoMortoGas");
+    if (offset && gasDead) {
+        QWidget *times = w("PanelTempiSviluppo");
+        const int timesHeight = times ? times->height() : 0;
+        offset->resize(offset->width(), bottomOf(gasDead) + timesHeight + 8);
+        if (times) {
+            times->setParent(offset);
+            times->move(times->x() + times->width() > offset->width() ? std::max(0, offset->width() - times->width())
+                                                                      : times->x(),
+                        bottomOf(gasDead) + 4);
+            times->setVisible(true);
+        }
+        QWidget *pressures = w("PanelPressioni"), *collLabel = w("LabelCorrezioniPressioneColl");
+        QWidget *pressLabel = w("LabelCorrezioniPressione"), *collGrid = w("DrawGridPressColl");
+        if (pressures && collLabel && pressLabel) {
+            // The panel ends as far below its grid as its caption starts
+            // below its top edge (the caption's top alone would cut the grid).
+            const int height = collGrid ? bottomOf(collGrid) + collLabel->y() : collLabel->y();
+            pressures->setGeometry(pressures->x(), bottomOf(offset) + pressLabel->y(), pressures->width(), height);
+        }
+    }
+
+    // 9-11. FILTRO, INIETTORI, FLEX FUEL.
+    SetTabVisible(TabFiltroBenzina, true);
+    show({"DrawGridSgancio", "LabelTInjSup22", "EditTInjSup22"}, true);
+    SetTabVisible(TabIniezione, true);
+    SetTabVisible(TabFlexFuel, m_dm.FlexFuelPresent());
+
+    // 12. VARIE.
+    if (ed.has(0x20000))
+        show({"LabelMinUgelli", "EditMinUgelli", "LabelMaxUgelli", "EditMaxUgelli"}, true);
+
+    // 13. MODIFICA CALIBR.
+    show({"CheckAzzeraErroriObd", "CheckAzzeraBlackListObd"}, true);
+    const bool idleLock = m_dm.HasIdleAdaptivityLock();
+    show({"CheckBloccoAdattativitaAlMinimo"}, idleLock);
+    const bool rpmThreshold = idleLock && m_dm.HasAdaptivityRpmThreshold();
+    show({"LabelSogliaGiriPerAdattativita", "EditSogliaGiriPerAdattativita"}, rpmThreshold);
+
+    // 14. AUTOCALIBRAZIONE.
+    show({"EditSogliaGiriPerInterpolS", "LabelSogliaGiriPerInterpolS"}, true);
+
+    // 15. Model 50 has no second probe and no petrol contribution.
+    if (model == 50)
+        show({"LabelTipoSonda2", "ComboSonda2", "RtLabelLambda2", "RadioContributoAltiGiri"}, false);
+
+    // 16.
+    FormResize();
+
+    // 17. Status-bar lights.
+    if (!m_dm.AreLiveLedsEnabled())
+        show({"ShapeReal4", "LedContributiBenzinaGrigio", "LedExtraIniettateBenzinaGrigio",
+              "LedFiltroArricchimentiGrigio", "LedFiltroExtraIniettateGrigio"},
+             false);
+}
+
+// ---- FormShow, close, keys ---------------------------------------------------
+
+void TFormConfig::FormShow()
+{
+    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto button = [this](const char *name) { return findChild<QAbstractButton *>(QString::fromLatin1(name)); };
+    auto combo = [this](const char *name) { return findChild<QComboBox *>(QString::fromLatin1(name)); };
+    const TPersonalisation &pers = m_dm.Personalisation();
+    const TConfigEdition ed = editionOf(pers);
+    const int model = m_dm.GetEcuModelCode();
+    auto text = [this](int id) { return m_dm.Translator() ? m_dm.Translator()->GetString(id, 0) : QString(); };
+
+    // The guard stays up for the whole showing and comes down on every path.
+    FillingControls = true;
+    struct TGuard {
+        bool &flag;
+        ~TGuard() { flag = false; }
+    } guard{FillingControls};
+
+    // 1, 2.
+    TimerDati->start();
+    if (OwnerWindow) {
+        setWindowState(OwnerWindow->windowState());
+        setGeometry(OwnerWindow->geometry());
+    }
+    // 3-6. Units and the lists of the ECU model and the edition.
+    RelabelMeasureUnits();
+    FillCylinderList();
+    FillLambdaTypeList();
+    FillLevelSensorList();
+    // 7.
+    ButtonEmissioni->setEnabled(model != 50);
+    // 8. The map source radio buttons (their click handler may write).
+    FillingControls = false;
+    if (auto *internal = button("RadioMapInterno"); internal && m_dm.GetGeneralFlag(12))
+        internal->setChecked(true);
+    else if (auto *external = button("RadioMapEsterno"))
+        external->setChecked(true);
+    FillingControls = true;
+    // 9. Check boxes from the flag words: loading writes nothing.
+    const struct {
+        const char *name;
+        int word, bit;
+    } checks[] = {{"CheckTempRiduttore", 1, 8},
+                  {"CheckTempGas", 1, 9},
+                  {"CheckTempMotore", 1, 10},
+                  {"CheckAzzeraErroriObd", 2, 4},
+                  {"CheckAzzeraBlackListObd", 2, 7},
+                  {"CheckAdattativita", 1, 25},
+                  {"CheckTagliaExtraIniettate", 2, 0},
+                  {"CheckPartenzaGasCaldo", 2, 1},
+                  {"CheckValvetronik", 2, 2},
+                  {"CheckStartAndStop", 2, 12},
+                  {"CheckMultiAir", 2, 3},
+                  {"CheckRiscaldamentoIniettori", 2, 6}};
+    for (const auto &c : checks)
+        if (auto *b = button(c.name))
+            b->setChecked(c.word == 1 ? m_dm.GetGeneralFlag(c.bit) : m_dm.GetGeneralFlag2(c.bit));
+    // 10. The cell limits of the live operating point come with the live
+    //     refresh; then the layout.
+    ApplyModelLayout();
+    // 11, 12. One visible page forward and back, then CAMBIO.
+    if (TConfigPageBase *active = ActivePage()) {
+        if (TConfigPageBase *next = NextVisiblePage(active, true); next && next != active) {
+            SetActivePage(next->Page());
+            SetActivePage(active->Page());
+        }
+    }
+    ButtonPageClick(ButtonCambio);
+    // 14. The active page reloads its controls.
+    if (!ActivePage())
+        SetActivePage(TConfigPage::Cambio);
+    else
+        ActivePage()->TabShow();
+    // 15. Injection modes.
+    if (QComboBox *c = combo("ComboFullGroup")) {
+        c->clear();
+        for (const TConfigListItem &item :
+             configlists::InjectionModeItems(ed, m_dm.HasInjectionModeOption975(), m_dm.HasInjectionModeOption1018()))
+            c->addItem(item.textId >= 0 ? text(item.textId) : item.text);
+    }
+    // 16.
+    PressureSensorNames = {QStringLiteral("PX718"), QStringLiteral("SENSATA 7 bar"),  QStringLiteral("SENSATA 3 bar"),
+                           QStringLiteral("PX744"), QStringLiteral("Dardel Type 97"), QStringLiteral("PX761"),
+                           QStringLiteral("Custom")};
+    // 17, 18.
+    if (QComboBox *c = combo("ComboCambio"))
+        c->setCurrentIndex(m_dm.GetGeneralFlag(0) ? 3 : m_dm.GetChangeoverMode());
+    ShownInjectionMode =
+        configlists::InjectionModeIndex(m_dm.GetGeneralFlag(18), m_dm.GetGeneralFlag(24), m_dm.GetGeneralFlag2(22));
+    if (QComboBox *c = combo("ComboFullGroup")) {
+        c->setCurrentIndex(ShownInjectionMode);
+        c->update();
+    }
+    // 19. Injection-sequence acquisition.
+    if (QWidget *p = w("PanelSequenceAcquisition"))
+        p->setVisible(model == 93 && m_dm.HasSequenceAcquisition() && !m_dm.GetGeneralFlag(18) &&
+                      !m_dm.GetGeneralFlag2(22));
+    if (auto *b = button("CheckInjAcquisition"))
+        b->setChecked(m_dm.GetGeneralFlag2(25));
+    if (auto *b = button("ButtonSequenceAcquisition")) {
+        b->setText(text(1006));
+        b->setProperty("Tag", 0);
+    }
+    for (const char *name : {"LabelRpmTachimetro", "EditRpmTachimetro"})
+        if (QWidget *c = w(name))
+            c->setVisible(false);
+    // 20. The live packet instead of the identification poll.
+    m_dm.SetPollDescriptor(1);
+    m_dm.SetTimerIOEnabled(false);
+    TimerDati->start();
+    unsetCursor();
+}
+
+bool TFormConfig::FormCloseQuery()
+{
+    if (ActivePage() != static_cast<TConfigPageBase *>(TabTemp) || !TempSensorEditing)
+        return true;
+    // Yes and No, No the default (closing the box answers No).
+    if (Dialogs().messageBox(MessageText(300), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo) !=
+        qev::BtnYes)
+        return false;
+    // Ends the edit and applies the new engine-temperature sensor parameters.
+    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("ButtonNuoviParametri")))
+        b->click();
+    return true;
+}
+
+void TFormConfig::FormClose()
+{
+    TimerDati->stop();
+    m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
+    m_dm.SetTimerIOEnabled(true);
+    if (OnClosed)
+        OnClosed();
+}
+
+void TFormConfig::FormKeyDown(int key)
+{
+    if (key == Qt::Key_Escape)
+        close();
+}
+
+void TFormConfig::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormConfig::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TFormConfig::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        FormKeyDown(event->key());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFormConfig::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+// ---- FormResize --------------------------------------------------------------
+
+void TFormConfig::FormResize()
+{
+    auto grid = [this](const char *name) { return findChild<QevDrawGrid *>(QString::fromLatin1(name)); };
+    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto widthOf = [&w](const char *name, double f) {
+        QWidget *c = w(name);
+        return c ? int(c->width() * f) : 0;
+    };
+    const int kCols = m_dm.GetKMapColCount(), kRows = m_dm.GetKMapRowCount();
+
+    QevDrawGrid *emissions = grid("DrawGridEmissioni");
+    if (emissions) {
+        emissions->SetColCount(13);
+        emissions->SetRowCount(5);
+        setWidth(emissions, widthOf("PanelMappaEmissioni", 0.84));
+        exactFit(emissions);
+    }
+    if (QevDrawGrid *k = grid("DrawGridK")) {
+        k->SetColCount(kCols + 1);
+        k->SetRowCount(kRows + 1);
+        setWidth(k, widthOf("PanelImageMappa", 0.92));
+        const int cols = k->ColCount(), rows = std::max(1, k->RowCount());
+        int first = k->ColWidth(0);
+        if (TPanelImage *corner = PanelLabelMappa; corner && corner->parentWidget() == k->parentWidget())
+            first = std::max(1, corner->x() + corner->width() - k->x());
+        // A map of one column has only its axis column: no division by zero.
+        const int colWidth = cols > 1 ? std::max(1, (k->ClientWidth() - first) / (cols - 1)) : 1;
+        k->SetDefaultColWidth(colWidth);
+        k->SetDefaultRowHeight(std::max(1, k->ClientHeight() / rows));
+        k->SetColWidth(0, first);
+        k->SetClientSize(first + (cols - 1) * colWidth, k->DefaultRowHeight() * rows);
+    }
+    for (const char *name : {"DrawGridTempGas", "DrawGridTempRid"})
+        if (QevDrawGrid *g = grid(name)) {
+            setWidth(g, widthOf("PanelImageCorrezioni", 0.8));
+            exactFit(g);
+        }
+    if (QevDrawGrid *g = grid("DrawGridSplitFuel"))
+        fitWithLines(g);
+    QevDrawGrid *difMax = grid("DrawGridDifMaxLevel");
+    for (QevDrawGrid *g : {difMax, grid("DrawGridAnticipo")}) {
+        if (!g)
+            continue;
+        g->SetColCount(13);
+        g->SetRowCount(1);
+        setWidth(g, widthOf("PanelMappaEmissioni", 0.84));
+        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / 13));
+        g->SetClientSize(g->DefaultColWidth() * 13, g->DefaultRowHeight());
+    }
+    if (emissions && difMax)
+        difMax->move(difMax->x(), emissions->y() + emissions->height());
+    if (QevDrawGrid *advance = grid("DrawGridAnticipo"); advance && emissions) {
+        QWidget *above = difMax && !difMax->isHidden() ? static_cast<QWidget *>(difMax) : emissions;
+        advance->move(advance->x(), above->y() + above->height());
+    }
+    if (QevDrawGrid *g = grid("DrawGridDelay")) {
+        setWidth(g, widthOf("PanelMappaEmissioni", 0.84));
+        const int cols = std::max(1, g->ColCount());
+        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - 1));
+        g->SetClientSize((g->DefaultColWidth() + 1) * cols, (g->DefaultRowHeight() + 1) * g->RowCount());
+    }
+    if (QevDrawGrid *g = grid("DrawGridFiltro")) {
+        g->SetColCount(kCols + 1);
+        g->SetRowCount(kRows + 1);
+        setWidth(g, widthOf("PanelImageFiltro", 0.95));
+        fitWithLines(g);
+    }
+    if (QevDrawGrid *g = grid("DrawGridSgancio")) {
+        g->SetColCount(kCols + 1);
+        setWidth(g, widthOf("PanelImageFiltro", 0.95));
+        fitWithLines(g);
+    }
+    if (QevDrawGrid *g = grid("DrawGridPressDiff")) {
+        setWidth(g, widthOf("PanelImageCorrezioni", 0.97));
+        fitWithLines(g);
+    }
+    if (QevDrawGrid *g = grid("DrawGridPressColl")) {
+        setWidth(g, widthOf("PanelPressioni", 0.97));
+        fitWithLines(g);
+    }
+    if (QevDrawGrid *g = grid("DrawGridTemp"); g && TabTemp) {
+        setWidth(g, int(TabTemp->width() * 0.675));
+        const int cols = std::max(1, g->ColCount());
+        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - 1));
+        g->SetClientWidth((g->DefaultColWidth() + 1) * cols);
+        g->move(int(TabTemp->width() * 0.09), g->y());
+        if (QWidget *l = w("LabelInstr"))
+            l->move(int(TabTemp->width() * 0.81), l->y());
+    }
+    if (QevDrawGrid *g = grid("DrawGridVariatore")) {
+        g->SetRowCount(m_dm.VariatorMapPresent() ? 6 : 2);
+        QWidget *cell = w("ImageCellTemp");
+        if (cell && cell->height() > 0)
+            g->SetClientHeight(g->RowCount() * cell->height());
+        exactFit(g);
+    }
+    if (QevDrawGrid *g = grid("DrawGridTest"); g && TabTest) {
+        setWidth(g, int(TabTest->width() * 0.85));
+        fitWithLines(g);
+        g->move(width() * 30 / 800, g->y());
+    }
+}

@@ -1,0 +1,45 @@
+// The lists of the configuration screen that depend on the ECU model, its
+// sub-version and capabilities and on the edition: plain functions, so that
+// the showing and the translation build the same items and tests check them
+// without a window. An item is a text id (or a literal text when the id is
+// -1) with the integer object that its handler writes (-1 for none).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+struct TConfigListItem {
+    int textId = -1;
+    QString text;  // used when textId is -1
+    int object = -1;
+    bool operator==(const TConfigListItem &o) const = default;
+};
+
+// The edition as the lists see it: the masks of the enabled personalisation
+// features (bits tested one at a time) and the edition code (_GetSubCliCode),
+// which counts only with the feature of mask 0x800000.
+struct TConfigEdition {
+    uint32_t features = 0;
+    int code = 0;
+    bool has(uint32_t mask) const { return (features & mask) == mask; }
+    // Feature 0x800000 with one of the edition codes.
+    bool isEdition(int a, int b = -1) const { return has(0x800000) && (code == a || code == b); }
+};
+
+namespace configlists {
+
+// ComboCilindri: objects 2, 3, 4, 20, 5, 6, 8, 10 by model and capability.
+QList<TConfigListItem> CylinderItems(int model, int subVersion, bool twoCylinderOptions);
+// ComboTipoLambda (no objects): four voltage types, and UEGO with text 631
+// except for models 50 and 79 and sub-version 5.
+QList<TConfigListItem> LambdaTypeItems(int model, int subVersion);
+// ComboSensore: level-sensor types with their objects.
+QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TConfigEdition &edition);
+// ComboFullGroup (no objects): the injection modes.
+QList<TConfigListItem> InjectionModeItems(const TConfigEdition &edition, bool option975, bool option1018);
+// The item of ComboFullGroup for general flags 18 (a), 24 (b) and second
+// flag 22 (c); -1 for a combination without an item.
+int InjectionModeIndex(bool a, bool b, bool c);
+
+}  // namespace configlists
