@@ -210,7 +210,7 @@ void setCaption(QObject *o, const QString &text)
     } else if (auto *l = qobject_cast<QLabel *>(o))
         l->setText(text);
     else if (auto *a = qobject_cast<QAbstractButton *>(o))
-        a->setText(text);
+        a->setText(QString(text).replace(QStringLiteral("& "), QStringLiteral("&& ")));  // "Start & Stop"
     else if (auto *g = qobject_cast<QGroupBox *>(o))
         g->setTitle(text);
     else if (auto *act = qobject_cast<QAction *>(o))
@@ -467,8 +467,11 @@ void TFormConfig::ReplaceUnitText(QLabel *label, const QString &oldText, const Q
 
 void TFormConfig::RelabelMeasureUnits()
 {
-    const TEnumMeasureUnit temperature = m_dm.TemperatureUnitUser();
-    const TEnumMeasureUnit pressure = m_dm.PressureUnitUser();
+    // A user unit that is not one of its kind (not set yet) counts as the
+    // system unit, so no label names a unit that the values are not in.
+    const TEnumMeasureUnit temperature =
+        m_dm.TemperatureUnitUser() == muFahrenheit ? muFahrenheit : m_dm.TemperatureUnitSystem();
+    const TEnumMeasureUnit pressure = m_dm.PressureUnitUser() == muPsi ? muPsi : m_dm.PressureUnitSystem();
     // A kept text, or the translator's before the first translation.
     auto unitText = [this](int id) {
         const QString kept = MessageText(id);
