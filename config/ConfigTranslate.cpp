@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 
 #include "ButtonImage.h"
+#include "ConfigLists.h"
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "ModMappa.h"
@@ -234,6 +235,25 @@ bool hasFeature(const TPersonalisation &pers, uint32_t mask) { return pers.IsPer
 bool isTemperature(TEnumMeasureUnit u) { return u == muCelsius || u == muFahrenheit; }
 bool isPressure(TEnumMeasureUnit u) { return u == muBar || u == muPsi; }
 
+// Fills a combo box of the screen with list items (text ids or literal
+// texts, with their objects); the list has no selection afterwards.
+void fillList(QWidget *screen, const TTranslator &tr, const char *name, const QList<TConfigListItem> &items)
+{
+    auto *combo = screen->findChild<QComboBox *>(QString::fromLatin1(name));
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    for (const TConfigListItem &item : items) {
+        const QString text = item.textId >= 0 ? tr.GetString(item.textId) : item.text;
+        if (item.object >= 0)
+            combo->addItem(text, item.object);
+        else
+            combo->addItem(text);
+    }
+    combo->setCurrentIndex(-1);
+}
+
 }  // namespace
 
 int TFormConfig::MessageTextIndex(int textId)
@@ -264,88 +284,26 @@ QStringList TFormConfig::InjectorCatalogueNames() const
 
 void TFormConfig::FillCylinderList()
 {
-    auto *combo = findChild<QComboBox *>(QStringLiteral("ComboCilindri"));
-    if (!combo)
-        return;
-    TTranslator *tr = m_dm.Translator();
-    const int model = m_dm.GetEcuModelCode();
-    const bool two = m_dm.HasTwoCylinderOptions();
-    const bool listed = model == 31 || model == 38 || model == 53 || model == 56 || model == 94 || model == 99;
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    auto add = [&](int id, int object) { combo->addItem(tr->GetString(id), object); };
-    if (two)
-        add(824, 2);
-    add(125, 3);
-    add(126, 4);
-    if (listed && two)
-        add(825, 20);
-    if (listed) {
-        add(127, 5);
-        add(128, 6);
-    }
-    if (model == 31 || model == 38 || model == 53 || model == 56 || model == 99 ||
-        (model == 94 && m_dm.GetEcuSubVersion() == 3))
-        add(129, 8);
-    if (model == 53)
-        add(620, 10);
-    combo->setCurrentIndex(-1);
+    fillList(this, *m_dm.Translator(), "ComboCilindri", configlists::CylinderItems(m_dm.GetEcuModelCode(), m_dm.GetEcuSubVersion(),
+                                                         m_dm.HasTwoCylinderOptions()));
 }
 
 void TFormConfig::FillLambdaTypeList()
 {
-    auto *combo = findChild<QComboBox *>(QStringLiteral("ComboTipoLambda"));
-    if (!combo)
-        return;
-    TTranslator *tr = m_dm.Translator();
-    const int model = m_dm.GetEcuModelCode();
-    QStringList items;
-    for (int id : {150, 151, 152, 153})
-        items.append(tr->GetString(id));
-    if (model != 50 && model != 79 && m_dm.GetEcuSubVersion() != 5) {
-        items.append(QStringLiteral("UEGO"));
-        items.append(tr->GetString(631));
-    }
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
+    fillList(this, *m_dm.Translator(), "ComboTipoLambda", configlists::LambdaTypeItems(m_dm.GetEcuModelCode(), m_dm.GetEcuSubVersion()));
 }
 
 void TFormConfig::FillLevelSensorList()
 {
-    auto *combo = findChild<QComboBox *>(QStringLiteral("ComboSensore"));
-    if (!combo)
-        return;
-    TTranslator *tr = m_dm.Translator();
-    const int model = m_dm.GetEcuModelCode();
     const TPersonalisation &pers = m_dm.Personalisation();
+    TConfigEdition edition;
+    for (uint32_t mask : {0x4u, 0x100u, 0x800000u})
+        if (hasFeature(pers, mask))
+            edition.features |= mask;
     // The edition code is asked only of an edition with the editions feature.
-    const int edition = hasFeature(pers, 0x800000) ? int(pers.GetSubCliCode()) : -1;
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    auto add = [combo](const QString &text, int object) { combo->addItem(text, object); };
-    if (edition == 5 || edition == 6) {
-        add(QStringLiteral("20 KOhm"), 0);
-        add(QStringLiteral("50 KOhm"), 2);
-        add(QStringLiteral("90 Ohm"), 1);
-    } else {
-        add(QStringLiteral("QEV"), 0);
-        if (m_dm.HasCorvelaLevelSensor())
-            add(QStringLiteral("CORVELA"), 5);
-        add(QStringLiteral("0 - 90 ohm"), 1);
-    }
-    if (model == 50 && hasFeature(pers, 0x4))
-        add(tr->GetString(561), 3);
-    if (hasFeature(pers, 0x100))
-        add(QStringLiteral("Sensata"), 4);
-    if (edition == 28)
-        add(QStringLiteral("Sensata"), 4);
-    if (edition == 17 || edition == 32)
-        add(QStringLiteral("TLR-6"), 6);
-    add(tr->GetString(165), 7);
-    add(tr->GetString(166), 8);
-    combo->setCurrentIndex(-1);
+    edition.code = edition.has(0x800000) ? int(pers.GetSubCliCode()) : 0;
+    fillList(this, *m_dm.Translator(), "ComboSensore",
+             configlists::LevelSensorItems(m_dm.GetEcuModelCode(), m_dm.HasCorvelaLevelSensor(), edition));
 }
 
 void TFormConfig::TranslateForm()
