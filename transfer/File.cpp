@@ -553,12 +553,14 @@ void TFormFile::SaveConfiguration()
     m_dm.SetVehicleText(1, qev::toWindows1252(QFileInfo(name).completeBaseName()));
     if (connected())
         m_dm.SetVehicleText(4, qev::toWindows1252(GetEcuModelName(EcuModelCode(m_dm.GetEcuModelCode()))));
-    m_engine->TransferConfiguration(TransferSave, path, 0, GroupAll, true);
+    const bool saved = m_engine->TransferConfiguration(TransferSave, path, 0, GroupAll, true);
     wait.reset();
     if (dialogs)
         dialogs->setBusyCursor(false);
     bringMainToFront();
-    accept();
+    // The engine has said why a save failed; the dialog stays open for another try.
+    if (saved)
+        accept();
 }
 
 void TFormFile::LoadConfiguration()

@@ -42,6 +42,7 @@ private slots:
     void asksToSaveFirstOnLoad();
     void missingFileKeepsTheDialogOpen();
     void failedLoadKeepsImageAndDialog();
+    void failedSaveKeepsTheDialogOpen();
     void offlineLoadSetsTheIdentityOfTheEcuType();
     void refusesBadNames_data();
     void refusesBadNames();
@@ -249,6 +250,20 @@ void FileDialogTest::failedLoadKeepsImageAndDialog()
     QVERIFY(f->isVisible());
     QCOMPARE(f->result(), int(QDialog::Rejected));
     QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
+}
+
+void FileDialogTest::failedSaveKeepsTheDialogOpen()
+{
+    QVERIFY(QDir().mkpath(QDir(lpg()).filePath(QStringLiteral("Blocked.qe0"))));  // a folder in the way
+    m_dialogs.queueAnswer(qev::BtnYes);  // overwrite
+    m_dialogs.queueAnswer(qev::BtnNo);   // no retry
+    auto f = form(TFormFile::ModeSave);
+    f->EditName->setText(QStringLiteral("Blocked"));
+    f->ButtonOkClick();
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+    QVERIFY(QFileInfo(QDir(lpg()).filePath(QStringLiteral("Blocked.qe0"))).isDir());
 }
 
 void FileDialogTest::offlineLoadSetsTheIdentityOfTheEcuType()
