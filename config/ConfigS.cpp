@@ -287,6 +287,7 @@ void TFormConfig::buildStatusBar()
         s->lower();
         this->*shapes[i] = s;
     }
+    buildStatusBarContents();
 }
 
 void TFormConfig::buildMenus()

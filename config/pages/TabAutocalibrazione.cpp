@@ -1,15 +1,306 @@
 #include "TabAutocalibrazione.h"
 
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "ButtonImage.h"
 #include "NumericEdit.h"
+#include "PageBuild.h"
+#include "PanelImage.h"
+#include "QevCheckBox.h"
+#include "QevDrawGrid.h"
+
+using namespace cfgpage;
+
+namespace {
+
+constexpr int kViewWidth = 786;
+constexpr int kViewHeight = 515;
+constexpr int kArrowSize = 16;
+
+enum class ArrowDir { Down, Right, Left };
+
+// The interpolation arrows: a filled triangle in the design red.
+QPixmap arrowPicture(ArrowDir dir)
+{
+    QPixmap pm(kArrowSize, kArrowSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(winColor(0x261FE1));
+    const int s = kArrowSize;
+    QPolygon tri;
+    switch (dir) {
+    case ArrowDir::Down:
+        tri << QPoint(0, 0) << QPoint(s, 0) << QPoint(s / 2, s);
+        break;
+    case ArrowDir::Right:
+        tri << QPoint(0, 0) << QPoint(s, s / 2) << QPoint(0, s);
+        break;
+    case ArrowDir::Left:
+        tri << QPoint(s, 0) << QPoint(0, s / 2) << QPoint(s, s);
+        break;
+    }
+    p.drawPolygon(tri);
+    return pm;
+}
+
+QLabel *arrow(QWidget *parent, const char *name, ArrowDir dir, int left, int top)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setPixmap(arrowPicture(dir));
+    l->setGeometry(left, top, kArrowSize, kArrowSize);
+    return l;
+}
+
+QRadioButton *radio(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
+{
+    auto *r = new QRadioButton(text, parent);
+    r->setObjectName(QString::fromLatin1(name));
+    r->setGeometry(left, top, width, 24);
+    return r;
+}
+
+TQevCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
+{
+    auto *c = new TQevCheckBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setText(text);
+    c->setGeometry(left, top, width, 24);
+    return c;
+}
+
+TButtonImage *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
+                     int height)
+{
+    auto *b = new TButtonImage(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetCaption(caption);
+    b->SetCaptionCenter(true);
+    b->setGeometry(left, top, width, height);
+    return b;
+}
+
+// A map caption above the axis column of a grid.
+TPanelImage *mapCaption(QWidget *parent, const char *name, const QString &text, int left, int top)
+{
+    TPanelImage *p = panel(parent, name, left, top, 110, 26);
+    p->SetColor(QColor(0xE8, 0xE8, 0xE8));
+    p->SetAlignment(Qt::AlignCenter);
+    p->SetCaption(text);
+    return p;
+}
+
+}  // namespace
 
 TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Autocalibrazione, "TabAutocalibrazione", "AUTOCALIBRAZIONE", parent)
 {
-    EditSogliaGiriPerInterpolS = AddBoundEdit("EditSogliaGiriPerInterpolS", 40, 30);
-    DrawGridKAutocal = AddGrid("DrawGridKAutocal", 7, 13, 1, 1, 20, 60, 380, 420, true);
-    DrawGridDiffK = AddGrid("DrawGridDiffK", 7, 13, 1, 1, 410, 60, 380, 420, true);
-    DrawGridPetrolMap = AddGrid("DrawGridPetrolMap", 13, 19, 1, 1, 20, 60, 380, 420, true);
-    DrawGridPetrolNum = AddGrid("DrawGridPetrolNum", 13, 19, 1, 1, 410, 60, 380, 420, true);
+    setFont(pageFont());
+    EditSogliaGiriPerInterpolS = AddBoundEdit("EditSogliaGiriPerInterpolS", 0, 0);
+
+    // Menu of views (the phase panel takes its bounds and covers it).
+    PanelMenuAutocalibrazione = panel(this, "PanelMenuAutocalibrazione", 10, 10, 480, 69);
+    RadioMappaK = radio(PanelMenuAutocalibrazione, "RadioMappaK", QStringLiteral("MappaK"), 10, 22, 90);
+    RadioPetroMap = radio(PanelMenuAutocalibrazione, "RadioPetroMap", QStringLiteral("Tempi"), 100, 22, 80);
+    RadioPetrolNum = radio(PanelMenuAutocalibrazione, "RadioPetrolNum", QStringLiteral("Num. acq."), 180, 22, 100);
+    RadioDiffK = radio(PanelMenuAutocalibrazione, "RadioDiffK", QStringLiteral("Diff. k"), 280, 22, 80);
+    RadioParametriAutocal =
+        radio(PanelMenuAutocalibrazione, "RadioParametriAutocal", QStringLiteral("Parametri"), 360, 22, 110);
+    RadioPetrolNum->setChecked(true);
+
+    PanelStatoAutocalibrazione = panel(this, "PanelStatoAutocalibrazione", 10, 10, 480, 69);
+    PanelStatoAutocalibrazione->SetAlignment(Qt::AlignCenter);
+    {
+        QFont f = pageFont();
+        f.setPixelSize(16);
+        f.setBold(true);
+        PanelStatoAutocalibrazione->setFont(f);
+    }
+    PanelStatoAutocalibrazione->SetFontColor(winColor(0x261FE1));
+    PanelStatoAutocalibrazione->SetCaption(QStringLiteral("Fase 0: calibrazione non iniziata"));
+
+    // Adaptive-calibration buttons (shown when the ECU offers it).
+    PanelPulsantiAdAutocal = panel(this, "PanelPulsantiAdAutocal", 498, 10, 184, 69);
+    ButtonAdAutocalRestart = button(PanelPulsantiAdAutocal, "ButtonAdAutocalRestart", QStringLiteral("Restart"), 4, 3, 86, 30);
+    ButtonAdAutocalReset = button(PanelPulsantiAdAutocal, "ButtonAdAutocalReset", QStringLiteral("Reset"), 94, 3, 86, 30);
+    ButtonAdAutocalEnd = button(PanelPulsantiAdAutocal, "ButtonAdAutocalEnd", QStringLiteral("Forza fine"), 4, 36, 86, 30);
+    ButtonAdAutoCalOverlay =
+        button(PanelPulsantiAdAutocal, "ButtonAdAutoCalOverlay", QStringLiteral("Overlay"), 94, 36, 86, 30);
+    ButtonAdAutocalEnd->setEnabled(false);
+    PanelPulsantiAdAutocal->hide();
+    ButtonAutocalOverlay = button(this, "ButtonAutocalOverlay", QStringLiteral("Overlay"), 690, 20, 114, 48);
+
+    // The views.
+    PanelAutocalMain = panel(this, "PanelAutocalMain", 10, 88, 794, 509);
+    ScrollBoxAutocal = new QScrollArea(PanelAutocalMain);
+    ScrollBoxAutocal->setObjectName(QStringLiteral("ScrollBoxAutocal"));
+    ScrollBoxAutocal->setFrameShape(QFrame::NoFrame);
+    ScrollBoxAutocal->setGeometry(4, 4, 786, 501);
+    ScrollBoxAutocal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *views = new QWidget;
+    views->setObjectName(QStringLiteral("ScrollBoxAutocalContents"));
+    views->resize(kViewWidth, 501);
+    ScrollBoxAutocal->setWidget(views);
+
+    auto view = [views](const char *name) { return panel(views, name, 0, 0, kViewWidth, 501); };
+    PanelPetrolNum = view("PanelPetrolNum");
+    PanelPetrolMap = view("PanelPetrolMap");
+    PanelMappaKAutocal = view("PanelMappaKAutocal");
+    PanelMappaDiffK = view("PanelMappaDiffK");
+    PanelParamAutocal = view("PanelParamAutocal");
+
+    // Petrol maps: 13 x 19 cells of 52 x 23 under their caption.
+    constexpr int gridLeft = 40, gridTop = 56;
+    auto petrolGrid = [this](const char *name, QWidget *parentPanel) {
+        QevDrawGrid *g = AddGrid(name, 13, 19, 1, 1, 0, 0, 13 * 52, 19 * 22, true);
+        g->setParent(parentPanel);
+        g->move(gridLeft, gridTop);
+        return g;
+    };
+    PanelLabelPetrolNum = mapCaption(PanelPetrolNum, "PanelLabelPetrolNum", QStringLiteral("MAP - RPM"), gridLeft, 8);
+    DrawGridPetrolNum = petrolGrid("DrawGridPetrolNum", PanelPetrolNum);
+    DrawGridPetrolNum->setEnabled(false);
+    PanelLabelPetrolMap = mapCaption(PanelPetrolMap, "PanelLabelPetrolMap", QStringLiteral("MAP - RPM"), gridLeft, 8);
+    DrawGridPetrolMap = petrolGrid("DrawGridPetrolMap", PanelPetrolMap);
+    DrawGridPetrolMap->setEnabled(false);
+
+    const int gridRight = gridLeft + DrawGridPetrolNum->width();
+    FrecciaVert = arrow(PanelPetrolNum, "FrecciaVert", ArrowDir::Down, gridLeft + 52 * 6 - kArrowSize / 2,
+                        gridTop - kArrowSize);
+    FrecciaOrizzSx1 = arrow(PanelPetrolNum, "FrecciaOrizzSx1", ArrowDir::Right, gridLeft - kArrowSize, gridTop + 23 * 6);
+    FrecciaOrizzSx2 =
+        arrow(PanelPetrolNum, "FrecciaOrizzSx2", ArrowDir::Right, gridLeft - kArrowSize, gridTop + 23 * 12);
+    FrecciaOrizzDx1 = arrow(PanelPetrolNum, "FrecciaOrizzDx1", ArrowDir::Left, gridRight, gridTop + 23 * 6);
+    FrecciaOrizzDx2 = arrow(PanelPetrolNum, "FrecciaOrizzDx2", ArrowDir::Left, gridRight, gridTop + 23 * 12);
+
+    ImageCell12Gray = new QLabel(PanelPetrolNum);
+    ImageCell12Gray->setObjectName(QStringLiteral("ImageCell12Gray"));
+    {
+        QPixmap cell(52, 23);
+        cell.fill(QColor(0xCC, 0xCC, 0xCC));
+        ImageCell12Gray->setPixmap(cell);
+    }
+    ImageCell12Gray->setGeometry(0, 0, 52, 23);
+    ImageCell12Gray->hide();
+
+    // The zone overlay, laid out over the grid when it is shown.
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray outName = "PanelOverOut" + QByteArray::number(i + 1);
+        const QByteArray inName = "PanelOverIn" + QByteArray::number(i + 1);
+        const QByteArray labelName = "LabelOverlay" + QByteArray::number(i + 1);
+        PanelOverOut[size_t(i)] = panel(PanelPetrolNum, outName.constData(), gridLeft, gridTop, 10, 10);
+        PanelOverIn[size_t(i)] = panel(PanelOverOut[size_t(i)], inName.constData(), 4, 4, 2, 2);
+        LabelOverlay[size_t(i)] = label(PanelOverIn[size_t(i)], labelName.constData(), QString(), 0, 0, 2, 2,
+                                        Qt::AlignCenter);
+        PanelOverOut[size_t(i)]->hide();
+    }
+
+    LabelSogliaGiriPerInterpolS =
+        label(PanelPetrolNum, "LabelSogliaGiriPerInterpolS", QStringLiteral("Soglia giri"), 480, 8, 110);
+    placeEdit(EditSogliaGiriPerInterpolS, PanelPetrolNum, 596, 8);
+    LabelSogliaGiriPerInterpolS->hide();
+    EditSogliaGiriPerInterpolS->hide();
+
+    // K map and K differences: 13 x 13 cells of 52 x 34.
+    auto kGrid = [this](const char *name, QWidget *parentPanel) {
+        QevDrawGrid *g = AddGrid(name, 13, 13, 1, 1, 0, 0, 13 * 52, 13 * 33, true);
+        g->setParent(parentPanel);
+        g->move(gridLeft, 40);
+        return g;
+    };
+    PanelLabelMappaKAutocal =
+        mapCaption(PanelMappaKAutocal, "PanelLabelMappaKAutocal", QStringLiteral("T.inj - RPM"), gridLeft, 8);
+    DrawGridKAutocal = kGrid("DrawGridKAutocal", PanelMappaKAutocal);
+    PanelLabelMappaDiffK = mapCaption(PanelMappaDiffK, "PanelLabelMappaDiffK", QStringLiteral("T.inj - RPM"), gridLeft, 8);
+    DrawGridDiffK = kGrid("DrawGridDiffK", PanelMappaDiffK);
+
+    // Parameters.
+    QWidget *pp = PanelParamAutocal;
+    heading(pp, "LabelTitleParamAutocal", QStringLiteral("Parametri di autocalibrazione"), 20, 12, 400);
+    constexpr int lx = 20, lw = 290, ex = 320, step = 38;
+    int y = 44;
+    struct EditRow {
+        TNumericEdit *TTabAutocalibrazione::*member;
+        const char *name;
+        const char *labelName;
+        const char *caption;
+        double maxValue;
+    };
+    const EditRow rows[] = {
+        {&TTabAutocalibrazione::EditNumElemPerMedia, "EditNumElemPerMedia", "LabelNumElemPerMedia",
+         "Numero di elementi per media", 16},
+        {&TTabAutocalibrazione::EditTempoAttesaInizioAcq, "EditTempoAttesaInizioAcq", "LabelTempoAttesaInizioAcq",
+         "Tempo attesa inizio acquisizione", 210},
+        {&TTabAutocalibrazione::EditMaxDeltaTempoAcquisito, "EditMaxDeltaTempoAcquisito",
+         "LabelMaxDeltaTempoAcquisito", "Max delta per tempo acquisito", 20},
+        {&TTabAutocalibrazione::EditMaxCorrezioneSuK, "EditMaxCorrezioneSuK", "LabelMaxCorrezioneSuK",
+         "Massima correzione sui k", 50},
+        {&TTabAutocalibrazione::EditSogliaNumAcqValide, "EditSogliaNumAcqValide", "LabelSogliaNumAcqValide",
+         "Soglia numero acquisizioni valide", 200},
+        {&TTabAutocalibrazione::EditSogliaGiriPerInterpol, "EditSogliaGiriPerInterpol", "LabelSogliaGiriPerInterpol",
+         "Soglia giri per interpolazione", 6000},
+        {&TTabAutocalibrazione::EditSogliaMAPPerInterpol, "EditSogliaMAPPerInterpol", "LabelSogliaMAPPerInterpol",
+         "Soglia MAP per interpolazione", 2000},
+    };
+    for (const EditRow &r : rows) {
+        label(pp, r.labelName, QString::fromUtf8(r.caption), lx, y, lw);
+        this->*r.member = edit(pp, r.name, ex, y, 1, 0, r.maxValue);
+        y += step;
+    }
+    const int checksTop = y + 8;
+    CheckCalibrazioneAutomaticaAv = checkBox(pp, "CheckCalibrazioneAutomaticaAv",
+                                             QStringLiteral("Abilita calibrazione automatica"), lx, checksTop, 360);
+    CheckAbilitaModificaCelleAdiacenti =
+        checkBox(pp, "CheckAbilitaModificaCelleAdiacenti", QStringLiteral("Abilita modifica celle adiacenti"), lx,
+                 checksTop + 30, 360);
+    CheckAbilitaInterpolMappa = checkBox(pp, "CheckAbilitaInterpolMappa",
+                                         QStringLiteral("Abilita interpolazione mappa acquisita"), lx, checksTop + 60, 360);
+    CheckAbilitaAdattativitaConLambda =
+        checkBox(pp, "CheckAbilitaAdattativitaConLambda", QString::fromUtf8("Abilita adattatività sonda lambda"), lx,
+                 checksTop + 90, 360);
+
+    // Zone thresholds, two columns of three.
+    constexpr int zx = 470;
+    heading(pp, "LabelTitleSoglieZone", QStringLiteral("Soglie delle zone"), zx, 12, 300);
+    struct ZoneRow {
+        TNumericEdit *TTabAutocalibrazione::*member;
+        const char *name;
+        const char *labelName;
+        const char *caption;
+        int col, row;
+    };
+    const ZoneRow zones[] = {
+        {&TTabAutocalibrazione::EditLL, "EditLL", "LabelLL", "LL", 0, 0},
+        {&TTabAutocalibrazione::EditLH, "EditLH", "LabelLH", "LH", 1, 0},
+        {&TTabAutocalibrazione::EditML, "EditML", "LabelML", "ML", 0, 1},
+        {&TTabAutocalibrazione::EditMH, "EditMH", "LabelMH", "MH", 1, 1},
+        {&TTabAutocalibrazione::EditHL, "EditHL", "LabelHL", "HL", 0, 2},
+        {&TTabAutocalibrazione::EditHH, "EditHH", "LabelHH", "HH", 1, 2},
+    };
+    for (const ZoneRow &z : zones) {
+        const int x = zx + z.col * 150;
+        const int zy = 44 + z.row * step;
+        label(pp, z.labelName, QString::fromLatin1(z.caption), x, zy, 36);
+        this->*z.member = edit(pp, z.name, x + 40, zy, 1, 1, 15, "", 60);
+    }
+    heading(pp, "LabelTitleModifica", QStringLiteral("Modifica"), zx, 44 + 3 * step + 8, 300);
+    RadioModificaRiga = radio(pp, "RadioModificaRiga", QStringLiteral("Modifica riga"), zx, 44 + 4 * step, 200);
+    RadioModificaIntorno =
+        radio(pp, "RadioModificaIntorno", QStringLiteral("Modifica intorno"), zx, 44 + 4 * step + 30, 200);
+    RadioModificaIntorno->setChecked(true);
+
+    // The count view is the one shown as designed.
+    PanelPetrolMap->hide();
+    PanelMappaKAutocal->hide();
+    PanelMappaDiffK->hide();
+    PanelParamAutocal->hide();
 }
 
 void TTabAutocalibrazione::TabShow() {}

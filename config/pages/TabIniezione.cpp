@@ -1,22 +1,126 @@
 #include "TabIniezione.h"
 
 #include "NumericEdit.h"
+#include "PageBuild.h"
+#include "PanelImage.h"
+#include "QevCheckBox.h"
+
+using namespace cfgpage;
+
+namespace {
+
+TQevCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
+{
+    auto *c = new TQevCheckBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setText(text);
+    c->setGeometry(left, top, width, 24);
+    return c;
+}
+
+}  // namespace
 
 TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Iniezione, "TabIniezione", "INIETTORI", parent)
 {
-    EditTInjBenzMaxPerCambio = AddBoundEdit("EditTInjBenzMaxPerCambio", 40, 30);
-    EditTempoMassimaCorrente = AddBoundEdit("EditTempoMassimaCorrente", 440, 30);
-    EditTempoInterSpegnimento = AddBoundEdit("EditTempoInterSpegnimento", 40, 74);
-    EditParamInj = AddBoundEdit("EditParamInj", 440, 74);
-    EditCorrenteCutoff = AddBoundEdit("EditCorrenteCutoff", 40, 118);
-    EditImpedenzaIniettori = AddBoundEdit("EditImpedenzaIniettori", 440, 118);
-    EditValPercHoldingCurrent = AddBoundEdit("EditValPercHoldingCurrent", 40, 162);
-    EditSafeDelay = AddBoundEdit("EditSafeDelay", 440, 162);
-    EditCorrente = AddBoundEdit("EditCorrente", 40, 206);
-    EditIniezioneContinua = AddBoundEdit("EditIniezioneContinua", 440, 206);
-    EditAperturaExtra = AddBoundEdit("EditAperturaExtra", 40, 250);
-    EditTMaxExtraInjBenz = AddBoundEdit("EditTMaxExtraInjBenz", 440, 250);
+    setFont(pageFont());
+    EditTInjBenzMaxPerCambio = AddBoundEdit("EditTInjBenzMaxPerCambio", 0, 0);
+    EditTempoMassimaCorrente = AddBoundEdit("EditTempoMassimaCorrente", 0, 0);
+    EditTempoInterSpegnimento = AddBoundEdit("EditTempoInterSpegnimento", 0, 0);
+    EditParamInj = AddBoundEdit("EditParamInj", 0, 0);
+    EditCorrenteCutoff = AddBoundEdit("EditCorrenteCutoff", 0, 0);
+    EditImpedenzaIniettori = AddBoundEdit("EditImpedenzaIniettori", 0, 0);
+    EditValPercHoldingCurrent = AddBoundEdit("EditValPercHoldingCurrent", 0, 0);
+    EditSafeDelay = AddBoundEdit("EditSafeDelay", 0, 0);
+    EditCorrente = AddBoundEdit("EditCorrente", 0, 0);
+    EditIniezioneContinua = AddBoundEdit("EditIniezioneContinua", 0, 0);
+    EditAperturaExtra = AddBoundEdit("EditAperturaExtra", 0, 0);
+    EditTMaxExtraInjBenz = AddBoundEdit("EditTMaxExtraInjBenz", 0, 0);
+
+    PanelImageIniettori = panel(this, "PanelImageIniettori", 10, 10, 794, 587);
+    QWidget *p = PanelImageIniettori;
+
+    // Left column: the injectors' current driving.
+    constexpr int lx = 20, lw = 240, ex = 262, step = 44;
+    heading(p, "LabelTitleCorrente", QStringLiteral("Pilotaggio iniettori"), lx, 14, 340);
+    int y = 50;
+    LabelTempoMaxCorr = label(p, "LabelTempoMaxCorr", QStringLiteral("Tempo massimo corrente di picco"), lx, y, lw);
+    placeEdit(EditTempoMassimaCorrente, p, ex, y, 70);
+    y += step;
+    LabelCorrenteCutoff =
+        label(p, "LabelCorrenteCutoff", QStringLiteral("Tempo di picco dopo il cut-off"), lx, y, lw);
+    placeEdit(EditCorrenteCutoff, p, ex, y, 70);
+    y += step;
+    // The percentage of the holding current and the current with the
+    // impedance share these rows: the page shows one group or the other.
+    const int holdingTop = y;
+    LabelValPercHoldingCurrent =
+        label(p, "LabelValPercHoldingCurrent", QStringLiteral("Corrente di mantenimento"), lx, y, lw);
+    placeEdit(EditValPercHoldingCurrent, p, ex, y, 70);
+    LabelCorrente = label(p, "LabelCorrente", QStringLiteral("Corrente"), lx, y, lw);
+    placeEdit(EditCorrente, p, ex, y, 70);
+    y += step;
+    LabelImpedenzaIniettori =
+        label(p, "LabelImpedenzaIniettori", QStringLiteral("Impedenza iniettori"), lx, y, lw);
+    placeEdit(EditImpedenzaIniettori, p, ex, y, 70);
+    y += step;
+    LabelTempoInterSpegnimento =
+        label(p, "LabelTempoInterSpegnimento", QStringLiteral("Tempo tra gli spegnimenti"), lx, y, lw);
+    placeEdit(EditTempoInterSpegnimento, p, ex, y, 70);
+    y += step;
+    label(p, "LabelParamInj", QStringLiteral("Parametro iniettori"), lx, y, lw)->hide();
+    placeEdit(EditParamInj, p, ex, y, 70);
+    y += step;
+    LabelSafeDelay = label(p, "LabelSafeDelay", QStringLiteral("Ritardo di sicurezza"), lx, y, lw);
+    placeEdit(EditSafeDelay, p, ex, y, 70);
+    y += step;
+    CheckTempoMaxCorrente =
+        checkBox(p, "CheckTempoMaxCorrente",
+                 QStringLiteral("Correzione corrente di mantenimento con tensione iniettori"), lx, y, 370);
+    CheckRetroazioneInCorrente =
+        checkBox(p, "CheckRetroazioneInCorrente", QStringLiteral("Retroazione in corrente"), lx, holdingTop + 2 * step,
+                 340);
+
+    // Right column: times.
+    constexpr int rx = 420, rlw = 210, rex = 634;
+    heading(p, "LabelTitleTempi", QStringLiteral("Tempi iniettori"), rx, 14, 340);
+    PanelTempiSviluppo = panel(p, "PanelTempiSviluppo", rx - 8, 44, 364, 84);
+    PanelTempiSviluppo->SetColor(QColor(0xF4, 0xF4, 0xF4));
+    LabelTAperturaInj =
+        label(PanelTempiSviluppo, "LabelTAperturaInj", QStringLiteral("Tempo di apertura iniettori"), 8, 6, rlw);
+    EditAperturaInj = edit(PanelTempiSviluppo, "EditAperturaInj", rex - rx + 8, 6, 0.02, 0.1, 20, "ms", 70);
+    LabelTChiusuraInj =
+        label(PanelTempiSviluppo, "LabelTChiusuraInj", QStringLiteral("Tempo di chiusura iniettori"), 8, 50, rlw);
+    EditChiusuraInj = edit(PanelTempiSviluppo, "EditChiusuraInj", rex - rx + 8, 50, 0.02, 0, 20, "ms", 70);
+
+    y = 138;
+    LabelTMaxExtraInjBenz =
+        label(p, "LabelTMaxExtraInjBenz", QStringLiteral("T. max extra-iniettate benzina"), rx, y, rlw);
+    placeEdit(EditTMaxExtraInjBenz, p, rex, y, 70);
+    y += step;
+    LabelAperturaExtra = label(p, "LabelAperturaExtra", QStringLiteral("Apertura extra"), rx, y, rlw);
+    placeEdit(EditAperturaExtra, p, rex, y, 70);
+    y += step;
+    LabelTInjBenzMaxPerCambio =
+        label(p, "LabelTInjBenzMaxPerCambio", QStringLiteral("T.inj benzina max per il cambio"), rx, y, rlw);
+    placeEdit(EditTInjBenzMaxPerCambio, p, rex, y, 70);
+
+    heading(p, "LabelTitleIniezioneContinua", QStringLiteral("Iniezione continua"), lx, 352, 340);
+    CheckIniezioneContinua = checkBox(
+        p, "CheckIniezioneContinua", QStringLiteral("Abilitazione retropassaggio benzina per iniezione continua"), lx,
+        386, 600);
+    LabelIniezioneContinua =
+        label(p, "LabelIniezioneContinua", QStringLiteral("Tempo di iniezione continua"), lx, 430, lw);
+    placeEdit(EditIniezioneContinua, p, ex, 430, 70);
+
+    // Hidden as designed: the page fills them but never shows them, or shows
+    // one of the holding-current groups by general flag 3.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             EditTempoInterSpegnimento, LabelTempoInterSpegnimento, EditParamInj, EditSafeDelay, LabelSafeDelay,
+             EditTInjBenzMaxPerCambio, LabelTInjBenzMaxPerCambio, EditAperturaExtra, LabelAperturaExtra,
+             CheckTempoMaxCorrente, LabelCorrente, EditCorrente, LabelImpedenzaIniettori, EditImpedenzaIniettori,
+             CheckRetroazioneInCorrente})
+        w->hide();
 }
 
 void TTabIniezione::TabShow() {}

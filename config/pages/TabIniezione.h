@@ -1,9 +1,16 @@
-// The INIETTORI page of the configuration screen (tab sheet TabIniezione).
+// The INIETTORI page of the configuration screen (tab sheet TabIniezione):
+// the electrical driving of the gas injectors, their opening and closing
+// times, the extra-injection limit and the return to petrol on continuous
+// injection. PanelTempiSviluppo (opening and closing times) is moved onto the
+// CORREZIONI page by the layout by ECU model.
 #pragma once
 
 #include "ConfigPageBase.h"
 
+class QLabel;
 class TNumericEdit;
+class TPanelImage;
+class TQevCheckBox;
 
 class TTabIniezione : public TConfigPageBase {
     Q_OBJECT
@@ -12,6 +19,10 @@ public:
 
     // TabIniezioneShow
     void TabShow() override;
+
+    // Framed panels.
+    TPanelImage *PanelImageIniettori = nullptr;
+    TPanelImage *PanelTempiSviluppo = nullptr;
 
     // Bound edits.
     TNumericEdit *EditTInjBenzMaxPerCambio = nullptr;
@@ -26,4 +37,28 @@ public:
     TNumericEdit *EditIniezioneContinua = nullptr;
     TNumericEdit *EditAperturaExtra = nullptr;
     TNumericEdit *EditTMaxExtraInjBenz = nullptr;
+
+    // Opening and closing times (written by their own Enter handler).
+    TNumericEdit *EditAperturaInj = nullptr;
+    TNumericEdit *EditChiusuraInj = nullptr;
+
+    // Captions.
+    QLabel *LabelTInjBenzMaxPerCambio = nullptr;
+    QLabel *LabelTempoMaxCorr = nullptr;
+    QLabel *LabelTempoInterSpegnimento = nullptr;
+    QLabel *LabelCorrenteCutoff = nullptr;
+    QLabel *LabelImpedenzaIniettori = nullptr;
+    QLabel *LabelValPercHoldingCurrent = nullptr;
+    QLabel *LabelCorrente = nullptr;
+    QLabel *LabelTAperturaInj = nullptr;
+    QLabel *LabelTChiusuraInj = nullptr;
+    QLabel *LabelAperturaExtra = nullptr;
+    QLabel *LabelTMaxExtraInjBenz = nullptr;
+    QLabel *LabelSafeDelay = nullptr;
+    QLabel *LabelIniezioneContinua = nullptr;
+
+    // Check boxes.
+    TQevCheckBox *CheckTempoMaxCorrente = nullptr;
+    TQevCheckBox *CheckIniezioneContinua = nullptr;
+    TQevCheckBox *CheckRetroazioneInCorrente = nullptr;
 };

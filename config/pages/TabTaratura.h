@@ -1,9 +1,13 @@
-// The VARIE page of the configuration screen (tab sheet TabTaratura).
+// The VARIE page of the configuration screen (tab sheet TabTaratura): the
+// auto-calibration settings (PanelTaratura) and the checks of the full
+// calibration with the nozzle limits (PanelTaraturaFull).
 #pragma once
 
 #include "ConfigPageBase.h"
 
+class QLabel;
 class TNumericEdit;
+class TPanelImage;
 
 class TTabTaratura : public TConfigPageBase {
     Q_OBJECT
@@ -12,6 +16,10 @@ public:
 
     // TabTaraturaShow
     void TabShow() override;
+
+    // Framed panels.
+    TPanelImage *PanelTaratura = nullptr;
+    TPanelImage *PanelTaraturaFull = nullptr;
 
     // Bound edits.
     TNumericEdit *EditMinUgelli = nullptr;
@@ -23,4 +31,21 @@ public:
     TNumericEdit *EditNumControlli = nullptr;
     TNumericEdit *EditNumControlliOk = nullptr;
     TNumericEdit *EditSafetyTime = nullptr;
+
+    // Edits with Enter handlers of their own.
+    TNumericEdit *EditScartoMinFuoriMin = nullptr;
+    TNumericEdit *EditTInjDefault = nullptr;
+
+    // Captions.
+    QLabel *LabelSafetyTime = nullptr;
+    QLabel *LabelTempTaratura = nullptr;
+    QLabel *LabelGiriAutotaratura = nullptr;
+    QLabel *LabelScartoMinFuoriMin = nullptr;
+    QLabel *LabelScartoMinAlMin = nullptr;
+    QLabel *LabelTInjDefault = nullptr;
+    QLabel *LabelMinUgelli = nullptr;
+    QLabel *LabelMaxUgelli = nullptr;
+    QLabel *LabelDeltaK = nullptr;
+    QLabel *LabelNumControlli = nullptr;
+    QLabel *LabelNumControlliOk = nullptr;
 };

@@ -1,12 +1,35 @@
 #include "TabTest.h"
 
 #include "NumericEdit.h"
+#include "PageBuild.h"
+#include "PanelImage.h"
+#include "QevDrawGrid.h"
+
+using namespace cfgpage;
 
 TTabTest::TTabTest(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Test, "TabTest", "TEST", parent)
 {
-    EditRiccoForzato = AddBoundEdit("EditRiccoForzato", 40, 30);
-    DrawGridTest = AddGrid("DrawGridTest", 11, 3, 1, 0, 30, 60, 740, 110, true);
+    setFont(pageFont());
+    EditRiccoForzato = AddBoundEdit("EditRiccoForzato", 0, 0);
+
+    PanelImageTest = panel(this, "PanelImageTest", 10, 10, 794, 587);
+    QWidget *p = PanelImageTest;
+    constexpr int lx = 20, lw = 220, ex = 250;
+    heading(p, "LabelTitleTest", QStringLiteral("Test"), lx, 14, 400);
+    LabelRiccoForzato = label(p, "LabelRiccoForzato", QStringLiteral("Ricco forzato"), lx, 50, lw);
+    placeEdit(EditRiccoForzato, p, ex, 50);
+    LabelTestWord = label(p, "LabelTestWord", QStringLiteral("Valore di test (word)"), lx, 94, lw);
+    EditTestWord = edit(p, "EditTestWord", ex, 94, 1, 0, 65535);
+    LabelTestByte = label(p, "LabelTestByte", QStringLiteral("Valore di test (byte)"), 430, 50, 200);
+    EditTestByte = edit(p, "EditTestByte", 640, 50, 1, 0, 255);
+    LabelTestTempo = label(p, "LabelTestTempo", QStringLiteral("Tempo di test"), 430, 94, 200);
+    EditTestTempo = edit(p, "EditTestTempo", 640, 94, 1, 0, 255);
+
+    // 85 % of the page's width, as the screen's resize sizes it.
+    DrawGridTest = AddGrid("DrawGridTest", 11, 3, 1, 0, 0, 0, DesignWidth * 85 / 100, 120, true);
+    DrawGridTest->setParent(p);
+    DrawGridTest->move((794 - DrawGridTest->width()) / 2, 150);
 }
 
 void TTabTest::TabShow() {}

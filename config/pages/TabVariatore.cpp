@@ -1,11 +1,30 @@
 #include "TabVariatore.h"
 
-#include "NumericEdit.h"
+#include "PageBuild.h"
+#include "PanelImage.h"
+#include "QevCheckBox.h"
+#include "QevDrawGrid.h"
+
+using namespace cfgpage;
 
 TTabVariatore::TTabVariatore(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Variatore, "TabVariatore", "VARIATORE", parent)
 {
-    DrawGridVariatore = AddGrid("DrawGridVariatore", 9, 6, 0, 0, 30, 60, 740, 260, true);
+    setFont(pageFont());
+    PanelVariatore = panel(this, "PanelVariatore", 10, 10, 794, 400);
+    QWidget *p = PanelVariatore;
+    LabelMappaVariatore = heading(p, "LabelMappaVariatore", QStringLiteral("Mappa variatore"), 20, 14, 400);
+    // Nine columns of 80 pixels, six rows (two without the map's pressure rows).
+    DrawGridVariatore = AddGrid("DrawGridVariatore", 9, 6, 0, 0, 0, 0, 9 * 80, 6 * 36, true);
+    DrawGridVariatore->setParent(p);
+    DrawGridVariatore->move((794 - DrawGridVariatore->width()) / 2, 50);
+
+    CheckVariatore2 = new TQevCheckBox(p);
+    CheckVariatore2->setObjectName(QStringLiteral("CheckVariatore2"));
+    CheckVariatore2->setText(QStringLiteral("Lettura giri da variatore"));
+    CheckVariatore2->setGeometry(DrawGridVariatore->x(), 50 + DrawGridVariatore->height() + 24, 400, 24);
+    // Shown by the page and the layout by model.
+    CheckVariatore2->hide();
 }
 
 void TTabVariatore::TabShow() {}

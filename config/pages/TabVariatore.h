@@ -1,10 +1,13 @@
-// The VARIATORE page of the configuration screen (tab sheet TabVariatore).
+// The VARIATORE page of the configuration screen (tab sheet TabVariatore):
+// the advance variator's map and the rpm reading from the variator.
 #pragma once
 
 #include "ConfigPageBase.h"
 
+class QLabel;
 class QevDrawGrid;
-class TNumericEdit;
+class TPanelImage;
+class TQevCheckBox;
 
 class TTabVariatore : public TConfigPageBase {
     Q_OBJECT
@@ -13,6 +16,10 @@ public:
 
     // TabVariatoreShow
     void TabShow() override;
+
+    TPanelImage *PanelVariatore = nullptr;
+    QLabel *LabelMappaVariatore = nullptr;
+    TQevCheckBox *CheckVariatore2 = nullptr;
 
     // Grids.
     QevDrawGrid *DrawGridVariatore = nullptr;
