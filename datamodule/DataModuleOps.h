@@ -189,6 +189,12 @@ public:
     bool SetPressDiffRif(int i, double bar);
     bool CoeffPressDiffByte() const { return m_coeffPressDiffByte; }
     void SetCoeffPressDiffByte(bool on) { m_coeffPressDiffByte = on; }
+
+protected:
+    bool SnapshotCoeffByteForm() const override { return m_coeffPressDiffByte; }
+    void RestoreCoeffByteForm(bool on) override { m_coeffPressDiffByte = on; }
+
+public:
     // Manifold pressure: coefficients (96, percent, -99.9..99.9) and breakpoints (95, bar). Class A.
     double GetPressCollCoeff(int i) const;
     bool SetPressCollCoeff(int i, double percent);

@@ -211,6 +211,7 @@ public:
         double nominalReducerPressure = 2.0;
         TSensorCurve curveT0, curveT1;
         bool modified = false;
+        bool coeffPressDiffByte = false;  // the form of the pressure coefficients (124)
     };
     TImageSnapshot TakeSnapshot() const;
     void RestoreSnapshot(const TImageSnapshot &snapshot);
@@ -219,6 +220,10 @@ public:
     void SetConfigurationNotesText(const QByteArray &text);
 
 protected:
+    // The byte-form flag of the differential-pressure coefficients, kept by
+    // the data module beside the image; a snapshot carries it with them.
+    virtual bool SnapshotCoeffByteForm() const { return false; }
+    virtual void RestoreCoeffByteForm(bool) {}
     // Edition answers the sensor-type tables need; the data module answers
     // from the personalisation library. `mask` is a feature code's mask.
     virtual bool IsEditionFeatureEnabled(uint32_t mask) const;

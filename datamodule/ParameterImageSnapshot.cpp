@@ -23,6 +23,7 @@ TParameterImage::TImageSnapshot TParameterImage::TakeSnapshot() const
     s.curveT0 = CurveT0;
     s.curveT1 = CurveT1;
     s.modified = ConfigurationModified;
+    s.coeffPressDiffByte = SnapshotCoeffByteForm();
     return s;
 }
 
@@ -49,6 +50,7 @@ void TParameterImage::RestoreSnapshot(const TImageSnapshot &s)
     CurveT0 = s.curveT0;
     CurveT1 = s.curveT1;
     ConfigurationModified = s.modified;
+    RestoreCoeffByteForm(s.coeffPressDiffByte);
 }
 
 void TParameterImage::SetConfigurationNotesText(const QByteArray &text) { m_notesText = text.left(64); }

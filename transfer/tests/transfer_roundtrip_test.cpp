@@ -158,23 +158,27 @@ TEST_P(RoundTripLayouts, SaveThenLoadGivesTheSameImage)
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfer, RoundTripLayouts, ::testing::Values(false, true),
-                         [](const auto &p) { return p.param ? std::string("Alternate") : std::string("Standard"); });
-
-TEST_F(RoundTrip, WriteThenReadBackGivesTheSameImage)
+TEST_P(RoundTripLayouts, WriteThenReadBackGivesTheSameImage)
 {
+    const bool alternate = GetParam();
+    dm->SetAlternateLayout(alternate);
     ASSERT_TRUE(run(TransferLoad));
-    fillImage(false);
-    const Places written = places(false);
+    fillImage(alternate);
+    const Places written = places(alternate);
     ASSERT_TRUE(run(TransferWrite)) << qPrintable(dialogs.boxes.value(0).text);
     ASSERT_TRUE(run(TransferLoad));
+    ASSERT_NE(places(alternate), written);
     ASSERT_TRUE(run(TransferRead)) << qPrintable(dialogs.boxes.value(0).text);
+    ASSERT_EQ(dm->IsAlternateLayout(), alternate);
     // What the tables never write: the identification block (12), the
-    // capability block (14, whose write reads it) and the rpm references of
-    // 206 (237).
-    EXPECT_EQ(differences(written, places(false), {12, 14, 237}), QStringList());
+    // capability block (14, whose write reads it), the rpm references of 206
+    // (237) and, with the alternate layout, the sequence of code 13 (33).
+    EXPECT_EQ(differences(written, places(alternate), {12, 14, 33, 237}).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(dm->RawValue(30), int(TTransferEngine::DateStampOrigin().daysTo(QDate(2026, 12, 16))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Transfer, RoundTripLayouts, ::testing::Values(false, true),
+                         [](const auto &p) { return p.param ? std::string("Alternate") : std::string("Standard"); });
 
 // A full save of the built-in defaults, standard layout, as reviewed. The
 // description texts of Sez0000 (program and system versions) are left out.

@@ -179,6 +179,20 @@ TEST_F(Table3, CoefficientsOfAnEcuWithoutThemAreLeftAlone)
     EXPECT_FALSE(dm->CoeffPressDiffByte());
 }
 
+// The load turns byte-form values into words and clears the flag; when a later
+// block fails, the values come back in byte form and so must the flag.
+TEST_F(Table3, AFailedLoadPutsBackTheCoefficientFormWithTheValues)
+{
+    ASSERT_TRUE(run(TransferLoad));
+    dm->SetCoeffPressDiffByte(true);
+    setCoefficients({114, -10});
+    ASSERT_TRUE(ecu.setSwitch("refuse_write", "125"));  // block 147, after the coefficients
+    ASSERT_FALSE(run(TransferLoad | TransferWrite));
+    EXPECT_EQ(coefficients()[0], 114);
+    EXPECT_EQ(coefficients()[1], -10);
+    EXPECT_TRUE(dm->CoeffPressDiffByte());
+}
+
 // ---- blocks 128, 131, 134: tables shaped like the K map
 
 TEST_F(Table3, KMapShapedTablesFollowTheKMapSize)
