@@ -43,14 +43,14 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     PanelLabelEmissioni->setFont(small);
 
     const int paramTop = 8 + 196 + gap;
-    PanelMappaDelay = panel(this, "PanelMappaDelay", lx, paramTop, lw, 132);
-    DrawGridDelay = place(AddGrid("DrawGridDelay", 13, 5, 1, 1, 0, 0, 442, 110, true), PanelMappaDelay, 12, 10);
-    PanelLabelDelay = panel(PanelMappaDelay, "PanelLabelDelay", 12, 10, 34, 22);
+    PanelMappaDelay = panel(this, "PanelMappaDelay", lx, paramTop, lw, 124);
+    DrawGridDelay = place(AddGrid("DrawGridDelay", 13, 5, 1, 1, 0, 0, 442, 105, true), PanelMappaDelay, 12, 8);
+    PanelLabelDelay = panel(PanelMappaDelay, "PanelLabelDelay", 12, 8, 34, 21);
     PanelLabelDelay->SetCaption(QStringLiteral("T.inj"));
     PanelLabelDelay->setFont(small);
     PanelMappaDelay->setVisible(false);
 
-    PanelParamEmissioni = panel(this, "PanelParamEmissioni", lx, paramTop, lw, 196);
+    PanelParamEmissioni = panel(this, "PanelParamEmissioni", lx, paramTop, lw, 188);
     QWidget *pp = PanelParamEmissioni;
     auto field = [this, pp](const char *labelName, const char *caption, const char *editName, int x, int y, QLabel *&l,
                             TNumericEdit *&e) {
@@ -59,26 +59,26 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     };
     field("LabelLivEmulAlto", "Livello emul. alto", "EditLivEmulAlto", 12, 10, LabelLivEmulAlto, EditLivEmulAlto);
     field("LabelLivEmulBasso", "Livello emul. basso", "EditLivEmulBasso", 270, 10, LabelLivEmulBasso, EditLivEmulBasso);
-    field("LabelLivEmulStabilizzato", "Livello stabilizzato", "EditLivEmulStabilizzato", 12, 42,
+    field("LabelLivEmulStabilizzato", "Livello stabilizzato", "EditLivEmulStabilizzato", 12, 40,
           LabelLivEmulStabilizzato, EditLivEmulStabilizzato);
-    field("LabelLivEmulCutoff", "Livello in cut-off", "EditLivEmulCutoff", 270, 42, LabelLivEmulCutoff,
+    field("LabelLivEmulCutoff", "Livello in cut-off", "EditLivEmulCutoff", 270, 40, LabelLivEmulCutoff,
           EditLivEmulCutoff);
-    field("LabelRitardoGiriEmulazione", "Ritardo emulazione", "EditRitardoGiriEmulazione", 12, 74,
+    field("LabelRitardoGiriEmulazione", "Ritardo emulazione", "EditRitardoGiriEmulazione", 12, 70,
           LabelRitardoGiriEmulazione, EditRitardoGiriEmulazione);
-    field("LabelSmagrRientroCutoff", "Smagr. rientro cut-off", "EditSmagrRientroCutoff", 270, 74,
+    field("LabelSmagrRientroCutoff", "Smagr. rientro cut-off", "EditSmagrRientroCutoff", 270, 70,
           LabelSmagrRientroCutoff, EditSmagrRientroCutoff);
-    field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 106,
+    field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 100,
           LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr);
-    LabelGiriTempoCutoff = title(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 134, 400);
-    ShapeCutoff = shape(pp, "ShapeCutoff", 10, 158, 508, 30, stRoundRect);
+    LabelGiriTempoCutoff = title(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 126, 400);
+    ShapeCutoff = shape(pp, "ShapeCutoff", 10, 150, 508, 30, stRoundRect);
     ShapeCutoff->SetBrushColor(colour(kShapeColour));
-    LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 162, 120);
+    LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 154, 120);
     onColour(LabelGiriCutoff);
-    EditGiriCutoff = place(AddBoundEdit("EditGiriCutoff", 0, 0, 62), pp, 150, 161);
+    EditGiriCutoff = place(AddBoundEdit("EditGiriCutoff", 0, 0, 62), pp, 150, 153);
     EditGiriCutoff->SetMaxValue(4000);
-    LabelTempoCutoff = label(pp, "LabelTempoCutoff", QStringLiteral("Tempo (ms)"), 276, 162, 120);
+    LabelTempoCutoff = label(pp, "LabelTempoCutoff", QStringLiteral("Tempo (ms)"), 276, 154, 120);
     onColour(LabelTempoCutoff);
-    EditTempoCutoff = place(AddBoundEdit("EditTempoCutoff", 0, 0, 62), pp, 408, 161);
+    EditTempoCutoff = place(AddBoundEdit("EditTempoCutoff", 0, 0, 62), pp, 408, 153);
     EditTempoCutoff->SetMaxValue(6);
     // Shown by the edition that has them.
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -86,7 +86,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
              LabelGiriTempoCutoff, ShapeCutoff, LabelGiriCutoff, EditGiriCutoff, LabelTempoCutoff, EditTempoCutoff})
         w->setVisible(false);
 
-    PanelObdLambda = panel(this, "PanelObdLambda", lx, paramTop + 196 + gap, lw, 68);
+    PanelObdLambda = panel(this, "PanelObdLambda", lx, paramTop + 188 + gap, lw, 68);
     LabelOxigen = title(PanelObdLambda, "LabelOxigen", QStringLiteral("Sonde O2 post-catalizzatore"), 12, 6, 400);
     LabelLivelloAnteriore = label(PanelObdLambda, "LabelLivelloAnteriore", QStringLiteral("Anteriore"), 12, 36, 90);
     ImageOxigen0 = picture(PanelObdLambda, "ImageOxigen0", 106, 38, 18, 18, true);
