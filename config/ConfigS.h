@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ConfigPages.h"
 #include "MeasureUnit.h"
@@ -388,6 +389,28 @@ public:
     QLabel *LabLivello = nullptr;
     // Builds the components above (the last step of building PanelBarra).
     void buildStatusBarContents();
+
+    // Cell limits of the map axes, rebuilt by the loaders from the data
+    // module's breakpoints (also whenever the K-map size changes).
+    void ComputeKMapCellLimits();
+    void ComputeEmissionsMapCellLimits();
+    void ComputeFilterMapCellLimits();
+    void ComputePressDiffCellLimits();
+    void ComputePressCollCellLimits();
+    void ComputeSplitFuelCellLimits();
+    // An ECU-event marker on a running chart recording: asks the chart window
+    // through ScopeEcuEventRequest (set by the main window; unset: nothing).
+    void NotifyScopeEcuEvent();
+    std::function<void()> ScopeEcuEventRequest;
+    std::vector<uint32_t> KMapRpmLimits;
+    std::vector<double> KMapTimeLimits;
+    std::vector<uint32_t> EmisRpmLimits;
+    std::vector<double> EmisMapLimits;
+    std::vector<double> EmisTimeLimits;
+    std::vector<double> FilterMapLimits;
+    std::vector<double> PressDiffLimits;
+    std::vector<double> PressCollLimits;
+    std::vector<double> SplitFuelLimits;
 
 protected:
     void changeEvent(QEvent *event) override;
