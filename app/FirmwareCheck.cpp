@@ -15,10 +15,23 @@ bool CheckFirmwareExtension(const QString &extension, const ecu::BootIdentificat
     const int model = BootModel(record);
     int extModel = 0;
     switch (model) {
-    case 30: case 50: case 80:
+    case 30:
+    case 50:
+    case 80:
         extModel = 30;
         break;
-    case 31: case 37: case 38: case 53: case 54: case 55: case 56: case 79: case 88: case 93: case 94: case 99:
+    case 31:
+    case 37:
+    case 38:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 79:
+    case 88:
+    case 93:
+    case 94:
+    case 99:
         extModel = model;
         break;
     default:
@@ -73,13 +86,21 @@ QString ReprogramResultCode(int32_t result)
     if (result <= -1000)
         return QStringLiteral("P") + QString::number(-int64_t(result));
     switch (result) {
-    case 1: return QStringLiteral("P05");
-    case 2: return QStringLiteral("P06");
-    case -1: return QStringLiteral("P07");
-    case -2: return QStringLiteral("P08");
-    case -3: return QStringLiteral("P09");
-    case -4: return QStringLiteral("P10");
-    case -5: return QStringLiteral("P11");
-    default: return QStringLiteral("P12");
+    case 1:
+        return QStringLiteral("P05");
+    case 2:
+        return QStringLiteral("P06");
+    case -1:
+        return QStringLiteral("P07");
+    case -2:
+        return QStringLiteral("P08");
+    case -3:
+        return QStringLiteral("P09");
+    case -4:
+        return QStringLiteral("P10");
+    case -5:
+        return QStringLiteral("P11");
+    default:
+        return QStringLiteral("P12");
     }
 }

@@ -96,8 +96,8 @@ void TFormMain::CloseWaitDialog(TFormAttesa *&dialog)
 void TFormMain::OfflineDefaultLoad()
 {
     const int32_t prog = m_pers.GetPersProg(-1);
-    const int id = m_pers.GetResourceId(kOfflineModel, m_pers.GetDefFuelType(prog), 0,
-                                        m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(), m_pers.GetSubCliCode());
+    const int id = m_pers.GetResourceId(kOfflineModel, m_pers.GetDefFuelType(prog), 0, m_pers.GetDefInjType(prog, 0),
+                                        m_pers.GetCliCode(), m_pers.GetSubCliCode());
     TTransferEngine engine(m_dm);
     engine.TransferConfiguration(kOpsLoadDefault, QString(), id, kAllGroups, false);
 }
@@ -139,8 +139,19 @@ uint8_t TFormMain::GetEnabledEcuModel()
     if (Feature(0x2000) && m_pers.GetSubCliCode() == 6)
         return model == 50 ? uint8_t(model) : 0;
     switch (model) {
-    case 30: case 80: case 54: case 50: case 55: case 79: case 88: case 93:
-    case 31: case 53: case 56: case 94: case 99:
+    case 30:
+    case 80:
+    case 54:
+    case 50:
+    case 55:
+    case 79:
+    case 88:
+    case 93:
+    case 31:
+    case 53:
+    case 56:
+    case 94:
+    case 99:
         return uint8_t(model);
     case 37:
     case 38:
@@ -165,8 +176,8 @@ bool TFormMain::CheckSoftwareVersion()
         return false;
     if (pc >= recommended)
         return true;
-    ShowMessage(MainTexts.Text(50) + QLatin1Char('\n') + MainTexts.Text(49), windowTitle(),
-                int(qev::MsgIcon::Warning), qev::BtnOk);
+    ShowMessage(MainTexts.Text(50) + QLatin1Char('\n') + MainTexts.Text(49), windowTitle(), int(qev::MsgIcon::Warning),
+                qev::BtnOk);
     return true;
 }
 
@@ -190,7 +201,7 @@ void TFormMain::ApplyBlankEcuSettings(int flag1)
         if (Feature(0x8000)) {
             static constexpr std::array<double, 15> bars{0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4,
                                                          1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1};
-            static constexpr std::array<double, 15> percents{44.5, 40.2, 35.8, 31.5, 27.2, 23.0, 19.0, 14.7,
+            static constexpr std::array<double, 15> percents{44.5, 40.2, 35.8, 31.5, 27.2,  23.0,  19.0, 14.7,
                                                              11.0, 7.4,  3.7,  0.0,  -3.43, -6.75, -10.0};
             for (int i = 0; i < 15; ++i) {
                 m_dm.SetPressDiffRif(i, bars[size_t(i)]);
@@ -293,7 +304,8 @@ void TFormMain::ActionConnettiExecute()
         return;
     }
     // 8. Wait dialog.
-    TFormAttesa *wait = NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
+    TFormAttesa *wait =
+        NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
     // 9. The first-start bit chooses between writing and reading.
     int32_t p1 = 0;
     bool ok = link->ReadValue(uint32_t(codes[1]), &p1, 1);
@@ -321,9 +333,9 @@ void TFormMain::ActionConnettiExecute()
         if (link->ReadIndexedValue(uint32_t(codes[148]), element.data(), 1, 1))
             injectorType = element[0];
     }
-    const int resourceId = m_pers.GetResourceId(m_dm.GetEcuModelCode(), m_pers.GetDefFuelType(prog),
-                                                m_dm.GetGeneralFlag(18) ? 1 : 0, injectorType, m_pers.GetCliCode(),
-                                                m_pers.GetSubCliCode());
+    const int resourceId =
+        m_pers.GetResourceId(m_dm.GetEcuModelCode(), m_pers.GetDefFuelType(prog), m_dm.GetGeneralFlag(18) ? 1 : 0,
+                             injectorType, m_pers.GetCliCode(), m_pers.GetSubCliCode());
     if (!ResetFromPcRunning)
         m_dm.SetLoadWithoutEcuWrite(true);
     {

@@ -51,7 +51,8 @@ using ImagePtr = std::unique_ptr<void, ImageDeleter>;
 // The link timer and the live refresh off for the action, back on every way out.
 class LinkTimersPause {
 public:
-    explicit LinkTimersPause(TStreamDati &dm) : m_dm(dm), m_timerIO(dm.IsTimerIOEnabled()), m_refresh(dm.IsTimerRefreshActive())
+    explicit LinkTimersPause(TStreamDati &dm)
+        : m_dm(dm), m_timerIO(dm.IsTimerIOEnabled()), m_refresh(dm.IsTimerRefreshActive())
     {
         m_dm.SetTimerIOEnabled(false);
         m_dm.SetTimerRefreshEnabled(false);
@@ -89,13 +90,37 @@ void TFormMain::ActionProgrammaExecute()
         int text = 402;
         int extModel = 30;
         switch (model) {
-        case 54: case 55: case 79: case 88: case 93: extModel = model; break;
-        case 31: case 53: case 56: text = 403; extModel = model; break;
-        case 37: text = 496; extModel = 37; break;
-        case 38: text = 497; extModel = 38; break;
-        case 94: text = 1099; extModel = 94; break;
-        case 99: text = 1045; extModel = 99; break;
-        default: break;
+        case 54:
+        case 55:
+        case 79:
+        case 88:
+        case 93:
+            extModel = model;
+            break;
+        case 31:
+        case 53:
+        case 56:
+            text = 403;
+            extModel = model;
+            break;
+        case 37:
+            text = 496;
+            extModel = 37;
+            break;
+        case 38:
+            text = 497;
+            extModel = 38;
+            break;
+        case 94:
+            text = 1099;
+            extModel = 94;
+            break;
+        case 99:
+            text = 1045;
+            extModel = 99;
+            break;
+        default:
+            break;
         }
         filter = MainTexts.Text(text) + QLatin1Char('|') + ext(extModel);
     } else {
@@ -109,7 +134,8 @@ void TFormMain::ActionProgrammaExecute()
     // 2. The dialog.
     if (!m_dialogs)
         return;
-    const QString fileName = m_dialogs->openFileName(MainTexts.Text(405), DataFolder + QStringLiteral("/Firmware"), filter);
+    const QString fileName =
+        m_dialogs->openFileName(MainTexts.Text(405), DataFolder + QStringLiteral("/Firmware"), filter);
     if (fileName.isEmpty())
         return;
     repaint();
@@ -262,8 +288,8 @@ void TFormMain::ActionProgrammaExecute()
     m_clock->sleepMs(3000);
     m_dm.ReconnectEcu(20000);
     while (!link->Connect()) {
-        if (m_dialogs->messageBox(Coded(MainTexts.Text(379), QStringLiteral("C01")), windowTitle(),
-                                  qev::MsgIcon::Error, qev::BtnYes | qev::BtnNo) != qev::BtnYes) {
+        if (m_dialogs->messageBox(Coded(MainTexts.Text(379), QStringLiteral("C01")), windowTitle(), qev::MsgIcon::Error,
+                                  qev::BtnYes | qev::BtnNo) != qev::BtnYes) {
             link->Disconnect();
             endWith(QString());
             link->ResetLink();
@@ -293,9 +319,9 @@ void TFormMain::ActionProgrammaExecute()
     // before the configuration is written (never the offline model's).
     if (!hadApplication) {
         const int32_t prog = m_pers.GetPersProg(-1);
-        const int resourceId = m_pers.GetResourceId(m_dm.GetEcuModelCode(), m_pers.GetDefFuelType(prog), 0,
-                                                    m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(),
-                                                    m_pers.GetSubCliCode());
+        const int resourceId =
+            m_pers.GetResourceId(m_dm.GetEcuModelCode(), m_pers.GetDefFuelType(prog), 0, m_pers.GetDefInjType(prog, 0),
+                                 m_pers.GetCliCode(), m_pers.GetSubCliCode());
         TTransferEngine engine(m_dm);
         engine.TransferConfiguration(0x01, QString(), resourceId, 0x7FFFFFFF, false);
     }

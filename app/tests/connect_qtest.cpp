@@ -137,10 +137,9 @@ void ConnectTest::roads_data()
     QTest::newRow("no ECU") << QStringList{"no_ecu=1"} << "C01" << false << 55 << 0 << false;
     QTest::newRow("no application") << QStringList{"no_application=1"} << "C05" << false << 55 << 0 << false;
     QTest::newRow("wrong model") << QStringList{"model=60"} << "C03" << false << 55 << 0 << false;
-    QTest::newRow("model 37 without the feature set") << QStringList{"model=37"} << "C03" << false << 55 << 0
-                                                      << false;
-    QTest::newRow("newer program required") << QStringList{"min_pc_version=0x0200"} << "C04" << false << 55 << 0
-                                            << false;
+    QTest::newRow("model 37 without the feature set") << QStringList{"model=37"} << "C03" << false << 55 << 0 << false;
+    QTest::newRow("newer program required")
+        << QStringList{"min_pc_version=0x0200"} << "C04" << false << 55 << 0 << false;
     QTest::newRow("newer program recommended")
         << QStringList{"min_pc_version=0x0100", "rec_pc_version=0x0200"} << "" << true << 55 << 1 << true;
     QTest::newRow("blank ECU, write refused")

@@ -15,7 +15,10 @@ ecu::BootIdentification boot(int customer, int byte1, int ext = 0)
     return r;
 }
 
-QByteArray progExt(int model) { return model == 30 ? QByteArray("q30") : "q" + QByteArray::number(model); }
+QByteArray progExt(int model)
+{
+    return model == 30 ? QByteArray("q30") : "q" + QByteArray::number(model);
+}
 
 }  // namespace
 
@@ -26,9 +29,9 @@ TEST(FirmwareCheck, ExtensionByModel)
         const char *extension;
         bool fits;
     } cases[] = {
-        {80, 0, ".q30", true},  {50, 0, ".q30", true},   {30, 0, ".q30", true}, {80, 0, ".q80", false},
-        {55, 0, ".q55", true},  {55, 0, ".Q55", false},  {55, 0, "", false},    {3, 94, ".q94", true},
-        {3, 94, ".q3", false},  {60, 0, ".q60", false},  {99, 0, ".q99", true},
+        {80, 0, ".q30", true}, {50, 0, ".q30", true},  {30, 0, ".q30", true}, {80, 0, ".q80", false},
+        {55, 0, ".q55", true}, {55, 0, ".Q55", false}, {55, 0, "", false},    {3, 94, ".q94", true},
+        {3, 94, ".q3", false}, {60, 0, ".q60", false}, {99, 0, ".q99", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CheckFirmwareExtension(QString::fromLatin1(c.extension), boot(1, c.byte1, c.ext), progExt), c.fits)
@@ -69,17 +72,18 @@ TEST(FirmwareCheck, ImageAgainstTheBootRecord)
     };
     for (const Case &c : cases) {
         const int sv = c.subVersion;
-        EXPECT_EQ(CheckFirmwareImage(reinterpret_cast<const uint8_t *>(c.payload.constData()), size_t(c.payload.size()),
-                                     c.record, [sv] { return sv; }, 0x0100),
+        EXPECT_EQ(CheckFirmwareImage(
+                      reinterpret_cast<const uint8_t *>(c.payload.constData()), size_t(c.payload.size()), c.record,
+                      [sv] { return sv; }, 0x0100),
                   c.expected);
     }
 }
 
 TEST(FirmwareCheck, ResultCodes)
 {
-    const std::pair<int32_t, const char *> cases[] = {{0, ""},        {1, "P05"},       {2, "P06"},  {-1, "P07"},
-                                                      {-5, "P11"},    {-6, "P12"},      {3, "P12"},  {-999, "P12"},
-                                                      {-1000, "P1000"}, {INT32_MIN, "P2147483648"}};
+    const std::pair<int32_t, const char *> cases[] = {
+        {0, ""},     {1, "P05"}, {2, "P06"},    {-1, "P07"},      {-5, "P11"},
+        {-6, "P12"}, {3, "P12"}, {-999, "P12"}, {-1000, "P1000"}, {INT32_MIN, "P2147483648"}};
     for (const auto &[result, code] : cases)
         EXPECT_EQ(ReprogramResultCode(result), QString::fromLatin1(code)) << result;
 }

@@ -139,16 +139,26 @@ void ProgramTest::resultTable_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("between");  // text id of the boxes between attempts
-    QTest::newRow("1 no answer") << "1" << "P05" << 68;
-    QTest::newRow("2 bad image") << "2" << "P06" << 61;
-    QTest::newRow("-1 link lost") << "-1" << "P07" << 61;
-    QTest::newRow("-2") << "-2" << "P08" << 61;
-    QTest::newRow("-3 checksum") << "-3" << "P09" << 61;
-    QTest::newRow("-4") << "-4" << "P10" << 61;
-    QTest::newRow("-5") << "-5" << "P11" << 61;
-    QTest::newRow("-1000") << "-1000" << "P1000" << 61;
-    QTest::newRow("-1003") << "-1003" << "P1003" << 61;
-    QTest::newRow("-6 other") << "-6" << "P12" << 61;
+    QTest::newRow("1 no answer") << "1"
+                                 << "P05" << 68;
+    QTest::newRow("2 bad image") << "2"
+                                 << "P06" << 61;
+    QTest::newRow("-1 link lost") << "-1"
+                                  << "P07" << 61;
+    QTest::newRow("-2") << "-2"
+                        << "P08" << 61;
+    QTest::newRow("-3 checksum") << "-3"
+                                 << "P09" << 61;
+    QTest::newRow("-4") << "-4"
+                        << "P10" << 61;
+    QTest::newRow("-5") << "-5"
+                        << "P11" << 61;
+    QTest::newRow("-1000") << "-1000"
+                           << "P1000" << 61;
+    QTest::newRow("-1003") << "-1003"
+                           << "P1003" << 61;
+    QTest::newRow("-6 other") << "-6"
+                              << "P12" << 61;
 }
 
 void ProgramTest::resultTable()
@@ -173,17 +183,28 @@ void ProgramTest::refusedBeforeTheFirstAttempt_data()
     QTest::addColumn<QStringList>("switches");
     QTest::addColumn<QString>("file");  // kind of file chosen
     QTest::addColumn<QString>("code");
-    QTest::newRow("no ECU") << QStringList{"no_ecu=1"} << "good" << "P01";
-    QTest::newRow("extension in another case") << QStringList{} << "upper" << "P02";
-    QTest::newRow("file missing") << QStringList{} << "missing" << "P03";
-    QTest::newRow("not a container") << QStringList{} << "plain" << "P04";
-    QTest::newRow("shorter than the container header") << QStringList{} << "short" << "P04";
-    QTest::newRow("no program records") << QStringList{} << "headeronly" << "P04";
-    QTest::newRow("another model") << QStringList{} << "model79" << "P13/2";
-    QTest::newRow("sub-version outside the mask") << QStringList{"sub_version=2"} << "mask1" << "P13/3";
-    QTest::newRow("newer program required") << QStringList{} << "minpc" << "P13/5";
-    QTest::newRow("unreadable header") << QStringList{} << "badheader" << "P13/8";
-    QTest::newRow("service interval expired") << QStringList{} << "service" << "P17";
+    QTest::newRow("no ECU") << QStringList{"no_ecu=1"} << "good"
+                            << "P01";
+    QTest::newRow("extension in another case") << QStringList{} << "upper"
+                                               << "P02";
+    QTest::newRow("file missing") << QStringList{} << "missing"
+                                  << "P03";
+    QTest::newRow("not a container") << QStringList{} << "plain"
+                                     << "P04";
+    QTest::newRow("shorter than the container header") << QStringList{} << "short"
+                                                       << "P04";
+    QTest::newRow("no program records") << QStringList{} << "headeronly"
+                                        << "P04";
+    QTest::newRow("another model") << QStringList{} << "model79"
+                                   << "P13/2";
+    QTest::newRow("sub-version outside the mask") << QStringList{"sub_version=2"} << "mask1"
+                                                  << "P13/3";
+    QTest::newRow("newer program required") << QStringList{} << "minpc"
+                                            << "P13/5";
+    QTest::newRow("unreadable header") << QStringList{} << "badheader"
+                                       << "P13/8";
+    QTest::newRow("service interval expired") << QStringList{} << "service"
+                                              << "P17";
 }
 
 void ProgramTest::refusedBeforeTheFirstAttempt()
@@ -225,8 +246,8 @@ void ProgramTest::refusedBeforeTheFirstAttempt()
         path = firmwareFile(QStringLiteral("minpc.") + ext, 55, 0xFF, 0x6300);
     else if (file == QLatin1String("badheader")) {
         const QByteArray s0 = MakeSRecord(0, 0, "HDR") + "\r\n";
-        writeRaw(EncryptContainer(s0 + "S0ZZZZZZZZZZZZZZZZZZZZZZ\r\n" + s0 +
-                                  MakeSRecord(1, 0, QByteArray(16, 'A')) + "\r\n" + MakeSRecord(9, 0, {}) + "\r\n"));
+        writeRaw(EncryptContainer(s0 + "S0ZZZZZZZZZZZZZZZZZZZZZZ\r\n" + s0 + MakeSRecord(1, 0, QByteArray(16, 'A')) +
+                                  "\r\n" + MakeSRecord(9, 0, {}) + "\r\n"));
     }
     if (file == QLatin1String("service")) {
         QVERIFY(m_ecu.poke(227, 0, 0x02));  // gas inhibited at the interval's expiry
