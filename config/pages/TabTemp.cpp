@@ -29,8 +29,10 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     CheckTempMotore = check(p, "CheckTempMotore",
                             QStringLiteral("Utilizza sensore di temperatura motore della vettura"), lx, 68, 380);
     CheckTempMotore->hide();
+    // The hint of the curve stands at the right of the grid (the resize
+    // keeps it at 81 % of the page width).
     LabelInstr = note(p, "LabelInstr", QStringLiteral("Inserire i valori del sensore o acquisirli punto per punto."),
-                      lx, 100, 370, 36);
+                      659, 40, 136, 96);
 
     // The engine-temperature sensor: its parameters on the left, its curve
     // on the right (shown while the car's sensor is used).

@@ -20,6 +20,7 @@
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "Translator.h"
 #include "iodata.h"
 
 class ConfigPagesATest : public QObject {
@@ -143,7 +144,7 @@ void ConfigPagesATest::shownFieldsFitAndDoNotOverlap()
         if (!w->isVisibleTo(p) || w->objectName().isEmpty())
             continue;
         const QRect r(w->mapTo(p, QPoint(0, 0)), w->size());
-        QVERIFY2(area.contains(r), qPrintable(w->objectName()));
+        QVERIFY2(area.contains(r), qPrintable(w->objectName() + QStringLiteral(" %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w))
             fields.append(w);
     }
@@ -168,6 +169,10 @@ void ConfigPagesATest::shownFieldsFitAndDoNotOverlap()
         p->grab().save(dir + QStringLiteral("/page_%1_all.png").arg(p->objectName()));
         for (QWidget *w : hidden)
             w->hide();
+        // And in English.
+        m_dm->Translator()->SetLanguage(1);
+        m_form->TranslateForm();
+        p->grab().save(dir + QStringLiteral("/page_%1_en.png").arg(p->objectName()));
     }
 }
 
