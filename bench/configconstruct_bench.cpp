@@ -1,0 +1,53 @@
+// links: config
+// Constructing the vehicle configuration screen (offscreen) over the data
+// module and the default edition, as start-up does: the seventeen pages, the
+// bindings, the skin, zoom and grid sizes. It must stay under 150 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Clock.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "Personalisation.h"
+#include "iodata.h"
+
+namespace {
+
+void BM_ConstructConfigScreen(benchmark::State &state)
+{
+    static int argc = 1;
+    static char name[] = "configconstruct_bench";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    TPersonalisation pers;
+    if (!pers.load()) {
+        state.SkipWithError("personalisation library missing");
+        return;
+    }
+    pers.InitPers();
+    pers.InitPersonalisation();
+    qev::ScriptedDialogs dialogs;
+    qev::FakeClock clock;
+    QWidget main;
+    TStreamDati dm(pers, &clock, &dialogs, &main);
+    for (auto _ : state) {
+        auto form = std::make_unique<TFormConfig>(dm, &dialogs);
+        benchmark::DoNotOptimize(form.get());
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ConstructConfigScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
