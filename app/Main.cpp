@@ -356,7 +356,8 @@ void TFormMain::BuildActions()
     ActionSalvaNote->setVisible(false);
     ActionFileHcf = NewAction("ActionFileHcf", QStringLiteral("Salva configurazione su file hcf..."), nullptr);
     ActionFileHcf->setVisible(false);
-    ActionFileEhcf = NewAction("ActionFileEhcf", QStringLiteral("Salva configurazione su file ehcf..."), nullptr);
+    ActionFileEhcf = NewAction("ActionFileEhcf", QStringLiteral("Salva configurazione su file ehcf..."),
+                               &TFormMain::ActionFileEhcfExecute);
     ActionFileEhcf->setVisible(false);
     ActionAddMarker = NewAction("ActionAddMarker", QString(), &TFormMain::ActionAddMarkerExecute);
     ActionAddMarker->setShortcut(QKeySequence(Qt::Key_F12));

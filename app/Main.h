@@ -215,6 +215,8 @@ public:
     // The configuration dialogs' extension and filter for the ECU model, and
     // the scrambler's key handed to the data module.
     void PrepareConfigurationDialogs();
+    // Runs the load and save dialog in the given mode (TFormFile's modes).
+    void runFileDialog(int mode);
     const QString &ConfigurationExtension() const { return m_configExt; }
     const QString &ConfigurationFilter() const { return m_configFilter; }
 
@@ -243,6 +245,7 @@ public slots:
     void ActionApriConfExecute();
     void ActionApriExecute();
     void ActionSalvaExecute();
+    void ActionFileEhcfExecute();
     void ActionProgrammaExecute();
     void ActionConnettiExecute();
     void ActionDisconnettiExecute();

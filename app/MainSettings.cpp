@@ -170,10 +170,7 @@ void TFormMain::ConnectOnFirstIdle()
 void TFormMain::ActionVisualizzaExecute() { qCInfo(lcUi) << "live view not part of this build"; }
 void TFormMain::ActionDiagnosiExecute() { qCInfo(lcUi) << "diagnosis not part of this build"; }
 void TFormMain::ActionTaraExecute() { qCInfo(lcUi) << "auto-calibration not part of this build"; }
-void TFormMain::ActionSalvaConfExecute() { qCInfo(lcUi) << "save dialog not part of this build"; }
-void TFormMain::ActionApriConfExecute() { qCInfo(lcUi) << "load dialog not part of this build"; }
 void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
-void TFormMain::ActionSalvaExecute() { qCInfo(lcUi) << "save action not part of this build"; }
 void TFormMain::ActionAddMarkerExecute() { qCInfo(lcUi) << "chart marker: no chart window in this build"; }
 
 void TFormMain::ActionEsciExecute() { close(); }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Clock.h"
+#include "ConfigS.h"
 #include "Logging.h"
 #include "Main.h"
 #include "PersPictures.h"
@@ -48,6 +49,7 @@ TStartup::TStartup(TStartupOptions options) : m_options(std::move(options)), m_p
 TStartup::~TStartup()
 {
     m_pers->unload();
+    m_formConfig.reset();
     m_formMain.reset();
     m_streamDati.reset();
 }
@@ -96,8 +98,17 @@ void TStartup::CreateForms()
             forms.append(w);
         return forms;
     });
-    // TFormConfig, TFormGraficoScope, TFormRetropassaggioMil and
-    // TFormConfigLiqInj are created here, in this order, as they land.
+    // The vehicle configuration screen, hidden until the main window shows it.
+    m_formConfig = std::make_unique<TFormConfig>(*m_streamDati, m_options.Dialogs);
+    m_formConfig->OwnerWindow = m_formMain.get();
+    m_formConfig->OnClosed = [this] {
+        m_formMain->setEnabled(true);
+        m_formMain->RefreshConfigurationInfo();
+    };
+    m_formMain->ConfigScreen = m_formConfig.get();
+    m_formMain->TranslateScreens = [this] { m_formConfig->TranslateForm(); };
+    // TFormGraficoScope, TFormRetropassaggioMil and TFormConfigLiqInj are
+    // created here, in this order, as they land.
 }
 
 int TStartup::Run()
@@ -124,6 +135,7 @@ int TStartup::Run()
             // The loop has ended: the personalisation library goes first, then
             // the forms and the data module.
             m_pers->unload();
+            m_formConfig.reset();
             m_formMain.reset();
             m_streamDati.reset();
         }

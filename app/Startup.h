@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 
+class TFormConfig;
 class TFormMain;
 class TPersonalisation;
 class TStreamDati;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<TPersonalisation> m_pers;
     std::unique_ptr<TStreamDati> m_streamDati;
     std::unique_ptr<TFormMain> m_formMain;
+    std::unique_ptr<TFormConfig> m_formConfig;
     QString m_appTitle;
     QString m_error;
 };
