@@ -1,5 +1,6 @@
 // The main window: construction and look.
 #include "Main.h"
+#include "ScaleControls.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -63,24 +64,6 @@ constexpr TButtonDesign kButtons[] = {
     {"ButtonRiprogramma", 478, 286, "RIPROGRAMMA CENTRALINA", 52},
     {"ButtonTermina", 478, 405, "ESCI", 54},
 };
-
-// Scales a widget tree's places, sizes and fonts by mul / div (the forms
-// library's change of scale).
-void changeScale(QWidget *w, int mul, int div)
-{
-    for (QObject *o : w->children()) {
-        auto *c = qobject_cast<QWidget *>(o);
-        if (!c || c->isWindow())
-            continue;
-        const QRect g = c->geometry();
-        c->setGeometry(g.x() * mul / div, g.y() * mul / div, g.width() * mul / div, g.height() * mul / div);
-        QFont f = c->font();
-        if (f.pixelSize() > 0)
-            f.setPixelSize(std::max(1, f.pixelSize() * mul / div));
-        c->setFont(f);
-        changeScale(c, mul, div);
-    }
-}
 
 }  // namespace
 
@@ -570,7 +553,7 @@ void TFormMain::ApplyZoom()
     LayoutStatusBar();
     if (zoom == 100)
         return;
-    changeScale(centralWidget(), zoom, 100);
+    ChangeScale(centralWidget(), zoom, 100);
     QFont f = MainMenu->font();
     f.setPixelSize(std::max(1, f.pixelSize() * zoom / 100));
     MainMenu->setFont(f);
