@@ -334,7 +334,7 @@ void TFormMain::BuildActions()
     ActionResetCentralina->setVisible(false);
     ActionResetCentralina->setEnabled(false);
     ActionTara = NewAction("ActionTara", QString(), &TFormMain::ActionTaraExecute);
-    ActionResetDaPc = NewAction("ActionResetDaPc", QString(), nullptr);
+    ActionResetDaPc = NewAction("ActionResetDaPc", QString(), &TFormMain::ActionResetDaPcExecute);
     ActionSalvaNote = NewAction("ActionSalvaNote", QStringLiteral("Salva configurazione da blocco note..."), nullptr);
     ActionSalvaNote->setVisible(false);
     ActionFileHcf = NewAction("ActionFileHcf", QStringLiteral("Salva configurazione su file hcf..."), nullptr);

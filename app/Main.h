@@ -246,6 +246,7 @@ public slots:
     void ActionApriExecute();
     void ActionSalvaExecute();
     void ActionFileEhcfExecute();
+    void ActionResetDaPcExecute();
     void ActionProgrammaExecute();
     void ActionConnettiExecute();
     void ActionDisconnettiExecute();

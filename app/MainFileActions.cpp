@@ -3,7 +3,11 @@
 #include <QFileInfo>
 
 #include "Attesa.h"
+#include "Clock.h"
 #include "Dialogs.h"
+#include "EcuLink.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
 #include "File.h"
 #include "Main.h"
 #include "TransferEngine.h"
@@ -74,4 +78,46 @@ void TFormMain::runFileDialog(int mode)
     if (mode == TFormFile::ModeLoad && !opened)
         ShowMessage(MainTexts.Text(70), windowTitle(), int(qev::MsgIcon::Warning), qev::BtnOk);
     RefreshConfigurationInfo();
+}
+
+// Reset of the ECU's configuration from the PC: connected, bit 0 of parameter
+// 1 asks the ECU for initialisation and the connect writes the edition's
+// default into it; offline, the default of model 55 is loaded into memory.
+void TFormMain::ActionResetDaPcExecute()
+{
+    if (m_dialogs->messageBox(MainTexts.Text(71), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo) !=
+        qev::BtnYes)
+        return;
+    ecu::EcuLink *link = Link();
+    if (link && link->IsConnected()) {
+        const uint32_t code = uint32_t(m_pers.paramCodes().ParamCodeTable[1]);
+        int32_t value = 0;
+        // Parameter 1 is rewritten only from a value really read: a failed
+        // read must not wipe its other bits.
+        const bool read = link->ReadValue(code, &value, 1) && link->GetStatus() == 0;
+        if (read && link->WriteValue(code, value | 1) && link->GetStatus() == 0) {
+            ResetFromPcRunning = true;
+            m_dm.ClearModified();
+            ActionDisconnetti->trigger();
+            m_clock->processEvents();
+            ActionConnetti->trigger();
+            ResetFromPcRunning = false;
+        } else {
+            ShowMessage(MainTexts.Text(72) + QLatin1Char('\n') + MainTexts.Text(33), windowTitle(),
+                        int(qev::MsgIcon::Error), qev::BtnOk);
+        }
+        return;
+    }
+    repaint();
+    m_dialogs->setBusyCursor(true);
+    constexpr int kOfflineModel = 55;
+    m_dm.SetOfflineIdentity(kOfflineModel);
+    const int32_t prog = m_pers.GetPersProg(-1);
+    const int id = m_pers.GetResourceId(kOfflineModel, m_dm.GetGeneralFlag(1) ? 1 : 0, m_dm.GetGeneralFlag(18) ? 1 : 0,
+                                        m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(), m_pers.GetSubCliCode());
+    TTransferEngine engine(m_dm);
+    engine.TransferConfiguration(0x001, QString(), id, kAllGroups, false);
+    PanelConfig->SetCaption(ConfigPanelText());
+    PanelGplCng->SetCaption(FuelPanelText());
+    m_dialogs->setBusyCursor(false);
 }

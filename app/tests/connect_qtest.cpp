@@ -64,6 +64,9 @@ private slots:
     void roads_data();
     void roads();
     void blankEcuIsInitialised();
+    void resetFromPcWritesTheDefaultIntoTheEcu();
+    void resetFromPcRefusedChangesNothing();
+    void resetFromPcOfflineLoadsTheDefault();
     void disconnectClearsCountersOnly();
     void saveQuestion_data();
     void saveQuestion();
@@ -218,6 +221,51 @@ void ConnectTest::blankEcuIsInitialised()
     // Written with the first-start bit cleared afterwards (ops 0x28).
     QCOMPARE(m_ecu.peek(1) & 1, 0);
     QCOMPARE(m_dm->RawValue(1) & 1, 0);
+}
+
+void ConnectTest::resetFromPcWritesTheDefaultIntoTheEcu()
+{
+    runConnect();
+    QVERIFY(m_dm->QevConnection()->Link()->IsConnected());
+    QVERIFY(m_ecu.poke(16, 0, 77));
+    m_dialogs.boxes.clear();
+    m_dialogs.queue(qev::BtnYes);  // the reset question
+    m_main->ActionResetDaPc->trigger();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!m_main->ResetFromPcRunning);
+    QVERIFY(m_dm->QevConnection()->Link()->IsConnected());
+    // The connect initialised the ECU: the default written, bit 0 cleared.
+    QCOMPARE(m_ecu.peek(1) & 1, 0);
+    QVERIFY(m_ecu.peek(16) != 77);
+    QCOMPARE(m_ecu.peek(16), m_dm->RawValue(16));
+}
+
+void ConnectTest::resetFromPcRefusedChangesNothing()
+{
+    runConnect();
+    QVERIFY(m_ecu.setSwitch("refuse_write", "1"));
+    const int before = m_ecu.peek(1);
+    m_dialogs.boxes.clear();
+    m_dialogs.queue(qev::BtnYes);
+    m_main->ActionResetDaPc->trigger();
+    QCOMPARE(m_ecu.peek(1), before);
+    QVERIFY(!m_dialogs.boxes.isEmpty());
+    QCOMPARE(m_dialogs.boxes.last().text, m_main->MainTexts.Text(72) + QLatin1Char('\n') + m_main->MainTexts.Text(33));
+}
+
+void ConnectTest::resetFromPcOfflineLoadsTheDefault()
+{
+    QVERIFY(!m_dm->QevConnection()->Link()->IsConnected());
+    m_dm->SetOfflineIdentity(79);
+    m_dialogs.boxes.clear();
+    m_dialogs.queue(qev::BtnNo);  // No keeps everything
+    m_main->ActionResetDaPc->trigger();
+    QCOMPARE(m_dm->GetEcuModelCode(), 79);
+    m_dialogs.queue(qev::BtnYes);
+    m_main->ActionResetDaPc->trigger();
+    QCOMPARE(m_dm->GetEcuModelCode(), 55);
+    QVERIFY(m_main->PanelConfig->Caption().startsWith(m_main->MainTexts.Text(27) + QStringLiteral(": ")));
+    QCOMPARE(m_dialogs.boxes.size(), 2);  // the two questions, no failure
 }
 
 void ConnectTest::disconnectClearsCountersOnly()
