@@ -3,6 +3,8 @@
 // save question.
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +69,7 @@ private slots:
     void resetFromPcWritesTheDefaultIntoTheEcu();
     void resetFromPcRefusedChangesNothing();
     void resetFromPcOfflineLoadsTheDefault();
+    void saveAndExportWriteTheirFiles();
     void disconnectClearsCountersOnly();
     void saveQuestion_data();
     void saveQuestion();
@@ -266,6 +269,32 @@ void ConnectTest::resetFromPcOfflineLoadsTheDefault()
     QCOMPARE(m_dm->GetEcuModelCode(), 55);
     QVERIFY(m_main->PanelConfig->Caption().startsWith(m_main->MainTexts.Text(27) + QStringLiteral(": ")));
     QCOMPARE(m_dialogs.boxes.size(), 2);  // the two questions, no failure
+}
+
+void ConnectTest::saveAndExportWriteTheirFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Saving names the configuration after the file, without its real extension.
+    m_main->PrepareConfigurationDialogs();
+    const QString file = dir.filePath(QStringLiteral("Prova.auto.") + m_main->ConfigurationExtension());
+    m_dialogs.queueFileName(file);
+    m_main->ActionSalva->trigger();
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(QString::fromLatin1(m_dm->GetConfigurationName()), QStringLiteral("Prova.auto"));
+    const QString plain = dir.filePath(QStringLiteral("plain.ini"));
+    QVERIFY(m_dm->ConfigFile().UnscrambleFile(file, plain));
+    QFile text(plain);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QVERIFY(text.readAll().contains("[Generale]"));
+    // The export writes the command script of the same configuration.
+    const QString script = dir.filePath(QStringLiteral("Prova.ehcf"));
+    m_dialogs.queueFileName(script);
+    m_main->ActionFileEhcf->trigger();
+    QVERIFY(QFileInfo(script).size() > 0);
+    // Cancel in the dialog writes nothing.
+    m_main->ActionSalva->trigger();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
 void ConnectTest::disconnectClearsCountersOnly()
