@@ -98,10 +98,8 @@ int32_t TTransferContext::status()
     return m_lastStatus;
 }
 
-bool TTransferContext::readValue(uint32_t descriptor, int32_t *values, int capacity)
+bool TTransferContext::readStatusTest(bool ok, uint32_t descriptor)
 {
-    ++m_linkCalls;
-    const bool ok = m_link && m_link->ReadValue(descriptor, values, capacity);
     const int32_t st = status();
     if (ecu::isAbsent(st))
         return false;
@@ -112,32 +110,22 @@ bool TTransferContext::readValue(uint32_t descriptor, int32_t *values, int capac
     return true;
 }
 
+bool TTransferContext::readValue(uint32_t descriptor, int32_t *values, int capacity)
+{
+    ++m_linkCalls;
+    return readStatusTest(m_link && m_link->ReadValue(descriptor, values, capacity), descriptor);
+}
+
 bool TTransferContext::readIndexed(uint32_t descriptor, int32_t *values, int capacity, int index)
 {
     ++m_linkCalls;
-    const bool ok = m_link && m_link->ReadIndexedValue(descriptor, values, capacity, index);
-    const int32_t st = status();
-    if (ecu::isAbsent(st))
-        return false;
-    if (st != ecu::kStatusOk || !ok) {
-        qCWarning(lcTransfer) << "read of descriptor" << Qt::hex << descriptor << "index" << index << "failed";
-        fail();
-    }
-    return true;
+    return readStatusTest(m_link && m_link->ReadIndexedValue(descriptor, values, capacity, index), descriptor);
 }
 
 bool TTransferContext::readMatrix(uint32_t descriptor, int32_t *value, int row, int col)
 {
     ++m_linkCalls;
-    const bool ok = m_link && m_link->ReadMatrixValue(descriptor, value, row, col);
-    const int32_t st = status();
-    if (ecu::isAbsent(st))
-        return false;
-    if (st != ecu::kStatusOk || !ok) {
-        qCWarning(lcTransfer) << "read of descriptor" << Qt::hex << descriptor << "cell failed";
-        fail();
-    }
-    return true;
+    return readStatusTest(m_link && m_link->ReadMatrixValue(descriptor, value, row, col), descriptor);
 }
 
 bool TTransferContext::writeStatusTest(bool ok, uint32_t descriptor)

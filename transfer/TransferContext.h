@@ -100,6 +100,9 @@ public:
     // The test of a write: true stored, false lacking (status 4) or offline;
     // raises when it failed while the run is connected.
     bool writeStatusTest(bool ok, uint32_t descriptor);
+    // The status test after a read: false when the ECU lacks the item; any
+    // other error (or a failed call) fails the transfer.
+    bool readStatusTest(bool ok, uint32_t descriptor);
 
     // ---- descriptors of a block (the code of its id from ParamCodeTable)
     uint32_t code(int id) const;
