@@ -227,6 +227,7 @@ void TFormConfig::buildComponents()
     TimerDati = new QTimer(this);
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
     TimerDati->setInterval(50);
+    connect(TimerDati, &QTimer::timeout, this, &TFormConfig::TimerDatiTimer);
 
     buildMenus();
 }

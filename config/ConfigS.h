@@ -38,6 +38,7 @@ class TQevLabel;
 class QMenu;
 class QStackedWidget;
 class QTimer;
+class QevDrawGrid;
 class TButtonImage;
 class TConfigPageBase;
 class TFormModificaMappa;
@@ -209,24 +210,59 @@ public:
     int InterfaceColourRed = 0;
     int InterfaceColourGreen = 0;
     int InterfaceColourBlue = 0;
-    // The live cells of the page grids (OperatingPointCells).
+    // The live cells of the page grids (OperatingPointCells): the cell under
+    // the working point and the one drawn last.
     struct TOperatingPointCells {
         TLiveCell EmissionsRpmCol, EmissionsMapRow, DelayTimeRow;  // emissions, advance and delay grids
-        TLiveCell FilterCol, FilterRow, ReleaseCol;                // filter and release grids
+        TLiveCell FilterCol, FilterRow;                            // filter grid (its column also marks the release grid)
         TLiveCell GasTempCol, ReducerTempCol;                      // temperature tables
         TLiveCell VariatorCol, VariatorRow{-1, -1};                // variator grid
         TLiveCell PressDiffCol, PressCollCol, SplitFuelCol;        // pressure and split-fuel tables
+        TLiveCell PetrolMapCol, PetrolMapRow;                      // petrol map of the autocalibration page
     } OperatingPointCells;
-    double LivePressure = 0;
+    // Inputs each page routine last drew for (the rpm is shared).
+    uint32_t LastDrawnRpm = 0;
+    double LastDrawnKMapTime = 0;
+    double LastDrawnCorrectionTime = 0;
+    double LastDrawnEmissionsTime = 0;
     double LastDrawnPressure = 0;
     double LastDrawnManifoldPressure = 0;
-    int LastDrawnRpm = 0;
+    double LastDrawnPetrolMapPressure = 0;
     int LastDrawnGasTemp = 0;
     int LastDrawnReducerTemp = 0;
-    int LastStatusFlags = 0;
-    uint32_t LiveTickCounter = 0;
+    // Steady inputs still redraw the K-map, correction and petrol-map markers
+    // every 51st call; 50 makes the next call draw.
     int MarkerRedrawCounter = 50;
+    // The page whose routine placed MarkerPosition last (-1: none yet); a
+    // routine of another page places it again even with steady inputs.
+    int MarkerPage = -1;
     int CarbBallRowStep = 0;
+    int CorrectionBallY = 0;
+
+    // Live snapshot of the last tick (LastLevelReading is LiveLevel).
+    uint32_t LiveRpm = 0;
+    double LiveLambda1 = 0;
+    double LiveLambda2 = 0;
+    int LiveZonaFiltro = 0;
+    int LiveFlagStatus1 = 0;
+    int LastStatusFlags = 0;
+    uint8_t PrevEnrichmentFilter = 0;
+    uint32_t LiveLevel = 0;
+    double LivePressure = 0;
+    double LiveManifoldPressure = 0;
+    uint32_t LiveTickCounter = 0;
+    // The last status packets 8 (OBD data) and 3 (autocalibration), with the
+    // length the last read returned.
+    struct TObdStatusPacket {
+        std::array<uint8_t, 50> data{};
+        int32_t length = 0;
+    } ObdStatusPacket;
+    struct TAutocalStatusPacket {
+        std::array<uint8_t, 52> data{};
+        int32_t length = 0;
+    } AutocalStatusPacket;
+    // An injection-sequence acquisition runs (CAMBIO page).
+    bool SequenceAcquisitionActive = false;
     bool TempSensorEditing = false;
     int TempSensorEditRow = 1;
     // Kept for the lambda page: thresholds to apply on the next live tick.
@@ -402,6 +438,37 @@ public:
     // through ScopeEcuEventRequest (set by the main window; unset: nothing).
     void NotifyScopeEcuEvent();
     std::function<void()> ScopeEcuEventRequest;
+    // Limits of the petrol map's manifold-pressure axis (19: 0, the 17
+    // midpoints, the last + 0.5 bar).
+    void ComputePetrolMapCellLimits();
+    std::vector<double> PetrolMapLimits;
+
+    // Page refresh routines, run by the live tick for the page showing: each
+    // finds the live cell from the snapshot and the limits, places the marker
+    // and repaints only the old and the new marker or cell
+    // (ConfigWorkingPoint.cpp).
+    void UpdateKMapWorkingPoint();
+    void UpdateCorrectionZoneMarker();
+    void UpdateEmissionsWorkingPoint();
+    void UpdateFilterWorkingPoint();
+    void UpdateGasTempColumn();
+    void UpdateReducerTempColumn();
+    void UpdatePressDiffColumn();
+    void UpdatePressCollColumn();
+    void UpdateVariatorCell();
+    void UpdateSplitFuelColumn();
+    void UpdatePetrolMapWorkingPoint();
+    // Sets a map grid's counts and fits it under its axis label panel.
+    void LayoutMapGridWithAxis(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+
+    // Live refresh (ConfigLiveTick.cpp): TimerDati's handler, the only entry
+    // point of the live work. Never re-enters; does nothing while hidden.
+    void TimerDatiTimer();
+    // Shows or hides the found-OBD-connection readout of the MODIFICA CALIBR
+    // page and refreshes it (ECU command 38).
+    void ShowObdConnectionType(bool show);
+    // Ends the CAMBIO page's injection-sequence acquisition display.
+    void ResetSequenceAcquisition();
     std::vector<uint32_t> KMapRpmLimits;
     std::vector<double> KMapTimeLimits;
     std::vector<uint32_t> EmisRpmLimits;
