@@ -85,4 +85,54 @@ int placeInCell(int a, int b, double lo, double hi, double c, double v, double l
     return int(x);
 }
 
+int tempColumn(const std::array<int, 10> &ref, int v)
+{
+    if (v > ref[1])
+        return 8;
+    for (int k = 0; k < 8; ++k) {
+        if (ref[size_t(8 - k)] >= v)
+            return k;
+    }
+    return 7;  // not reached: breakpoint 1 is at or above v
+}
+
+int variatorColumn(const std::vector<int> &rpm, double v)
+{
+    const int n = int(rpm.size());
+    if (n < 2)
+        return 0;
+    auto mid = [&rpm](int k) { return double((int64_t(rpm[size_t(k)]) + rpm[size_t(k) + 1]) / 2); };
+    if (v >= mid(n - 2))
+        return n - 1;
+    for (int k = 0; k + 1 < n; ++k) {
+        if (mid(k) > v)
+            return k;
+    }
+    return n - 1;
+}
+
+int variatorRow(const std::vector<double> &pressure, double v)
+{
+    const int n = int(pressure.size());
+    if (n < 2)
+        return 0;
+    auto mid = [&pressure](int k) { return (pressure[size_t(k)] + pressure[size_t(k) + 1]) * 0.5; };
+    if (v >= mid(n - 2))
+        return n - 1;
+    for (int k = 0; k + 1 < n; ++k) {
+        if (mid(k) > v)
+            return k;
+    }
+    return n - 1;
+}
+
+int correctionBallY(int row, int rowStep, double lo, double hi, double c, double v, double lastLimit,
+                    int scaleHeight)
+{
+    if (v > lastLimit)
+        return scaleHeight;
+    const int step = std::max(0, rowStep);
+    return row * step + placeInCell(0, step, lo, hi, c, v, lastLimit);
+}
+
 }  // namespace cfglimits

@@ -8,6 +8,7 @@
 // Rule B (column axes): the n-1 midpoints (bk + b(k+1)) / 2.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -35,5 +36,24 @@ int searchB(const std::vector<double> &midpoints, double v);
 // last limit, b. A half cell of zero width (c equal to lo or hi) puts the
 // marker at the centre. Truncated toward zero.
 int placeInCell(int a, int b, double lo, double hi, double c, double v, double lastLimit);
+
+// Column of a temperature table shown coldest first (column k holds
+// breakpoint 8 - k of the ten breakpoints `ref`): 8 when v is above
+// breakpoint 1, else the first k from 0 whose breakpoint 8 - k is at or
+// above v.
+int tempColumn(const std::array<int, 10> &ref, int v);
+// Column of the variator map over its rpm breakpoints: the last column at or
+// above the midpoint of the last two (sums halved as integers), else the
+// first k whose midpoint of breakpoints k and k + 1 is above v. One column
+// for fewer than two breakpoints.
+int variatorColumn(const std::vector<int> &rpm, double v);
+// Row of the variator map over its pressure breakpoints, the same way with
+// real midpoints (sum x 0.5).
+int variatorRow(const std::vector<double> &pressure, double v);
+// Offset of the correction ball on its scale: at or below the K map's last
+// time limit, row x rowStep plus the place of v inside a span of rowStep
+// (cell lo..hi, breakpoint c); above it, the height of the scale.
+int correctionBallY(int row, int rowStep, double lo, double hi, double c, double v, double lastLimit,
+                    int scaleHeight);
 
 }  // namespace cfglimits

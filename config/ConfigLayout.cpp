@@ -371,15 +371,17 @@ void TFormConfig::FormShow()
     for (const auto &c : checks)
         if (auto *b = button(c.name))
             b->setChecked(c.word == 1 ? m_dm.GetGeneralFlag(c.bit) : m_dm.GetGeneralFlag2(c.bit));
-    // 10. The cell limits of the live operating point, then the layout. (The
-    //     second probe's controls and the petrol map's limits come with the
-    //     pages' own handlers.)
+    // 10. The cell limits of the live operating point (the marker grids'
+    //     ball hooked once), then the layout. (The second probe's controls
+    //     come with the pages' own handlers.)
     ComputeKMapCellLimits();
     ComputeEmissionsMapCellLimits();
     ComputeFilterMapCellLimits();
     ComputePressDiffCellLimits();
     ComputePressCollCellLimits();
     ComputeSplitFuelCellLimits();
+    ComputePetrolMapCellLimits();
+    HookWorkingPointMarkers();
     ApplyModelLayout();
     // 11, 12. One visible page forward and back, then CAMBIO.
     if (TConfigPageBase *active = ActivePage()) {

@@ -61,6 +61,13 @@ void TFormConfig::ComputeSplitFuelCellLimits()
     SplitFuelLimits = cfglimits::ruleB(realAxis(10, [this](int i) { return m_dm.GetSplitFuelAxis(i); }));
 }
 
+void TFormConfig::ComputePetrolMapCellLimits()
+{
+    // 19 limits over the 18 manifold-pressure rows of the petrol map.
+    PetrolMapLimits =
+        cfglimits::ruleAReal(realAxis(18, [this](int i) { return m_dm.GetPetrolMapRowRef(i); }), 0.5);
+}
+
 void TFormConfig::NotifyScopeEcuEvent()
 {
     if (ScopeEcuEventRequest)

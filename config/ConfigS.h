@@ -36,6 +36,7 @@ class QAction;
 class QLabel;
 class TQevLabel;
 class QMenu;
+class QPainter;
 class QStackedWidget;
 class QTimer;
 class QevDrawGrid;
@@ -236,6 +237,9 @@ public:
     // The page whose routine placed MarkerPosition last (-1: none yet); a
     // routine of another page places it again even with steady inputs.
     int MarkerPage = -1;
+    // The page whose routine stored the shared last-drawn inputs last (-1:
+    // none yet); a routine of another page takes its inputs as changed.
+    int LastDrawnPage = -1;
     int CarbBallRowStep = 0;
     int CorrectionBallY = 0;
 
@@ -460,6 +464,13 @@ public:
     void UpdatePetrolMapWorkingPoint();
     // Sets a map grid's counts and fits it under its axis label panel.
     void LayoutMapGridWithAxis(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+    // Draws the 16 x 16 operating-point ball (green while running on gas)
+    // with its top-left at (MarkerPosition.x - 8, markerY - 8); with
+    // skipInFixedCorner nothing while the ball starts in the fixed corner.
+    void PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, int markerY, bool skipInFixedCorner);
+    // Hooks the ball after every cell on the marker grids (chaining any
+    // OnDrawCell already set); done at every showing, never twice.
+    void HookWorkingPointMarkers();
 
     // Live refresh (ConfigLiveTick.cpp): TimerDati's handler, the only entry
     // point of the live work. Never re-enters; does nothing while hidden.
