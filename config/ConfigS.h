@@ -255,6 +255,8 @@ public:
     double LivePressure = 0;
     double LiveManifoldPressure = 0;
     uint32_t LiveTickCounter = 0;
+    // A tick is running (guards against a nested tick from a modal box).
+    bool LiveTickRunning = false;
     // The last status packets 8 (OBD data) and 3 (autocalibration), with the
     // length the last read returned.
     struct TObdStatusPacket {

@@ -184,7 +184,8 @@ constexpr int kKeptTexts[] = {
     838, 839,                                // level acquisition
     959, 960,                                // adaptive calibration
     517, 518, 519, 596, 980, 981,            // pressure-sensor names of the live refresh
-    1012, 1013, 1014, 1015,                  // live refresh
+    1012, 1013, 1014, 1015,                  // live refresh: sequence acquisition results
+    874, 875, 876, 877,                      // live refresh: autocalibration phases
     1006, 1017, 1007, 1009, 1010, 1011,      // injection-sequence acquisition
     221, 222,                                // paste-size question
     86, 27,                                  // screen caption after an ECU reset

@@ -220,6 +220,14 @@ void TTabCambio::buildOptions()
     EditRpmTachimetro = edit(p, "EditRpmTachimetro", 262, 36, 56, 1, 0, 9000, QStringLiteral("rpm"));
     LabelRpmTachimetro->hide();
     EditRpmTachimetro->hide();
+    // While the ECU acquires: a busy mark and the state text, in the rpm
+    // entry's place (never shown together with it).
+    LabelStatusInjAcq = caption(p, "LabelStatusInjAcq", QStringLiteral("\u231B"), lx, 36, 20);
+    LabelStatusInjAcq->setAlignment(Qt::AlignCenter);
+    LabelStatoAcquisizioneSequenzaIniezione = caption(p, "LabelStatoAcquisizioneSequenzaIniezione",
+                                                      QStringLiteral("Acquisizione in corso..."), lx + 24, 36, 340);
+    LabelStatusInjAcq->hide();
+    LabelStatoAcquisizioneSequenzaIniezione->hide();
     PanelSequenceAcquisition->hide();
 }
 
@@ -237,15 +245,21 @@ void TTabCambio::buildBaf()
     place(EditTMotorePerCambioBaf, p, fx, row(1), 44);
     LabelRitardoCambioObdBaf = caption(p, "LabelRitardoCambioObdBaf", QStringLiteral("Ritardo cambio"), lx, row(2), lw);
     place(EditRitardoCambioObdBaf, p, fx, row(2), 44);
-    // The temperatures that the ECU reads from the OBD, live.
-    LabelTAriaObdBaf = caption(p, "LabelTAriaObdBaf", QStringLiteral("Temp. aria (OBD)"), lx, row(3), 116);
-    LabTAriaObdBaf = caption(p, "LabTAriaObdBaf", QStringLiteral("---"), 132, row(3), 36);
-    LabTAriaObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    UnitLabelTAriaObdBaf = caption(p, "UnitLabelTAriaObdBaf", QStringLiteral("°C"), 171, row(3), 26);
-    LabelTMotoreObdBaf = caption(p, "LabelTMotoreObdBaf", QStringLiteral("Temp. motore (OBD)"), 200, row(3), 134);
-    LabTMotoreObdBaf = caption(p, "LabTMotoreObdBaf", QStringLiteral("---"), 330, row(3), 32);
-    LabTMotoreObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    UnitLabelTMotoreObdBaf = caption(p, "UnitLabelTMotoreObdBaf", QStringLiteral("°C"), 365, row(3), 26);
+    // The temperatures that the ECU reads from the OBD, live: shown while
+    // the OBD connection is up (the live refresh shows and hides the panel).
+    PanelBafTempObd = new QWidget(p);
+    PanelBafTempObd->setObjectName(QStringLiteral("PanelBafTempObd"));
+    PanelBafTempObd->setGeometry(0, row(3), 396, 24);
+    QWidget *t = PanelBafTempObd;
+    LabelTAriaObdBaf = caption(t, "LabelTAriaObdBaf", QStringLiteral("Temp. aria (OBD)"), lx, 0, 116);
+    TAriaObdBaf = caption(t, "TAriaObdBaf", QStringLiteral("---"), 132, 0, 36);
+    TAriaObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UnitLabelTAriaObdBaf = caption(t, "UnitLabelTAriaObdBaf", QStringLiteral("°C"), 171, 0, 26);
+    LabelTMotoreObdBaf = caption(t, "LabelTMotoreObdBaf", QStringLiteral("Temp. motore (OBD)"), 200, 0, 134);
+    TMotoreObdBaf = caption(t, "TMotoreObdBaf", QStringLiteral("---"), 330, 0, 32);
+    TMotoreObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UnitLabelTMotoreObdBaf = caption(t, "UnitLabelTMotoreObdBaf", QStringLiteral("°C"), 365, 0, 26);
+    PanelBafTempObd->hide();
     PanelBaf->hide();
 }
 

@@ -88,6 +88,8 @@ public:
     QPushButton *ButtonSequenceAcquisition = nullptr;
     QLabel *LabelRpmTachimetro = nullptr;
     TNumericEdit *EditRpmTachimetro = nullptr;
+    QLabel *LabelStatusInjAcq = nullptr;
+    QLabel *LabelStatoAcquisizioneSequenzaIniezione = nullptr;
 
     // BAF changeover.
     QLabel *LabelTAriaPerCambioBaf = nullptr;
@@ -95,8 +97,9 @@ public:
     QLabel *LabelRitardoCambioObdBaf = nullptr;
     QLabel *LabelTAriaObdBaf = nullptr;
     QLabel *LabelTMotoreObdBaf = nullptr;
-    QLabel *LabTAriaObdBaf = nullptr;
-    QLabel *LabTMotoreObdBaf = nullptr;
+    QWidget *PanelBafTempObd = nullptr;  // the live OBD temperatures below
+    QLabel *TAriaObdBaf = nullptr;
+    QLabel *TMotoreObdBaf = nullptr;
     QLabel *UnitLabelTAriaObdBaf = nullptr;
     QLabel *UnitLabelTMotoreObdBaf = nullptr;
 

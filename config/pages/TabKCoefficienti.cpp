@@ -37,7 +37,7 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     EditMappaKStep = edit(PanelIncDecMappaK, "EditMappaKStep", 114, 16, 52, 1, 1, 254);
     EditMappaKStep->setText(QStringLiteral("2"));
 
-    PanelCorrettori = panel(this, "PanelCorrettori", x, 180, w, 124);
+    PanelCorrettori = panel(this, "PanelCorrettori", x, 180, w, 150);
     auto row = [this](const char *caption, const char *cName, const char *img0, const char *lab0, const char *img1,
                       const char *lab1, const char *unit, int y, QLabel *&c, QLabel *&i0, QLabel *&l0, QLabel *&i1,
                       QLabel *&l1, QLabel *&u) {
@@ -55,6 +55,15 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     row("Correttore veloce", "LabelCorrFast", "ImageCorrFast0", "LabCorrFast0", "ImageCorrFast1", "LabCorrFast1",
         "LabelUnitCorrFast", 62, LabelCorrFast, ImageCorrFast0, LabCorrFast0, ImageCorrFast1, LabCorrFast1,
         LabelUnitCorrFast);
+    // The ECU runs without the lambda loop (shown and enabled by the live refresh).
+    LabelOpenLoop = label(PanelCorrettori, "LabelOpenLoop", QStringLiteral("OPEN LOOP"), 12, 118, 166, 24,
+                          Qt::AlignCenter);
+    {
+        QFont bold = LabelOpenLoop->font();
+        bold.setBold(true);
+        LabelOpenLoop->setFont(bold);
+    }
+    LabelOpenLoop->hide();
 
     ButtonModificaRifTar =
         button(this, "ButtonModificaRifTar", QStringLiteral("Mod. riferimenti mappa"), x, 487, w, 52);

@@ -52,6 +52,7 @@ public:
     QLabel *LabCorrFast1 = nullptr;
     QLabel *LabelUnitCorrSlow = nullptr;
     QLabel *LabelUnitCorrFast = nullptr;
+    QLabel *LabelOpenLoop = nullptr;
     // Actions.
     TButtonImage *ButtonModificaRifTar = nullptr;
     TButtonImage *ButtonAzzeraMappa = nullptr;

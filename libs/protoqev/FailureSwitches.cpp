@@ -210,6 +210,41 @@ bool setFuel(SimSettings &s, const std::string &v)
     return true;
 }
 
+// "packet:byte:value" entries separated by commas; empty clears them.
+bool setPacketBytes(SimSettings &s, const std::string &v)
+{
+    std::map<std::pair<int, int>, int> bytes;
+    if (!v.empty()) {
+        for (const auto &entry : split(v, ',')) {
+            const auto f = split(entry, ':');
+            int64_t packet = 0, index = 0, value = 0;
+            if (f.size() != 3 || !intIn(f[0], 1, 255, packet) || !intIn(f[1], 0, 255, index) ||
+                !intIn(f[2], 0, 255, value))
+                return false;
+            bytes[{int(packet), int(index)}] = int(value);
+        }
+    }
+    s.packetBytes = bytes;
+    return true;
+}
+
+// "packet[:count]"; empty: every read answers again.
+bool setFailPacket(SimSettings &s, const std::string &v)
+{
+    if (v.empty()) {
+        s.failPacket = -1;
+        s.failPacketCount = 0;
+        return true;
+    }
+    const auto p = split(v, ':');
+    int64_t packet = 0, count = 0;
+    if (p.size() > 2 || !intIn(p[0], 1, 255, packet) || (p.size() == 2 && !intIn(p[1], 1, 1000000, count)))
+        return false;
+    s.failPacket = int(packet);
+    s.failPacketCount = int(count);
+    return true;
+}
+
 const std::vector<FailureSwitches::Key> kKeys = {
     {"no_ecu", "0/1: nothing answers on the port", [](SimSettings &s, const std::string &v) { return setBool(v, s.noEcu); }},
     {"no_application", "0/1: the boot loader answers, no application runs",
@@ -254,6 +289,12 @@ const std::vector<FailureSwitches::Key> kKeys = {
      [](SimSettings &s, const std::string &v) { return setInt(v, 1, 0xFFFFFFFFLL, s.seed); }},
     {"pressdiff_bytes", "0/1: parameter 124 holds 8-bit coefficients",
      [](SimSettings &s, const std::string &v) { return setBool(v, s.pressDiffBytes); }},
+    {"packet_byte", "status-packet bytes reported as set, packet:byte:value[,...] (e.g. 1:11:0x81,8:10:3)",
+     setPacketBytes},
+    {"fail_packet", "reads of a status packet fail (status 2, link kept), packet[:count] (e.g. 3:1)",
+     setFailPacket},
+    {"sequence_result", "reply byte of a finished injection-sequence acquisition poll (bit 0x40 always set)",
+     [](SimSettings &s, const std::string &v) { return setInt(v, 0, 255, s.sequenceResult); }},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ struct SimSettings {
     int engine = 1;              // SimEngineMode
     uint32_t seed = 1;
     bool pressDiffBytes = false; // parameter 124 in 8-bit coefficients
+    // Bytes of the status packets that the ECU reports whatever its state:
+    // (packet, byte index) -> value.
+    std::map<std::pair<int, int>, int> packetBytes;
+    int failPacket = -1;         // reads of this packet fail (status 2), the link stays up
+    int failPacketCount = 0;     // ...this many times (0: until changed)
+    int sequenceResult = 0x50;   // reply of a finished injection-sequence acquisition (command 39 poll)
 };
 
 class FailureSwitches {

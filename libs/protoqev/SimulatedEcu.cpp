@@ -485,6 +485,11 @@ bool SimulatedEcu::ReadPacket(int32_t packet, uint8_t *data, int32_t *length)
     if (!begin("ReadPacket", Access::Read))
         return false;
     const int p = (packet & int32_t(ecu::kDescPacket)) ? (packet & 0xFF) : packet;
+    if (p == m_settings.failPacket) {
+        if (m_settings.failPacketCount > 0 && --m_settings.failPacketCount == 0)
+            m_settings.failPacket = -1;
+        return fail(ecu::kStatusRefused);
+    }
     const int64_t t = now();
     const EngineInputs in = engineInputs();
     std::vector<uint8_t> bytes;
@@ -497,6 +502,9 @@ bool SimulatedEcu::ReadPacket(int32_t packet, uint8_t *data, int32_t *length)
     case 8: bytes = m_engine.obdPacket(in); break;
     default: return fail(ecu::kStatusAbsent);
     }
+    for (const auto &[where, value] : m_settings.packetBytes)
+        if (where.first == p && size_t(where.second) < bytes.size())
+            bytes[size_t(where.second)] = uint8_t(value);
     const int32_t n = std::min<int32_t>(int32_t(bytes.size()), *length);
     std::memcpy(data, bytes.data(), size_t(n));
     *length = n;
@@ -765,7 +773,7 @@ bool SimulatedEcu::runCommand(int32_t cmd, uint8_t *data, int32_t dataLength, st
             reply = {0, arg(1), arg(2)};
         } else if (arg(0) == 1) {
             // 0x40 finished, with 0x10: the sequence was acquired.
-            reply = {uint8_t(m_calibration.sequenceDone(t) ? 0x50 : 0)};
+            reply = {uint8_t(m_calibration.sequenceDone(t) ? (m_settings.sequenceResult | 0x40) : 0)};
         } else if (arg(0) == 2) {
             m_calibration.sequenceStop();
             reply = {0};
