@@ -6,11 +6,11 @@
 // running injection-sequence acquisition. The pure decisions are in
 // LiveTickRules.h.
 #include <QAbstractButton>
-#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "ButtonImage.h"
 #include "ChildLabel.h"
@@ -46,7 +46,10 @@ namespace {
 
 using namespace livetick;
 
-QColor bgr(uint32_t c) { return QColor::fromRgb(qev::winColorToRgb(c)); }
+QColor bgr(uint32_t c)
+{
+    return QColor::fromRgb(qev::winColorToRgb(c));
+}
 
 void setShown(QWidget *w, bool shown)
 {
@@ -181,7 +184,11 @@ void TFormConfig::TimerDatiTimer()
                 LambdaCaption(kinds, kinds && dm.HasLambdaProbe(p.probe), kinds ? dm.GetLambdaProbeType(p.probe) : 0,
                               p.volts, reference, above, (LiveFlagStatus1 & p.statusBit) != 0);
             QPalette pal = caption->palette();
-            if (pal.color(QPalette::Window) != bgr(c.colour)) {
+            if (pal.color(QPalette::Window) != bgr(c.colour) || !caption->autoFillBackground()) {
+                // The caption paints its own background in the probe's colour.
+                caption->setAttribute(Qt::WA_TranslucentBackground, false);
+                caption->setAttribute(Qt::WA_NoSystemBackground, false);
+                caption->setAutoFillBackground(true);
                 pal.setColor(QPalette::Window, bgr(c.colour));
                 caption->setPalette(pal);
             }
@@ -229,10 +236,10 @@ void TFormConfig::TimerDatiTimer()
             const struct {
                 TNumericEdit *edit;
                 int param;
-            } edits[] = {{TabLambda->EditRifLambda, 5},        {TabLambda->EditRifSupFredda, 8},
-                         {TabLambda->EditRifInfFredda, 9},     {TabLambda->EditRifSupCalda, 10},
-                         {TabLambda->EditRifInfCalda, 11},     {TabEmissioni->EditLambdaOffset, 176},
-                         {TabEmissioni->EditLivEmulAlto, 71},  {TabEmissioni->EditLivEmulBasso, 72}};
+            } edits[] = {{TabLambda->EditRifLambda, 5},       {TabLambda->EditRifSupFredda, 8},
+                         {TabLambda->EditRifInfFredda, 9},    {TabLambda->EditRifSupCalda, 10},
+                         {TabLambda->EditRifInfCalda, 11},    {TabEmissioni->EditLambdaOffset, 176},
+                         {TabEmissioni->EditLivEmulAlto, 71}, {TabEmissioni->EditLivEmulBasso, 72}};
             for (const auto &e : edits) {
                 if (!e.edit)
                     continue;
@@ -276,8 +283,7 @@ void TFormConfig::TimerDatiTimer()
                 setShown(TabCambio->EditRpmTachimetro, false);
                 const uint8_t r = poll[0];
                 const int textId = (r & 0x10) ? 1012 : (r & 0x04) ? 1013 : (r & 0x08) ? 1014 : 1015;
-                Dialogs().messageBox(MessageText(textId),
-                                     qev::fromWindows1252(dm.Personalisation().GetAppName()),
+                Dialogs().messageBox(MessageText(textId), qev::fromWindows1252(dm.Personalisation().GetAppName()),
                                      textId == 1012 ? qev::MsgIcon::Information : qev::MsgIcon::Error);
                 ResetSequenceAcquisition();
             }
@@ -356,7 +362,7 @@ void TFormConfig::TimerDatiTimer()
                       {k->LabCorrFast1, 1, 6, 0x02, false}, {e->LabOxigen1, 1, 9, 0x08, true}};
         for (const auto &v : values) {
             const bool available = b[v.availability] & v.bit;
-            setText(v.label, !available ? notAvailable
+            setText(v.label, !available  ? notAvailable
                              : v.voltage ? ObdVoltageText(b[v.value])
                                          : ObdCorrectionText(b[v.value]));
         }

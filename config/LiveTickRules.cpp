@@ -40,7 +40,8 @@ TSensorName PressureSensorName(int offset, int slope, bool personalisedName)
 {
     const struct {
         int offset, slope, textId;
-    } pairs[] = {{-108, 542, 517}, {35, 826, 518}, {-444, 2222, 596}, {556, 2222, 596}, {-937, 2875, 980}, {0, 1000, 981}};
+    } pairs[] = {{-108, 542, 517}, {35, 826, 518},    {-444, 2222, 596},
+                 {556, 2222, 596}, {-937, 2875, 980}, {0, 1000, 981}};
     for (const auto &p : pairs)
         if (p.offset == offset && p.slope == slope)
             return {p.textId, QString()};
@@ -56,9 +57,12 @@ bool ObdIconsModel(int model, int subVersion)
     case 55:
     case 56:
     case 94:
-    case 99: return true;
-    case 88: return subVersion == 3;
-    default: return false;
+    case 99:
+        return true;
+    case 88:
+        return subVersion == 3;
+    default:
+        return false;
     }
 }
 
@@ -80,13 +84,20 @@ TObdIcons ObdIcons(uint8_t stateByte, bool infoShown, bool blinkTick)
 TObdTypeItem ObdTypeItem(int type)
 {
     switch (type) {
-    case 0: return {2, -1, true};
-    case 1: return {1, 3, true};
-    case 3: return {4, -1, true};
-    case 4: return {6, -1, true};
-    case 5: return {5, -1, true};
-    case 6: return {7, -1, true};
-    default: return {8, -1, false};
+    case 0:
+        return {2, -1, true};
+    case 1:
+        return {1, 3, true};
+    case 3:
+        return {4, -1, true};
+    case 4:
+        return {6, -1, true};
+    case 5:
+        return {5, -1, true};
+    case 6:
+        return {7, -1, true};
+    default:
+        return {8, -1, false};
     }
 }
 
@@ -170,7 +181,8 @@ TAutocalPhaseRule AutocalPhaseRule(int phase)
         r.textId = 877;
         r.overlayButton = TTriState::Off;
         break;
-    default: break;
+    default:
+        break;
     }
     return r;
 }

@@ -88,20 +88,26 @@ QString BafTemperatureText(uint8_t value, uint8_t byte12, const QString &notAvai
 QString FixedText(double value, int decimals);
 
 // Open loop: byte 2 bit 2 shows the label, any of bits 0, 3, 4 disables it.
-inline bool OpenLoopShown(uint8_t byte2) { return (byte2 & 0x04) != 0; }
-inline bool OpenLoopEnabled(uint8_t byte2) { return (byte2 & 0x19) == 0; }
+inline bool OpenLoopShown(uint8_t byte2)
+{
+    return (byte2 & 0x04) != 0;
+}
+inline bool OpenLoopEnabled(uint8_t byte2)
+{
+    return (byte2 & 0x19) == 0;
+}
 
 // ---- autocalibration status (packet 3 byte 6)
 // What a phase asks for: on a change of phase, and on every 40th tick.
 enum class TTriState { Keep, Off, On };
 struct TAutocalPhaseRule {
-    int textId = -1;                            // panel text on a change (-1: none)
+    int textId = -1;                                // panel text on a change (-1: none)
     TTriState endButtonOnChange = TTriState::Keep;  // ButtonAdAutocalEnd enabled on a change
     TTriState endButtonEveryTime = TTriState::Keep;
     TTriState overlayButton = TTriState::Keep;  // ButtonAutocalOverlay visible, every time
-    bool showKMapOnChange = false;  // PanelMappaKAutocal shown, the other views hidden, grid laid out
-    bool readPetrolMaps = false;    // every time: ReadPetrolMaps and the petrol grids repainted
-    bool readKMap = false;          // every time: counts and K-map rows read, K grids repainted
+    bool showKMapOnChange = false;              // PanelMappaKAutocal shown, the other views hidden, grid laid out
+    bool readPetrolMaps = false;                // every time: ReadPetrolMaps and the petrol grids repainted
+    bool readKMap = false;                      // every time: counts and K-map rows read, K grids repainted
     bool operator==(const TAutocalPhaseRule &) const = default;
 };
 TAutocalPhaseRule AutocalPhaseRule(int phase);

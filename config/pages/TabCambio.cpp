@@ -43,6 +43,34 @@ QPixmap warningPicture(int size)
     return pm;
 }
 
+// An hourglass: the ECU is busy acquiring.
+QPixmap busyPicture(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal l = 3, r = size - 3, t = 1.5, b = size - 1.5, m = size / 2.0;
+    QPainterPath glass;
+    glass.moveTo(l, t);
+    glass.lineTo(r, t);
+    glass.lineTo(m + 1, m);
+    glass.lineTo(r, b);
+    glass.lineTo(l, b);
+    glass.lineTo(m - 1, m);
+    glass.closeSubpath();
+    p.fillPath(glass, QColor(0xFF, 0xF4, 0xD0));
+    QPainterPath sand;
+    sand.moveTo(m, m + 1);
+    sand.lineTo(r - 1.5, b - 0.5);
+    sand.lineTo(l + 1.5, b - 0.5);
+    sand.closeSubpath();
+    p.fillPath(sand, QColor(0xD8, 0x9A, 0x20));
+    p.setPen(QPen(QColor(0x40, 0x30, 0x00), 1.2));
+    p.drawPath(glass);
+    return pm;
+}
+
 }  // namespace
 
 TTabCambio::TTabCambio(TFormConfig &form, QWidget *parent)
@@ -222,7 +250,8 @@ void TTabCambio::buildOptions()
     EditRpmTachimetro->hide();
     // While the ECU acquires: a busy mark and the state text, in the rpm
     // entry's place (never shown together with it).
-    LabelStatusInjAcq = caption(p, "LabelStatusInjAcq", QStringLiteral("\u231B"), lx, 36, 20);
+    LabelStatusInjAcq = caption(p, "LabelStatusInjAcq", QString(), lx, 36, 20);
+    LabelStatusInjAcq->setPixmap(busyPicture(16));
     LabelStatusInjAcq->setAlignment(Qt::AlignCenter);
     LabelStatoAcquisizioneSequenzaIniezione = caption(p, "LabelStatoAcquisizioneSequenzaIniezione",
                                                       QStringLiteral("Acquisizione in corso..."), lx + 24, 36, 340);

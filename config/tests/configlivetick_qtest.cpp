@@ -73,6 +73,7 @@ private slots:
     void sequencePollBoxWithoutNestedTick();
     void lambdaThresholds();
     void nothingWhileHidden();
+    void grabPagesWithLiveReadouts();
 
 private:
     void tick(int n = 1)
@@ -86,7 +87,10 @@ private:
         while (m_form->LiveTickCounter != counter)
             tick();
     }
-    void live(const QString &bytes) { QVERIFY2(m_ecu.setSwitch("packet_byte", bytes), qPrintable(m_ecu.errorString())); }
+    void live(const QString &bytes)
+    {
+        QVERIFY2(m_ecu.setSwitch("packet_byte", bytes), qPrintable(m_ecu.errorString()));
+    }
     void page(TConfigPage p)
     {
         m_form->SetActivePage(p);
@@ -422,9 +426,9 @@ void ConfigLiveTickTest::sequencePollBoxWithoutNestedTick()
 
 void ConfigLiveTickTest::lambdaThresholds()
 {
-    TNumericEdit *edits[] = {m_form->TabLambda->EditRifLambda,     m_form->TabLambda->EditRifSupFredda,
-                             m_form->TabLambda->EditRifInfFredda,  m_form->TabLambda->EditRifSupCalda,
-                             m_form->TabLambda->EditRifInfCalda,   m_form->TabEmissioni->EditLambdaOffset,
+    TNumericEdit *edits[] = {m_form->TabLambda->EditRifLambda,      m_form->TabLambda->EditRifSupFredda,
+                             m_form->TabLambda->EditRifInfFredda,   m_form->TabLambda->EditRifSupCalda,
+                             m_form->TabLambda->EditRifInfCalda,    m_form->TabEmissioni->EditLambdaOffset,
                              m_form->TabEmissioni->EditLivEmulAlto, m_form->TabEmissioni->EditLivEmulBasso};
     const int params[] = {5, 8, 9, 10, 11, 176, 71, 72};
     const QColor window = QApplication::palette(edits[0]).color(QPalette::Base);
@@ -467,7 +471,8 @@ void ConfigLiveTickTest::lambdaThresholds()
     for (size_t i = 0; i < std::size(edits); ++i) {
         QCOMPARE(edits[i]->palette().color(QPalette::Base), window);
         // As the edit shows it: to its precision (at most 0.02).
-        QVERIFY2(qAbs(edits[i]->GetValue() - m_dm->GetParamValue(params[i])) <= 0.021, qPrintable(edits[i]->objectName()));
+        QVERIFY2(qAbs(edits[i]->GetValue() - m_dm->GetParamValue(params[i])) <= 0.021,
+                 qPrintable(edits[i]->objectName()));
     }
     QVERIFY(edits[0]->GetValue() > 0);
 }
@@ -482,6 +487,29 @@ void ConfigLiveTickTest::nothingWhileHidden()
     tick();
     QCOMPARE(m_form->LiveTickCounter, 3u);
     QVERIFY(!m_form->TimerDati->isActive());
+}
+
+// The pages with the readouts the tick drives, as they look while shown
+// (saved for a look: /tmp/livetick_*.png).
+void ConfigLiveTickTest::grabPagesWithLiveReadouts()
+{
+    m_dm->SetRawValue(194, 10, 0xC0);
+    live(QStringLiteral("1:10:0,1:11:0,1:13:0,8:0:0x0E,8:1:0x0E,8:2:0x04,8:4:136,8:5:120,8:6:130,8:7:100,"
+                        "8:8:140,8:9:130,8:10:3,8:11:0xF6,8:12:0,8:13:90"));
+    page(TConfigPage::KCoefficienti);
+    tick();
+    QVERIFY(m_form->TabKCoefficienti->LabelOpenLoop->isVisible());
+    m_form->grab().save(QStringLiteral("/tmp/livetick_mappa.png"));
+    page(TConfigPage::Cambio);
+    TTabCambio *c = m_form->TabCambio;
+    c->PanelBaf->show();
+    c->PanelSequenceAcquisition->show();
+    c->LabelStatusInjAcq->show();
+    c->LabelStatoAcquisizioneSequenzaIniezione->setText(m_form->MessageText(1009));
+    c->LabelStatoAcquisizioneSequenzaIniezione->show();
+    tick();
+    QVERIFY(c->TAriaObdBaf->isVisible());
+    m_form->grab().save(QStringLiteral("/tmp/livetick_cambio.png"));
 }
 
 QTEST_MAIN(ConfigLiveTickTest)

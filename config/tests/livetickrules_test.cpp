@@ -12,8 +12,8 @@ TEST(LiveTickRules, PetrolContributionLed)
     const struct {
         int zona;
         TPetrolLed led;
-    } cases[] = {{0x00, TPetrolLed::Grey},   {0x08, TPetrolLed::Red},  {0x10, TPetrolLed::Yellow},
-                 {0x18, TPetrolLed::Red},    {0x01, TPetrolLed::Grey}, {0xE7, TPetrolLed::Grey}};
+    } cases[] = {{0x00, TPetrolLed::Grey}, {0x08, TPetrolLed::Red},  {0x10, TPetrolLed::Yellow},
+                 {0x18, TPetrolLed::Red},  {0x01, TPetrolLed::Grey}, {0xE7, TPetrolLed::Grey}};
     for (const auto &c : cases)
         EXPECT_EQ(PetrolContributionLed(c.zona), c.led) << c.zona;
 }
@@ -56,11 +56,17 @@ TEST(LiveTickRules, PressureSensorName)
         bool personalised;
         TSensorName name;
     } cases[] = {
-        {-108, 542, false, {517, {}}}, {35, 826, false, {518, {}}},   {-444, 2222, false, {596, {}}},
-        {556, 2222, false, {596, {}}}, {-937, 2875, false, {980, {}}}, {0, 1000, false, {981, {}}},
+        {-108, 542, false, {517, {}}},
+        {35, 826, false, {518, {}}},
+        {-444, 2222, false, {596, {}}},
+        {556, 2222, false, {596, {}}},
+        {-937, 2875, false, {980, {}}},
+        {0, 1000, false, {981, {}}},
         {125, 750, false, {-1, QStringLiteral("BOSCH")}},
         {125, 750, true, {-1, QStringLiteral("Dardel Type 97")}},
-        {-108, 542, true, {517, {}}},  {108, 542, false, {519, {}}},   {0, 0, false, {519, {}}},
+        {-108, 542, true, {517, {}}},
+        {108, 542, false, {519, {}}},
+        {0, 0, false, {519, {}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PressureSensorName(c.offset, c.slope, c.personalised), c.name) << c.offset << "," << c.slope;
@@ -92,8 +98,8 @@ TEST(LiveTickRules, ObdTypeItem)
     const struct {
         int type;
         TObdTypeItem item;
-    } cases[] = {{0, {2, -1, true}},  {1, {1, 3, true}},   {3, {4, -1, true}},  {4, {6, -1, true}},
-                 {5, {5, -1, true}},  {6, {7, -1, true}},  {2, {8, -1, false}}, {7, {8, -1, false}},
+    } cases[] = {{0, {2, -1, true}},    {1, {1, 3, true}},   {3, {4, -1, true}},  {4, {6, -1, true}},
+                 {5, {5, -1, true}},    {6, {7, -1, true}},  {2, {8, -1, false}}, {7, {8, -1, false}},
                  {255, {8, -1, false}}, {-1, {8, -1, false}}};
     for (const auto &c : cases)
         EXPECT_EQ(ObdTypeItem(c.type), c.item) << c.type;
@@ -104,9 +110,9 @@ TEST(LiveTickRules, ObdByteTexts)
     const struct {
         uint8_t b;
         const char *correction, *voltage;
-    } cases[] = {{128, "0.0", "0.64"},   {129, "0.8", "0.65"},   {127, "-0.8", "0.64"}, {136, "6.3", "0.68"},
-                 {120, "-6.3", "0.60"},  {0, "-100.0", "0.00"},  {255, "99.2", "1.28"}, {1, "-99.2", "0.01"},
-                 {140, "9.4", "0.70"},   {200, "56.3", "1.00"}};
+    } cases[] = {{128, "0.0", "0.64"},  {129, "0.8", "0.65"},  {127, "-0.8", "0.64"}, {136, "6.3", "0.68"},
+                 {120, "-6.3", "0.60"}, {0, "-100.0", "0.00"}, {255, "99.2", "1.28"}, {1, "-99.2", "0.01"},
+                 {140, "9.4", "0.70"},  {200, "56.3", "1.00"}};
     for (const auto &c : cases) {
         EXPECT_EQ(ObdCorrectionText(c.b), QString::fromLatin1(c.correction)) << int(c.b);
         EXPECT_EQ(ObdVoltageText(c.b), QString::fromLatin1(c.voltage)) << int(c.b);
