@@ -1,0 +1,132 @@
+// links: config qev_test_sim
+// One tick of the configuration screen's live refresh (TimerDatiTimer, every
+// 50 ms) against the simulated ECU, offscreen, on the pages with the most
+// work: MAPPA (the live packet, the OBD packet and the connection type),
+// AUTOCALIBRAZIONE on a 40th tick (the fault bytes, the autocalibration
+// packet, the counts and the twelve K-map rows), and MAPPA on a 20th tick
+// (with the fault bytes). A tick must stay under 2% of its period: 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "Clock.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
+#include "LibraryLoader.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "SimulatedEcu.h"
+#include "iodata.h"
+
+namespace {
+
+class TBenchDataModule : public TStreamDati {
+public:
+    using TStreamDati::TStreamDati;
+    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
+};
+
+// The screen shown over a connected simulated ECU of model 55.
+struct TScreen {
+    QTemporaryDir settings;
+    TPersonalisation pers;
+    qev::ScriptedDialogs dialogs;
+    qev::FakeClock clock;
+    QWidget main;
+    std::unique_ptr<TBenchDataModule> dm;
+    std::unique_ptr<TFormConfig> form;
+    qevtest::SimulatedEcu ecu;
+    QString error;
+
+    bool open()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+        if (!pers.load()) {
+            error = QStringLiteral("personalisation library missing");
+            return false;
+        }
+        pers.InitPers();
+        pers.InitPersonalisation();
+        dm = std::make_unique<TBenchDataModule>(pers, &clock, &dialogs, &main);
+        if (!ecu.attach(dm->QevConnection()->Link())) {
+            error = ecu.errorString();
+            return false;
+        }
+        ecu.useClock(&clock);
+        clock.advance(5000);  // a running engine
+        dm->setModel(55);
+        dm->SetRawValue(194, 10, 0xC0);  // OBD connection type and BAF readouts
+        // An OBD connection and an autocalibration computing the K map.
+        ecu.setSwitch("packet_byte", "8:0:0x0E,8:1:0x0E,8:2:0x04,8:10:3,8:12:0,3:6:5");
+        form = std::make_unique<TFormConfig>(*dm, &dialogs);
+        form->TranslateForm();
+        form->resize(1024, 745);
+        form->show();
+        form->TimerDati->stop();
+        return true;
+    }
+    ~TScreen()
+    {
+        form.reset();
+        ecu.release();
+        dm.reset();
+        qev::LibraryLoader::setSearchFolder(QString());
+    }
+};
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "configrefresh_bench";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication a(argc, argv);
+    return a;
+}
+
+// Ticks with the counter at `before` + 1 on `page`.
+void tickOn(benchmark::State &state, TConfigPage page, uint32_t before)
+{
+    app();
+    TScreen s;
+    if (!s.open()) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    s.form->SetActivePage(page);
+    // Once before timing: the one-off work of a change of phase.
+    s.form->LiveTickCounter = before;
+    s.form->TimerDatiTimer();
+    for (auto _ : state) {
+        s.form->LiveTickCounter = before;
+        s.form->TimerDatiTimer();
+        benchmark::DoNotOptimize(s.form->LiveTickCounter);
+    }
+    if (s.form->LiveTickCounter != (before + 1) % 100)
+        state.SkipWithError("the tick did not run");
+}
+
+void BM_TickMappaWithObd(benchmark::State &state)
+{
+    tickOn(state, TConfigPage::KCoefficienti, 0);
+}
+void BM_TickAutocalibration40th(benchmark::State &state)
+{
+    tickOn(state, TConfigPage::Autocalibrazione, 39);
+}
+void BM_TickMappa20thWithFaults(benchmark::State &state)
+{
+    tickOn(state, TConfigPage::KCoefficienti, 19);
+}
+
+BENCHMARK(BM_TickMappaWithObd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickAutocalibration40th)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickMappa20thWithFaults)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
