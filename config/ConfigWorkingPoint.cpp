@@ -174,6 +174,17 @@ struct TMarkerHook {
     }
 };
 
+// The K-map limits follow the K map's size: rebuilt (true) when it changed.
+bool followKMapSize(TFormConfig &f)
+{
+    const TStreamDati &dm = f.DataModule();
+    if (f.KMapRpmLimits.size() == size_t(std::max(0, dm.GetKMapColCount())) + 1 &&
+        f.KMapTimeLimits.size() == size_t(std::max(0, dm.GetKMapRowCount())) + 1)
+        return false;
+    f.ComputeKMapCellLimits();
+    return true;
+}
+
 }  // namespace
 
 // ---- the marker picture ------------------------------------------------------
@@ -254,16 +265,14 @@ void TFormConfig::UpdateKMapWorkingPoint()
     const int page = pageOf(TConfigPage::KCoefficienti);
     const uint32_t rpm = LiveRpm;
     const double time = freshUserValue(m_dm.TInjBenz);
+    // The limits follow the K map's size; new limits draw at once.
+    const bool rebuilt = followKMapSize(*this);
     // 1. Steady inputs drawn by this routine: every 51st call draws again.
-    if (rpm == LastDrawnRpm && time == LastDrawnKMapTime && LastDrawnPage == page && MarkerPage == page &&
+    if (!rebuilt && rpm == LastDrawnRpm && time == LastDrawnKMapTime && LastDrawnPage == page && MarkerPage == page &&
         MarkerRedrawCounter < kRedrawEvery) {
         ++MarkerRedrawCounter;
         return;
     }
-    // The limits follow the K map's size.
-    if (KMapRpmLimits.size() != size_t(m_dm.GetKMapColCount()) + 1 ||
-        KMapTimeLimits.size() != size_t(m_dm.GetKMapRowCount()) + 1)
-        ComputeKMapCellLimits();
     if (KMapRpmLimits.size() < 2 || KMapTimeLimits.size() < 2)
         return;
     // 2.
@@ -307,15 +316,13 @@ void TFormConfig::UpdateCorrectionZoneMarker()
     const int page = pageOf(TConfigPage::AutoTar);
     const uint32_t rpm = uint32_t(std::max(0, freshRoundedValue(m_dm.Giri)));
     const double time = freshUserValue(m_dm.TInjBenz);
+    const bool rebuilt = followKMapSize(*this);
     // 1.
-    if (rpm == LastDrawnRpm && time == LastDrawnCorrectionTime && LastDrawnPage == page &&
+    if (!rebuilt && rpm == LastDrawnRpm && time == LastDrawnCorrectionTime && LastDrawnPage == page &&
         MarkerRedrawCounter < kRedrawEvery) {
         ++MarkerRedrawCounter;
         return;
     }
-    if (KMapRpmLimits.size() != size_t(m_dm.GetKMapColCount()) + 1 ||
-        KMapTimeLimits.size() != size_t(m_dm.GetKMapRowCount()) + 1)
-        ComputeKMapCellLimits();
     if (KMapRpmLimits.size() < 2 || KMapTimeLimits.size() < 2)
         return;
     LastDrawnRpm = rpm;
@@ -419,12 +426,11 @@ void TFormConfig::UpdateFilterWorkingPoint()
     const int page = pageOf(TConfigPage::FiltroBenzina);
     const uint32_t rpm = LiveRpm;
     const double map = LiveManifoldPressure;
+    const bool rebuilt = followKMapSize(*this);
     // 1.
-    if (rpm == LastDrawnRpm && map == LastDrawnManifoldPressure && LastDrawnPage == page && MarkerPage == page)
+    if (!rebuilt && rpm == LastDrawnRpm && map == LastDrawnManifoldPressure && LastDrawnPage == page &&
+        MarkerPage == page)
         return;
-    if (KMapRpmLimits.size() != size_t(m_dm.GetKMapColCount()) + 1 ||
-        KMapTimeLimits.size() != size_t(m_dm.GetKMapRowCount()) + 1)
-        ComputeKMapCellLimits();
     // The filter map shows as many rows as the K map: its row limits are
     // searched over that many cells (at most the ones built).
     const size_t rows = std::min(size_t(std::max(0, m_dm.GetKMapRowCount())),
@@ -590,15 +596,13 @@ void TFormConfig::UpdatePetrolMapWorkingPoint()
     const int page = pageOf(TConfigPage::Autocalibrazione);
     const uint32_t rpm = LiveRpm;
     const double map = LiveManifoldPressure;
+    const bool rebuilt = followKMapSize(*this);
     // 1.
-    if (rpm == LastDrawnRpm && map == LastDrawnPetrolMapPressure && LastDrawnPage == page && MarkerPage == page &&
-        MarkerRedrawCounter < kRedrawEvery) {
+    if (!rebuilt && rpm == LastDrawnRpm && map == LastDrawnPetrolMapPressure && LastDrawnPage == page &&
+        MarkerPage == page && MarkerRedrawCounter < kRedrawEvery) {
         ++MarkerRedrawCounter;
         return;
     }
-    if (KMapRpmLimits.size() != size_t(m_dm.GetKMapColCount()) + 1 ||
-        KMapTimeLimits.size() != size_t(m_dm.GetKMapRowCount()) + 1)
-        ComputeKMapCellLimits();
     if (KMapRpmLimits.size() < 2 || PetrolMapLimits.size() < 2)
         return;
     // Both grids take the squares: the view may have changed since.
