@@ -1,6 +1,7 @@
 // The configuration screen's page refresh routines over a real, shown screen
-// (offscreen): the live cell and the marker of every page, the repaints they
-// cause, and a page change with a steady engine.
+// (offscreen, simulated ECU): the live cell and the marker of every page, the
+// repaints they cause, and a page change with a steady engine. The routines
+// are called by hand, the repaint test through one live tick.
 #include <QApplication>
 #include <QSettings>
 #include <QSet>
@@ -20,7 +21,9 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
+#include "QevConnection.h"
 #include "QevPacketData.h"
+#include "SimulatedEcu.h"
 #include "TabAutoTar.h"
 #include "TabAutocalibrazione.h"
 #include "TabCorrezioni.h"
@@ -124,6 +127,7 @@ private:
     QWidget m_main;
     std::unique_ptr<TStreamDati> m_dm;
     std::unique_ptr<TFormConfig> m_form;
+    qevtest::SimulatedEcu m_ecu;
 };
 
 void ConfigWorkingPointTest::initTestCase()
@@ -136,6 +140,8 @@ void ConfigWorkingPointTest::initTestCase()
     m_pers.InitPers();
     m_pers.InitPersonalisation();
     m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
     // Rising axes of every map (the screen builds its limits from them when shown).
     TStreamDati &dm = *m_dm;
     QVERIFY(dm.SetKMapSize(12, 12));
@@ -186,6 +192,7 @@ void ConfigWorkingPointTest::initTestCase()
 void ConfigWorkingPointTest::cleanupTestCase()
 {
     m_form.reset();
+    m_ecu.release();
     m_dm.reset();
     qev::LibraryLoader::setSearchFolder(QString());
 }
@@ -270,20 +277,28 @@ void ConfigWorkingPointTest::repaintsOnlyTheMarkerSquares()
     QevDrawGrid *g = f.TabKCoefficienti->DrawGridK;
     TPaintRecorder rec;
     rec.attach(g);
-    f.LiveRpm = uint32_t(m_dm->GetRifGiriK(3));
-    setTime(120);
-    f.UpdateKMapWorkingPoint();
-    QTest::qWait(0);
+    // The live packet: rpm (bytes 0, 1) and petrol injection time (8, 9).
+    auto tickWith = [this](int rpm, int timeRaw) {
+        QVERIFY2(m_ecu.setSwitch("packet_byte", QStringLiteral("1:0:%1,1:1:%2,1:8:%3,1:9:%4,1:10:0,1:11:0,1:13:0")
+                                                    .arg(rpm & 0xFF)
+                                                    .arg(rpm >> 8)
+                                                    .arg(timeRaw & 0xFF)
+                                                    .arg(timeRaw >> 8)),
+                 qPrintable(m_ecu.errorString()));
+        m_form->TimerDatiTimer();
+        m_form->TimerDati->stop();
+        QTest::qWait(0);
+    };
+    tickWith(m_dm->GetRifGiriK(3), 120);
+    QCOMPARE(f.LiveRpm, uint32_t(m_dm->GetRifGiriK(3)));
+    QCOMPARE(f.MarkerPage, int(TConfigPage::KCoefficienti));
     const QRect oldSquare = markerSquare(f.MarkerPosition.x, f.MarkerPosition.y);
 
     rec.cells.clear();
-    f.UpdateKMapWorkingPoint();  // steady
-    QTest::qWait(0);
+    tickWith(m_dm->GetRifGiriK(3), 120);  // steady
     QVERIFY(rec.cells.isEmpty());
 
-    f.LiveRpm = uint32_t(m_dm->GetRifGiriK(5)) + 10;
-    f.UpdateKMapWorkingPoint();
-    QTest::qWait(0);
+    tickWith(m_dm->GetRifGiriK(5) + 10, 120);
     const QRect newSquare = markerSquare(f.MarkerPosition.x, f.MarkerPosition.y);
     QVERIFY(!oldSquare.intersects(newSquare));
     const auto expected = cellsUnder(g, {oldSquare, newSquare});
