@@ -237,6 +237,9 @@ public:
     // The page whose routine placed MarkerPosition last (-1: none yet); a
     // routine of another page places it again even with steady inputs.
     int MarkerPage = -1;
+    // MarkerPage of the K map's marker placed on DrawGridKAutocal (the
+    // AUTOCALIBRAZIONE page showing its K map), whose cells are not DrawGridK's.
+    static constexpr int MarkerPageKAutocal = kConfigPageCount;
     // The page whose routine stored the shared last-drawn inputs last (-1:
     // none yet); a routine of another page takes its inputs as changed.
     int LastDrawnPage = -1;

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "CellLimits.h"
+#include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -211,7 +212,8 @@ void TFormConfig::HookWorkingPointMarkers()
     } grids[] = {
         {TabKCoefficienti ? TabKCoefficienti->DrawGridK : nullptr, kmap, TMarkerY::Map, true},
         {TabKCoefficienti ? TabKCoefficienti->DrawGridAdatta : nullptr, kmap, TMarkerY::Map, true},
-        {TabAutocalibrazione ? TabAutocalibrazione->DrawGridKAutocal : nullptr, kmap, TMarkerY::Map, true},
+        {TabAutocalibrazione ? TabAutocalibrazione->DrawGridKAutocal : nullptr, MarkerPageKAutocal, TMarkerY::Map,
+         true},
         {TabEmissioni ? TabEmissioni->DrawGridEmissioni : nullptr, emissions, TMarkerY::Map, true},
         {TabEmissioni ? TabEmissioni->DrawGridDelay : nullptr, emissions, TMarkerY::Delay, true},
         {TabFiltroBenzina ? TabFiltroBenzina->DrawGridFiltro : nullptr, filter, TMarkerY::Map, false},
@@ -263,13 +265,19 @@ void TFormConfig::LayoutMapGridWithAxis(QevDrawGrid *grid, QWidget *labelPanel, 
 void TFormConfig::UpdateKMapWorkingPoint()
 {
     const int page = pageOf(TConfigPage::KCoefficienti);
+    // On the AUTOCALIBRAZIONE page showing its K map the marker is placed in
+    // that grid's cells, kept apart from DrawGridK's by its own MarkerPage.
+    TTabAutocalibrazione *autocal = TabAutocalibrazione;
+    const bool onAutocal = autocal && ActivePage() == static_cast<TConfigPageBase *>(autocal) &&
+                           autocal->PanelMappaKAutocal && !autocal->PanelMappaKAutocal->isHidden();
+    const int markerPage = onAutocal ? MarkerPageKAutocal : page;
     const uint32_t rpm = LiveRpm;
     const double time = freshUserValue(m_dm.TInjBenz);
     // The limits follow the K map's size; new limits draw at once.
     const bool rebuilt = followKMapSize(*this);
     // 1. Steady inputs drawn by this routine: every 51st call draws again.
-    if (!rebuilt && rpm == LastDrawnRpm && time == LastDrawnKMapTime && LastDrawnPage == page && MarkerPage == page &&
-        MarkerRedrawCounter < kRedrawEvery) {
+    if (!rebuilt && rpm == LastDrawnRpm && time == LastDrawnKMapTime && LastDrawnPage == page &&
+        MarkerPage == markerPage && MarkerRedrawCounter < kRedrawEvery) {
         ++MarkerRedrawCounter;
         return;
     }
@@ -280,19 +288,20 @@ void TFormConfig::UpdateKMapWorkingPoint()
     LastDrawnKMapTime = time;
     LastDrawnPage = page;
     MarkerRedrawCounter = 0;
-    QevDrawGrid *const grids[] = {TabKCoefficienti ? TabKCoefficienti->DrawGridK : nullptr,
-                                  TabAutocalibrazione ? TabAutocalibrazione->DrawGridKAutocal : nullptr,
-                                  TabKCoefficienti ? TabKCoefficienti->DrawGridAdatta : nullptr};
+    QevDrawGrid *const kGrid = TabKCoefficienti ? TabKCoefficienti->DrawGridK : nullptr;
+    QevDrawGrid *const kAutocal = autocal ? autocal->DrawGridKAutocal : nullptr;
+    QevDrawGrid *const grids[] = {kGrid, kAutocal, TabKCoefficienti ? TabKCoefficienti->DrawGridAdatta : nullptr};
     // 3. The old square, when these grids show the marker.
-    if (MarkerPage == page)
+    if (MarkerPage == page || MarkerPage == MarkerPageKAutocal)
         for (QevDrawGrid *g : grids)
             repaintMarker(g, MarkerPosition.x, MarkerPosition.y, true);
     // 4.
     const int col = cfglimits::searchA(KMapRpmLimits, rpm);
     const int row = cfglimits::searchA(KMapTimeLimits, time);
     KMapLiveCell = {col, row};
-    // 5. Inside DrawGridK's cell.
-    const QRect cell = grids[0] ? grids[0]->CellRect(col + 1, row + 1) : QRect();
+    // 5. Inside the cell of the grid showing the map.
+    QevDrawGrid *const target = onAutocal ? kAutocal : kGrid;
+    const QRect cell = target ? target->CellRect(col + 1, row + 1) : QRect();
     if (cell.isEmpty()) {
         MarkerPosition = {kOffGrid, kOffGrid};
     } else {
@@ -300,7 +309,7 @@ void TFormConfig::UpdateKMapWorkingPoint()
         MarkerPosition.x = placeOnAxis(KMapRpmLimits, col, xs.a, xs.b, m_dm.GetRifGiriK(col), rpm);
         MarkerPosition.y = placeOnAxis(KMapTimeLimits, row, ys.a, ys.b, m_dm.GetRifTempiK(row), time);
     }
-    MarkerPage = page;
+    MarkerPage = markerPage;
     // 6.
     for (QevDrawGrid *g : grids)
         repaintMarker(g, MarkerPosition.x, MarkerPosition.y, true);

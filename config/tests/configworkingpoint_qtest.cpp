@@ -340,6 +340,20 @@ void ConfigWorkingPointTest::pageChangeWithSteadyEngine()
     QCOMPARE(f.MarkerPage, int(TConfigPage::KCoefficienti));
     QCOMPARE(f.MarkerPosition.x, kMarker.x);
     QCOMPARE(f.MarkerPosition.y, kMarker.y);
+    // The K map of the AUTOCALIBRAZIONE page has cells of its own.
+    page(TConfigPage::Autocalibrazione);
+    TTabAutocalibrazione *autocal = f.TabAutocalibrazione;
+    autocal->PanelMappaKAutocal->show();
+    f.UpdateKMapWorkingPoint();
+    QCOMPARE(f.MarkerPage, TFormConfig::MarkerPageKAutocal);
+    const QRect autocalCell = autocal->DrawGridKAutocal->CellRect(5, f.KMapLiveCell.row + 1);
+    QCOMPARE(f.MarkerPosition.x, autocalCell.x() + autocalCell.width() / 2);
+    QVERIFY(f.MarkerPosition.y >= autocalCell.y() && f.MarkerPosition.y <= bottom(autocalCell));
+    autocal->PanelMappaKAutocal->hide();
+    page(TConfigPage::KCoefficienti);
+    f.UpdateKMapWorkingPoint();
+    QCOMPARE(f.MarkerPosition.x, kMarker.x);
+    QCOMPARE(f.MarkerPosition.y, kMarker.y);
 
     // A one-row table whose input another page stored meanwhile.
     f.ComputePressCollCellLimits();
