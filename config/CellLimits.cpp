@@ -126,8 +126,7 @@ int variatorRow(const std::vector<double> &pressure, double v)
     return n - 1;
 }
 
-int correctionBallY(int row, int rowStep, double lo, double hi, double c, double v, double lastLimit,
-                    int scaleHeight)
+int correctionBallY(int row, int rowStep, double lo, double hi, double c, double v, double lastLimit, int scaleHeight)
 {
     if (v > lastLimit)
         return scaleHeight;

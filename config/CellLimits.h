@@ -53,7 +53,6 @@ int variatorRow(const std::vector<double> &pressure, double v);
 // Offset of the correction ball on its scale: at or below the K map's last
 // time limit, row x rowStep plus the place of v inside a span of rowStep
 // (cell lo..hi, breakpoint c); above it, the height of the scale.
-int correctionBallY(int row, int rowStep, double lo, double hi, double c, double v, double lastLimit,
-                    int scaleHeight);
+int correctionBallY(int row, int rowStep, double lo, double hi, double c, double v, double lastLimit, int scaleHeight);
 
 }  // namespace cfglimits

@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 #include "CellLimits.h"
 #include "ConfigPageBase.h"
@@ -82,8 +81,7 @@ void moveLiveCell(TLiveCell &cell, int live)
 
 // Place of v along one axis inside the pixel span [a, b] of cell `cell` of a
 // rule-A axis (cell < limits.size() - 1, as the searches give).
-template <class T>
-int placeOnAxis(const std::vector<T> &limits, int cell, int a, int b, double breakpoint, double v)
+template <class T> int placeOnAxis(const std::vector<T> &limits, int cell, int a, int b, double breakpoint, double v)
 {
     return cfglimits::placeInCell(a, b, double(limits[size_t(cell)]), double(limits[size_t(cell) + 1]), breakpoint, v,
                                   double(limits.back()));
@@ -250,8 +248,7 @@ void TFormConfig::LayoutMapGridWithAxis(QevDrawGrid *grid, QWidget *labelPanel, 
     // Every cell is followed by its grid line: the lines are kept out of the
     // cells' share so that the last column is not cut.
     const int line = grid->GridLineWidth();
-    const int colWidth =
-        columns > 1 ? std::max(1, (grid->ClientWidth() - first - columns * line) / (columns - 1)) : 1;
+    const int colWidth = columns > 1 ? std::max(1, (grid->ClientWidth() - first - columns * line) / (columns - 1)) : 1;
     const int rowHeight = std::max(1, (grid->ClientHeight() - rows * line) / rows);
     grid->SetDefaultColWidth(colWidth);
     grid->SetDefaultRowHeight(rowHeight);
@@ -339,8 +336,7 @@ void TFormConfig::UpdateCorrectionZoneMarker()
     LastDrawnPage = page;
     MarkerRedrawCounter = 0;
     // 2. The edit highlighted last goes back to the window colour.
-    setEditLook(carbEdit(t, CarbCellLoad, CarbCellZone), QApplication::palette().color(QPalette::Base),
-                t->ImageMappa);
+    setEditLook(carbEdit(t, CarbCellLoad, CarbCellZone), QApplication::palette().color(QPalette::Base), t->ImageMappa);
     // 3.
     const int col = cfglimits::searchA(KMapRpmLimits, rpm);
     const int row = cfglimits::searchA(KMapTimeLimits, time);
@@ -355,9 +351,9 @@ void TFormConfig::UpdateCorrectionZoneMarker()
     // 5, 6. The ball on its scale.
     if (!t->ImagePallino || !t->ImageGreenBall || !t->ImageRedBall)
         return;
-    CorrectionBallY = cfglimits::correctionBallY(row, CarbBallRowStep, KMapTimeLimits[size_t(row)],
-                                                 KMapTimeLimits[size_t(row) + 1], m_dm.GetRifTempiK(row), time,
-                                                 KMapTimeLimits.back(), t->ImagePallino->height());
+    CorrectionBallY =
+        cfglimits::correctionBallY(row, CarbBallRowStep, KMapTimeLimits[size_t(row)], KMapTimeLimits[size_t(row) + 1],
+                                   m_dm.GetRifTempiK(row), time, KMapTimeLimits.back(), t->ImagePallino->height());
     const int top = t->ImagePallino->y() + CorrectionBallY - 15;
     t->ImageGreenBall->move(t->ImageGreenBall->x(), top);
     t->ImageRedBall->move(t->ImageRedBall->x(), top);
@@ -415,8 +411,7 @@ void TFormConfig::UpdateEmissionsWorkingPoint()
         DelayMarkerY = kOffGrid;
     } else {
         const TSpan ys = rowSpan(delayCell);
-        DelayMarkerY =
-            placeOnAxis(EmisTimeLimits, timeRow, ys.a, ys.b, m_dm.GetEmissionMapRowTime(timeRow), time);
+        DelayMarkerY = placeOnAxis(EmisTimeLimits, timeRow, ys.a, ys.b, m_dm.GetEmissionMapRowTime(timeRow), time);
     }
     MarkerPage = page;
     // 5.

@@ -3,8 +3,8 @@
 // repaints they cause, and a page change with a steady engine. The routines
 // are called by hand, the repaint test through one live tick.
 #include <QApplication>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -20,8 +20,8 @@
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
-#include "QevDrawGrid.h"
 #include "QevConnection.h"
+#include "QevDrawGrid.h"
 #include "QevPacketData.h"
 #include "SimulatedEcu.h"
 #include "TabAutoTar.h"
@@ -306,9 +306,7 @@ void ConfigWorkingPointTest::repaintsOnlyTheMarkerSquares()
     QCOMPARE(rec.cells, expected);
 
     // The ball is painted at the marker: green on gas, red on petrol.
-    const auto colourAtMarker = [&] {
-        return g->grab().toImage().pixelColor(f.MarkerPosition.x, f.MarkerPosition.y);
-    };
+    const auto colourAtMarker = [&] { return g->grab().toImage().pixelColor(f.MarkerPosition.x, f.MarkerPosition.y); };
     QColor c = colourAtMarker();
     QVERIFY2(c.red() > 150 && c.green() < 120, qPrintable(c.name()));
     f.LiveFlagStatus1 = 0x10;
@@ -614,12 +612,12 @@ void ConfigWorkingPointTest::limitsNotBuiltYet()
     fresh.LiveRpm = 3000;
     fresh.LiveManifoldPressure = 0.8;
     fresh.LivePressure = 1.2;
-    for (auto update : {&TFormConfig::UpdateKMapWorkingPoint, &TFormConfig::UpdateCorrectionZoneMarker,
-                        &TFormConfig::UpdateEmissionsWorkingPoint, &TFormConfig::UpdateFilterWorkingPoint,
-                        &TFormConfig::UpdateGasTempColumn, &TFormConfig::UpdateReducerTempColumn,
-                        &TFormConfig::UpdatePressDiffColumn, &TFormConfig::UpdatePressCollColumn,
-                        &TFormConfig::UpdateVariatorCell, &TFormConfig::UpdateSplitFuelColumn,
-                        &TFormConfig::UpdatePetrolMapWorkingPoint})
+    for (auto update :
+         {&TFormConfig::UpdateKMapWorkingPoint, &TFormConfig::UpdateCorrectionZoneMarker,
+          &TFormConfig::UpdateEmissionsWorkingPoint, &TFormConfig::UpdateFilterWorkingPoint,
+          &TFormConfig::UpdateGasTempColumn, &TFormConfig::UpdateReducerTempColumn, &TFormConfig::UpdatePressDiffColumn,
+          &TFormConfig::UpdatePressCollColumn, &TFormConfig::UpdateVariatorCell, &TFormConfig::UpdateSplitFuelColumn,
+          &TFormConfig::UpdatePetrolMapWorkingPoint})
         (fresh.*update)();
     // The K-map routines build their own limits; the one-row tables are one
     // column wide without theirs.
