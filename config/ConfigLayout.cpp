@@ -54,21 +54,15 @@ int bottomOf(const QWidget *w)
 }
 
 // Exact fit of a grid's cells to its client area.
-void exactFit(QevDrawGrid *g)
+// Equal cells that fill the client area, each followed by its grid line, so
+// that the last column and row are not cut.
+void fitCells(QevDrawGrid *g)
 {
     const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
-    g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols));
-    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows));
-    g->SetClientSize(g->DefaultColWidth() * cols, g->DefaultRowHeight() * rows);
-}
-
-// Fit with one pixel of line after every cell.
-void fitWithLines(QevDrawGrid *g)
-{
-    const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
-    g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - 1));
-    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows - 1));
-    g->SetClientSize((g->DefaultColWidth() + 1) * cols, (g->DefaultRowHeight() + 1) * rows);
+    const int line = g->GridLineWidth();
+    g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - line));
+    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows - line));
+    g->SetClientSize((g->DefaultColWidth() + line) * cols, (g->DefaultRowHeight() + line) * rows);
 }
 
 // The grid's client width becomes `width` (its frame kept).
@@ -515,7 +509,7 @@ void TFormConfig::FormResize()
         emissions->SetColCount(13);
         emissions->SetRowCount(5);
         setWidth(emissions, widthOf("PanelMappaEmissioni", 0.84));
-        exactFit(emissions);
+        fitCells(emissions);
     }
     if (QevDrawGrid *k = grid("DrawGridK")) {
         k->SetColCount(kCols + 1);
@@ -526,19 +520,21 @@ void TFormConfig::FormResize()
         if (TPanelImage *corner = PanelLabelMappa; corner && corner->parentWidget() == k->parentWidget())
             first = std::max(1, corner->x() + corner->width() - k->x());
         // A map of one column has only its axis column: no division by zero.
-        const int colWidth = cols > 1 ? std::max(1, (k->ClientWidth() - first) / (cols - 1)) : 1;
+        // Every cell is followed by its grid line.
+        const int line = k->GridLineWidth();
+        const int colWidth = cols > 1 ? std::max(1, (k->ClientWidth() - first - cols * line) / (cols - 1)) : 1;
         k->SetDefaultColWidth(colWidth);
-        k->SetDefaultRowHeight(std::max(1, k->ClientHeight() / rows));
+        k->SetDefaultRowHeight(std::max(1, k->ClientHeight() / rows - line));
         k->SetColWidth(0, first);
-        k->SetClientSize(first + (cols - 1) * colWidth, k->DefaultRowHeight() * rows);
+        k->SetClientSize(first + (cols - 1) * colWidth + cols * line, (k->DefaultRowHeight() + line) * rows);
     }
     for (const char *name : {"DrawGridTempGas", "DrawGridTempRid"})
         if (QevDrawGrid *g = grid(name)) {
             setWidth(g, widthOf("PanelImageCorrezioni", 0.8));
-            exactFit(g);
+            fitCells(g);
         }
     if (QevDrawGrid *g = grid("DrawGridSplitFuel"))
-        fitWithLines(g);
+        fitCells(g);
     QevDrawGrid *difMax = grid("DrawGridDifMaxLevel");
     for (QevDrawGrid *g : {difMax, grid("DrawGridAnticipo")}) {
         if (!g)
@@ -546,8 +542,9 @@ void TFormConfig::FormResize()
         g->SetColCount(13);
         g->SetRowCount(1);
         setWidth(g, widthOf("PanelMappaEmissioni", 0.84));
-        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / 13));
-        g->SetClientSize(g->DefaultColWidth() * 13, g->DefaultRowHeight());
+        const int line = g->GridLineWidth();
+        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / 13 - line));
+        g->SetClientSize((g->DefaultColWidth() + line) * 13, g->DefaultRowHeight() + line);
     }
     if (emissions && difMax)
         difMax->move(difMax->x(), emissions->y() + emissions->height());
@@ -557,28 +554,28 @@ void TFormConfig::FormResize()
     }
     if (QevDrawGrid *g = grid("DrawGridDelay")) {
         setWidth(g, widthOf("PanelMappaEmissioni", 0.84));
-        const int cols = std::max(1, g->ColCount());
-        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - 1));
-        g->SetClientSize((g->DefaultColWidth() + 1) * cols, (g->DefaultRowHeight() + 1) * g->RowCount());
+        const int cols = std::max(1, g->ColCount()), line = g->GridLineWidth();
+        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - line));
+        g->SetClientSize((g->DefaultColWidth() + line) * cols, (g->DefaultRowHeight() + line) * g->RowCount());
     }
     if (QevDrawGrid *g = grid("DrawGridFiltro")) {
         g->SetColCount(kCols + 1);
         g->SetRowCount(kRows + 1);
         setWidth(g, widthOf("PanelImageFiltro", 0.95));
-        fitWithLines(g);
+        fitCells(g);
     }
     if (QevDrawGrid *g = grid("DrawGridSgancio")) {
         g->SetColCount(kCols + 1);
         setWidth(g, widthOf("PanelImageFiltro", 0.95));
-        fitWithLines(g);
+        fitCells(g);
     }
     if (QevDrawGrid *g = grid("DrawGridPressDiff")) {
         setWidth(g, widthOf("PanelImageCorrezioni", 0.97));
-        fitWithLines(g);
+        fitCells(g);
     }
     if (QevDrawGrid *g = grid("DrawGridPressColl")) {
         setWidth(g, widthOf("PanelPressioni", 0.97));
-        fitWithLines(g);
+        fitCells(g);
     }
     if (QevDrawGrid *g = grid("DrawGridTemp"); g && TabTemp) {
         setWidth(g, int(TabTemp->width() * 0.675));
@@ -594,11 +591,11 @@ void TFormConfig::FormResize()
         QWidget *cell = w("ImageCellTemp");
         if (cell && cell->height() > 0)
             g->SetClientHeight(g->RowCount() * cell->height());
-        exactFit(g);
+        fitCells(g);
     }
     if (QevDrawGrid *g = grid("DrawGridTest"); g && TabTest) {
         setWidth(g, int(TabTest->width() * 0.85));
-        fitWithLines(g);
+        fitCells(g);
         g->move(width() * 30 / 800, g->y());
     }
 }

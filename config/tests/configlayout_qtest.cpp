@@ -233,19 +233,28 @@ void ConfigLayoutTest::gridFit()
     auto grid = [&form](const char *name) { return form.findChild<QevDrawGrid *>(QString::fromLatin1(name)); };
     QCOMPARE(grid("DrawGridTest")->x(), testLeft);
 
-    // Exact fit and fit with lines: the client area is whole cells.
+    // The client area is whole cells, each with its grid line after it, so no
+    // last column or row is cut.
+    auto wholeCells = [](QevDrawGrid *g) {
+        int w = 0, h = 0;
+        for (int c = 0; c < g->ColCount(); ++c)
+            w += g->ColWidth(c) + g->GridLineWidth();
+        for (int r = 0; r < g->RowCount(); ++r)
+            h += g->RowHeight(r) + g->GridLineWidth();
+        return g->ClientWidth() == w && g->ClientHeight() == h;
+    };
     QevDrawGrid *emissions = grid("DrawGridEmissioni");
     QCOMPARE(emissions->ColCount(), 13);
     QCOMPARE(emissions->RowCount(), 5);
-    QCOMPARE(emissions->ClientWidth(), emissions->DefaultColWidth() * 13);
     QevDrawGrid *filter = grid("DrawGridFiltro");
     QCOMPARE(filter->ColCount(), dm->GetKMapColCount() + 1);
-    QCOMPARE(filter->ClientWidth(), (filter->DefaultColWidth() + 1) * filter->ColCount());
     // The K map: axis column up to the corner caption, the rest shared.
     QevDrawGrid *k = grid("DrawGridK");
     QCOMPARE(k->ColCount(), dm->GetKMapColCount() + 1);
-    QCOMPARE(k->ClientWidth(), k->ColWidth(0) + (k->ColCount() - 1) * k->DefaultColWidth());
     QCOMPARE(k->ColWidth(0), form.PanelLabelMappa->x() + form.PanelLabelMappa->width() - k->x());
+    for (const char *name : {"DrawGridEmissioni", "DrawGridDelay", "DrawGridAnticipo", "DrawGridDifMaxLevel",
+                             "DrawGridFiltro", "DrawGridK", "DrawGridTempGas", "DrawGridPressDiff"})
+        QVERIFY2(wholeCells(grid(name)), name);
     // The one-row tables lie under the emissions map.
     QCOMPARE(grid("DrawGridDifMaxLevel")->y(), emissions->y() + emissions->height());
     // Every grid of the pages stays inside its panel.
