@@ -240,9 +240,21 @@ public:
     // MarkerPage of the K map's marker placed on DrawGridKAutocal (the
     // AUTOCALIBRAZIONE page showing its K map), whose cells are not DrawGridK's.
     static constexpr int MarkerPageKAutocal = kConfigPageCount;
-    // The page whose routine stored the shared last-drawn inputs last (-1:
-    // none yet); a routine of another page takes its inputs as changed.
-    int LastDrawnPage = -1;
+    // The inputs each routine drew for, its own copy: the shared last-drawn
+    // fields above are also stored by the other routines (of other pages), so
+    // a routine's steady test compares with what it drew itself. Not valid
+    // until the routine first draws.
+    enum TDrawingRoutine {
+        drKMap, drCorrection, drEmissions, drFilter, drGasTemp, drReducerTemp,
+        drPressDiff, drPressColl, drVariator, drPetrolMap, drCount
+    };
+    struct TDrawnInputs {
+        bool valid = false;
+        uint32_t rpm = 0;
+        double a = 0, b = 0;
+        bool same(uint32_t r, double x, double y = 0) const { return valid && rpm == r && a == x && b == y; }
+    };
+    std::array<TDrawnInputs, drCount> DrawnInputs{};
     int CarbBallRowStep = 0;
     int CorrectionBallY = 0;
 

@@ -10,9 +10,9 @@
 // The last-drawn inputs are partly shared between routines (the rpm, the
 // manifold pressure) and MarkerPosition is shared by the K-map, emissions,
 // filter and petrol-map grids. So that a routine never takes another page's
-// drawing for its own, LastDrawnPage names the page whose routine stored the
-// inputs last and MarkerPage the one whose routine placed the marker: a
-// routine of another page takes its inputs as changed and draws again.
+// drawing for its own, each routine's steady test uses the inputs it drew
+// for itself (DrawnInputs), and MarkerPage names the page whose routine
+// placed the marker: a marker routine of another page draws again.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -273,8 +273,8 @@ void TFormConfig::UpdateKMapWorkingPoint()
     // The limits follow the K map's size; new limits draw at once.
     const bool rebuilt = followKMapSize(*this);
     // 1. Steady inputs drawn by this routine: every 51st call draws again.
-    if (!rebuilt && rpm == LastDrawnRpm && time == LastDrawnKMapTime && LastDrawnPage == page &&
-        MarkerPage == markerPage && MarkerRedrawCounter < kRedrawEvery) {
+    if (!rebuilt && DrawnInputs[drKMap].same(rpm, time) && MarkerPage == markerPage &&
+        MarkerRedrawCounter < kRedrawEvery) {
         ++MarkerRedrawCounter;
         return;
     }
@@ -283,7 +283,7 @@ void TFormConfig::UpdateKMapWorkingPoint()
     // 2.
     LastDrawnRpm = rpm;
     LastDrawnKMapTime = time;
-    LastDrawnPage = page;
+    DrawnInputs[drKMap] = {true, rpm, time};
     MarkerRedrawCounter = 0;
     QevDrawGrid *const kGrid = TabKCoefficienti ? TabKCoefficienti->DrawGridK : nullptr;
     QevDrawGrid *const kAutocal = autocal ? autocal->DrawGridKAutocal : nullptr;
@@ -319,13 +319,11 @@ void TFormConfig::UpdateCorrectionZoneMarker()
     TTabAutoTar *t = TabAutoTar;
     if (!t)
         return;
-    const int page = pageOf(TConfigPage::AutoTar);
     const uint32_t rpm = uint32_t(std::max(0, freshRoundedValue(m_dm.Giri)));
     const double time = freshUserValue(m_dm.TInjBenz);
     const bool rebuilt = followKMapSize(*this);
     // 1.
-    if (!rebuilt && rpm == LastDrawnRpm && time == LastDrawnCorrectionTime && LastDrawnPage == page &&
-        MarkerRedrawCounter < kRedrawEvery) {
+    if (!rebuilt && DrawnInputs[drCorrection].same(rpm, time) && MarkerRedrawCounter < kRedrawEvery) {
         ++MarkerRedrawCounter;
         return;
     }
@@ -333,7 +331,7 @@ void TFormConfig::UpdateCorrectionZoneMarker()
         return;
     LastDrawnRpm = rpm;
     LastDrawnCorrectionTime = time;
-    LastDrawnPage = page;
+    DrawnInputs[drCorrection] = {true, rpm, time};
     MarkerRedrawCounter = 0;
     // 2. The edit highlighted last goes back to the window colour.
     setEditLook(carbEdit(t, CarbCellLoad, CarbCellZone), QApplication::palette().color(QPalette::Base), t->ImageMappa);
@@ -374,8 +372,7 @@ void TFormConfig::UpdateEmissionsWorkingPoint()
     const double map = LiveManifoldPressure;
     const double time = freshUserValue(m_dm.TInjBenz);
     // 1. No forced redraw here.
-    if (rpm == LastDrawnRpm && map == LastDrawnManifoldPressure && time == LastDrawnEmissionsTime &&
-        LastDrawnPage == page && MarkerPage == page)
+    if (DrawnInputs[drEmissions].same(rpm, map, time) && MarkerPage == page)
         return;
     if (EmisRpmLimits.size() < 2 || EmisMapLimits.size() < 2 || EmisTimeLimits.size() < 2)
         return;
@@ -389,7 +386,7 @@ void TFormConfig::UpdateEmissionsWorkingPoint()
     LastDrawnRpm = rpm;
     LastDrawnManifoldPressure = map;
     LastDrawnEmissionsTime = time;
-    LastDrawnPage = page;
+    DrawnInputs[drEmissions] = {true, rpm, map, time};
     // 3.
     const int col = cfglimits::searchA(EmisRpmLimits, rpm);
     const int mapRow = cfglimits::searchA(EmisMapLimits, map);
@@ -432,8 +429,7 @@ void TFormConfig::UpdateFilterWorkingPoint()
     const double map = LiveManifoldPressure;
     const bool rebuilt = followKMapSize(*this);
     // 1.
-    if (!rebuilt && rpm == LastDrawnRpm && map == LastDrawnManifoldPressure && LastDrawnPage == page &&
-        MarkerPage == page)
+    if (!rebuilt && DrawnInputs[drFilter].same(rpm, map) && MarkerPage == page)
         return;
     // The filter map shows as many rows as the K map: its row limits are
     // searched over that many cells (at most the ones built).
@@ -450,7 +446,7 @@ void TFormConfig::UpdateFilterWorkingPoint()
     repaintCell(t->DrawGridSgancio, cells.FilterCol.live + 1, 1);
     LastDrawnRpm = rpm;
     LastDrawnManifoldPressure = map;
-    LastDrawnPage = page;
+    DrawnInputs[drFilter] = {true, rpm, map};
     // 3.
     const int col = cfglimits::searchA(KMapRpmLimits, rpm);
     const int row = cfglimits::searchA(rowLimits, map);
@@ -491,12 +487,11 @@ void moveLiveColumn(QevDrawGrid *grid, TLiveCell &cell, int col)
 
 void TFormConfig::UpdateGasTempColumn()
 {
-    const int page = pageOf(TConfigPage::Correzioni);
     const int v = freshRoundedValue(m_dm.TempGas);
-    if (v == LastDrawnGasTemp && LastDrawnPage == page)
+    if (DrawnInputs[drGasTemp].same(0, v))
         return;
     LastDrawnGasTemp = v;
-    LastDrawnPage = page;
+    DrawnInputs[drGasTemp] = {true, 0, double(v)};
     std::array<int, 10> ref{};
     for (int i = 0; i < 10; ++i)
         ref[size_t(i)] = m_dm.GetGasTempRef(i);
@@ -506,12 +501,11 @@ void TFormConfig::UpdateGasTempColumn()
 
 void TFormConfig::UpdateReducerTempColumn()
 {
-    const int page = pageOf(TConfigPage::Correzioni);
     const int v = freshRoundedValue(m_dm.TempRid);
-    if (v == LastDrawnReducerTemp && LastDrawnPage == page)
+    if (DrawnInputs[drReducerTemp].same(0, v))
         return;
     LastDrawnReducerTemp = v;
-    LastDrawnPage = page;
+    DrawnInputs[drReducerTemp] = {true, 0, double(v)};
     std::array<int, 10> ref{};
     for (int i = 0; i < 10; ++i)
         ref[size_t(i)] = m_dm.GetReducerTempRef(i);
@@ -521,24 +515,22 @@ void TFormConfig::UpdateReducerTempColumn()
 
 void TFormConfig::UpdatePressDiffColumn()
 {
-    const int page = pageOf(TConfigPage::Correzioni);
     const double v = LivePressure;
-    if (v == LastDrawnPressure && LastDrawnPage == page)
+    if (DrawnInputs[drPressDiff].same(0, v))
         return;
     LastDrawnPressure = v;
-    LastDrawnPage = page;
+    DrawnInputs[drPressDiff] = {true, 0, v};
     moveLiveColumn(TabCorrezioni ? TabCorrezioni->DrawGridPressDiff : nullptr, OperatingPointCells.PressDiffCol,
                    cfglimits::searchB(PressDiffLimits, v));
 }
 
 void TFormConfig::UpdatePressCollColumn()
 {
-    const int page = pageOf(TConfigPage::Correzioni);
     const double v = LiveManifoldPressure;
-    if (v == LastDrawnManifoldPressure && LastDrawnPage == page)
+    if (DrawnInputs[drPressColl].same(0, v))
         return;
     LastDrawnManifoldPressure = v;
-    LastDrawnPage = page;
+    DrawnInputs[drPressColl] = {true, 0, v};
     moveLiveColumn(TabCorrezioni ? TabCorrezioni->DrawGridPressColl : nullptr, OperatingPointCells.PressCollCol,
                    cfglimits::searchB(PressCollLimits, v));
 }
@@ -548,7 +540,6 @@ void TFormConfig::UpdateSplitFuelColumn()
     // No unchanged test: the sum is searched on every call.
     LastDrawnPressure = LivePressure;
     LastDrawnManifoldPressure = LiveManifoldPressure;
-    LastDrawnPage = pageOf(TConfigPage::Benzina);
     moveLiveColumn(TabBenzina ? TabBenzina->DrawGridSplitFuel : nullptr, OperatingPointCells.SplitFuelCol,
                    cfglimits::searchB(SplitFuelLimits, LivePressure + LiveManifoldPressure));
 }
@@ -557,15 +548,14 @@ void TFormConfig::UpdateSplitFuelColumn()
 
 void TFormConfig::UpdateVariatorCell()
 {
-    const int page = pageOf(TConfigPage::Variatore);
     const uint32_t rpm = LiveRpm;
     const double map = LiveManifoldPressure;
     // 1.
-    if (rpm == LastDrawnRpm && map == LastDrawnManifoldPressure && LastDrawnPage == page)
+    if (DrawnInputs[drVariator].same(rpm, map))
         return;
     LastDrawnRpm = rpm;
     LastDrawnManifoldPressure = map;
-    LastDrawnPage = page;
+    DrawnInputs[drVariator] = {true, rpm, map};
     TOperatingPointCells &cells = OperatingPointCells;
     // 2, 3. Without the pressure rows (parameter 45) the row is -1.
     std::vector<int> rpms;
@@ -602,8 +592,8 @@ void TFormConfig::UpdatePetrolMapWorkingPoint()
     const double map = LiveManifoldPressure;
     const bool rebuilt = followKMapSize(*this);
     // 1.
-    if (!rebuilt && rpm == LastDrawnRpm && map == LastDrawnPetrolMapPressure && LastDrawnPage == page &&
-        MarkerPage == page && MarkerRedrawCounter < kRedrawEvery) {
+    if (!rebuilt && DrawnInputs[drPetrolMap].same(rpm, map) && MarkerPage == page &&
+        MarkerRedrawCounter < kRedrawEvery) {
         ++MarkerRedrawCounter;
         return;
     }
@@ -617,7 +607,7 @@ void TFormConfig::UpdatePetrolMapWorkingPoint()
             repaintMarker(g, MarkerPosition.x, MarkerPosition.y, true);
     LastDrawnRpm = rpm;
     LastDrawnPetrolMapPressure = map;
-    LastDrawnPage = page;
+    DrawnInputs[drPetrolMap] = {true, rpm, map};
     MarkerRedrawCounter = 0;
     // 3, 4.
     const int col = cfglimits::searchA(KMapRpmLimits, rpm);

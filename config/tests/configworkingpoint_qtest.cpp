@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
 #include <QtTest>
 #include <array>
 #include <cstring>
@@ -47,12 +48,24 @@ void setRaw(TQevPacketData *item, int raw)
     item->SetFromPacketBuffer(record.data(), int(record.size()));
 }
 
-// The cells a grid paints, recorded after whatever it draws.
+// The cells a grid paints, recorded after whatever it draws; the grid gets
+// its own drawing back when the recorder goes.
 struct TPaintRecorder {
     QSet<QPair<int, int>> cells;
+    std::vector<std::pair<QPointer<QevDrawGrid>, TDrawCellEvent>> attached;
+    TPaintRecorder() = default;
+    TPaintRecorder(const TPaintRecorder &) = delete;
+    TPaintRecorder &operator=(const TPaintRecorder &) = delete;
+    ~TPaintRecorder()
+    {
+        for (auto &[grid, previous] : attached)
+            if (grid)
+                grid->OnDrawCell = previous;
+    }
     void attach(QevDrawGrid *g)
     {
         TDrawCellEvent previous = g->OnDrawCell;
+        attached.emplace_back(g, previous);
         g->OnDrawCell = [this, previous](QevDrawGrid *s, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
             cells.insert({c, r});
             if (previous)
@@ -353,18 +366,25 @@ void ConfigWorkingPointTest::pageChangeWithSteadyEngine()
     QCOMPARE(f.MarkerPosition.x, kMarker.x);
     QCOMPARE(f.MarkerPosition.y, kMarker.y);
 
-    // A one-row table whose input another page stored meanwhile.
+    // A one-row table whose input another page stored meanwhile, with the
+    // page's routines in the live tick's order.
     f.ComputePressCollCellLimits();
     const double low = f.PressCollLimits.front() - 0.01, high = f.PressCollLimits.back() + 0.5;
+    auto correctionsPage = [&f] {
+        f.UpdateGasTempColumn();
+        f.UpdateReducerTempColumn();
+        f.UpdatePressDiffColumn();
+        f.UpdatePressCollColumn();
+    };
     page(TConfigPage::Correzioni);
     f.LiveManifoldPressure = low;
-    f.UpdatePressCollColumn();
+    correctionsPage();
     QCOMPARE(f.OperatingPointCells.PressCollCol.live, 0);
     page(TConfigPage::Variatore);
     f.LiveManifoldPressure = high;
     f.UpdateVariatorCell();
     page(TConfigPage::Correzioni);
-    f.UpdatePressCollColumn();
+    correctionsPage();
     QCOMPARE(f.OperatingPointCells.PressCollCol.live, int(f.PressCollLimits.size()));
 }
 
