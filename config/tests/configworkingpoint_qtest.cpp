@@ -121,6 +121,7 @@ private slots:
     void correctionEditAndBall();
     void petrolMapMarker();
     void limitsNotBuiltYet();
+    void markerFollowsTheEngine();
     void layoutUnderTheAxisLabel();
 
 private:
@@ -680,6 +681,40 @@ void ConfigWorkingPointTest::layoutUnderTheAxisLabel()
         QVERIFY(right(last) + grid->GridLineWidth() <= grid->contentsRect().right() + 1);
         QVERIFY(bottom(last) + grid->GridLineWidth() <= grid->contentsRect().bottom() + 1);
     }
+}
+
+// The simulated engine starts, idles and revs: tick after tick the K-map
+// marker follows its operating point and always lies in the live cell.
+void ConfigWorkingPointTest::markerFollowsTheEngine()
+{
+    TFormConfig &f = form();
+    page(TConfigPage::KCoefficienti);
+    QevDrawGrid *g = f.TabKCoefficienti->DrawGridK;
+    QVERIFY(m_ecu.setSwitch("packet_byte", ""));
+    QVERIFY(m_ecu.setSwitch("engine", "auto"));
+    QSet<int> columns, rows;
+    for (int tick = 0; tick < 15000 / 50; ++tick) {
+        m_clock.advance(50);
+        f.TimerDatiTimer();
+        f.TimerDati->stop();
+        const int col = f.KMapLiveCell.col, row = f.KMapLiveCell.row;
+        QCOMPARE(col, cfglimits::searchA(f.KMapRpmLimits, f.LiveRpm));
+        QCOMPARE(row, cfglimits::searchA(f.KMapTimeLimits, m_dm->TInjBenz->GetUserValue()));
+        const QRect cell = g->CellRect(col + 1, row + 1);
+        QVERIFY2(f.MarkerPosition.x >= cell.left() && f.MarkerPosition.x <= cell.left() + cell.width() &&
+                     f.MarkerPosition.y >= cell.top() && f.MarkerPosition.y <= cell.top() + cell.height(),
+                 qPrintable(QStringLiteral("tick %1: marker (%2, %3) outside cell (%4, %5)")
+                                .arg(tick)
+                                .arg(f.MarkerPosition.x)
+                                .arg(f.MarkerPosition.y)
+                                .arg(col)
+                                .arg(row)));
+        columns.insert(col);
+        rows.insert(row);
+    }
+    // Idle and the rev reach several columns and rows.
+    QVERIFY2(columns.size() >= 3, qPrintable(QString::number(columns.size())));
+    QVERIFY2(rows.size() >= 2, qPrintable(QString::number(rows.size())));
 }
 
 QTEST_MAIN(ConfigWorkingPointTest)
