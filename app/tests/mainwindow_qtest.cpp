@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "About.h"
+#include "EditionFixture.h"
 #include "EncryptedFile.h"
 #include "LoginManagementForm.h"
 #include "LoginUtility.h"
@@ -66,13 +67,9 @@ private:
 
 void MainWindowTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     qputenv("HOME", m_settings.path().toUtf8());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
 }
 
 void MainWindowTest::init()

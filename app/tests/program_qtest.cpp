@@ -12,6 +12,7 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "EncryptedFile.h"
 #include "FirmwareHeader.h"
 #include "LibraryLoader.h"
@@ -78,13 +79,10 @@ private:
 
 void ProgramTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid() && m_files.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    QVERIFY(m_files.isValid());
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     qputenv("HOME", m_settings.path().toUtf8());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
 }
 
 void ProgramTest::init()

@@ -14,6 +14,7 @@
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "NumericEdit.h"
@@ -59,13 +60,9 @@ private:
 
 void ServiceFormTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     qputenv("HOME", m_settings.path().toUtf8());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
 }
 
 void ServiceFormTest::init()

@@ -15,6 +15,7 @@
 #include "Clock.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "KeyComboBox.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
@@ -110,14 +111,9 @@ private:
 
 void ConfigLiveTickTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     qputenv("HOME", m_settings.path().toUtf8());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
 }
 
 void ConfigLiveTickTest::init()

@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "LibraryLoader.h"
 #include "Personalisation.h"
 #include "iodata.h"
@@ -34,13 +35,8 @@ private:
 
 void ConfigRefreshTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
     m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
 }

@@ -17,6 +17,7 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "LibraryLoader.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
@@ -114,13 +115,8 @@ private:
 
 void ConfigTranslateTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void ConfigTranslateTest::cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }

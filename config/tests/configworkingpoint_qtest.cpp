@@ -17,6 +17,7 @@
 #include "Clock.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -146,13 +147,8 @@ private:
 
 void ConfigWorkingPointTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
     QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
     m_ecu.useClock(&m_clock);

@@ -10,6 +10,7 @@
 #include "Attesa.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "LibraryLoader.h"
 #include "Personalisation.h"
 #include "iodata.h"
@@ -29,12 +30,8 @@ private:
 
 void IodataProgressTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void IodataProgressTest::cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }

@@ -16,6 +16,7 @@
 #include "Clock.h"
 #include "ConfigFile.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "File.h"
 #include "LibraryLoader.h"
 #include "MessageRecorder.h"
@@ -69,12 +70,8 @@ private:
 
 void FileDialogTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_startDir = QDir::currentPath();
 }
 

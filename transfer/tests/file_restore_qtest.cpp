@@ -11,6 +11,7 @@
 #include "AttesaRestore.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EditionFixture.h"
 #include "EncryptedFile.h"
 #include "LibraryLoader.h"
 #include "Personalisation.h"
@@ -39,12 +40,8 @@ private:
 
 void RestoreFirmwareTest::initTestCase()
 {
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    QVERIFY2(m_pers.load(), qPrintable(m_pers.errorString()));
-    m_pers.InitPers();
-    m_pers.InitPersonalisation();
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void RestoreFirmwareTest::init()
