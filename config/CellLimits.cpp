@@ -98,32 +98,16 @@ int tempColumn(const std::array<int, 10> &ref, int v)
 
 int variatorColumn(const std::vector<int> &rpm, double v)
 {
-    const int n = int(rpm.size());
-    if (n < 2)
-        return 0;
-    auto mid = [&rpm](int k) { return double((int64_t(rpm[size_t(k)]) + rpm[size_t(k) + 1]) / 2); };
-    if (v >= mid(n - 2))
-        return n - 1;
-    for (int k = 0; k + 1 < n; ++k) {
-        if (mid(k) > v)
-            return k;
-    }
-    return n - 1;
+    // Rule B with the sums halved as integers.
+    std::vector<double> midpoints;
+    for (size_t k = 0; k + 1 < rpm.size(); ++k)
+        midpoints.push_back(double((int64_t(rpm[k]) + rpm[k + 1]) / 2));
+    return searchB(midpoints, v);
 }
 
 int variatorRow(const std::vector<double> &pressure, double v)
 {
-    const int n = int(pressure.size());
-    if (n < 2)
-        return 0;
-    auto mid = [&pressure](int k) { return (pressure[size_t(k)] + pressure[size_t(k) + 1]) * 0.5; };
-    if (v >= mid(n - 2))
-        return n - 1;
-    for (int k = 0; k + 1 < n; ++k) {
-        if (mid(k) > v)
-            return k;
-    }
-    return n - 1;
+    return searchB(ruleB(pressure), v);
 }
 
 int correctionBallY(int row, int rowStep, double lo, double hi, double c, double v, double lastLimit, int scaleHeight)
