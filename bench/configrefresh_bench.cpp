@@ -4,7 +4,9 @@
 // work: MAPPA (the live packet, the OBD packet and the connection type),
 // AUTOCALIBRAZIONE on a 40th tick (the fault bytes, the autocalibration
 // packet, the counts and the twelve K-map rows), and MAPPA on a 20th tick
-// (with the fault bytes). A tick must stay under 2% of its period: 1 ms.
+// (with the fault bytes); and MAPPA with the engine moving 50 ms a tick, the
+// repaint of the moved marker included. A tick must stay under 2% of its
+// period: 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -125,8 +127,36 @@ void BM_TickMappa20thWithFaults(benchmark::State &state)
     tickOn(state, TConfigPage::KCoefficienti, 19);
 }
 
+// The engine revs on: each tick reads a new operating point, moves the
+// marker and paints what moved.
+void BM_TickMappaMovingWithPaint(benchmark::State &state)
+{
+    app();
+    TScreen s;
+    if (!s.open()) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    s.form->SetActivePage(TConfigPage::KCoefficienti);
+    QCoreApplication::processEvents();
+    s.ecu.setSwitch("engine", "auto");
+    s.clock.advance(10000);  // into the revs
+    int moves = 0;
+    for (auto _ : state) {
+        s.clock.advance(50);
+        const auto before = s.form->MarkerPosition;
+        s.form->TimerDatiTimer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        moves += before.x != s.form->MarkerPosition.x || before.y != s.form->MarkerPosition.y;
+        if (s.form->LiveTickCounter >= 99)
+            s.form->LiveTickCounter = 0;
+    }
+    state.counters["moved"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_TickMappaWithObd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickAutocalibration40th)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickMappa20thWithFaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickMappaMovingWithPaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -465,10 +465,10 @@ void TFormConfig::TimerDatiTimer()
             setShown(a->ButtonAutocalOverlay, rule.overlayButton == TTriState::On);
     }
 
-    // 20.
+    // 20. What the tick invalidated is painted when the tick returns to the
+    //     event loop (only that: never the whole screen).
     if (LiveTickCounter >= 100)
         LiveTickCounter = 0;
-    update();
     if (isVisible())
         TimerDati->start();
 }

@@ -305,8 +305,20 @@ void ConfigWorkingPointTest::repaintsOnlyTheMarkerSquares()
     const QRect oldSquare = markerSquare(f.MarkerPosition.x, f.MarkerPosition.y);
 
     rec.cells.clear();
+    // Nor does the screen itself repaint on a steady tick.
+    struct TPaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } screenPaints;
+    f.installEventFilter(&screenPaints);
     tickWith(m_dm->GetRifGiriK(3), 120);  // steady
+    f.removeEventFilter(&screenPaints);
     QVERIFY(rec.cells.isEmpty());
+    QCOMPARE(screenPaints.paints, 0);
 
     tickWith(m_dm->GetRifGiriK(5) + 10, 120);
     const QRect newSquare = markerSquare(f.MarkerPosition.x, f.MarkerPosition.y);
