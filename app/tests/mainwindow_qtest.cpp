@@ -12,6 +12,7 @@
 #include "About.h"
 #include "EditionFixture.h"
 #include "EncryptedFile.h"
+#include "Grab.h"
 #include "LoginManagementForm.h"
 #include "LoginUtility.h"
 #include "Translator.h"
@@ -283,8 +284,7 @@ void MainWindowTest::splashFadesThroughTheClock()
     splash.FadeInAndHold(m_clock);
     QCOMPARE(splash.AlphaBlendValue(), 255);
     QCOMPARE(m_clock.nowMs() - before, qint64(127 * 10 + 2000));
-    if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty())
-        splash.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("splash.png")));
+    qevtest::saveGrab(&splash, QStringLiteral("splash.png"));
 }
 
 void MainWindowTest::aboutBoxShowsTheVersion()
@@ -297,8 +297,7 @@ void MainWindowTest::aboutBoxShowsTheVersion()
                 QCOMPARE(box->ProductName->text(), QStringLiteral("Quendrasil"));
                 QVERIFY(box->Version->text().endsWith(QStringLiteral(" ") + GetExeFileVersion()));
                 QVERIFY(!box->AboutImage->pixmap().isNull());
-                if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty())
-                    box->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("about.png")));
+                qevtest::saveGrab(box, QStringLiteral("about.png"));
                 box->accept();
             }
         }
@@ -322,8 +321,7 @@ void MainWindowTest::userListShowsNamesNotPasswords()
                 for (int i = 0; i < 2; ++i)
                     QCOMPARE(screen->ListUsers->topLevelItem(i)->text(1), m_dm->Translator()->GetString(1028));
                 QVERIFY(!screen->ListUsers->findItems(QStringLiteral("mario"), Qt::MatchExactly, 0).isEmpty());
-                if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty())
-                    screen->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("users.png")));
+                qevtest::saveGrab(screen, QStringLiteral("users.png"));
                 screen->ButtonExitClick();
             }
         }

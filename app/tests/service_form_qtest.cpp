@@ -15,6 +15,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "Grab.h"
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "NumericEdit.h"
@@ -110,7 +111,7 @@ void ServiceFormTest::pinEntryUnlocks()
     QCOMPARE(f.LabelCurrHours->text(), QStringLiteral("120"));
     QCOMPARE(f.LabelCurrData->text(), QStringLiteral("OFFICINA ROSSI"));
     QCOMPARE(f.LabelNumTagliandiEffettuatiData->text(), QStringLiteral("4"));
-    f.grab().save(QStringLiteral("/tmp/service_pin.png"));
+    qevtest::saveGrab(&f, QStringLiteral("service_pin.png"));
 
     typeInto(f.EditInsPin, QStringLiteral("1234"));
     QCOMPARE(f.State().pinTries(), 1);
@@ -122,7 +123,7 @@ void ServiceFormTest::pinEntryUnlocks()
     QVERIFY(f.CheckServicePin->isChecked());
     QVERIFY(f.EditPartenzeEmergenza->isVisible());
     QCOMPARE(f.EditCurrHours->text(), QStringLiteral("120"));
-    f.grab().save(QStringLiteral("/tmp/service_edit.png"));
+    qevtest::saveGrab(&f, QStringLiteral("service_edit.png"));
 
     // The program's own change of the PIN box (protection off) is no entry.
     f.CheckServicePin->click();
@@ -162,7 +163,7 @@ void ServiceFormTest::newPinMismatchIsShown()
     typeInto(f.EditPin, QStringLiteral("1357"));
     QCOMPARE(f.focusWidget(), f.EditPin2);
     typeInto(f.EditPin2, QStringLiteral("1358"));
-    f.grab().save(QStringLiteral("/tmp/service_newpin.png"));
+    qevtest::saveGrab(&f, QStringLiteral("service_newpin.png"));
     f.ButtonNewPin->click();
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, f.PinMismatchText);

@@ -12,6 +12,7 @@
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "Grab.h"
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "PanelImage.h"
@@ -98,9 +99,9 @@ void StartupTest::startsAgainstTheRealLibraries()
     QVERIFY(main->ActionDisconnetti->isEnabled());
     QVERIFY(m_dialogs.boxes.isEmpty());
 
-    if (const QByteArray dir = qgetenv("QEV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    if (!qevtest::grabFolder().isEmpty()) {
         main->resize(TFormMain::DesignWidth, TFormMain::DesignHeight);
-        main->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("main_window.png")));
+        qevtest::saveGrab(main, QStringLiteral("main_window.png"));
     }
 }
 

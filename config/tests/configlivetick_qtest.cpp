@@ -16,6 +16,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "Grab.h"
 #include "KeyComboBox.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
@@ -486,7 +487,7 @@ void ConfigLiveTickTest::nothingWhileHidden()
 }
 
 // The pages with the readouts the tick drives, as they look while shown
-// (saved for a look: /tmp/livetick_*.png).
+// (saved for a look when QEV_GRAB_DIR names a folder: livetick_*.png).
 void ConfigLiveTickTest::grabPagesWithLiveReadouts()
 {
     m_dm->SetRawValue(194, 10, 0xC0);
@@ -495,7 +496,7 @@ void ConfigLiveTickTest::grabPagesWithLiveReadouts()
     page(TConfigPage::KCoefficienti);
     tick();
     QVERIFY(m_form->TabKCoefficienti->LabelOpenLoop->isVisible());
-    m_form->grab().save(QStringLiteral("/tmp/livetick_mappa.png"));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("livetick_mappa.png"));
     page(TConfigPage::Cambio);
     TTabCambio *c = m_form->TabCambio;
     c->PanelBaf->show();
@@ -505,7 +506,7 @@ void ConfigLiveTickTest::grabPagesWithLiveReadouts()
     c->LabelStatoAcquisizioneSequenzaIniezione->show();
     tick();
     QVERIFY(c->TAriaObdBaf->isVisible());
-    m_form->grab().save(QStringLiteral("/tmp/livetick_cambio.png"));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("livetick_cambio.png"));
 }
 
 QTEST_MAIN(ConfigLiveTickTest)

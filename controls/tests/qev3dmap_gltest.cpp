@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cstdio>
 
+#include "Grab.h"
 #include "NumericEdit.h"
 #include "Qev3DMap.h"
 #include "QevMatrix.h"
@@ -90,9 +91,7 @@ void Qev3DMapGlTest::drawsTheSurfaceOfAMap()
     view.SetSphereColorMode(scDynamic);
     const QImage frame = view.grabFramebuffer();
     QCOMPARE(frame.size(), QSize(1024, 745));
-    const QByteArray shots = qgetenv("QEV_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        frame.save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("qev3dmap.png")));
+    qevtest::saveGrab(frame, QStringLiteral("qev3dmap.png"));
 
     const PixelCount n = countPixels(frame, silver);
     const int all = frame.width() * frame.height();

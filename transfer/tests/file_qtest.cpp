@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "File.h"
+#include "Grab.h"
 #include "LibraryLoader.h"
 #include "MessageRecorder.h"
 #include "Personalisation.h"
@@ -414,11 +415,9 @@ void FileDialogTest::looksFinished()
     QCOMPARE(f->size(), QSize(1024, 745));
     const QImage shot = f->grab().toImage();
     QVERIFY(!shot.isNull());
-    if (qEnvironmentVariableIsSet("QEV_SCREENSHOTS"))
-        shot.save(QStringLiteral("/tmp/file_dialog_load.png"));
+    qevtest::saveGrab(shot, QStringLiteral("file_dialog_load.png"));
     auto s = form(TFormFile::ModeSave);
-    if (qEnvironmentVariableIsSet("QEV_SCREENSHOTS"))
-        s->grab().save(QStringLiteral("/tmp/file_dialog_save.png"));
+    qevtest::saveGrab(s.get(), QStringLiteral("file_dialog_save.png"));
 }
 
 QTEST_MAIN(FileDialogTest)
