@@ -121,4 +121,7 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
 }
 
 void TTabAutoTar::TabShow()
-{}
+{
+    // The live tick's next call draws the carburation zone and its ball.
+    Form().MarkerRedrawCounter = 50;
+}
