@@ -1,5 +1,6 @@
 #include "TabAutoTar.h"
 
+#include "ConfigS.h"
 #include "PageWidgets.h"
 
 TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
