@@ -507,6 +507,14 @@ void ConfigLiveTickTest::grabPagesWithLiveReadouts()
     tick();
     QVERIFY(c->TAriaObdBaf->isVisible());
     qevtest::saveGrab(m_form.get(), QStringLiteral("livetick_cambio.png"));
+    page(TConfigPage::Emissioni);
+    tick();
+    QVERIFY(m_form->TabEmissioni->LabOxigen1->isVisible());
+    qevtest::saveGrab(m_form.get(), QStringLiteral("livetick_emissioni.png"));
+    live(QStringLiteral("1:10:0,1:11:0,1:13:0,8:0:0x0E,8:1:0,8:8:140,8:12:0"));  // one bank
+    tick();
+    QVERIFY(!m_form->TabEmissioni->LabOxigen1->isVisible());
+    qevtest::saveGrab(m_form.get(), QStringLiteral("livetick_emissioni_onebank.png"));
 }
 
 QTEST_MAIN(ConfigLiveTickTest)
