@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "ButtonImage.h"
+#include "ConfigS.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Grab.h"
@@ -18,6 +19,7 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevRegistryData.h"
+#include "SimulatedEcu.h"
 #include "Startup.h"
 #include "iodata.h"
 
@@ -27,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void startsAgainstTheRealLibraries();
+    void configurationScreenRunsLive();
     void loopRunsUntilTheMainWindowCloses();
     void missingRequiredGetterEndsStartup();
     void missingCommunicationLibraryShowsNoWindow();
@@ -103,6 +106,44 @@ void StartupTest::startsAgainstTheRealLibraries()
         main->resize(TFormMain::DesignWidth, TFormMain::DesignHeight);
         qevtest::saveGrab(main, QStringLiteral("main_window.png"));
     }
+}
+
+// The main window's configuration action shows the screen, which takes the
+// link over: its live tick runs on its own timer against the simulated ECU
+// while the identification poll rests, and closing the screen gives the
+// link back.
+void StartupTest::configurationScreenRunsLive()
+{
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    TFormMain *main = startup.FormMain();
+    TStreamDati &dm = *startup.StreamDati();
+    // The simulated engine runs on the test's clock.
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.attach(dm.QevConnection()->Link(), false), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    main->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    auto *config = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
+    QVERIFY(config);
+    m_clock.advance(3000);  // the simulated engine runs
+
+    main->ActionConfExecute();
+    QVERIFY(config->isVisible());
+    QVERIFY(!main->isEnabled());
+    QVERIFY(config->TimerDati->isActive());
+    QVERIFY(!dm.IsTimerIOEnabled());
+    const uint32_t before = config->LiveTickCounter;
+    QTRY_VERIFY_WITH_TIMEOUT(config->LiveTickCounter >= before + 3, 2000);
+    QVERIFY(config->LiveRpm > 0);  // the live packet reached the screen
+    QVERIFY(m_dialogs.boxes.isEmpty());
+
+    config->close();
+    QVERIFY(!config->isVisible());
+    QVERIFY(!config->TimerDati->isActive());
+    QVERIFY(dm.IsTimerIOEnabled());
+    QVERIFY(main->isEnabled());
+    ecu.useClock(nullptr);
 }
 
 void StartupTest::loopRunsUntilTheMainWindowCloses()
