@@ -104,3 +104,21 @@ QString ReprogramResultCode(int32_t result)
         return QStringLiteral("P12");
     }
 }
+
+int FirmwareFilterIndex(int model)
+{
+    switch (model) {
+    case 31:
+    case 53:
+    case 56:
+    case 94:
+    case 99:
+        return 2;
+    case 37:
+        return 3;
+    case 38:
+        return 4;
+    default:
+        return 1;
+    }
+}

@@ -11,6 +11,12 @@
 
 #include "EcuLink.h"
 
+// The entry of the offline firmware dialog's filter shown first, by the
+// identified model: 2 (the second family) for 31, 53, 56, 94 and 99, 3 for
+// 37, 4 for 38, else 1. An index beyond the entries offered leaves the
+// choice to the dialog.
+int FirmwareFilterIndex(int model);
+
 // The model of a boot record: the low byte of bootExtWord when byte 1 of
 // bootWord is 3, else byte 1 of bootWord.
 int BootModel(const ecu::BootIdentification &record);

@@ -85,6 +85,7 @@ void TFormMain::ActionProgrammaExecute()
 
     // The file dialog with its model-dependent filter.
     QString filter;
+    int filterIndex = 1;
     if (link->IsConnected()) {
         const int model = m_dm.GetEcuModelCode();
         int text = 402;
@@ -130,12 +131,13 @@ void TFormMain::ActionProgrammaExecute()
                  ext(56) + QLatin1Char(';') + ext(94) + QLatin1Char(';') + ext(99);
         if (m_pers.QueryPersFeatureSet())
             filter += QLatin1Char('|') + MainTexts.Text(496) + QLatin1Char('|') + ext(37);
+        filterIndex = FirmwareFilterIndex(m_dm.GetEcuModelCode());
     }
     // 2. The dialog.
     if (!m_dialogs)
         return;
     const QString fileName =
-        m_dialogs->openFileName(MainTexts.Text(405), DataFolder + QStringLiteral("/Firmware"), filter);
+        m_dialogs->openFileName(MainTexts.Text(405), DataFolder + QStringLiteral("/Firmware"), filter, filterIndex);
     if (fileName.isEmpty())
         return;
     repaint();

@@ -17,15 +17,37 @@ int ScriptedDialogs::messageBox(const QString &text, const QString &caption, Msg
     return BtnOk;
 }
 
-QString ScriptedDialogs::openFileName(const QString &caption, const QString &, const QString &)
+QString ScriptedDialogs::openFileName(const QString &caption, const QString &, const QString &filter, int filterIndex)
 {
     fileDialogs.append(caption);
+    lastFilter = filter;
+    lastFilterIndex = filterIndex;
     return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
 }
 
 QString ScriptedDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
 {
     return openFileName(caption, folder, filter);
+}
+
+QStringList nameFilters(const QString &filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    // Description and pattern pairs; the patterns of one pair split by ';'.
+    // A description without its pattern is left out.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << p.trimmed();
+        patterns.removeAll(QString());
+        if (patterns.isEmpty())
+            continue;
+        filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
 }
 
 }  // namespace qev

@@ -18,8 +18,12 @@ public:
     virtual ~IDialogService() = default;
     // Returns the button pressed (one of MsgButton).
     virtual int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) = 0;
-    // Empty result: cancelled.
-    virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
+    // Empty result: cancelled. `filter` lists description and pattern pairs,
+    // either as "Text|*.a;*.b|Other|*.c" or as "Text (*.a *.b);;Other (*.c)";
+    // `filterIndex` (from 1) names the pair shown first (one beyond the list:
+    // the first).
+    virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter,
+                                 int filterIndex = 1) = 0;
     virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     // The hourglass cursor.
     virtual void setBusyCursor(bool busy) = 0;
@@ -41,12 +45,15 @@ public:
     void queueFileName(const QString &name) { m_fileNames.append(name); }
 
     int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) override;
-    QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter,
+                         int filterIndex = 1) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;
     void setBusyCursor(bool busy) override { m_busy = busy; }
 
     QList<Box> boxes;
     QStringList fileDialogs;  // captions of the file dialogs shown
+    QString lastFilter;       // the filter and filter index of the last one
+    int lastFilterIndex = 0;
     bool busy() const { return m_busy; }
 
 private:
@@ -54,5 +61,9 @@ private:
     QStringList m_fileNames;
     bool m_busy = false;
 };
+
+// The name filters of a dialog filter in either form (see openFileName), as
+// the widget dialogs take them: "Text (*.a *.b)".
+QStringList nameFilters(const QString &filter);
 
 }  // namespace qev

@@ -36,14 +36,19 @@ int WidgetDialogs::messageBox(const QString &text, const QString &caption, MsgIc
     return (buttons & BtnCancel) ? BtnCancel : BtnOk;
 }
 
-QString WidgetDialogs::openFileName(const QString &caption, const QString &folder, const QString &filter)
+QString WidgetDialogs::openFileName(const QString &caption, const QString &folder, const QString &filter,
+                                    int filterIndex)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    const QStringList filters = nameFilters(filter);
+    QString selected = filterIndex >= 1 && filterIndex <= filters.size() ? filters[filterIndex - 1] : QString();
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder,
+                                        filters.join(QStringLiteral(";;")), &selected);
 }
 
 QString WidgetDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder,
+                                        nameFilters(filter).join(QStringLiteral(";;")));
 }
 
 void WidgetDialogs::setBusyCursor(bool busy)

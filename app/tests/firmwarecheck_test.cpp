@@ -87,3 +87,11 @@ TEST(FirmwareCheck, ResultCodes)
     for (const auto &[result, code] : cases)
         EXPECT_EQ(ReprogramResultCode(result), QString::fromLatin1(code)) << result;
 }
+
+TEST(FirmwareCheck, OfflineFilterIndexByModel)
+{
+    const std::pair<int, int> cases[] = {{31, 2}, {53, 2}, {56, 2}, {94, 2}, {99, 2}, {37, 3},
+                                         {38, 4}, {55, 1}, {30, 1}, {0, 1},  {93, 1}};
+    for (const auto &[model, index] : cases)
+        EXPECT_EQ(FirmwareFilterIndex(model), index) << model;
+}

@@ -72,6 +72,30 @@ TEST(Dialogs, ScriptedAnswersThenDefaults)
     EXPECT_EQ(d.boxes[2].icon, qev::MsgIcon::Error);
 }
 
+// Dialog filters in the description|pattern form become name filters; the
+// widget form passes through.
+TEST(Dialogs, NameFiltersOfBothForms)
+{
+    const struct {
+        const char *filter;
+        QStringList expected;
+    } cases[] = {
+        {"Firmware|*.s19;*.s28|Other|*.s37", {"Firmware (*.s19 *.s28)", "Other (*.s37)"}},
+        {"Firmware|*.s19", {"Firmware (*.s19)"}},
+        {"Firmware|*.s19|Dangling", {"Firmware (*.s19)"}},  // a description without patterns
+        {"Empty||Firmware| *.s19 ; ", {"Firmware (*.s19)"}},
+        {"Manuali (*.pdf)", {"Manuali (*.pdf)"}},
+        {"A (*.a);;B (*.b)", {"A (*.a)", "B (*.b)"}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qev::nameFilters(QString::fromLatin1(c.filter)), c.expected) << c.filter;
+    qev::ScriptedDialogs d;
+    d.openFileName("Open", "/x", "A|*.a|B|*.b", 2);
+    EXPECT_EQ(d.lastFilter, "A|*.a|B|*.b");
+    EXPECT_EQ(d.lastFilterIndex, 2);
+}
+
 TEST(WinColor, ConvertsBgr)
 {
     EXPECT_EQ(qev::winColorToRgb(0x261FE1), 0xFFE11F26u);
