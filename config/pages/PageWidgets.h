@@ -67,6 +67,15 @@ inline QLabel *label(QWidget *parent, const char *n, const QString &text, int x,
     return l;
 }
 
+// A note that wraps its words, from the top of its area: h is the height of
+// the lines its longest translation takes (two lines: 40).
+inline QLabel *note(QWidget *parent, const char *n, const QString &text, int x, int y, int w, int h = 40)
+{
+    QLabel *l = label(parent, n, text, x, y, w, h, Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    return l;
+}
+
 // A bold caption at the top of a framed panel.
 inline QLabel *title(QWidget *parent, const char *n, const QString &text, int x, int y, int w, int h = 22)
 {

@@ -78,7 +78,7 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
 
     // Right column: OBD options and the lean-out.
     const int rx = 414, rw = 392;
-    PanelObd = panel(this, "PanelObd", rx, 8, rw, 340);
+    PanelObd = panel(this, "PanelObd", rx, 8, rw, 368);
     LabelTipoObd = label(PanelObd, "LabelTipoObd", QStringLiteral("Tipo OBD"), 12, 12, 120);
     ComboTipoObd =
         combo(PanelObd, "ComboTipoObd",
@@ -94,26 +94,28 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
     LabelCurrObdConnectionTypeResult->setVisible(false);
     CheckAdattativita = check(PanelObd, "CheckAdattativita", QStringLiteral("Adattativit\u00E0"), 12, 80, 368);
     LabelTipoCorrettori = label(PanelObd, "LabelTipoCorrettori", QStringLiteral("Correttori benzina"), 12, 112, 368);
+    // Each note beside its radio button, on as many lines as its text takes
+    // (two at most), its first line level with the radio button's caption.
     RadioAdattaDiritti = radio(PanelObd, "RadioAdattaDiritti", QStringLiteral("diritti"), 24, 140, 110, 0);
-    LabelAdattaNota1 = label(PanelObd, "LabelAdattaNota1", QStringLiteral("(+ = arricchimento)"), 140, 140, 240);
-    RadioAdattaInvertiti = radio(PanelObd, "RadioAdattaInvertiti", QStringLiteral("invertiti"), 24, 168, 110, 1);
-    LabelAdattaNota2 = label(PanelObd, "LabelAdattaNota2", QStringLiteral("(+ = smagrimento)"), 140, 168, 240);
+    LabelAdattaNota1 = note(PanelObd, "LabelAdattaNota1", QStringLiteral("(+ = arricchimento)"), 140, 142, 244);
+    RadioAdattaInvertiti = radio(PanelObd, "RadioAdattaInvertiti", QStringLiteral("invertiti"), 24, 186, 110, 1);
+    LabelAdattaNota2 = note(PanelObd, "LabelAdattaNota2", QStringLiteral("(+ = smagrimento)"), 140, 188, 244);
     CheckAzzeraErroriObd = check(PanelObd, "CheckAzzeraErroriObd",
-                                 QStringLiteral("Abilita la cancellazione errori completa"), 12, 206, 368);
+                                 QStringLiteral("Abilita la cancellazione errori completa"), 12, 234, 368);
     CheckAzzeraBlackListObd = check(PanelObd, "CheckAzzeraBlackListObd",
-                                    QStringLiteral("Abilita la cancellazione selettiva degli errori"), 12, 236, 368);
+                                    QStringLiteral("Abilita la cancellazione selettiva degli errori"), 12, 264, 368);
     CheckBloccoAdattativitaAlMinimo = check(PanelObd, "CheckBloccoAdattativitaAlMinimo",
-                                            QStringLiteral("Blocco adattativit\u00E0 al minimo"), 12, 266, 368);
+                                            QStringLiteral("Blocco adattativit\u00E0 al minimo"), 12, 294, 368);
     LabelSogliaGiriPerAdattativita = label(PanelObd, "LabelSogliaGiriPerAdattativita",
-                                           QStringLiteral("Soglia giri per adattativit\u00E0"), 12, 302, 220);
-    EditSogliaGiriPerAdattativita = edit(PanelObd, "EditSogliaGiriPerAdattativita", 240, 301, 64, 1, 0, 8000);
+                                           QStringLiteral("Soglia giri per adattativit\u00E0"), 12, 330, 220);
+    EditSogliaGiriPerAdattativita = edit(PanelObd, "EditSogliaGiriPerAdattativita", 240, 329, 64, 1, 0, 8000);
     // Shown by the layout for the ECUs that have them.
     for (QWidget *w : std::initializer_list<QWidget *>{CheckAzzeraErroriObd, CheckAzzeraBlackListObd,
                                                        CheckBloccoAdattativitaAlMinimo, LabelSogliaGiriPerAdattativita,
                                                        EditSogliaGiriPerAdattativita})
         w->setVisible(false);
 
-    PanelSmagrimento = panel(this, "PanelSmagrimento", rx, 356, rw, 56);
+    PanelSmagrimento = panel(this, "PanelSmagrimento", rx, 384, rw, 56);
     ShapeBackSmagrimento = shape(PanelSmagrimento, "ShapeBackSmagrimento", 8, 14, 6, 28, stRectangle);
     ShapeBackSmagrimento->SetBrushColor(colour(kShapeColour));
     LabelSmagrimento =

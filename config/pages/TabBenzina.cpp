@@ -34,8 +34,8 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     RadioContributoAltiGiri =
         radio(PanelAltiGiriBenzina, "RadioContributoAltiGiri", QStringLiteral("Contributo benzina"), 196, 38, 190, 2);
     LabelGiriPerBenzina =
-        label(PanelAltiGiriBenzina, "LabelGiriPerBenzina", QStringLiteral("Giri per benzina"), 12, 74, 140);
-    LabelRpmRangeStart = label(PanelAltiGiriBenzina, "LabelRpmRangeStart", QStringLiteral("da"), 152, 74, 24);
+        label(PanelAltiGiriBenzina, "LabelGiriPerBenzina", QStringLiteral("Giri per benzina"), 12, 74, 130);
+    LabelRpmRangeStart = label(PanelAltiGiriBenzina, "LabelRpmRangeStart", QStringLiteral("da"), 142, 74, 34);
     EditGiriPerBenzina = edit(PanelAltiGiriBenzina, "EditGiriPerBenzina", 180, 73, 62, 1, 100, 9000);
     EditGiriPerBenzina->setProperty("Tag", 1);
     LabelRpmRangeStop = label(PanelAltiGiriBenzina, "LabelRpmRangeStop", QStringLiteral("a"), 254, 74, 16);
@@ -101,11 +101,12 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     LabelRpmForSplitFuel =
         label(PanelSplitFuel, "LabelRpmForSplitFuel", QStringLiteral("Giri per split fuel"), 12, 40, 170);
     EditRpmForSplitFuel = place(AddBoundEdit("EditRpmForSplitFuel", 0, 0, 62), PanelSplitFuel, 190, 39);
-    ImageRifSplitFuel = picture(PanelSplitFuel, "ImageRifSplitFuel", 12, 76, 104, 26);
-    ImageCoeffSplitFuel = picture(PanelSplitFuel, "ImageCoeffSplitFuel", 12, 102, 104, 26);
-    LabelRifSplitFuel = label(PanelSplitFuel, "LabelRifSplitFuel", QStringLiteral("Rif. (bar)"), 16, 76, 100, 26);
-    LabelCoeffSplitFuel = label(PanelSplitFuel, "LabelCoeffSplitFuel", QStringLiteral("Coeff."), 16, 102, 100, 26);
-    DrawGridSplitFuel = place(AddGrid("DrawGridSplitFuel", 10, 2, 0, 0, 0, 0, 260, 52, false), PanelSplitFuel, 118, 76);
+    // The row captions before the grid's ten columns of 24 pixels.
+    ImageRifSplitFuel = picture(PanelSplitFuel, "ImageRifSplitFuel", 12, 76, 124, 26);
+    ImageCoeffSplitFuel = picture(PanelSplitFuel, "ImageCoeffSplitFuel", 12, 102, 124, 26);
+    LabelRifSplitFuel = label(PanelSplitFuel, "LabelRifSplitFuel", QStringLiteral("Rif. (bar)"), 16, 76, 120, 26);
+    LabelCoeffSplitFuel = label(PanelSplitFuel, "LabelCoeffSplitFuel", QStringLiteral("Coeff."), 16, 102, 120, 26);
+    DrawGridSplitFuel = place(AddGrid("DrawGridSplitFuel", 10, 2, 0, 0, 0, 0, 240, 52, false), PanelSplitFuel, 138, 76);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelRpmForSplitFuel, EditRpmForSplitFuel, ImageRifSplitFuel,
                                                        ImageCoeffSplitFuel, LabelRifSplitFuel, LabelCoeffSplitFuel})
         w->setVisible(false);

@@ -238,14 +238,14 @@ void TTabCambio::buildOptions()
     PanelSequenceAcquisition = panel(this, "PanelSequenceAcquisition", 412, 244, 396, 64);
     p = PanelSequenceAcquisition;
     CheckInjAcquisition =
-        check(p, "CheckInjAcquisition", QStringLiteral("Acq. manuale seq. iniezione"), lx, 7, 230);
+        check(p, "CheckInjAcquisition", QStringLiteral("Acq. manuale seq. iniezione"), lx, 7, 278);
     ButtonSequenceAcquisition = new QPushButton(QStringLiteral("Acquisisci"), p);
     ButtonSequenceAcquisition->setObjectName(QStringLiteral("ButtonSequenceAcquisition"));
-    ButtonSequenceAcquisition->setGeometry(262, 5, 120, 26);
+    ButtonSequenceAcquisition->setGeometry(294, 5, 90, 26);
     ButtonSequenceAcquisition->setProperty("Tag", 0);
     LabelRpmTachimetro = caption(p, "LabelRpmTachimetro", QStringLiteral("Inserire i giri letti da tachimetro"),
-                                 lx, 36, 240);
-    EditRpmTachimetro = edit(p, "EditRpmTachimetro", 262, 36, 56, 1, 0, 9000, QStringLiteral("rpm"));
+                                 lx, 36, 252);
+    EditRpmTachimetro = edit(p, "EditRpmTachimetro", 268, 36, 56, 1, 0, 9000, QStringLiteral("rpm"));
     LabelRpmTachimetro->hide();
     EditRpmTachimetro->hide();
     // While the ECU acquires: a busy mark and the state text, in the rpm

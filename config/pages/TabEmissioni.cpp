@@ -30,8 +30,9 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     const int lx = 8, lw = 530, gap = 6;
     PanelMappaEmissioni = panel(this, "PanelMappaEmissioni", lx, 8, lw, 196);
     LabelEmissioni = title(PanelMappaEmissioni, "LabelEmissioni", QStringLiteral("Mappa emissioni"), 12, 6, 300);
-    LabEmissioni =
-        label(PanelMappaEmissioni, "LabEmissioni", QStringLiteral("MAP (bar)"), 456, 30, 70, 22, Qt::AlignCenter);
+    // The map's caption on the title's line, at the panel's right.
+    LabEmissioni = label(PanelMappaEmissioni, "LabEmissioni", QStringLiteral("MAP (bar)"), 312, 6, 206, 22,
+                         Qt::AlignRight | Qt::AlignVCenter);
     DrawGridEmissioni =
         place(AddGrid("DrawGridEmissioni", 13, 5, 1, 1, 0, 0, 442, 110, true), PanelMappaEmissioni, 12, 30);
     DrawGridDifMaxLevel =
@@ -106,12 +107,16 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     EditLambdaOffset = place(AddBoundEdit("EditLambdaOffset", 0, 0, 56), PanelExtraEmissioni, 158, 43);
     PanelExtraEmissioni->setVisible(false);
 
-    PanelEmulazioneEmissioni = panel(this, "PanelEmulazioneEmissioni", rx, 96, rw, 70);
-    LabelNotaEmiss = title(PanelEmulazioneEmissioni, "LabelNotaEmiss", QStringLiteral("Emulazione lambda"), 12, 6, 236);
+    // The panel's caption is a note of up to four lines above its check box.
+    PanelEmulazioneEmissioni = panel(this, "PanelEmulazioneEmissioni", rx, 96, rw, 118);
+    LabelNotaEmiss = note(PanelEmulazioneEmissioni, "LabelNotaEmiss", QStringLiteral("Emulazione lambda"), 12, 8, 236, 72);
+    QFont bold = LabelNotaEmiss->font();
+    bold.setBold(true);
+    LabelNotaEmiss->setFont(bold);
     CheckEmulazioneAttiva =
-        check(PanelEmulazioneEmissioni, "CheckEmulazioneAttiva", QStringLiteral("Sempre attiva a gas"), 12, 36, 236);
+        check(PanelEmulazioneEmissioni, "CheckEmulazioneAttiva", QStringLiteral("Sempre attiva a gas"), 12, 84, 236);
 
-    PanelSmagrimentoMin = panel(this, "PanelSmagrimentoMin", rx, 174, rw, 74);
+    PanelSmagrimentoMin = panel(this, "PanelSmagrimentoMin", rx, 222, rw, 74);
     CheckSmagrimentoMin =
         check(PanelSmagrimentoMin, "CheckSmagrimentoMin", QStringLiteral("Smagrimento al minimo"), 12, 8, 240);
     ShapeSmagrimentoMin = shape(PanelSmagrimentoMin, "ShapeSmagrimentoMin", 28, 36, 120, 30, stRoundRect);
@@ -126,15 +131,15 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
          std::initializer_list<QWidget *>{ShapeSmagrimentoMin, LabelMeno, EditSmagrimentoMin, LabSmagrimentoMin})
         w->setVisible(false);
 
-    PanelIntervalloBenzina = panel(this, "PanelIntervalloBenzina", rx, 256, rw, 110);
+    PanelIntervalloBenzina = panel(this, "PanelIntervalloBenzina", rx, 304, rw, 110);
     LabelIntervalloBenzina =
         title(PanelIntervalloBenzina, "LabelIntervalloBenzina", QStringLiteral("Intervallo benzina"), 12, 6, 236);
     ShapeIntervalloBenzina = shape(PanelIntervalloBenzina, "ShapeIntervalloBenzina", 8, 32, 244, 32, stRoundRect);
     ShapeIntervalloBenzina->SetBrushColor(colour(kShapeColour));
     LabPetrolRangeStart =
-        label(PanelIntervalloBenzina, "LabPetrolRangeStart", QStringLiteral("da"), 14, 37, 24, 22, Qt::AlignCenter);
+        label(PanelIntervalloBenzina, "LabPetrolRangeStart", QStringLiteral("da"), 12, 37, 34, 22, Qt::AlignCenter);
     onColour(LabPetrolRangeStart);
-    EditIntervalloBenzina0 = place(AddBoundEdit("EditIntervalloBenzina0", 0, 0, 56), PanelIntervalloBenzina, 44, 36);
+    EditIntervalloBenzina0 = place(AddBoundEdit("EditIntervalloBenzina0", 0, 0, 56), PanelIntervalloBenzina, 50, 36);
     LabPetrolRangeStop =
         label(PanelIntervalloBenzina, "LabPetrolRangeStop", QStringLiteral("a"), 108, 37, 20, 22, Qt::AlignCenter);
     onColour(LabPetrolRangeStop);
@@ -146,7 +151,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
         label(PanelIntervalloBenzina, "LabelTempIntervallo", QStringLiteral("Temperatura"), 12, 76, 100);
     EditTempIntervallo = place(AddBoundEdit("EditTempIntervallo", 0, 0, 56), PanelIntervalloBenzina, 120, 75);
 
-    PanelChangeOver = panel(this, "PanelChangeOver", rx, 374, rw, 104);
+    PanelChangeOver = panel(this, "PanelChangeOver", rx, 422, rw, 104);
     LabelChangeOver = title(PanelChangeOver, "LabelChangeOver", QStringLiteral("Simulazione commutazione"), 12, 6, 236);
     ShapeChangeOver = shape(PanelChangeOver, "ShapeChangeOver", 8, 32, 4, 62, stRectangle);
     ShapeChangeOver->SetBrushColor(colour(kShapeColour));

@@ -76,7 +76,7 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
     y += step;
     CheckTempoMaxCorrente =
         checkBox(p, "CheckTempoMaxCorrente",
-                 QStringLiteral("Correzione corrente di mantenimento con tensione iniettori"), lx, y, 370);
+                 QStringLiteral("Correzione corrente di mantenimento con tensione iniettori"), lx, y, 460);
     CheckRetroazioneInCorrente =
         checkBox(p, "CheckRetroazioneInCorrente", QStringLiteral("Retroazione in corrente"), lx, holdingTop + 2 * step,
                  340);
@@ -93,25 +93,33 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
         label(PanelTempiSviluppo, "LabelTChiusuraInj", QStringLiteral("Tempo di chiusura iniettori"), 8, 50, rlw);
     EditChiusuraInj = edit(PanelTempiSviluppo, "EditChiusuraInj", rex - rx + 8, 50, 0.02, 0, 20, "ms", 70);
 
+    // These captions take two lines where their text is long, centred on
+    // their field's row.
+    auto twoLines = [](QLabel *l) {
+        l->setWordWrap(true);
+        l->setGeometry(l->x(), l->y() - 6, l->width(), 36);
+        return l;
+    };
     y = 138;
     LabelTMaxExtraInjBenz =
-        label(p, "LabelTMaxExtraInjBenz", QStringLiteral("T. max extra-iniettate benzina"), rx, y, rlw);
+        twoLines(label(p, "LabelTMaxExtraInjBenz", QStringLiteral("T. max extra-iniettate benzina"), rx, y, rlw));
     placeEdit(EditTMaxExtraInjBenz, p, rex, y, 70);
     y += step;
     LabelAperturaExtra = label(p, "LabelAperturaExtra", QStringLiteral("Apertura extra"), rx, y, rlw);
     placeEdit(EditAperturaExtra, p, rex, y, 70);
     y += step;
     LabelTInjBenzMaxPerCambio =
-        label(p, "LabelTInjBenzMaxPerCambio", QStringLiteral("T.inj benzina max per il cambio"), rx, y, rlw);
+        twoLines(label(p, "LabelTInjBenzMaxPerCambio", QStringLiteral("T.inj benzina max per il cambio"), rx, y, rlw));
     placeEdit(EditTInjBenzMaxPerCambio, p, rex, y, 70);
 
-    heading(p, "LabelTitleIniezioneContinua", QStringLiteral("Iniezione continua"), lx, 352, 340);
+    // Below the holding-current check box's row.
+    heading(p, "LabelTitleIniezioneContinua", QStringLiteral("Iniezione continua"), lx, 396, 340);
     CheckIniezioneContinua = checkBox(
         p, "CheckIniezioneContinua", QStringLiteral("Abilitazione retropassaggio benzina per iniezione continua"), lx,
-        386, 600);
+        430, 600);
     LabelIniezioneContinua =
-        label(p, "LabelIniezioneContinua", QStringLiteral("Tempo di iniezione continua"), lx, 430, lw);
-    placeEdit(EditIniezioneContinua, p, ex, 430, 70);
+        label(p, "LabelIniezioneContinua", QStringLiteral("Tempo di iniezione continua"), lx, 474, lw);
+    placeEdit(EditIniezioneContinua, p, ex, 474, 70);
 
     // Hidden as designed: the page fills them but never shows them, or shows
     // one of the holding-current groups by general flag 3.
