@@ -109,7 +109,8 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
 
     // The panel's caption is a note of up to four lines above its check box.
     PanelEmulazioneEmissioni = panel(this, "PanelEmulazioneEmissioni", rx, 96, rw, 118);
-    LabelNotaEmiss = note(PanelEmulazioneEmissioni, "LabelNotaEmiss", QStringLiteral("Emulazione lambda"), 12, 8, 236, 72);
+    LabelNotaEmiss =
+        note(PanelEmulazioneEmissioni, "LabelNotaEmiss", QStringLiteral("Emulazione lambda"), 12, 8, 236, 72);
     QFont bold = LabelNotaEmiss->font();
     bold.setBold(true);
     LabelNotaEmiss->setFont(bold);

@@ -21,7 +21,12 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "Grab.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "PageWidgets.h"
 #include "Personalisation.h"
+#include "Shape.h"
+#include "SkinFrame.h"
 #include "Translator.h"
 #include "iodata.h"
 
@@ -65,8 +70,9 @@ QString cutCaption(QWidget *w)
         const int need = l->fontMetrics().horizontalAdvance(l->text());
         if (need > c.width())
             return fault(l->text(), "width", need, c.width());
-        return l->fontMetrics().height() > c.height() ? fault(l->text(), "height", l->fontMetrics().height(), c.height())
-                                                      : QString();
+        return l->fontMetrics().height() > c.height()
+                   ? fault(l->text(), "height", l->fontMetrics().height(), c.height())
+                   : QString();
     }
     if (auto *b = qobject_cast<TButtonImage *>(w)) {
         if (b->Caption().isEmpty())
@@ -89,10 +95,32 @@ QString cutCaption(QWidget *w)
     return QString();
 }
 
+TSkinFrame *skinFrame(QWidget *f)
+{
+    if (auto *e = qobject_cast<TNumericEdit *>(f))
+        return e->Frame();
+    if (auto *c = qobject_cast<TKeyComboBox *>(f))
+        return c->Frame();
+    return nullptr;
+}
+
 bool isField(QWidget *w)
 {
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w) ||
            qobject_cast<QAbstractSlider *>(w);
+}
+
+// What a field covers in `root`'s coordinates: a check box or radio button
+// its box and caption, an edit or combo box on a back shape that shape too.
+QRect fieldRect(QWidget *f, QWidget *root)
+{
+    QRect r(f->mapTo(root, QPoint(0, 0)), f->size());
+    if (qobject_cast<QCheckBox *>(f) || qobject_cast<QRadioButton *>(f))
+        r.setWidth(std::min(f->width(), f->sizeHint().width()));
+    TSkinFrame *frame = skinFrame(f);
+    if (frame && frame->BackShape() && frame->BackShape()->isVisibleTo(root))
+        r |= QRect(frame->BackShape()->mapTo(root, QPoint(0, 0)), frame->BackShape()->size());
+    return r;
 }
 
 // The faults of every named caption under `root`: cut captions of all its
@@ -103,9 +131,13 @@ QStringList captionFaults(QWidget *root)
     QStringList faults;
     const QList<QWidget *> all = root->findChildren<QWidget *>();
     QList<QWidget *> fields;
-    for (QWidget *w : all)
+    QSet<QWidget *> unitLabels;  // a field's own unit label is part of it
+    for (QWidget *w : all) {
         if (isField(w) && w->isVisibleTo(root) && !w->objectName().startsWith(QLatin1String("qt_")))
             fields.append(w);
+        if (TSkinFrame *frame = skinFrame(w); frame && frame->UnitLabel())
+            unitLabels.insert(frame->UnitLabel());
+    }
     for (QWidget *w : all) {
         if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
@@ -115,11 +147,11 @@ QStringList captionFaults(QWidget *root)
             continue;
         }
         auto *l = qobject_cast<QLabel *>(w);
-        if (!l || l->text().isEmpty() || !l->pixmap().isNull() || !l->isVisibleTo(root))
+        if (!l || l->text().isEmpty() || !l->pixmap().isNull() || !l->isVisibleTo(root) || unitLabels.contains(l))
             continue;
         const QRect text = labelTextRect(l, root);
         for (QWidget *f : fields)
-            if (!f->isAncestorOf(l) && text.intersects(QRect(f->mapTo(root, QPoint(0, 0)), f->size())))
+            if (!f->isAncestorOf(l) && text.intersects(fieldRect(f, root)))
                 faults << QStringLiteral("%1: \"%2\" runs under %3").arg(l->objectName(), l->text(), f->objectName());
     }
     return faults;
@@ -174,8 +206,10 @@ void ConfigTextsFitTest::faultsFound_data()
     QTest::newRow("label cut") << "label" << QRect(10, 10, 60, 22) << left << true;
     QTest::newRow("label cut in height") << "label" << QRect(10, 10, 300, 6) << left << true;
     QTest::newRow("label text under the edit") << "label" << QRect(10, 40, 300, 22) << left << true;
-    QTest::newRow("label box under the edit, text clear of it") << "label" << QRect(200, 40, 500, 22) << right
-                                                                << false;
+    QTest::newRow("label box under the edit, text clear of it") << "label" << QRect(200, 40, 500, 22) << right << false;
+    QTest::newRow("label text on the edit's unit") << "label" << QRect(300, 40, 300, 22) << left << true;
+    QTest::newRow("label after the edit's back shape") << "label" << QRect(360, 40, 300, 22) << left << false;
+    QTest::newRow("label beside a check box's caption") << "check and label" << QRect(10, 80, 400, 22) << left << false;
     QTest::newRow("hidden label cut") << "hidden label" << QRect(10, 10, 60, 22) << left << true;
     QTest::newRow("note wrapped whole") << "note" << QRect(10, 10, 120, 60) << left << false;
     QTest::newRow("note cut in height") << "note" << QRect(10, 10, 120, 22) << left << true;
@@ -196,16 +230,21 @@ void ConfigTextsFitTest::faultsFound()
     const QString text = QStringLiteral("A caption rather long for its room");
     QWidget page;
     page.resize(800, 600);
-    auto *edit = new QLineEdit(&page);
-    edit->setObjectName(QStringLiteral("EditBeside"));
-    edit->setGeometry(200, 40, 80, 24);
+    // An edit at 200..279 on its back shape, its unit after it.
+    pagew::edit(&page, "EditBeside", 200, 40, 80, 1, 0, 100, QStringLiteral("ms"));
     QWidget *caption = nullptr;
-    if (kind.endsWith(QLatin1String("label")) || kind == QLatin1String("note")) {
+    if (kind == QLatin1String("label") || kind == QLatin1String("hidden label") || kind == QLatin1String("note")) {
         auto *l = new QLabel(text, &page);
         l->setAlignment(Qt::Alignment(alignment));
         l->setWordWrap(kind == QLatin1String("note"));
         l->setVisible(!kind.startsWith(QLatin1String("hidden")));
         caption = l;
+    } else if (kind == QLatin1String("check and label")) {
+        // A check box wider than its caption, a label in its spare width.
+        caption = new QCheckBox(QStringLiteral("Short"), &page);
+        auto *l = new QLabel(QStringLiteral("Beside"), &page);
+        l->setObjectName(QStringLiteral("LabelBeside"));
+        l->setGeometry(bounds.left() + 200, bounds.top(), 100, 22);
     } else if (kind == QLatin1String("check")) {
         caption = new QCheckBox(text, &page);
     } else if (kind == QLatin1String("radio")) {
@@ -237,15 +276,12 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage_data()
 void ConfigTextsFitTest::captionsFitInEveryLanguage()
 {
     QFETCH(bool, shown);
-    if (shown) {
-        m_form->resize(1024, 745);
+    m_form->resize(1024, 745);
+    if (shown)
         m_form->show();
-    }
     TTranslator *tr = m_dm->Translator();
     QVERIFY(tr->LanguageCount() >= 2);
     const bool grab = !qevtest::grabFolder().isEmpty();
-    if (grab)
-        m_form->resize(1024, 745);
     QStringList faults;
     for (int language = 0; language < tr->LanguageCount(); ++language) {
         tr->SetLanguage(language);
@@ -276,7 +312,8 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
     m_form->hide();
     for (const QString &f : faults)
         qWarning("%s", qPrintable(f));
-    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" captions cut (listed above)")));
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
+                                          QStringLiteral(" captions cut or under a field (listed above)")));
 }
 
 QTEST_MAIN(ConfigTextsFitTest)
