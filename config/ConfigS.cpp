@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -108,6 +110,7 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     CaptionTemperatureUnit = m_dm.TemperatureUnitSystem();
     // 6, 7. Zoom and place.
     applyZoomAndPlace();
+    FitPageButtonCaptions();
     // 8, 10. Grid sizes; the adaptive map over the K map.
     sizeGrids();
     // 9. Undo list and the K map's selection.
@@ -248,6 +251,29 @@ void TFormConfig::buildPageButtons()
         this->*d.member = b;
         m_pageButtons[i] = b;
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonPageClick(b); });
+    }
+}
+
+void TFormConfig::FitPageButtonCaptions()
+{
+    for (TButtonImage *b : m_pageButtons) {
+        if (!b || !b->parentWidget())
+            continue;
+        // The column's font; smaller (down to two thirds) only for a word
+        // wider than the button.
+        QFont f = b->parentWidget()->font();
+        const int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+        const QRect room(0, 0, b->width() - 4, b->height());
+        const int full = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+        for (int size = full; size > full * 2 / 3; --size) {
+            f.setPixelSize(size);
+            if (QFontMetrics(f).boundingRect(room, flags, b->Caption()).width() <= room.width())
+                break;
+        }
+        if (b->font() != f)
+            b->setFont(f);
+        const int textHeight = QFontMetrics(f).boundingRect(room, flags, b->Caption()).height();
+        b->SetCaptionTop(std::max(0, (b->height() - textHeight) / 2));
     }
 }
 

@@ -320,6 +320,9 @@ public:
     static bool CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft);
     // Zoom as the screen applies it: 50..200, 100 for 0 or less.
     static int ClampZoom(int zoom);
+    // Centres each page button's caption, on one line or wrapped on two
+    // (after a translation or a change of scale).
+    void FitPageButtonCaptions();
     // Minimises the whole program: every top-level window leaves the desktop.
     void MinimizeApplication();
 

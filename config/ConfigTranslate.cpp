@@ -410,6 +410,8 @@ void TFormConfig::TranslateForm()
             system == muMilliBarOnV || system == muMilliPsiOnV)
             e->SetMeasureUnitUser(system);
     }
+    // 6. The page buttons' new captions, on one line or two.
+    FitPageButtonCaptions();
 }
 
 void TFormConfig::ReplaceUnitText(QLabel *label, const QString &oldText, const QString &newText)

@@ -286,6 +286,10 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
     for (int language = 0; language < tr->LanguageCount(); ++language) {
         tr->SetLanguage(language);
         m_form->TranslateForm();
+        // The page buttons' captions, wrapped on two lines where needed.
+        for (TButtonImage *b : m_form->PageButtons())
+            if (const QString f = cutCaption(b); !f.isEmpty())
+                faults << QStringLiteral("%1 [%2]: %3").arg(b->objectName(), tr->GetLanguageName(language), f);
         for (int i = 0; i < kConfigPageCount; ++i) {
             TConfigPageBase *page = m_form->Page(TConfigPage(i));
             for (const QString &f : captionFaults(page))
