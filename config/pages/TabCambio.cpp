@@ -254,7 +254,7 @@ void TTabCambio::buildOptions()
     LabelStatusInjAcq->setPixmap(busyPicture(16));
     LabelStatusInjAcq->setAlignment(Qt::AlignCenter);
     LabelStatoAcquisizioneSequenzaIniezione = caption(p, "LabelStatoAcquisizioneSequenzaIniezione",
-                                                      QStringLiteral("Acquisizione in corso..."), lx + 24, 36, 340);
+                                                      QStringLiteral("Acquisizione in corso..."), lx + 24, 36, 350);
     LabelStatusInjAcq->hide();
     LabelStatoAcquisizioneSequenzaIniezione->hide();
     PanelSequenceAcquisition->hide();
