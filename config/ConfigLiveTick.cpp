@@ -190,6 +190,8 @@ void TFormConfig::TimerDatiTimer()
                 caption->setAttribute(Qt::WA_NoSystemBackground, false);
                 caption->setAutoFillBackground(true);
                 pal.setColor(QPalette::Window, bgr(c.colour));
+                // Readable on the probe's colour: white on green or red.
+                pal.setColor(QPalette::WindowText, c.colour == kColourAbsent ? Qt::black : Qt::white);
                 caption->setPalette(pal);
             }
             caption->setEnabled(c.enabled);
