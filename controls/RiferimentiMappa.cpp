@@ -46,10 +46,11 @@ TNumericEdit *TFormRiferimenti::AddReference(const QString &label, double value,
 {
     const int i = int(m_edits.size());
     auto *l = new QLabel(label, m_box);
-    l->setGeometry(16, 32 * i + 20, 72, 15);
+    // Room for a label of a word and a two-digit number.
+    l->setGeometry(6, 32 * i + 20, 90, 15);
     auto *e = new TNumericEdit(m_box);
     e->setObjectName(QStringLiteral("Edit") + QString::number(i));
-    e->SetBounds(88, 32 * i + 12, 60, 23);
+    e->SetBounds(100, 32 * i + 12, 60, 23);
     e->SetValidation(false);
     e->SetDisableLimit(disableLimit);
     e->SetMaxValue(maxValue);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include "ButtonImage.h"
+#include "CaptionFitControls.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "LibraryLoader.h"
@@ -55,6 +56,7 @@ private slots:
     void userListShowsNamesNotPasswords();
     void closeAsksToSaveAModifiedConfiguration();
     void storedLanguageOutsideTheMenuFallsBack();
+    void captionsFitInEveryLanguage();
 
 private:
     QTemporaryDir m_settings;
@@ -362,6 +364,49 @@ void MainWindowTest::storedLanguageOutsideTheMenuFallsBack()
     QCOMPARE(m_dm->Translator()->Language(), expected);
     QVERIFY(other.MenuSelLingua->actions().at(expected)->isChecked());
     QCOMPARE(other.MenuSelLingua->title(), m_dm->Translator()->GetString(TFormMain::TextLanguageMenu));
+}
+
+// Every caption of the main window, its About box, the user list and the
+// splash fits in every language the language menu offers, after the menu's
+// own re-translation.
+void MainWindowTest::captionsFitInEveryLanguage()
+{
+    const QList<QAction *> languages = m_main->MenuSelLingua->actions();
+    QVERIFY(languages.size() >= 2);
+    QStringList faults;
+    auto check = [&faults](QWidget *w, const QString &language) {
+        faults << qevtest::languageFaults(w, language, qevtest::controlHooks());
+        qevtest::saveGrab(w, QStringLiteral("captions_%1_%2.png").arg(w->objectName(), language));
+    };
+    // The dialogs are modal: each is checked from the event loop it runs.
+    auto checkModal = [this, &check](QAction *opener, const QString &language) {
+        int seen = 0;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ++seen;
+                check(d, language);
+                d->reject();
+            }
+        });
+        opener->trigger();
+        return seen;
+    };
+    for (QAction *language : languages) {
+        m_main->LanguageItemClick(language);
+        const QString name = language->text().remove(QLatin1Char('&'));
+        // The warning label is shown only with the gas injection excluded.
+        m_main->LabelEsclusioneInjGas->show();
+        check(m_main.get(), name);
+        QCOMPARE(checkModal(m_main->MenuAbout, name), 1);
+        QCOMPARE(checkModal(m_main->MenuGestisciAutorizzazioni, name), 1);
+        TFormSplash splash(m_pers);
+        splash.SetPicture(LoadPersPng(m_pers, 12));
+        faults << qevtest::languageFaults(&splash, name, qevtest::controlHooks());
+    }
+    for (const QString &f : faults)
+        qWarning("%s", qPrintable(f));
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
+                                          QStringLiteral(" captions cut or under a field (listed above)")));
 }
 
 QTEST_MAIN(MainWindowTest)

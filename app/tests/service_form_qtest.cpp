@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ButtonImage.h"
+#include "CaptionFitControls.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
@@ -24,6 +25,7 @@
 #include "Service.h"
 #include "SimulatedEcu.h"
 #include "Startup.h"
+#include "Translator.h"
 #include "iodata.h"
 
 class ServiceFormTest : public QObject {
@@ -39,6 +41,7 @@ private slots:
     void closeWritesTheEdits();
     void refusedWriteIsShown();
     void mainWindowOpensTheDialog();
+    void captionsFitInEveryLanguage();
 
 private:
     // The ECU's service block (and the image's copy of it).
@@ -240,6 +243,43 @@ void ServiceFormTest::mainWindowOpensTheDialog()
     startup.FormMain()->ImageServiceClick();
     QVERIFY(opened);
     m_ecu.release();
+}
+
+// Every caption of the dialog fits in every language: each panel on its own
+// (they take turns in the same place), the dialog with all its buttons.
+void ServiceFormTest::captionsFitInEveryLanguage()
+{
+    store(0x03, 120, 0x1234);
+    TTranslator *tr = m_dm->Translator();
+    QVERIFY(tr->LanguageCount() >= 2);
+    QStringList faults;
+    for (int language = 0; language < tr->LanguageCount(); ++language) {
+        tr->SetLanguage(language);
+        const QString name = tr->GetLanguageName(language);
+        TFormService f(*m_dm);
+        f.ButtonResetPin->show();
+        f.ButtonAzzeraNumeroTagliandiEffettuati->show();
+        auto check = [&faults, &name](QWidget *root) {
+            for (const QString &fault : qevtest::controlCaptionFaults(root))
+                faults << QStringLiteral("[%1] %2").arg(name, fault);
+        };
+        check(&f);
+        for (TPanelImage *p : {f.PanelPin, f.PanelData, f.PanelService, f.PanelNewPin}) {
+            check(p);
+            // As the dialog shows them: the PIN row with the data view, or one panel.
+            const bool pin = p == f.PanelPin || p == f.PanelData;
+            f.PanelPin->setVisible(pin);
+            f.PanelData->setVisible(pin);
+            f.PanelService->setVisible(p == f.PanelService);
+            f.PanelNewPin->setVisible(p == f.PanelNewPin);
+            qevtest::saveGrab(&f, QStringLiteral("service_%1_%2.png").arg(p->objectName(), name));
+        }
+    }
+    faults.removeDuplicates();
+    for (const QString &f : faults)
+        qWarning("%s", qPrintable(f));
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
+                                          QStringLiteral(" captions cut or under a field (listed above)")));
 }
 
 QTEST_MAIN(ServiceFormTest)

@@ -2,11 +2,10 @@
 // language of the language library: no label, check box, radio button or
 // button cuts its translated text, a wrapped note has the height of all its
 // lines, and no label's text runs under a field shown beside it.
-#include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -15,149 +14,19 @@
 #include <memory>
 
 #include "ButtonImage.h"
+#include "CaptionFitControls.h"
 #include "Clock.h"
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "Grab.h"
-#include "KeyComboBox.h"
-#include "NumericEdit.h"
+#include "ModMappa.h"
 #include "PageWidgets.h"
+#include "PanelImage.h"
 #include "Personalisation.h"
-#include "Shape.h"
-#include "SkinFrame.h"
 #include "Translator.h"
 #include "iodata.h"
-
-namespace {
-
-// The area a label's text takes in `root`'s coordinates, by its alignment
-// (a wrapped label: its whole contents).
-QRect labelTextRect(QLabel *l, QWidget *root)
-{
-    const QRect c = l->contentsRect().translated(l->mapTo(root, QPoint(0, 0)));
-    if (l->wordWrap())
-        return c;
-    const int textWidth = std::min(l->fontMetrics().horizontalAdvance(l->text()), c.width());
-    int left = c.left();
-    if (l->alignment() & Qt::AlignRight)
-        left = c.right() + 1 - textWidth;
-    else if (l->alignment() & Qt::AlignHCenter)
-        left = c.left() + (c.width() - textWidth) / 2;
-    return QRect(left, c.top(), textWidth, c.height());
-}
-
-// What a control needs to show its caption whole, against what it has; an
-// empty string when it fits or shows no caption of its own.
-QString cutCaption(QWidget *w)
-{
-    auto fault = [](const QString &text, const char *what, int need, int has) {
-        return QStringLiteral("\"%1\" needs %2 %3, has %4").arg(text, QLatin1String(what)).arg(need).arg(has);
-    };
-    if (auto *l = qobject_cast<QLabel *>(w)) {
-        if (l->text().isEmpty() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText)
-            return QString();
-        const QRect c = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-        if (l->wordWrap()) {
-            // All the lines at the label's width, and no word wider than it.
-            const QRect br = l->fontMetrics().boundingRect(c, Qt::TextWordWrap, l->text());
-            if (br.width() > c.width())
-                return fault(l->text(), "width", br.width(), c.width());
-            const int need = l->heightForWidth(l->width());
-            return need > l->height() ? fault(l->text(), "height", need, l->height()) : QString();
-        }
-        const int need = l->fontMetrics().horizontalAdvance(l->text());
-        if (need > c.width())
-            return fault(l->text(), "width", need, c.width());
-        return l->fontMetrics().height() > c.height()
-                   ? fault(l->text(), "height", l->fontMetrics().height(), c.height())
-                   : QString();
-    }
-    if (auto *b = qobject_cast<TButtonImage *>(w)) {
-        if (b->Caption().isEmpty())
-            return QString();
-        const QRect c = b->CaptionRect();
-        const QRect br = b->fontMetrics().boundingRect(c, b->CaptionFlags(), b->Caption());
-        if (br.width() > c.width())
-            return fault(b->Caption(), "width", br.width(), c.width());
-        return br.bottom() > c.bottom() ? fault(b->Caption(), "height", br.height(), c.height()) : QString();
-    }
-    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
-        auto *b = static_cast<QAbstractButton *>(w);
-        const int need = b->sizeHint().width();
-        return !b->text().isEmpty() && need > b->width() ? fault(b->text(), "width", need, b->width()) : QString();
-    }
-    if (auto *b = qobject_cast<QPushButton *>(w)) {
-        const int need = b->fontMetrics().horizontalAdvance(b->text()) + 8;
-        return !b->text().isEmpty() && need > b->width() ? fault(b->text(), "width", need, b->width()) : QString();
-    }
-    return QString();
-}
-
-TSkinFrame *skinFrame(QWidget *f)
-{
-    if (auto *e = qobject_cast<TNumericEdit *>(f))
-        return e->Frame();
-    if (auto *c = qobject_cast<TKeyComboBox *>(f))
-        return c->Frame();
-    return nullptr;
-}
-
-bool isField(QWidget *w)
-{
-    return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w) ||
-           qobject_cast<QAbstractSlider *>(w);
-}
-
-// What a field covers in `root`'s coordinates: a check box or radio button
-// its box and caption, an edit or combo box on a back shape that shape too.
-QRect fieldRect(QWidget *f, QWidget *root)
-{
-    QRect r(f->mapTo(root, QPoint(0, 0)), f->size());
-    if (qobject_cast<QCheckBox *>(f) || qobject_cast<QRadioButton *>(f))
-        r.setWidth(std::min(f->width(), f->sizeHint().width()));
-    TSkinFrame *frame = skinFrame(f);
-    if (frame && frame->BackShape() && frame->BackShape()->isVisibleTo(root))
-        r |= QRect(frame->BackShape()->mapTo(root, QPoint(0, 0)), frame->BackShape()->size());
-    return r;
-}
-
-// The faults of every named caption under `root`: cut captions of all its
-// controls (hidden ones too: a model's layout may show them), and labels shown
-// whose text runs under a field shown beside them.
-QStringList captionFaults(QWidget *root)
-{
-    QStringList faults;
-    const QList<QWidget *> all = root->findChildren<QWidget *>();
-    QList<QWidget *> fields;
-    QSet<QWidget *> unitLabels;  // a field's own unit label is part of it
-    for (QWidget *w : all) {
-        if (isField(w) && w->isVisibleTo(root) && !w->objectName().startsWith(QLatin1String("qt_")))
-            fields.append(w);
-        if (TSkinFrame *frame = skinFrame(w); frame && frame->UnitLabel())
-            unitLabels.insert(frame->UnitLabel());
-    }
-    for (QWidget *w : all) {
-        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        const QString cut = cutCaption(w);
-        if (!cut.isEmpty()) {
-            faults << w->objectName() + QStringLiteral(": ") + cut;
-            continue;
-        }
-        auto *l = qobject_cast<QLabel *>(w);
-        if (!l || l->text().isEmpty() || !l->pixmap().isNull() || !l->isVisibleTo(root) || unitLabels.contains(l))
-            continue;
-        const QRect text = labelTextRect(l, root);
-        for (QWidget *f : fields)
-            if (!f->isAncestorOf(l) && text.intersects(fieldRect(f, root)))
-                faults << QStringLiteral("%1: \"%2\" runs under %3").arg(l->objectName(), l->text(), f->objectName());
-    }
-    return faults;
-}
-
-}  // namespace
 
 class ConfigTextsFitTest : public QObject {
     Q_OBJECT
@@ -219,6 +88,15 @@ void ConfigTextsFitTest::faultsFound_data()
     QTest::newRow("button cut") << "button" << QRect(10, 10, 60, 30) << left << true;
     QTest::newRow("image button wrapped whole") << "image button" << QRect(10, 10, 140, 60) << left << false;
     QTest::newRow("image button cut") << "image button" << QRect(10, 10, 140, 24) << left << true;
+    QTest::newRow("label of two lines fits") << "two lines" << QRect(400, 80, 220, 40) << left << false;
+    QTest::newRow("label of two lines cut in height") << "two lines" << QRect(400, 80, 220, 22) << left << true;
+    QTest::newRow("label of two lines cut in width") << "two lines" << QRect(400, 80, 120, 40) << left << true;
+    QTest::newRow("group box title fits") << "group" << QRect(10, 10, 320, 80) << left << false;
+    QTest::newRow("group box title cut") << "group" << QRect(10, 10, 120, 80) << left << true;
+    QTest::newRow("combo box item fits") << "combo" << QRect(10, 10, 320, 28) << left << false;
+    QTest::newRow("combo box item cut") << "combo" << QRect(10, 10, 120, 28) << left << true;
+    QTest::newRow("panel caption fits") << "panel" << QRect(10, 10, 320, 30) << left << false;
+    QTest::newRow("panel caption cut") << "panel" << QRect(10, 10, 120, 30) << left << true;
 }
 
 void ConfigTextsFitTest::faultsFound()
@@ -239,6 +117,18 @@ void ConfigTextsFitTest::faultsFound()
         l->setWordWrap(kind == QLatin1String("note"));
         l->setVisible(!kind.startsWith(QLatin1String("hidden")));
         caption = l;
+    } else if (kind == QLatin1String("two lines")) {
+        caption = new QLabel(QStringLiteral("A caption rather long\nfor its room"), &page);
+    } else if (kind == QLatin1String("combo")) {
+        auto *c = new QComboBox(&page);
+        c->addItems({QStringLiteral("Short"), text});
+        caption = c;
+    } else if (kind == QLatin1String("group")) {
+        caption = new QGroupBox(text, &page);
+    } else if (kind == QLatin1String("panel")) {
+        auto *p = new TPanelImage(&page);
+        p->SetCaption(text);
+        caption = p;
     } else if (kind == QLatin1String("check and label")) {
         // A check box wider than its caption, a label in its spare width.
         caption = new QCheckBox(QStringLiteral("Short"), &page);
@@ -261,7 +151,7 @@ void ConfigTextsFitTest::faultsFound()
     }
     caption->setObjectName(QStringLiteral("Caption"));
     caption->setGeometry(bounds);
-    const QStringList faults = captionFaults(&page);
+    const QStringList faults = qevtest::controlCaptionFaults(&page);
     QVERIFY2(faults.isEmpty() != found, qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -288,11 +178,18 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
         m_form->TranslateForm();
         // The page buttons' captions, wrapped on two lines where needed.
         for (TButtonImage *b : m_form->PageButtons())
-            if (const QString f = cutCaption(b); !f.isEmpty())
+            if (const QString f = qevtest::controlCutCaptionText(b); !f.isEmpty())
                 faults << QStringLiteral("%1 [%2]: %3").arg(b->objectName(), tr->GetLanguageName(language), f);
+        // The cell-change dialog the map editors open.
+        for (const QString &f : qevtest::controlCaptionFaults(m_form->CellChangeDialog))
+            faults << QStringLiteral("%1 [%2]: %3")
+                          .arg(m_form->CellChangeDialog->objectName(), tr->GetLanguageName(language), f);
+        if (grab)
+            qevtest::saveGrab(m_form->CellChangeDialog,
+                              QStringLiteral("textsfit_cellchange_%1%2.png").arg(language).arg(shown ? "_shown" : ""));
         for (int i = 0; i < kConfigPageCount; ++i) {
             TConfigPageBase *page = m_form->Page(TConfigPage(i));
-            for (const QString &f : captionFaults(page))
+            for (const QString &f : qevtest::controlCaptionFaults(page))
                 faults << QStringLiteral("%1 [%2]: %3").arg(page->objectName(), tr->GetLanguageName(language), f);
             if (!grab)
                 continue;

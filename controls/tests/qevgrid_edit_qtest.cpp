@@ -2,12 +2,16 @@
 // cells: the three modes, undo, copy and paste, the axis dialog, the keys.
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QtTest>
 #include <set>
 
+#include "CaptionFitControls.h"
 #include "Dialogs.h"
+#include "Grab.h"
 #include "ModificaMappa.h"
 #include "NumericEdit.h"
 #include "QevConnection.h"
@@ -94,6 +98,7 @@ private slots:
     void extendSelection();
     void axisDialogRefusesAnUnsortedAxis();
     void axisDialogWritesTheBreakpoints();
+    void dialogCaptionsFit();
     void upOnTheFirstRowMovesToPrevControl();
 };
 
@@ -406,6 +411,29 @@ void QevGridEditTest::upOnTheFirstRowMovesToPrevControl()
     f.grid.FocusPrevControl();
     QVERIFY(prev->hasFocus());
     f.grid.setParent(nullptr);  // the fixture owns the grid
+}
+
+// The value dialog's and the axis dialog's captions fit, the axis dialog's
+// with two-digit numbered labels too.
+void QevGridEditTest::dialogCaptionsFit()
+{
+    TFormModMappa value;
+    QStringList faults = qevtest::controlCaptionFaults(&value);
+    value.show();
+    qevtest::saveGrab(&value, QStringLiteral("value_dialog.png"));
+
+    qev::ScriptedDialogs dialogs;
+    TFormRiferimenti axis(nullptr, &dialogs);
+    for (int i = 0; i < 16; ++i)
+        axis.AddReference(QStringLiteral("Riferimento %1").arg(i + 1), 1000.0 * i, true, 0, 0, 1);
+    faults << qevtest::controlCaptionFaults(&axis);
+    // The numbered labels have no names of their own.
+    for (QLabel *l : axis.BoxRiferimenti->widget()->findChildren<QLabel *>())
+        if (const QString f = qevtest::controlCutCaptionText(l); !f.isEmpty())
+            faults << f;
+    axis.show();
+    qevtest::saveGrab(&axis, QStringLiteral("axis_dialog.png"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(QevGridEditTest)

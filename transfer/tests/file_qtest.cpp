@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <set>
 
+#include "CaptionFit.h"
 #include "Clock.h"
 #include "ConfigFile.h"
 #include "Dialogs.h"
@@ -52,6 +53,7 @@ private slots:
     void mailsThroughAnArgumentList();
     void everyBuiltInDefaultLoadsWhole();
     void looksFinished();
+    void captionsFitInEveryLanguage();
 
 private:
     std::unique_ptr<TFormFile> form(int mode);
@@ -418,6 +420,27 @@ void FileDialogTest::looksFinished()
     qevtest::saveGrab(shot, QStringLiteral("file_dialog_load.png"));
     auto s = form(TFormFile::ModeSave);
     qevtest::saveGrab(s.get(), QStringLiteral("file_dialog_save.png"));
+}
+
+// Every caption of the dialog, saving and loading, fits in every language.
+void FileDialogTest::captionsFitInEveryLanguage()
+{
+    TTranslator *tr = m_dm->Translator();
+    QVERIFY(tr->LanguageCount() >= 2);
+    QStringList faults;
+    for (int language = 0; language < tr->LanguageCount(); ++language) {
+        tr->SetLanguage(language);
+        const QString name = tr->GetLanguageName(language);
+        for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
+            auto f = form(mode);
+            faults << qevtest::languageFaults(f.get(), name);
+            qevtest::saveGrab(f.get(), QStringLiteral("file_%1_%2.png").arg(mode).arg(name));
+        }
+    }
+    for (const QString &f : faults)
+        qWarning("%s", qPrintable(f));
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
+                                          QStringLiteral(" captions cut or under a field (listed above)")));
 }
 
 QTEST_MAIN(FileDialogTest)
