@@ -18,6 +18,7 @@
 #include "Translator.h"
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include "ButtonImage.h"
 #include "CaptionFitControls.h"
@@ -366,9 +367,9 @@ void MainWindowTest::storedLanguageOutsideTheMenuFallsBack()
     QCOMPARE(other.MenuSelLingua->title(), m_dm->Translator()->GetString(TFormMain::TextLanguageMenu));
 }
 
-// Every caption of the main window, its About box, the user list and the
-// splash fits in every language the language menu offers, after the menu's
-// own re-translation.
+// Every caption of the main window and its menu bar, its About box, the user
+// list and the splash fits in every language the language menu offers, after
+// the menu's own re-translation.
 void MainWindowTest::captionsFitInEveryLanguage()
 {
     const QList<QAction *> languages = m_main->MenuSelLingua->actions();
@@ -397,6 +398,10 @@ void MainWindowTest::captionsFitInEveryLanguage()
         // The warning label is shown only with the gas injection excluded.
         m_main->LabelEsclusioneInjGas->show();
         check(m_main.get(), name);
+        // The menu bar shows every title of its own, none behind its overflow arrow.
+        for (QAction *menu : m_main->MainMenu->actions())
+            if (menu->isVisible() && !m_main->MainMenu->rect().contains(m_main->MainMenu->actionGeometry(menu)))
+                faults << QStringLiteral("MainMenu [%1]: \"%2\" is not on the bar").arg(name, menu->text());
         QCOMPARE(checkModal(m_main->MenuAbout, name), 1);
         QCOMPARE(checkModal(m_main->MenuGestisciAutorizzazioni, name), 1);
         TFormSplash splash(m_pers);
