@@ -75,6 +75,13 @@ struct TPaintRecorder {
     }
 };
 
+// Lets every pending repaint happen: a window's update request is served a
+// few milliseconds after the invalidation, not at once.
+void paintPending()
+{
+    QTest::qWait(25);
+}
+
 // The cells whose rectangle (with its grid line) meets any of the squares.
 QSet<QPair<int, int>> cellsUnder(const QevDrawGrid *g, const QList<QRect> &squares)
 {
@@ -209,7 +216,10 @@ void ConfigWorkingPointTest::cleanupTestCase()
 
 void ConfigWorkingPointTest::init()
 {
+    // No live reads behind the test's back: the screen's tick and the data
+    // module's own refresh (which a tick starts) stay off.
     m_form->TimerDati->stop();
+    m_dm->SetTimerRefreshEnabled(false);
     m_form->LiveFlagStatus1 = 0;
 }
 
@@ -297,7 +307,8 @@ void ConfigWorkingPointTest::repaintsOnlyTheMarkerSquares()
                  qPrintable(m_ecu.errorString()));
         m_form->TimerDatiTimer();
         m_form->TimerDati->stop();
-        QTest::qWait(0);
+        m_dm->SetTimerRefreshEnabled(false);
+        paintPending();
     };
     tickWith(m_dm->GetRifGiriK(3), 120);
     QCOMPARE(f.LiveRpm, uint32_t(m_dm->GetRifGiriK(3)));
@@ -420,17 +431,17 @@ void ConfigWorkingPointTest::emissionsAndDelayMarkers()
         f.grab().save(dir + QStringLiteral("/workingpoint_emissioni.png"));
     // The live column of the advance row moves with the rpm; a steady
     // working point does nothing.
-    QTest::qWait(0);
+    paintPending();
     advance.cells.clear();
     f.LiveRpm = f.EmisRpmLimits.back();
     f.UpdateEmissionsWorkingPoint();
     QCOMPARE(f.OperatingPointCells.EmissionsRpmCol.live, 11);
     QCOMPARE(f.MarkerPosition.x, right(t->DrawGridEmissioni->CellRect(12, 3)));
-    QTest::qWait(0);
+    paintPending();
     QCOMPARE(advance.cells, (QSet<QPair<int, int>>{{6, 0}, {12, 0}}));
     advance.cells.clear();
     f.UpdateEmissionsWorkingPoint();
-    QTest::qWait(0);
+    paintPending();
     QVERIFY(advance.cells.isEmpty());
 }
 
@@ -505,12 +516,12 @@ void ConfigWorkingPointTest::oneRowTables()
         setRaw(t.item, coldRaw);
         (f.*t.update)();
         QCOMPARE((f.OperatingPointCells.*t.cell).live, 0);
-        QTest::qWait(0);
+        paintPending();
         rec.cells.clear();
         setRaw(t.item, hotRaw);
         (f.*t.update)();
         QCOMPARE((f.OperatingPointCells.*t.cell).live, 8);
-        QTest::qWait(0);
+        paintPending();
         QCOMPARE(rec.cells, (QSet<QPair<int, int>>{{0, 0}, {8, 0}}));
     }
     // Rule-B columns: the last one at or above the last midpoint.
@@ -544,12 +555,12 @@ void ConfigWorkingPointTest::variatorCell()
         QCOMPARE(f.OperatingPointCells.VariatorCol.live, 7);
         QCOMPARE(f.OperatingPointCells.VariatorRow.live, -1);
     }
-    QTest::qWait(0);
+    paintPending();
     rec.cells.clear();
     f.LiveRpm = 0;
     f.UpdateVariatorCell();
     QCOMPARE(f.OperatingPointCells.VariatorCol.live, 0);
-    QTest::qWait(0);
+    paintPending();
     QCOMPARE(rec.cells, (QSet<QPair<int, int>>{{8, 0}, {1, 0}}));
     // With them, the pressure's row.
     m_dm->SetParamAvailable(45, true);
