@@ -295,6 +295,14 @@ void ConfigLiveTickTest::obdWithoutLink()
     tick();
     QVERIFY(m_form->ImageObdOk->isVisible());
     QVERIFY(m_form->TabKCoefficienti->LabelOpenLoop->isVisible());
+    // A failed read with the link up: nothing available, never the last packet.
+    QVERIFY(m_ecu.setSwitch("fail_packet", "8:1"));
+    tick();
+    QCOMPARE(m_form->ObdStatusPacket.length, 0);
+    QCOMPARE(m_form->TabKCoefficienti->LabCorrSlow0->text(), m_form->MessageText(118));
+    QVERIFY(!m_form->TabKCoefficienti->LabelOpenLoop->isVisible());
+    tick();  // the next read delivers again
+    QCOMPARE(m_form->TabKCoefficienti->LabCorrSlow0->text(), QStringLiteral("9.4"));
     m_ecu.link()->Disconnect();
     tick();
     // Nothing available, the "no OBD" icon alone.
