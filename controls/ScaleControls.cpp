@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "ButtonImage.h"
 #include "SkinFrame.h"
 
 namespace {
@@ -21,6 +22,11 @@ void scaleOne(QWidget *w, int m, int d)
     else if (f.pointSizeF() > 0)
         f.setPointSizeF(f.pointSizeF() * m / d);
     w->setFont(f);
+    // A picture button's caption keeps its place on the stretched picture.
+    if (auto *b = qobject_cast<TButtonImage *>(w)) {
+        b->SetCaptionLeft(mulDiv(b->CaptionLeft(), m, d));
+        b->SetCaptionTop(mulDiv(b->CaptionTop(), m, d));
+    }
 }
 
 void scaleChildren(QWidget *parent, int m, int d, const QSet<QWidget *> &framePieces)

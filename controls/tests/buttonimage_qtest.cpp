@@ -6,6 +6,7 @@
 
 #include "ButtonImage.h"
 #include "PanelImage.h"
+#include "ScaleControls.h"
 
 namespace {
 QPixmap solid(QColor c, QSize s = QSize(20, 10))
@@ -23,6 +24,7 @@ private slots:
     void buttonShowsItsLook();
     void disabledCaptionIsGreyAndPaintsThePicture();
     void captionRectangle();
+    void zoomKeepsTheCaptionOnThePicture();
     void emptyButtonStillPaints();
     void panelRectangles();
     void panelAlphaValueIsClamped();
@@ -108,6 +110,24 @@ void ButtonImageTest::captionRectangle()
     b.SetWordWrap(true);  // several lines start at the caption's top
     QVERIFY(b.CaptionFlags() & Qt::AlignTop);
     QVERIFY(b.CaptionFlags() & Qt::TextWordWrap);
+}
+
+// The window's zoom stretches the picture: the caption's offsets follow, so
+// the caption stays beside the picture's icon.
+void ButtonImageTest::zoomKeepsTheCaptionOnThePicture()
+{
+    QWidget window;
+    auto *b = new TButtonImage(&window);
+    b->setGeometry(10, 20, 416, 93);
+    b->SetCaptionLeft(103);
+    b->SetCaptionTop(40);
+    ChangeScale(&window, 200, 100);
+    QCOMPARE(b->geometry(), QRect(20, 40, 832, 186));
+    QCOMPARE(b->CaptionLeft(), 206);
+    QCOMPARE(b->CaptionTop(), 80);
+    ChangeScale(&window, 50, 100);
+    QCOMPARE(b->CaptionLeft(), 103);
+    QCOMPARE(b->CaptionRect().topLeft(), QPoint(103, 40));
 }
 
 void ButtonImageTest::emptyButtonStillPaints()
