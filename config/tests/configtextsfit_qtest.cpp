@@ -180,10 +180,10 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
         for (TButtonImage *b : m_form->PageButtons())
             if (const QString f = qevtest::controlCutCaptionText(b); !f.isEmpty())
                 faults << QStringLiteral("%1 [%2]: %3").arg(b->objectName(), tr->GetLanguageName(language), f);
-        // The cell-change dialog the map editors open.
-        for (const QString &f : qevtest::controlCaptionFaults(m_form->CellChangeDialog))
-            faults << QStringLiteral("%1 [%2]: %3")
-                          .arg(m_form->CellChangeDialog->objectName(), tr->GetLanguageName(language), f);
+        // The status bar and the cell-change dialog the map editors open.
+        for (QWidget *w : {static_cast<QWidget *>(m_form->PanelBarra), static_cast<QWidget *>(m_form->CellChangeDialog)})
+            for (const QString &f : qevtest::controlCaptionFaults(w))
+                faults << QStringLiteral("%1 [%2]: %3").arg(w->objectName(), tr->GetLanguageName(language), f);
         if (grab)
             qevtest::saveGrab(m_form->CellChangeDialog,
                               QStringLiteral("textsfit_cellchange_%1%2.png").arg(language).arg(shown ? "_shown" : ""));
