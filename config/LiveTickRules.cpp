@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "EcuModels.h"
+
 namespace livetick {
 
 TPetrolLed PetrolContributionLed(int zonaFiltro)
@@ -52,18 +54,7 @@ TSensorName PressureSensorName(int offset, int slope, bool personalisedName)
 
 bool ObdIconsModel(int model, int subVersion)
 {
-    switch (model) {
-    case 53:
-    case 55:
-    case 56:
-    case 94:
-    case 99:
-        return true;
-    case 88:
-        return subVersion == 3;
-    default:
-        return false;
-    }
+    return IsObdModel(model, subVersion);
 }
 
 TObdIcons ObdIcons(uint8_t stateByte, bool infoShown, bool blinkTick)
