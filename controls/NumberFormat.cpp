@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace qev {
@@ -23,6 +24,26 @@ QString floatToStr(double value)
     if (value == 0.0)
         return QStringLiteral("0");
     QString s = QString::number(value, 'g', 15);
+    const QChar sep = decimalSeparator();
+    if (sep != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), sep);
+    return s;
+}
+
+QString floatToStrFixed(double value, int significant, int decimals)
+{
+    if (!std::isfinite(value))
+        return floatToStr(value);
+    significant = std::max(1, significant);
+    // Rounded to the significant digits first (as text, so no binary residue).
+    const double rounded = QString::number(value, 'g', significant).toDouble();
+    QString s;
+    if (rounded != 0.0 && std::floor(std::log10(std::fabs(rounded))) + 1 > significant)
+        s = QString::number(rounded, 'E', significant - 1);
+    else
+        s = QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', std::max(0, decimals));
+    if (s.startsWith(QLatin1Char('-')) && s.mid(1).count(QLatin1Char('0')) + s.count(QLatin1Char('.')) == s.size() - 1)
+        s.remove(0, 1);  // -0.000
     const QChar sep = decimalSeparator();
     if (sep != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), sep);
