@@ -523,9 +523,10 @@ void TFormConfig::SkinNumericEdit(TNumericEdit *edit)
     const QColor c = winColor(InterfaceColour);
     edit->BackShape()->SetBrushColor(c);
     edit->BackShape()->SetPenColor(c);
+    // The unit label stays readable on the coloured shape: white text.
     if (QLabel *unit = edit->UnitLabel()) {
         QPalette pal = unit->palette();
-        pal.setColor(QPalette::WindowText, c);
+        pal.setColor(QPalette::WindowText, Qt::white);
         unit->setPalette(pal);
     }
 }

@@ -449,7 +449,8 @@ void TFormConfig::RelabelMeasureUnits()
     const bool pressureChanged = pressure != CaptionPressureUnit;
     if (temperatureChanged) {
         const QString from = temperatureText(CaptionTemperatureUnit), to = temperatureText(temperature);
-        for (const char *name : {"LabelRiferimentiRid", "LabelRiferimentiGas", "LabelGC", "LabelGCMot"})
+        for (const char *name : {"LabelRiferimentiRid", "LabelRiferimentiGas", "LabelGC", "LabelGCMot",
+                                 "UnitLabelTAriaObdBaf", "UnitLabelTMotoreObdBaf"})
             ReplaceUnitText(label(name), from, to);
     }
     if (pressureChanged) {

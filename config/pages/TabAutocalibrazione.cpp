@@ -269,6 +269,12 @@ TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
     // Zone thresholds, two columns of three.
     constexpr int zx = 470;
     heading(pp, "LabelTitleSoglieZone", QStringLiteral("Soglie delle zone"), zx, 12, 300);
+    // The frame behind the six zone thresholds (the skin gives it the map
+    // captions' frame).
+    auto *zoneFrame = new TPanelImage(pp);
+    zoneFrame->setObjectName(QStringLiteral("PanelLMH"));
+    zoneFrame->setGeometry(zx - 6, 40, 2 * 150 + 6, 3 * step + 2);
+    zoneFrame->lower();
     struct ZoneRow {
         TNumericEdit *TTabAutocalibrazione::*member;
         const char *name;

@@ -23,6 +23,7 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QevLabel.h"
 #include "SimulatedEcu.h"
 #include "TabAutoTar.h"
 #include "TabAutocalibrazione.h"
@@ -75,6 +76,7 @@ private slots:
     void sequencePollBoxWithoutNestedTick();
     void lambdaThresholds();
     void nothingWhileHidden();
+    void lostLinkShowsAtOnceAndComesBack();
     void grabPagesWithLiveReadouts();
 
 private:
@@ -311,6 +313,37 @@ void ConfigLiveTickTest::obdWithoutLink()
     QCOMPARE(m_form->TabKCoefficienti->LabCorrSlow0->text(), m_form->MessageText(118));
     QVERIFY(!m_form->TabKCoefficienti->LabelOpenLoop->isVisible());
     QCOMPARE(m_form->ObdStatusPacket.length, 0);
+}
+
+// A lost link shows at once (no frozen live value, one message); when the
+// ECU answers again the supervision connects by itself once the screen closes.
+void ConfigLiveTickTest::lostLinkShowsAtOnceAndComesBack()
+{
+    tick();
+    const QString notAvailable = m_form->RtLabelGiri->FixedText();
+    QVERIFY(m_form->RtLabelGiri->text() != notAvailable);
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "5000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+    m_dialogs.boxes.clear();
+    tick();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    QCOMPARE(m_form->RtLabelGiri->text(), notAvailable);
+    QCOMPARE(m_form->RtLabelLambda->text(), m_form->RtLabelLambda->FixedText());
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    tick(3);
+    QCOMPARE(m_dialogs.boxes.size(), 1);  // said once
+
+    m_clock.advance(6000);  // the ECU answers again
+    QVERIFY(m_form->close());
+    m_dm->TimerIOTimer();
+    QVERIFY(m_ecu.link()->IsConnected());
+
+    // Disconnected by the user: the supervision leaves it so.
+    m_dm->ForgetLink();
+    m_ecu.link()->Disconnect();
+    m_dm->TimerIOTimer();
+    QVERIFY(!m_ecu.link()->IsConnected());
 }
 
 void ConfigLiveTickTest::autocalPhaseHeldAndFailedRead()

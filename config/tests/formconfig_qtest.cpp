@@ -253,6 +253,15 @@ void FormConfigTest::skinOfAnEdition()
     QCOMPARE(form.findChild<TNumericEdit *>(QStringLiteral("EditMinUgelli"))->BackShape()->BrushColor(),
              QColor(0xE1, 0x1F, 0x26));
     QCOMPARE(form.ShapeReal0->PenColor(), skin);
+    // Unit labels on the skinned shapes stay white, readable on the colour.
+    int units = 0;
+    for (TNumericEdit *e : form.findChildren<TNumericEdit *>()) {
+        if (!e->UnitLabel() || !e->BackShape() || e->BackShape()->BrushColor() != skin)
+            continue;
+        ++units;
+        QCOMPARE(e->UnitLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    QVERIFY(units > 0);
 }
 
 void FormConfigTest::zoomScalesTheScreen()
