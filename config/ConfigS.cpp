@@ -17,6 +17,7 @@
 #include "ButtonImage.h"
 #include "ConfigBindings.h"
 #include "Dialogs.h"
+#include "KMapUndo.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -114,7 +115,12 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     // 8, 10. Grid sizes; the adaptive map over the K map.
     sizeGrids();
     // 9. Undo list and the K map's selection.
-    MapUndoList = new QList<TMapUndoRecord *>();
+    MapUndoList = new QUndoStack(this);
+    MapUndoList->setUndoLimit(KMapUndoDepth);
+    connect(MapUndoList, &QUndoStack::canUndoChanged, this, [this](bool canUndo) {
+        if (MenuUndoMappa)
+            MenuUndoMappa->setEnabled(canUndo);
+    });
     KMapSelection = new TSelectionRect();
     // 11. The ball's step beside the manual carburation edits (their positions
     //     as scaled), when the page has them.
@@ -152,11 +158,7 @@ TFormConfig::~TFormConfig()
 {
     delete CellChangeDialog;
     CellChangeDialog = nullptr;
-    if (MapUndoList) {
-        ClearMapUndo();
-        delete MapUndoList;
-        MapUndoList = nullptr;
-    }
+    ClearMapUndo();
     delete KMapSelection;
     KMapSelection = nullptr;
     MessageTexts.clear();
@@ -444,13 +446,8 @@ void TFormConfig::ClearMapUndo()
 {
     if (MenuUndoMappa)
         MenuUndoMappa->setEnabled(false);
-    if (!MapUndoList)
-        return;
-    while (!MapUndoList->isEmpty()) {
-        TMapUndoRecord *record = MapUndoList->takeLast();
-        qDeleteAll(record->entries);
-        delete record;
-    }
+    if (MapUndoList)
+        MapUndoList->clear();
 }
 
 // ---- pages -----------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -68,18 +69,6 @@ class TTabVariatore;
 namespace qev {
 class IDialogService;
 }
-
-// One undo record of the map grids: the cells a change wrote, with the values
-// they held before.
-struct TMapUndoEntry {
-    int col = 0;
-    int row = 0;
-    int oldValue = 0;
-};
-struct TMapUndoRecord {
-    QObject *grid = nullptr;
-    QList<TMapUndoEntry *> entries;  // owned by the screen (freed with the record)
-};
 
 // A live cell of a grid axis: the cell under the working point and the one
 // last drawn.
@@ -180,7 +169,9 @@ public:
 
     // ---- the screen's state (in declaration order) ----
     TFormModificaMappa *CellChangeDialog = nullptr;
-    QList<TMapUndoRecord *> *MapUndoList = nullptr;  // does not own its records: ClearMapUndo frees them
+    // The K map's undo history (KMapUndo.h); MenuUndoMappa follows whether it
+    // can undo.
+    QUndoStack *MapUndoList = nullptr;
     int SavedLowGasReturnTime = -1;
     bool FillingControls = false;
     int KMapMinCellValue = 0;
@@ -306,7 +297,7 @@ public:
     TConfigPageBase *ActivePage() const;
     // Last step of the constructor.
     void InitAutocalOverlay();
-    // Frees every undo record of the map grids, newest first.
+    // Empties the K map's undo history; MenuUndoMappa disabled.
     void ClearMapUndo();
     // The interface colour of the edition: _GetDefInterColor, or the design
     // colour when it answers 0.

@@ -1,11 +1,11 @@
 #include "TabKCoefficienti.h"
 
-#include "PageWidgets.h"
+#include "PageKit.h"
 
 TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::KCoefficienti, "TabKCoefficienti", "MAPPA", parent)
 {
-    using namespace pagew;
+    using namespace pagekit;
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);

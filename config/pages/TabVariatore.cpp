@@ -2,12 +2,12 @@
 
 #include <QLabel>
 
-#include "PageBuild.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
 
-using namespace cfgpage;
+using namespace pagekit;
 
 TTabVariatore::TTabVariatore(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Variatore, "TabVariatore", "VARIATORE", parent)
