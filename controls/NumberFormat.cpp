@@ -57,7 +57,9 @@ bool tryStrToFloat(const QString &text, double *value)
         return false;
     const QChar sep = decimalSeparator();
     if (sep != QLatin1Char('.')) {
-        if (s.contains(QLatin1Char('.')) && s.contains(sep))
+        // The point is no decimal separator here: "1.500" is no number,
+        // rather than a wrong one.
+        if (s.contains(QLatin1Char('.')))
             return false;
         s.replace(sep, QLatin1Char('.'));
     }
