@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
@@ -79,8 +80,8 @@ void setWidth(QevDrawGrid *g, int width)
 
 bool TFormConfig::IsTabVisible(const QWidget *page)
 {
-    const QVariant v = page->property("TabVisible");
-    return !v.isValid() || v.toBool();
+    // Hidden until the layout shows it.
+    return page->property("TabVisible").toBool();
 }
 
 void TFormConfig::SetTabVisible(QWidget *page, bool visible)
@@ -137,8 +138,8 @@ public:
     void statusLights();
 
 private:
-    QWidget *w(const char *name) const { return f.findChild<QWidget *>(QString::fromLatin1(name)); }
-    TNumericEdit *edit(const char *name) const { return f.findChild<TNumericEdit *>(QString::fromLatin1(name)); }
+    QWidget *w(const char *name) const { return f.Named<QWidget>(name); }
+    TNumericEdit *edit(const char *name) const { return f.Named<TNumericEdit>(name); }
     void show(std::initializer_list<const char *> names, bool on) const
     {
         for (const char *n : names)
@@ -200,7 +201,7 @@ void TModelLayout::changeoverPage()
     show({"LabelNameIniettore", "EditNameIniettore", "ShapeNameIniettore"}, false);
     if (auto *name = qobject_cast<QLineEdit *>(w("EditNameIniettore")))
         name->setReadOnly(true);
-    if (auto *combo = f.findChild<TKeyComboBox *>(QStringLiteral("ComboTipoIniettore"))) {
+    if (auto *combo = f.Named<TKeyComboBox>("ComboTipoIniettore")) {
         if (QWidget *name = w("EditNameIniettore"))
             name->move(combo->pos());
         if (QWidget *shape = w("ShapeNameIniettore"); shape && combo->BackShape())
@@ -338,6 +339,7 @@ void TModelLayout::filterInjectionFlexFuelPages()
     show({"DrawGridSgancio", "LabelTInjSup22", "EditTInjSup22"}, true);
     TFormConfig::SetTabVisible(f.TabIniezione, true);
     TFormConfig::SetTabVisible(f.TabFlexFuel, dm.FlexFuelPresent());
+    f.UpdatePageTabs();
 }
 
 void TModelLayout::variousPage()
@@ -400,9 +402,9 @@ void TFormConfig::ApplyModelLayout()
 
 void TFormConfig::FormShow()
 {
-    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
-    auto button = [this](const char *name) { return findChild<QAbstractButton *>(QString::fromLatin1(name)); };
-    auto combo = [this](const char *name) { return findChild<QComboBox *>(QString::fromLatin1(name)); };
+    auto w = [this](const char *name) { return Named<QWidget>(name); };
+    auto button = [this](const char *name) { return Named<QAbstractButton>(name); };
+    auto combo = [this](const char *name) { return Named<QComboBox>(name); };
     const TPersonalisation &pers = m_dm.Personalisation();
     const TConfigEdition ed = editionOf(pers);
     const int model = m_dm.GetEcuModelCode();
@@ -522,16 +524,9 @@ void TFormConfig::FormShow()
 
 bool TFormConfig::FormCloseQuery()
 {
-    if (ActivePage() != static_cast<TConfigPageBase *>(TabTemp) || !TempSensorEditing)
-        return true;
-    // Yes and No, No the default (closing the box answers No).
-    if (Dialogs().messageBox(MessageText(300), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo) !=
-        qev::BtnYes)
-        return false;
-    // Ends the edit and applies the new engine-temperature sensor parameters.
-    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("ButtonNuoviParametri")))
-        b->click();
-    return true;
+    // The question of a page change (text 300, No the default); Yes ends the
+    // engine-temperature sensor edit first.
+    return pagehandlers::AllowPageChange(PageScreen());
 }
 
 void TFormConfig::FormClose()
@@ -622,8 +617,8 @@ void TFormConfig::resizeEvent(QResizeEvent *event)
 
 void TFormConfig::FormResize()
 {
-    auto grid = [this](const char *name) { return findChild<QevDrawGrid *>(QString::fromLatin1(name)); };
-    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto grid = [this](const char *name) { return Named<QevDrawGrid>(name); };
+    auto w = [this](const char *name) { return Named<QWidget>(name); };
     auto widthOf = [&w](const char *name, double f) {
         QWidget *c = w(name);
         return c ? int(c->width() * f) : 0;

@@ -20,6 +20,7 @@
 #include "KMapUndo.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
@@ -152,6 +153,8 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     }
     // 18.
     InitAutocalOverlay();
+    // The pages' shared handlers on their controls.
+    connectPageHandlers();
 }
 
 TFormConfig::~TFormConfig()
@@ -219,6 +222,7 @@ void TFormConfig::buildComponents()
     none->setObjectName(QStringLiteral("PageNone"));
     PageControl->addWidget(none);
     PageControl->setCurrentWidget(none);
+    buildPageTabs();
 
     PanelLabelMappa = findChild<TPanelImage *>(QStringLiteral("PanelLabelMappa"));
     if (!PanelLabelMappa) {
@@ -345,8 +349,6 @@ void TFormConfig::buildMenus()
     PopupMenuMappeAutocal->setObjectName(QStringLiteral("PopupMenuMappeAutocal"));
     action(PopupMenuMappeAutocal, MenuCopiaMappaAutocal, "MenuCopiaMappaAutocal", "&Copia");
 
-    BalloonHint = new QObject(this);
-    BalloonHint->setObjectName(QStringLiteral("BalloonHint"));
     ScopeActionList = new QObject(this);
     ScopeActionList->setObjectName(QStringLiteral("ScopeActionList"));
     ConfigActionList = new QObject(this);
@@ -398,7 +400,7 @@ bool TFormConfig::CentreInWorkArea(const QRect &area, const QSize &window, QPoin
 
 void TFormConfig::sizeGrids()
 {
-    auto grid = [this](const char *name) { return findChild<QevDrawGrid *>(QString::fromLatin1(name)); };
+    auto grid = [this](const char *name) { return Named<QevDrawGrid>(name); };
     auto setSize = [](QevDrawGrid *g, int cols, int rows) {
         if (!g)
             return;
@@ -425,7 +427,7 @@ void TFormConfig::sizeGrids()
 void TFormConfig::setBindings()
 {
     for (const TEditBinding &b : ConfigEditBindings()) {
-        auto *e = findChild<TNumericEdit *>(QString::fromLatin1(b.name));
+        auto *e = Named<TNumericEdit>(b.name);
         if (!e)
             continue;
         e->SetDataCode(b.dataCode);
@@ -457,34 +459,25 @@ TConfigPageBase *TFormConfig::ActivePage() const
     return qobject_cast<TConfigPageBase *>(PageControl->currentWidget());
 }
 
-bool TFormConfig::PageControlChanging()
-{
-    if (ActivePage() != Page(TConfigPage::Temp) || !TempSensorEditing)
-        return true;
-    const int answer =
-        m_dialogs->messageBox(MessageTexts.value(0), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo);
-    if (answer != qev::BtnYes)
-        return false;
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("ButtonNuoviParametri")))
-        b->click();
-    return true;
-}
+bool TFormConfig::PageControlChanging() { return pagehandlers::AllowPageChange(PageScreen()); }
 
 void TFormConfig::SetActivePage(TConfigPage page)
 {
     TConfigPageBase *p = Page(page);
     PageControl->setCurrentWidget(p);
+    syncPageSelection();
     p->TabShow();
 }
 
 void TFormConfig::ButtonPageClick(TButtonImage *sender)
 {
-    const int page = ConfigPageOfButtonTag(sender->property("Tag").toInt());
-    if (page < 0 || !PageControlChanging())
+    if (!PageControlChanging())
         return;
     for (TButtonImage *b : m_pageButtons)
         b->SetSelected(false);
-    SetActivePage(TConfigPage(page));
+    // A tag that names no page only selects the button.
+    if (const int page = ConfigPageOfButtonTag(sender->property("Tag").toInt()); page >= 0)
+        SetActivePage(TConfigPage(page));
     sender->SetSelected(true);
 }
 
@@ -545,7 +538,7 @@ void TFormConfig::applySkin()
     const TPersonalisation &pers = m_dm.Personalisation();
     auto png = [&pers](int id) { return persPicture(pers, pers::kResPng, id); };
     auto bitmap = [&pers](int id) { return persPicture(pers, pers::kResBitmap, id); };
-    auto named = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto named = [this](const char *name) { return Named<QWidget>(name); };
     // A missing picture keeps the design's picture of that place.
     auto setPiece = [](TPanelImage *panel, TPanelImage::TPiece piece, const QPixmap &p) {
         if (panel && !p.isNull())

@@ -7,6 +7,7 @@
 #include "NumericEdit.h"
 #include "PageKit.h"
 #include "PanelImage.h"
+#include "ConfigS.h"
 #include "QevDrawGrid.h"
 
 using namespace pagekit;
@@ -69,3 +70,10 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
 }
 
 void TTabTemp::TabShow() {}
+
+void TTabTemp::ButtonNuoviParametriClick()
+{
+    // Closing the editing; the sensor parameters' writes belong to the
+    // editing itself and come with it.
+    Form().TempSensorEditing = false;
+}

@@ -16,6 +16,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "FakeScopeChart.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
 #include "LibraryLoader.h"
@@ -109,7 +110,7 @@ private:
     std::unique_ptr<TTickDataModule> m_dm;
     std::unique_ptr<TFormConfig> m_form;
     qevtest::SimulatedEcu m_ecu;
-    int m_markers = 0;
+    qevtest::FakeScopeChart m_chart;
 };
 
 void ConfigLiveTickTest::initTestCase()
@@ -131,8 +132,7 @@ void ConfigLiveTickTest::init()
     live(QStringLiteral("1:10:0,1:11:0,1:13:0"));
     m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
     m_form->TranslateForm();
-    m_markers = 0;
-    m_form->ScopeEcuEventRequest = [this] { ++m_markers; };
+    m_chart.ecuMarkers = 0;
     m_form->resize(1024, 745);
     m_form->show();
     QVERIFY(m_form->isVisible());
@@ -150,11 +150,11 @@ void ConfigLiveTickTest::extraInjectionMarkerAndLights()
 {
     QVERIFY(m_dm->AreLiveLedsEnabled());
     tick();
-    QCOMPARE(m_markers, 0);
+    QCOMPARE(m_chart.ecuMarkers, 0);
     // Extra injections held for many ticks: one marker, where they start.
     live(QStringLiteral("1:10:0,1:11:0x01,1:13:0"));
     tick(30);
-    QCOMPARE(m_markers, 1);
+    QCOMPARE(m_chart.ecuMarkers, 1);
     QVERIFY(m_form->LedExtraIniettateBenzinaVerde->isVisible());
     QVERIFY(!m_form->LedExtraIniettateBenzinaGrigio->isVisible());
     live(QStringLiteral("1:10:0,1:11:0,1:13:0"));
@@ -163,7 +163,7 @@ void ConfigLiveTickTest::extraInjectionMarkerAndLights()
     QVERIFY(m_form->LedExtraIniettateBenzinaGrigio->isVisible());
     live(QStringLiteral("1:10:0,1:11:0x01,1:13:0"));
     tick(3);
-    QCOMPARE(m_markers, 2);
+    QCOMPARE(m_chart.ecuMarkers, 2);
 
     // Petrol contributions (bits 3 and 4 both: red) and the enrichment filter.
     const struct {
@@ -182,7 +182,7 @@ void ConfigLiveTickTest::extraInjectionMarkerAndLights()
         QCOMPARE(m_form->LedFiltroArricchimentiVerde->isVisible(), l.filter);
         QCOMPARE(m_form->LedFiltroArricchimentiGrigio->isVisible(), !l.filter);
     }
-    QCOMPARE(m_markers, 3);  // the filter's start
+    QCOMPARE(m_chart.ecuMarkers, 3);  // the filter's start
 }
 
 void ConfigLiveTickTest::pressureSensorNames()
