@@ -146,6 +146,9 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     }
     // 18.
     InitAutocalOverlay();
+    // The MAPPA page's grid menu and its shortcuts.
+    if (TabKCoefficienti)
+        TabKCoefficienti->ConnectMenus();
 }
 
 TFormConfig::~TFormConfig()
