@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
+#include "ModMappa.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
@@ -74,6 +76,66 @@ bool TFormConfig::WriteKMapCell(int row, int col, int value)
     if (row == kLastShownRow && m_dm.GetKMapRowCount() == 12)
         m_dm.SetKMapCell(kLastShownRow + 1, col, m_dm.GetKMapCell(kLastShownRow, col));
     return written;
+}
+
+void TFormConfig::EditKMapCells()
+{
+    QevDrawGrid *g = KMapGrid();
+    if (!g || !CellChangeDialog)
+        return;
+    const TGridRect s = g->Selection();
+    // 1.-2.
+    int mode = s.width() == 1 && s.height() == 1 ? int(TFormModificaMappa::ModeAbsolute) : KMapMultiEditMode;
+    int32_t value = m_dm.GetKMapCell(s.Top - 1, s.Left - 1);
+    // 3.
+    CellChangeDialog->GroupModalita->setEnabled(true);
+    if (CellChangeDialog->EditIntegerCell(&value, &mode) == TFormModificaMappa::ResultOk) {
+        // 4.
+        PushKMapUndo(s.Left, s.Top, s.Right, s.Bottom);
+        TBusyCursor busy(Dialogs());
+        TimerDati->stop();
+        repaint();
+        // 5. Mode 0 writes the entry's absolute value, mode 2 is truncated;
+        //    the data module keeps the cells within 0..255.
+        const TCellChangeRule rule{0, 255, true, true};
+        const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
+        for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows); ++r)
+            for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols); ++c)
+                if (const auto v = ApplyCellChange(m_dm.GetKMapCell(r - 1, c - 1), value, mode, rule))
+                    WriteKMapCell(r - 1, c - 1, int(*v));
+        // 6.
+        UpdateKMapRange();
+        g->InvalidateGrid();
+        TimerDati->start();
+    }
+    // 7.
+    if (mode != TFormModificaMappa::ModeAbsolute)
+        KMapMultiEditMode = mode;
+}
+
+void TFormConfig::EditAdaptMapCells()
+{
+    QevDrawGrid *g = TabKCoefficienti ? TabKCoefficienti->DrawGridAdatta : nullptr;
+    if (!g || !CellChangeDialog)
+        return;
+    const TGridRect s = g->Selection();
+    int mode = TFormModificaMappa::ModeAbsolute;
+    int32_t value = m_dm.GetAdaptMapCell(s.Top - 1, s.Left - 1);
+    CellChangeDialog->GroupModalita->setEnabled(true);
+    if (CellChangeDialog->EditIntegerCell(&value, &mode) != TFormModificaMappa::ResultOk)
+        return;
+    TBusyCursor busy(Dialogs());
+    TimerDati->stop();
+    repaint();
+    // The adaptive corrections stay within -50..50; percent is truncated.
+    const TCellChangeRule rule{-50, 50, false, true};
+    const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount() / 2;
+    for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows); ++r)
+        for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols); ++c)
+            if (const auto v = ApplyCellChange(m_dm.GetAdaptMapCell(r - 1, c - 1), value, mode, rule))
+                m_dm.SetAdaptMapCell(r - 1, c - 1, int(*v));
+    g->InvalidateGrid();
+    TimerDati->start();
 }
 
 void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)

@@ -501,6 +501,12 @@ public:
     // Writes one K cell through the data module; a full map's row 12 (the
     // ECU's copy of row 11) follows row 11 on every write. False when refused.
     bool WriteKMapCell(int row, int col, int value);
+    // The cell-change dialog on DrawGridK's selection (one cell: absolute
+    // mode, several: KMapMultiEditMode), then the writes.
+    void EditKMapCells();
+    // The cell-change dialog on DrawGridAdatta's selection (absolute mode),
+    // values within -50..50; no undo, no chart marker.
+    void EditAdaptMapCells();
     // Records the values of the map cells in the grid rectangle as one undo
     // step (at most 8 kept) and enables MenuUndoMappa.
     void PushKMapUndo(int left, int top, int right, int bottom);

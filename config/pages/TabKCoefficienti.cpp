@@ -107,6 +107,23 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     DrawGridAdatta->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
         DrawGridAdattaDrawCell(c, r, rect, st, p);
     };
+    DrawGridK->OnKeyPress = [this](QevDrawGrid *, int &ch) { DrawGridKKeyPress(ch); };
+    DrawGridAdatta->OnKeyPress = [this](QevDrawGrid *, int &ch) { DrawGridAdattaKeyPress(ch); };
+    auto onDouble = [](QevDrawGrid *g, const QPoint &pos, auto handler) {
+        int c = -1, r = -1;
+        if (g->MouseToCell(pos, &c, &r))
+            handler(c, r);
+    };
+    DrawGridK->OnMouseDown = [this, onDouble](QevDrawGrid *g, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                              const QPoint &pos, bool dbl) {
+        if (dbl && b == Qt::LeftButton)
+            onDouble(g, pos, [this](int c, int r) { DrawGridKDblClick(c, r); });
+    };
+    DrawGridAdatta->OnMouseDown = [this, onDouble](QevDrawGrid *g, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                                   const QPoint &pos, bool dbl) {
+        if (dbl && b == Qt::LeftButton)
+            onDouble(g, pos, [this](int c, int r) { DrawGridAdattaDblClick(c, r); });
+    };
     // The selection is drawn while the grid or a step button has the focus.
     for (QWidget *w : {static_cast<QWidget *>(ButtonMappaKUp), static_cast<QWidget *>(ButtonMappaKDown)})
         w->installEventFilter(this);
@@ -248,6 +265,32 @@ void TTabKCoefficienti::DrawGridAdattaDrawCell(int col, int row, const QRect &re
     }
     const bool selected = (state & (gdSelected | gdFocused)) && QApplication::focusWidget() == DrawGridAdatta;
     mapgrid::PaintValueCell(canvas, rect, Qt::white, selected, QString::number(dm.GetAdaptMapCell(row - 1, col - 1)));
+}
+
+// ---- cell edits ----------------------------------------------------------------
+
+void TTabKCoefficienti::DrawGridKKeyPress(int &ch)
+{
+    if (ch == 13)
+        Form().EditKMapCells();
+}
+
+void TTabKCoefficienti::DrawGridKDblClick(int col, int row)
+{
+    if (col >= 1 && row >= 1)
+        Form().EditKMapCells();
+}
+
+void TTabKCoefficienti::DrawGridAdattaKeyPress(int &ch)
+{
+    if (ch == 13)
+        Form().EditAdaptMapCells();
+}
+
+void TTabKCoefficienti::DrawGridAdattaDblClick(int col, int row)
+{
+    if (col >= 1 && row >= 1)
+        Form().EditAdaptMapCells();
 }
 
 // ---- controls ------------------------------------------------------------------

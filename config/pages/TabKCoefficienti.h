@@ -33,6 +33,11 @@ public:
     // Handlers.
     void DrawGridKDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
     void DrawGridAdattaDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    // Enter, or a double click on a value cell: the cell-change dialog.
+    void DrawGridKKeyPress(int &ch);
+    void DrawGridKDblClick(int col, int row);
+    void DrawGridAdattaKeyPress(int &ch);
+    void DrawGridAdattaDblClick(int col, int row);
     void CheckColorClick();
     void RadioMappaCalClick();
     void RadioAdattaClick();

@@ -26,6 +26,7 @@
 #include "EditionFixture.h"
 #include "Grab.h"
 #include "KMapRules.h"
+#include "ModMappa.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
@@ -66,11 +67,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cellEditAbsoluteRowTwelveAndUndo();
+    void undoKeepsEightSteps();
+    void adaptiveMapLimits();
     void stepRowElevenAndEmptyStep();
     void copyTextExact();
     void pasteBlockOnOneCellThenUndo();
     void pasteOfAnotherShapeAnsweredNo();
-    void undoKeepsEightSteps();
     void colourScale();
     void kMapBreakpointsRefusedAndFilled();
     void kMapBreakpointsOnSixColumns();
@@ -92,7 +95,41 @@ private:
         for (int r = r1; r < r2; ++r)
             QTest::keyClick(grid(), Qt::Key_Down, Qt::ShiftModifier);
     }
-    void ctrl(Qt::Key key) { QTest::keyClick(grid(), key, Qt::ControlModifier); }
+    void ctrl(Qt::Key key)
+    {
+        // The screen is active again once a dialog has closed (a window
+        // manager would see to it).
+        if (QApplication::activeWindow() != m_form.get()) {
+            QApplication::setActiveWindow(m_form.get());
+            QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        }
+        if (QApplication::focusWidget() != grid())
+            grid()->setFocus(Qt::ActiveWindowFocusReason);
+        QTest::keyClick(grid(), key, Qt::ControlModifier);
+    }
+    // The next cell-change dialog: checks what it offers, types `text` over
+    // it, chooses the mode by its Alt+letter (-1: as offered) and presses Enter.
+    void answerCellDialog(const QString &text, int modeKey = -1, QString *offered = nullptr, int *offeredMode = nullptr)
+    {
+        form().CellChangeDialog->SetModalRunner([=](TFormModificaMappa *d) {
+            QApplication::setActiveWindow(d);
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            if (offered)
+                *offered = d->EditData->text();
+            if (offeredMode)
+                *offeredMode = d->ItemIndex();
+            QCOMPARE(QApplication::focusWidget(), d->EditData);
+            QTest::keyClicks(d->EditData, text);
+            if (modeKey >= 0) {
+                // A radio button's mnemonic clicks it after a moment.
+                QTest::keyClick(d->EditData, Qt::Key(modeKey), Qt::AltModifier);
+                const int wanted = modeKey == Qt::Key_P ? 2 : modeKey == Qt::Key_L ? 1 : 0;
+                QTRY_COMPARE(d->ItemIndex(), wanted);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+    }
     int k(int row, int col) { return m_dm->GetKMapCell(row, col); }
     // Every cell from `value` on, one more per cell; row 12 holds row 11's
     // copy, as the ECU keeps it.
@@ -160,8 +197,64 @@ void KMapEditorTest::init()
     grid()->setFocus();
 }
 
+// One cell, Enter: its value offered in absolute mode, -20 writes 20; on
+// row 11 row 12 follows, also through undo. A double click on a block of
+// row 11 offers the last multi-cell mode; percent -10 truncates.
+void KMapEditorTest::cellEditAbsoluteRowTwelveAndUndo()
+{
+    QString offered;
+    int mode = -1;
+    click(3, 12);
+    answerCellDialog(QStringLiteral("-20"), -1, &offered, &mode);
+    QTest::keyClick(grid(), Qt::Key_Return);
+    QCOMPARE(offered, QString::number(10 + 11 * 12 + 2));
+    QCOMPARE(mode, 0);
+    QCOMPARE(k(11, 2), 20);
+    QCOMPARE(k(12, 2), 20);
+    ctrl(Qt::Key_Z);
+    QCOMPARE(k(11, 2), 10 + 11 * 12 + 2);
+    QCOMPARE(k(12, 2), k(11, 2));
+
+    QVERIFY(m_dm->SetKMapCell(11, 0, 200));
+    QVERIFY(m_dm->SetKMapCell(11, 1, 101));
+    QVERIFY(m_dm->SetKMapCell(11, 2, 0));
+    select(1, 12, 3, 12);
+    answerCellDialog(QStringLiteral("-10"), Qt::Key_P, nullptr, &mode);
+    QTest::mouseDClick(grid(), Qt::LeftButton, {}, centre(2, 12));
+    QCOMPARE(mode, 1);  // the multi-cell mode of a new screen
+    QCOMPARE(k(11, 0), 180);
+    QCOMPARE(k(11, 1), 90);
+    QCOMPARE(k(11, 2), 0);
+    QCOMPARE(k(12, 1), 90);
+    QCOMPARE(form().KMapMultiEditMode, int(TFormModificaMappa::ModePercent));
+}
+
+// The adaptive map: absolute 70 writes 50; -80 added to -10 writes -50.
+void KMapEditorTest::adaptiveMapLimits()
+{
+    page().RadioAdattaClick();
+    QevDrawGrid *a = page().DrawGridAdatta;
+    QVERIFY(a->isVisible());
+    QVERIFY(m_dm->SetAdaptMapCell(0, 0, -10));
+    QTest::mouseClick(a, Qt::LeftButton, {}, a->CellRect(2, 1).center());
+    answerCellDialog(QStringLiteral("70"));
+    QTest::keyClick(a, Qt::Key_Return);
+    QCOMPARE(m_dm->GetAdaptMapCell(0, 1), 50);
+    QString offered;
+    QTest::mouseClick(a, Qt::LeftButton, {}, a->CellRect(1, 1).center());
+    answerCellDialog(QStringLiteral("-80"), Qt::Key_L, &offered);
+    QTest::keyClick(a, Qt::Key_Return);
+    QCOMPARE(offered, QStringLiteral("-10"));
+    QCOMPARE(m_dm->GetAdaptMapCell(0, 0), -50);
+    // Ctrl+Shift+Up steps nothing here.
+    QTest::keyClick(a, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_dm->GetAdaptMapCell(0, 0), -50);
+    QVERIFY(!form().MenuUndoMappa->isEnabled());
+    page().RadioMappaCalClick();
+}
+
 // A step of -2 on 1 writes 0 (the data module's floor); a step on row 11
-// also moves row 12; an emptied step field steps nothing.
+// also moves row 12.
 void KMapEditorTest::stepRowElevenAndEmptyStep()
 {
     QVERIFY(m_dm->SetKMapCell(0, 0, 1));
@@ -179,8 +272,8 @@ void KMapEditorTest::stepRowElevenAndEmptyStep()
     QCOMPARE(k(12, 2), k(11, 2));
     QCOMPARE(k(12, 3), k(11, 3));
 
-    // An emptied field takes its last step back when left: no error, no
-    // step of nothing.
+    // An emptied field takes its step back when left for a step button: no
+    // error shows.
     QTest::mouseClick(page().EditMappaKStep, Qt::LeftButton);
     QTest::keyClick(page().EditMappaKStep, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(page().EditMappaKStep, Qt::Key_Backspace);
@@ -261,8 +354,8 @@ void KMapEditorTest::undoKeepsEightSteps()
 {
     click(1, 1);
     for (int i = 1; i <= 9; ++i) {
-        QApplication::clipboard()->setText(QString::number(100 + i));
-        ctrl(Qt::Key_V);
+        answerCellDialog(QString::number(100 + i));
+        QTest::keyClick(grid(), Qt::Key_Return);
     }
     QCOMPARE(k(0, 0), 109);
     for (int i = 0; i < 8; ++i)
