@@ -155,6 +155,9 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     InitAutocalOverlay();
     // The pages' shared handlers on their controls.
     connectPageHandlers();
+    // The MAPPA page's grid menu and its shortcuts.
+    if (TabKCoefficienti)
+        TabKCoefficienti->ConnectMenus();
 }
 
 TFormConfig::~TFormConfig()

@@ -488,6 +488,49 @@ public:
     void UpdatePetrolMapWorkingPoint();
     // Sets a map grid's counts and fits it under its axis label panel.
     void LayoutMapGridWithAxis(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+    // Sets a map grid's counts and fits it into 86 % of its parent's width,
+    // equal cells (the label panel is not used).
+    void LayoutMapGrid(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+
+    // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
+    //      coordinates (row, col), selections in grid coordinates (the fixed
+    //      row and column are 0).
+
+    // The MAPPA page's K-map grid (null before the page exists).
+    QevDrawGrid *KMapGrid() const;
+    // KMapMinCellValue / KMapMaxCellValue from the map's cells.
+    void UpdateKMapRange();
+    // The cell lies in KMapSelection (as the drawing last saw the selection).
+    bool IsInKMapSelection(int col, int row) const;
+    // Writes one K cell through the data module; a full map's row 12 (the
+    // ECU's copy of row 11) follows row 11 on every write. False when refused.
+    bool WriteKMapCell(int row, int col, int value);
+    // The cell-change dialog on DrawGridK's selection (one cell: absolute
+    // mode, several: KMapMultiEditMode), then the writes.
+    void EditKMapCells();
+    // The cell-change dialog on DrawGridAdatta's selection (absolute mode),
+    // values within -50..50; no undo, no chart marker.
+    void EditAdaptMapCells();
+    // Records the values of the map cells in the grid rectangle as one undo
+    // step (at most 8 kept) and enables MenuUndoMappa.
+    void PushKMapUndo(int left, int top, int right, int bottom);
+    // Writes the newest undo step back and drops it.
+    void UndoKMapEdit();
+    // Adds (up) or subtracts the step of EditMappaKStep to every selected cell.
+    void StepKMapSelection(bool up);
+    // The selected cells as text (TAB between values, CR LF between rows).
+    QString KMapSelectionText() const;
+    // Writes a block of text from the selection's top-left cell on (asking
+    // first when a selection of several cells has another shape) and selects
+    // it; false when nothing was written.
+    bool PasteKMapBlock(const QString &text);
+    // The K map's breakpoint dialog, then the cell limits and a redraw.
+    void EditKMapBreakpoints();
+    // The built-in default configuration a map reset loads.
+    int KMapResetResourceId();
+    // Asks, then loads the K map and its axes from the built-in default into
+    // the ECU; true when it loaded.
+    bool ResetKMapToDefault();
     // Draws the 16 x 16 operating-point ball (green while running on gas)
     // with its top-left at (MarkerPosition.x - 8, markerY - 8); with
     // skipInFixedCorner nothing while the ball starts in the fixed corner.
