@@ -22,6 +22,7 @@
 #include "FirmwareCheck.h"
 #include "Logging.h"
 #include "Main.h"
+#include "ScopeChart.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
@@ -201,6 +202,11 @@ void TFormMain::ActionProgrammaExecute()
     m_clock->processEvents();
     if (m_dm.GetServiceFlag(0) || m_dm.GetServiceFlag(1))
         return;
+    // 8. A running chart recording stops, with a warning.
+    if (IScopeChart *chart = ScopeChart(); chart && m_dm.IsScopeEnabled() && chart->IsRecording()) {
+        chart->StopRecording();
+        ShowMessage(MainTexts.Text(962), windowTitle(), int(qev::MsgIcon::Warning), qev::BtnOk);
+    }
     // 9. One edition warns of a running engine.
     if (EditionIs(17) && ((m_dm.Giri && m_dm.Giri->GetUserValue() > 0) ||
                           (m_dm.FlagStatus1 && (int(m_dm.FlagStatus1->GetUserValue()) & 0x80))))
