@@ -14,6 +14,7 @@
 #include "Attesa.h"
 #include "CentriCelleK.h"
 #include "ConfigS.h"
+#include "KMapUndo.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
 #include "ModMappa.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kMaxUndoRecords = 8;
 constexpr int kLastShownRow = 11;  // row 12 of the ECU copies it
 constexpr uint32_t kFeatureResetId9 = 0x4000;
 constexpr uint32_t kFeatureResetId769 = 0x1000;
@@ -143,36 +143,28 @@ void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)
     if (!MapUndoList)
         return;
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
-    auto *record = new TMapUndoRecord;
-    record->grid = KMapGrid();
+    QList<TKMapUndoCell> cells;
     // Grid coordinates; only cells of the map are kept.
     for (int r = std::max(top, 1); r <= std::min(bottom, rows); ++r)
         for (int c = std::max(left, 1); c <= std::min(right, cols); ++c)
-            record->entries.append(new TMapUndoEntry{c - 1, r - 1, m_dm.GetKMapCell(r - 1, c - 1)});
-    if (MenuUndoMappa)
-        MenuUndoMappa->setEnabled(true);
-    if (MapUndoList->size() >= kMaxUndoRecords) {
-        TMapUndoRecord *oldest = MapUndoList->takeFirst();
-        qDeleteAll(oldest->entries);
-        delete oldest;
-    }
-    MapUndoList->append(record);
+            cells.append(TKMapUndoCell{c - 1, r - 1, double(m_dm.GetKMapCell(r - 1, c - 1))});
+    const auto restore = [this](const TKMapUndoCommand &step) {
+        const QList<TKMapUndoCell> &kept = step.Cells();
+        for (auto it = kept.crbegin(); it != kept.crend(); ++it)
+            WriteKMapCell(it->row, it->col, int(it->value));
+    };
+    MapUndoList->push(new TKMapUndoCommand(TGridRect{left, top, right, bottom}, std::move(cells), restore));
 }
 
 void TFormConfig::UndoKMapEdit()
 {
-    if (!MenuUndoMappa || !MenuUndoMappa->isEnabled() || !MapUndoList || MapUndoList->isEmpty())
+    if (!MenuUndoMappa || !MenuUndoMappa->isEnabled() || !MapUndoList || !MapUndoList->canUndo())
         return;
     TBusyCursor busy(Dialogs());
-    TMapUndoRecord *record = MapUndoList->takeLast();
-    for (auto it = record->entries.crbegin(); it != record->entries.crend(); ++it)
-        WriteKMapCell((*it)->row, (*it)->col, (*it)->oldValue);
-    qDeleteAll(record->entries);
-    delete record;
+    MapUndoList->undo();
     UpdateKMapRange();
     if (QevDrawGrid *g = KMapGrid())
         g->InvalidateGrid();
-    MenuUndoMappa->setEnabled(!MapUndoList->isEmpty());
 }
 
 void TFormConfig::StepKMapSelection(bool up)

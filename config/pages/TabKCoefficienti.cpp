@@ -236,7 +236,7 @@ void TTabKCoefficienti::DrawGridKDrawCell(int col, int row, const QRect &rect, u
             text = QString::number(dm.GetRifGiriK(col - 1) / 10 * 10);
         else if (col == 0 && row > 0)
             text = QLocale().toString(QString::number(dm.GetRifTempiK(row - 1), 'g', 3).toDouble(), 'f', 2);
-        mapgrid::PaintFixedCell(canvas, rect, pagew::colour(f.InterfaceColour), text);
+        mapgrid::PaintFixedCell(canvas, rect, pagekit::colour(f.InterfaceColour), text);
         return;
     }
     // 3.
@@ -260,7 +260,7 @@ void TTabKCoefficienti::DrawGridAdattaDrawCell(int col, int row, const QRect &re
             text = QString::number((dm.GetRifGiriK(2 * col - 2) + dm.GetRifGiriK(2 * col - 1)) / 2);
         else if (col == 0 && row > 0)
             text = QLocale().toString(QString::number(dm.GetRifTempiK(row - 1), 'g', 3).toDouble(), 'f', 2);
-        mapgrid::PaintFixedCell(canvas, rect, pagew::colour(f.InterfaceColour), text);
+        mapgrid::PaintFixedCell(canvas, rect, pagekit::colour(f.InterfaceColour), text);
         return;
     }
     const bool selected = (state & (gdSelected | gdFocused)) && QApplication::focusWidget() == DrawGridAdatta;
