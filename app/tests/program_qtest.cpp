@@ -15,6 +15,7 @@
 #include "EditionFixture.h"
 #include "EncryptedFile.h"
 #include "FirmwareHeader.h"
+#include "Grab.h"
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
@@ -272,6 +273,8 @@ void ProgramTest::successKeepsCountersAndCodes()
     QVERIFY(!m_dialogs.boxes.isEmpty());
     QCOMPARE(m_dialogs.boxes.last().icon, qev::MsgIcon::Information);
     QVERIFY(m_dialogs.boxes.last().text.endsWith(version));
+    m_main->resize(TFormMain::DesignWidth, TFormMain::DesignHeight);
+    qevtest::saveGrab(m_main.get(), QStringLiteral("main_after_reprogramming.png"));
     QCOMPARE(m_ecu.peek(59), 321);
     QCOMPARE(m_ecu.peek(60), 654);
     for (int i = 0; i < 3; ++i)
