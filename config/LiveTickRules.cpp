@@ -121,11 +121,14 @@ QString ObdVoltageText(uint8_t b)
     return scaledText((static_cast<long long>(b) + 1) / 2, 2);
 }
 
-QString BafTemperatureText(uint8_t value, uint8_t byte12, const QString &notAvailable)
+QString BafTemperatureText(uint8_t value, uint8_t byte12, const QString &notAvailable, bool fahrenheit)
 {
     if (value == 0xFF || byte12 == 0xFF)
         return notAvailable;
-    return QString::number(int(int8_t(value)));
+    const int celsius = int8_t(value);
+    if (fahrenheit)
+        return QString::number(std::lround(celsius * 1.8 + 32));
+    return QString::number(celsius);
 }
 
 QString FixedText(double value, int decimals)
