@@ -30,7 +30,7 @@ TAboutBox::TAboutBox(const TPersonalisation &pers, QWidget *owner) : QDialog(own
     PanelAbout->setObjectName(QStringLiteral("PanelAbout"));
     PanelAbout->setGeometry(5, 5, 358, 230);
     PanelAbout->SetColor(Qt::white);
-    // The designed frame, or the edition's frame pictures with a non-zero interface colour.
+    // The default frame, or the edition's frame pictures with a non-zero interface colour.
     LoadPanelFrame(pers, *PanelAbout, pers.GetDefInterColor() != 0);
 
     AboutImage = new QLabel(PanelAbout);

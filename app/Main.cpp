@@ -47,7 +47,7 @@ QFont designFont(const char *family, int px, bool bold)
     return f;
 }
 
-// The picture buttons: name, place, designed caption, skin pictures.
+// The picture buttons: name, place, default caption, skin pictures.
 struct TButtonDesign {
     const char *name;
     int x;
@@ -76,29 +76,29 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     setWindowTitle(QStringLiteral("Initializing..."));
     m_appTitle = qev::fromWindows1252(m_pers.GetAppName());
 
-    // 1. The window and its components.
+    // The window and its components.
     BuildComponents();
     BuildActions();
     BuildMenus();
 
-    // 2. Texts and data folder empty.
+    // Texts and data folder empty.
     MainTexts = TMainTexts();
     DataFolder.clear();
 
-    // 3. Look.
+    // Look.
     ApplySkin();
 
-    // 4. Language.
+    // Language.
     m_dm.Translator()->SetLanguage(m_dm.QevRegistryData()->GetInteger(QStringLiteral("Language")));
 
-    // 5. Target of the link notifications (no link object when the library failed to load).
+    // Target of the link notifications (no link object when the library failed to load).
     if (ecu::EcuLink *link = Link())
         link->SetNotifyWindow(qev::notifyTargetFor(this));
 
-    // 6. Caption.
+    // Caption.
     setWindowTitle(m_appTitle);
 
-    // 7. Edition menus and actions.
+    // Edition menus and actions.
     MenuSN->menuAction()->setVisible(Feature(feature::kSerialNumberMenu));
     MenuSelUnitaMisura->menuAction()->setVisible(!EditionIs(35));
     MenuCodiciDiagnosi->setVisible(Feature(feature::kDiagnosisCodesMenu));
@@ -112,7 +112,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     DiagnosisWindowCreated = false;
     ActionFileEhcf->setVisible(true);
 
-    // 8. Data folder: Documents + "/Quendrasil", else the program's folder.
+    // Data folder: Documents + "/Quendrasil", else the program's folder.
     const QString documents = GetSpecialFolderPath(ShellFolderDocuments);
     if (!documents.isEmpty()) {
         DataFolder = QDir::cleanPath(QDir(documents).filePath(QStringLiteral("Quendrasil")));
@@ -122,11 +122,11 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
         DataFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     }
 
-    // 9. Busy until the first show.
+    // Busy until the first show.
     if (m_dialogs)
         m_dialogs->setBusyCursor(true);
 
-    // 10. Splash window, still fully transparent, at the centre of the screen.
+    // Splash window, still fully transparent, at the centre of the screen.
     m_splash = new TFormSplash(m_pers, this);
     m_splash->SetPicture(LoadPersPng(m_pers, 12));
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -136,15 +136,15 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     m_splash->show();
     m_splash->repaint();
 
-    // 11. Zoom, 12. placement.
+    // Zoom, placement.
     ApplyZoom();
     PlaceWindow();
 
-    // 13. Wireless-interface picture.
+    // Wireless-interface picture.
     ecu::EcuLink *link = Link();
     ImageBee->setVisible(link && link->IsWirelessDevicePresent());
 
-    // 14. Buttons of the edition.
+    // Buttons of the edition.
     for (TButtonImage *b : {ButtonConfig, ButtonTara, ButtonSalva, ButtonCarica, ButtonRiprogramma})
         b->setVisible(true);
     if (EditionIs(35)) {
@@ -152,7 +152,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
         ButtonTara->disconnect(this);
     }
 
-    // 15. Manuals.
+    // Manuals.
     if (Feature(feature::kNoManuals)) {
         MenuManuals->setVisible(false);
         N10->setVisible(false);
@@ -522,7 +522,7 @@ void TFormMain::BuildMenus()
 }
 
 // With a non-zero interface colour the edition's skin pictures are required;
-// otherwise the designed look, which is drawn from the same pictures of ours
+// otherwise the default look, which is drawn from the same pictures of ours
 // where the edition carries them.
 void TFormMain::ApplySkin()
 {

@@ -69,7 +69,7 @@ public:
               QWidget *parent = nullptr);
     ~TFormMain() override;
 
-    // ---- components (design names)
+    // ---- components
     QWidget *PanelStatusBar = nullptr;
     TPanelImage *PanelEcu = nullptr;
     TPanelImage *PanelConfig = nullptr;

@@ -112,6 +112,9 @@ void TFormMain::OfflineRoad(const QString &message, bool disconnect)
     OfflineDefaultLoad();
     PanelConfig->SetCaption(ConfigPanelText());
     PanelGplCng->SetCaption(FuelPanelText());
+    const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
+    PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
+    RefreshEcuInfoItems();
     RefreshServiceIcon();
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
@@ -225,7 +228,7 @@ void TFormMain::ActionConnettiExecute()
         ConnectAction();
         return;
     }
-    // 1. Save question.
+    // Save question.
     if (AskSaveConfiguration() == qev::BtnCancel)
         return;
     ecu::EcuLink *link = Link();
@@ -235,18 +238,18 @@ void TFormMain::ActionConnettiExecute()
     const QString connectError = MainTexts.Text(31);
     const QString noEcu = Coded(connectError + QLatin1Char('\n') + MainTexts.Text(33), "C01");
 
-    // 2. Cursor, link timer off, probe.
+    // Cursor, link timer off, probe.
     if (m_dialogs)
         m_dialogs->setBusyCursor(true);
     TimerIOPause timer(m_dm);
     link->Disconnect();
     ecu::BootIdentification boot;
-    // 3. No ECU.
+    // No ECU.
     if (!link->ReadBootIdentification(&boot)) {
         OfflineRoad(noEcu, false);
         return;
     }
-    // 4. An ECU without a usable application.
+    // An ECU without a usable application.
     if (!link->IsApplicationPresent()) {
         if (!Feature(feature::kBlankEcuSetup)) {
             OfflineRoad(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
@@ -262,37 +265,40 @@ void TFormMain::ActionConnettiExecute()
                 words = {1080, 574};
             else if (model == 93)
                 words = {1148, 899};
-            link->WriteArray(uint32_t(codes[19]) | kTwoWords, words.data(), 2);
+            // A set-up the ECU does not take ends the road with the message:
+            // never a configuration written over a half set-up ECU.
+            const auto accepted = [link](bool ok) { return ok && link->GetStatus() == ecu::kStatusOk; };
             int32_t p1 = 0;
-            if (!link->ReadValue(uint32_t(codes[1]), &p1, 1)) {
+            if (!accepted(link->WriteArray(uint32_t(codes[19]) | kTwoWords, words.data(), 2)) ||
+                !accepted(link->ReadValue(uint32_t(codes[1]), &p1, 1)) ||
+                !accepted(link->WriteValue(uint32_t(codes[1]), p1 | 1))) {
                 OfflineRoad(noEcu, true);
                 return;
             }
-            link->WriteValue(uint32_t(codes[1]), p1 | 1);
         }
     }
-    // 5. Identification.
+    // Identification.
     if (!m_dm.IdentifyEcu()) {
         OfflineRoad(noEcu, true);
         return;
     }
-    // 6. Model gate.
+    // Model gate.
     if (GetEnabledEcuModel() == 0) {
         OfflineRoad(Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
         return;
     }
-    // 7. Version gate.
+    // Version gate.
     if (!CheckSoftwareVersion()) {
         OfflineRoad(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
         return;
     }
-    // 8. Wait dialog.
+    // Wait dialog.
     TFormAttesa *wait =
         NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
-    // 9. The first-start bit chooses between writing and reading.
+    // The first-start bit chooses between writing and reading.
     int32_t p1 = 0;
     bool ok = link->ReadValue(uint32_t(codes[1]), &p1, 1);
-    // 10. Reconnection and a fresh identification.
+    // Reconnection and a fresh identification.
     if (ok) {
         m_dm.ReadIdentificationBlock();
         ok = m_dm.ReconnectEcu(kReconnectTimeoutMs) && m_dm.IdentifyEcu();
@@ -302,7 +308,7 @@ void TFormMain::ActionConnettiExecute()
         OfflineRoad(noEcu, true);
         return;
     }
-    // 11. The built-in default for the identified ECU.
+    // The built-in default for the identified ECU.
     std::array<int32_t, 2> flags{0, 0};
     if (!link->ReadValue(uint32_t(codes[3]) | kTwoWords, flags.data(), 2))
         flags = {0, 0};
@@ -326,7 +332,7 @@ void TFormMain::ActionConnettiExecute()
         engine.TransferConfiguration(TransferLoad, QString(), resourceId, GroupAll, false);
     }
     m_dm.SetLoadWithoutEcuWrite(false);
-    // 12. Write the default into an ECU that asks for it, else read the ECU.
+    // Write the default into an ECU that asks for it, else read the ECU.
     if (p1 & 1) {
         wait->Label->setText(QLatin1Char('!') + MainTexts.Text(45));
         wait->repaint();
@@ -340,7 +346,7 @@ void TFormMain::ActionConnettiExecute()
         TTransferEngine engine(m_dm);
         engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true);
     }
-    // 13. Ending.
+    // Ending.
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
     RefreshConfigurationInfo();
     RefreshServiceIcon();

@@ -146,7 +146,14 @@ QString TFormMain::InjectorCodeLine()
 
 void TFormMain::RefreshEcuInfoItems()
 {
-    MenuVersioneFirmware->setText(qev::fromWindows1252(m_dm.GetFirmwareVersionText()));
+    // Offline the firmware item shows the version the firmware panel shows.
+    ecu::EcuLink *link = Link();
+    const QString panel = PanelFirmware->Caption();
+    const qsizetype colon = panel.lastIndexOf(QStringLiteral(": "));
+    if (link && link->IsConnected())
+        MenuVersioneFirmware->setText(qev::fromWindows1252(m_dm.GetFirmwareVersionText()));
+    else
+        MenuVersioneFirmware->setText(colon >= 0 ? panel.mid(colon + 2) : QStringLiteral("0.00"));
     MenuVersioneSoftware->setText(qev::fromWindows1252(m_dm.GetSoftwareVersionText()));
     const QDate date = QDate(1899, 12, 30).addDays(m_dm.GetDownloadDate());
     MenuDataUltimoScarico->setText(QLocale::system().toString(date, QLocale::ShortFormat));

@@ -59,24 +59,24 @@ void TFormMain::showEvent(QShowEvent *e)
 
 void TFormMain::FormShow()
 {
-    // 1-2. Dialog folders and the manuals filter.
+    // Dialog folders and the manuals filter.
     m_pdfFilter = (Feature(feature::kEditions) && m_pers.GetSubCliCode() == 18)
                       ? QStringLiteral("Instructions files (VIDOVEVERIZ*.pdf)")
                       : QStringLiteral("Manuali (*.pdf)");
-    // 3-4. Language menus and the stored language (which translates every text).
+    // Language menus and the stored language (which translates every text).
     BuildLanguageMenus();
     SelectStoredLanguage();
-    // 5. Caption, painted at once.
+    // Caption, painted at once.
     setWindowTitle(m_appTitle);
     repaint();
-    // 6. Splash: fade in and hold unless the edition skips it; closed in every case.
+    // Splash: fade in and hold unless the edition skips it; closed in every case.
     if (m_splash && !m_quietFirstShow && !Feature(feature::kNoSplash))
         m_splash->FadeInAndHold(*m_clock);
     CloseSplash();
-    // 7. Normal cursor.
+    // Normal cursor.
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
-    // 8. The connect action once the program is idle.
+    // The connect action once the program is idle.
     if (!m_quietFirstShow)
         QTimer::singleShot(0, this, &TFormMain::ConnectOnFirstIdle);
 }

@@ -24,7 +24,7 @@ void TFormMain::TranslateAll()
     TTranslator *tr = m_dm.Translator();
     auto t = [tr](int id) { return tr->GetString(id, 0); };
 
-    // 1. Picture buttons.
+    // Picture buttons.
     ButtonConfig->SetCaption(t(3));
     ButtonVisualizza->SetCaption(t(4));
     ButtonDiagnosi->SetCaption(t(5));
@@ -36,7 +36,7 @@ void TFormMain::TranslateAll()
     ButtonTermina->SetCaption(t(10));
     ButtonRiprogramma->SetCaption(t(9));
 
-    // 2. Menus.
+    // Menus.
     MenuFile->setTitle(t(12));
     MenuCpu->setTitle(t(13));
     MenuConfig->setTitle(t(14));
@@ -62,7 +62,7 @@ void TFormMain::TranslateAll()
     MenuUMCelsius->setText(t(1038));
     MenuUMFahrenheit->setText(t(1039));
 
-    // 3. Actions (their menu items follow them); 4. label and dialog titles.
+    // Actions (their menu items follow them); label and dialog titles.
     ActionApri->setText(t(19));
     ActionSalva->setText(t(20));
     ActionEsci->setText(t(21));
@@ -71,14 +71,14 @@ void TFormMain::TranslateAll()
     ActionResetCentralina->setText(t(24));
     LabelEsclusioneInjGas->setText(t(601));
 
-    // 5. MainTexts.
+    // MainTexts.
     MainTexts.Texts.clear();
     for (int id : kMainTextIds)
         MainTexts.Texts.insert(id, t(id));
     MainTexts.NoEcuWarning = t(34) + QStringLiteral("\n\n- ") + t(35) + QStringLiteral("\n- ") + t(36);
     MainTexts.ReprogrammingMessage = t(61) + QStringLiteral("\n") + t(62);
 
-    // 6. The data module's texts and the link object's; 7. the wireless window's texts.
+    // The data module's texts and the link object's; the wireless window's texts.
     m_dm.LoadMessageTexts();
     ecu::EcuLink *link = Link();
     if (link) {
@@ -96,11 +96,11 @@ void TFormMain::TranslateAll()
         }
     }
 
-    // 8. The configuration screens.
+    // The configuration screens.
     if (TranslateScreens)
         TranslateScreens();
 
-    // 9-12. Status panels.
+    // Status panels.
     SetEcuPanel(link && link->IsConnected());
     PanelConfig->SetCaption(ConfigPanelText());
     const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();

@@ -63,7 +63,7 @@ void TStartup::ShowError(const QString &text)
     m_options.Dialogs->messageBox(text, m_appTitle, qev::MsgIcon::Error, qev::BtnOk);
 }
 
-// Steps 2-8: the library, its getters, the edition data, icon and title.
+// The library, its getters, the edition data, icon and title.
 void TStartup::BindPersonalisation()
 {
     if (!m_pers->load(m_options.PersLibrary)) {
@@ -84,7 +84,7 @@ void TStartup::BindPersonalisation()
     m_appTitle = qev::fromWindows1252(m_pers->GetAppName());
 }
 
-// Step 9: the start-up objects, in their order.
+// The start-up objects, in their order.
 void TStartup::CreateForms()
 {
     m_streamDati = std::make_unique<TStreamDati>(*m_pers, m_options.Clock, m_options.Dialogs, nullptr);

@@ -7,13 +7,7 @@
 // ConfigBindings.cpp (the bound edits), pages/*.cpp (the pages).
 //
 // The state fields below are shared by every part of the screen and by the
-// page handlers, which read and write them directly. Some of them are known
-// elsewhere by other names: FillingControls (PageLoading), MarkerPosition
-// (KMapMarkerX / KMapMarkerY), SavedLowGasReturnTime (SavedReturnToPetrolTime),
-// KMapMultiEditMode (KMapLastMultiMode), TempSensorEditRow (TempLearnRow),
-// InterfaceColour (SkinColour), LastStatusFlags (LastFlagStatus1),
-// OperatingPointCells (the live-cell fields such as FilterLiveCol,
-// GasTempLiveCol, PressDiffLiveCol, VariatorLiveRow).
+// page handlers, which read and write them directly.
 #pragma once
 
 #include <QList>
@@ -89,8 +83,8 @@ public:
     static constexpr int DesignClientWidth = 1002;
     static constexpr int DesignClientHeight = 707;
     static constexpr int MessageTextCount = 83;
-    // The colour of the design's back shapes: the interface colour of an
-    // edition without a personalised look.
+    // The colour of the default look's back shapes: the interface colour of
+    // an edition without a personalised look.
     static constexpr uint32_t DesignInterfaceColour = 0x261FE1;
 
     // `dm` outlives the screen; `dialogs` may be null (real message boxes).
@@ -100,7 +94,7 @@ public:
     TStreamDati &DataModule() const { return m_dm; }
     qev::IDialogService &Dialogs() const { return *m_dialogs; }
 
-    // ---- components (design names) ----
+    // ---- components ----
     TPanelImage *PanelButton = nullptr;
     QStackedWidget *PageControl = nullptr;
     TPanelImage *PanelBarra = nullptr;
@@ -305,8 +299,8 @@ public:
     void InitAutocalOverlay();
     // Empties the K map's undo history; MenuUndoMappa disabled.
     void ClearMapUndo();
-    // The interface colour of the edition: _GetDefInterColor, or the design
-    // colour when it answers 0.
+    // The interface colour of the edition: _GetDefInterColor, or the default
+    // look's colour when it answers 0.
     static uint32_t InterfaceColourOf(uint32_t definedColour)
     {
         return definedColour ? definedColour : DesignInterfaceColour;

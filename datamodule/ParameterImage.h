@@ -239,7 +239,7 @@ protected:
     // The slot index an id names now (-1 none).
     int SlotIndex(int id, int form = -1) const;
     std::span<int32_t> Slot(int slot);
-    // Steps 3-6 of every by-id write: ECU first (`index` < 0: WriteValue, else
+    // The common tail of every by-id write: ECU first (`index` < 0: WriteValue, else
     // WriteIndexedValue), then store, clear the official flag, mark modified.
     int WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw);
     // Clears the official flag in the ECU when it is set.

@@ -54,12 +54,12 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     setObjectName(QStringLiteral("StreamDati"));
     SetMainWindow(mainWindow);
 
-    // 1. The components of the form; each data item takes its defaults.
+    // The components of the form; each data item takes its defaults.
     CreateComponents();
     m_defaultPressureUnit = muBar;
     m_defaultTemperatureUnit = muCelsius;
 
-    // 2-3. Settings, then the texts: a language INI, or the language library.
+    // Settings, then the texts: a language INI, or the language library.
     OpenSettings();
     if (IsEditionFeatureEnabled(kLanguageIniFeature)) {
         m_connection->SetDllName(QStringLiteral("PelmikEcu.dll"));
@@ -72,17 +72,17 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
         m_languageMenuShift = (editions && sub == 39) || sub == 37;
     }
 
-    // 4. The communication library and the link settings.
+    // The communication library and the link settings.
     LoadCommunicationLibrary();
 
-    // 5. Configuration file, scrambler key, flags.
+    // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));
     if (!m_configFile.SetPersonalisation(m_pers))
         qCWarning(lcDataModule) << "the edition gives no usable configuration-file key";
     m_writeThrough = true;
     AlternateLayout = false;
 
-    // 6-10. Image defaults, live list, registry, grand total, poll state.
+    // Image defaults, live list, registry, grand total, poll state.
     SetStartDefaults();
     BuildLivePacketList();
     RegisterBoundComponents(this);
@@ -95,7 +95,7 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     m_prevPollDescriptor = 0;
     ConfigurationModified = false;
 
-    // 11. DTC notation; 12. the link timer.
+    // DTC notation; the link timer.
     m_useDtcNotation = m_pers.InitDtcNotation([this] { return m_registry->GetInteger(QStringLiteral("UseDtcNotation")); });
     SetTimerIOEnabled(true);
 }

@@ -63,7 +63,7 @@ public:
     static int Run(QWidget *owner, int mode, const QString &dataFolder, TStreamDati &dm, TFormFileHost host = {},
                    bool *opened = nullptr);
 
-    // ---- components (design names)
+    // ---- components
     QLabel *ImageCarica;
     QLabel *ImageSalva;
     QFrame *PanelFile;

@@ -196,6 +196,12 @@ bool TTransferContext::rawReadIndexed(uint32_t descriptor, int32_t *values, int 
     return m_link && m_link->ReadIndexedValue(descriptor, values, capacity, index);
 }
 
+bool TTransferContext::rawWriteArray(uint32_t descriptor, const int32_t *values, int count)
+{
+    ++m_linkCalls;
+    return m_link && m_link->WriteArray(descriptor, values, count);
+}
+
 // ---- descriptors
 
 uint32_t TTransferContext::code(int id) const

@@ -91,6 +91,7 @@ public:
     // Raw calls, counted but not tested (a block that tests in its own way).
     bool rawReadValue(uint32_t descriptor, int32_t *values, int capacity);
     bool rawReadIndexed(uint32_t descriptor, int32_t *values, int capacity, int index);
+    bool rawWriteArray(uint32_t descriptor, const int32_t *values, int count);
     int32_t status();
     // The status word after the last tested call (0 before any).
     int32_t lastStatus() const { return m_lastStatus; }

@@ -8,7 +8,7 @@ const TTransferTable &transferTables()
     static const TTransferTable all = [] {
         TTransferTable blocks;
         for (TTransferTable (*table)() :
-             {&transferTableI, &transferTableII, &transferTableIII, &transferTableIV, &transferTableV}) {
+             {&flagsKMapBlocks, &sensorsDiagnosisBlocks, &correctionBlocks, &injectionBlocks, &autocalibrationBlocks}) {
             TTransferTable part = table();
             blocks.insert(blocks.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
         }

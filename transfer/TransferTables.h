@@ -1,11 +1,11 @@
 // The transfer tables: the blocks of the transfer order, one function per
 // table, and the one list that the engine walks.
 //
-//   transferTableI()    blocks   0-35   TransferTable1.cpp
-//   transferTableII()   blocks  36-98   TransferTable2.cpp
-//   transferTableIII()  blocks  99-150  TransferTable3.cpp
-//   transferTableIV()   blocks 151-206  TransferTable4.cpp
-//   transferTableV()    blocks 207-287  TransferTable5.cpp
+//   flagsKMapBlocks()         blocks   0-35   TransferFlagsKMap.cpp
+//   sensorsDiagnosisBlocks()  blocks  36-98   TransferSensorsDiagnosis.cpp
+//   correctionBlocks()        blocks  99-150  TransferCorrections.cpp
+//   injectionBlocks()         blocks 151-206  TransferInjection.cpp
+//   autocalibrationBlocks()   blocks 207-287  TransferAutocalibration.cpp
 //
 // Each function returns its blocks in transfer order, as data of
 // TTransferBlock with hooks where a block does something of its own; the
@@ -15,11 +15,11 @@
 
 #include "TransferBlock.h"
 
-TTransferTable transferTableI();
-TTransferTable transferTableII();
-TTransferTable transferTableIII();
-TTransferTable transferTableIV();
-TTransferTable transferTableV();
+TTransferTable flagsKMapBlocks();
+TTransferTable sensorsDiagnosisBlocks();
+TTransferTable correctionBlocks();
+TTransferTable injectionBlocks();
+TTransferTable autocalibrationBlocks();
 
-// Tables I to V in transfer order (built once).
+// Every block in transfer order (built once).
 const TTransferTable &transferTables();

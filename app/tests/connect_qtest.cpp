@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <set>
 
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "LibraryLoader.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -56,6 +58,27 @@ public:
     }
 };
 
+// A test edition: the library's own getters, with chosen feature codes
+// switched on or off and, when set, another sub-customer code.
+struct TestEdition {
+    static inline PersGetPersDataFn library = nullptr;
+    static inline std::set<QByteArray> on, off;
+    static inline int subCustomer = -1;
+    static inline PersGetSubCliCodeFn librarySub = nullptr;
+    static int32_t PERS_CALL persData(const char *code)
+    {
+        if (on.count(QByteArray(code)))
+            return 1;
+        if (off.count(QByteArray(code)))
+            return 0;
+        return library ? library(code) : 0;
+    }
+    static uint16_t PERS_CALL subCliCode()
+    {
+        return subCustomer >= 0 ? uint16_t(subCustomer) : (librarySub ? librarySub() : 0);
+    }
+};
+
 }  // namespace
 
 class ConnectTest : public QObject {
@@ -74,50 +97,42 @@ private slots:
     void disconnectClearsCountersOnly();
     void saveQuestion_data();
     void saveQuestion();
+    void editionRoads_data();
+    void editionRoads();
 
 private:
     void runConnect();
+    // The program again, over a test edition with these features.
+    void useEdition(const std::vector<uint32_t> &on, const std::vector<uint32_t> &off, bool featureSet,
+                    int subCustomer);
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    ConnectDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormMain> m_main;
-    qevtest::SimulatedEcu m_ecu;
+    qevtest::MainWindowFixture<ConnectDialogs> m_fx;
+    TPersonalisation &m_pers = m_fx.pers;
+    TPersonalisation m_edition;  // a test edition over m_pers's library
+    qev::FakeClock &m_clock = m_fx.clock;
+    ConnectDialogs &m_dialogs = m_fx.dialogs;
+    std::unique_ptr<TStreamDati> &m_dm = m_fx.dm;
+    std::unique_ptr<TFormMain> &m_main = m_fx.main;
+    qevtest::SimulatedEcu &m_ecu = m_fx.ecu;
     int m_reprogramDialogs = 0;
 };
 
 void ConnectTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = m_fx.prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
 }
 
 void ConnectTest::init()
 {
-    m_dialogs = ConnectDialogs();
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
-    m_dm->SetTimerIOEnabled(false);
-    m_main = std::make_unique<TFormMain>(*m_dm, m_pers, &m_dialogs, &m_clock);
-    m_main->SetQuietFirstShow(true);
-    m_dm->SetMainWindow(m_main.get());
-    m_main->show();
+    m_fx.build();
     QVERIFY(!m_main->MainTexts.IsEmpty());
-    QVERIFY(m_ecu.attach(m_dm->QevConnection()->Link(), false));
-    m_ecu.useClock(&m_clock);
-    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_fx.built);
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("ComPort"), -7);
     m_ecu.link()->SetComPort(3);
 }
 
-void ConnectTest::cleanup()
-{
-    m_ecu.release();
-    m_main.reset();
-    m_dm.reset();
-}
+void ConnectTest::cleanup() { m_fx.tearDown(); }
 
 void ConnectTest::runConnect()
 {
@@ -125,6 +140,102 @@ void ConnectTest::runConnect()
     m_dm->SetTimerIOEnabled(true);
     m_main->ActionConnetti->trigger();
     QCoreApplication::sendPostedEvents();
+}
+
+void ConnectTest::useEdition(const std::vector<uint32_t> &on, const std::vector<uint32_t> &off, bool featureSet,
+                             int subCustomer)
+{
+    TPersGetters g = m_pers.getters();
+    TestEdition::library = g.GetPersData;
+    TestEdition::librarySub = g.GetSubCliCode;
+    g.GetPersData = &TestEdition::persData;
+    g.GetSubCliCode = &TestEdition::subCliCode;
+    TestEdition::on.clear();
+    TestEdition::off.clear();
+    TestEdition::subCustomer = subCustomer;
+    for (uint32_t mask : on)
+        TestEdition::on.insert(m_pers.persCode(mask));
+    for (uint32_t mask : off)
+        TestEdition::off.insert(m_pers.persCode(mask));
+    const QByteArray set = m_pers.persCode(0x1) + m_pers.persCode(0x4) + m_pers.persCode(0x8) +
+                           m_pers.persCode(0x10) + m_pers.persCode(0x100) + m_pers.persCode(0x200);
+    (featureSet ? TestEdition::on : TestEdition::off).insert(set);
+    QVERIFY2(m_edition.bind(g), qPrintable(m_edition.errorString()));
+    m_edition.InitPers();
+    m_edition.InitPersonalisation();
+    QCOMPARE(m_edition.QueryPersFeatureSet(), featureSet);
+    m_fx.build(&m_edition);
+    QVERIFY(m_fx.built);
+}
+
+// The roads that only other editions take: the set-up of a factory-fresh ECU
+// (its model's parameter 19, then the first-start bit), the gate of models by
+// parameter 230 and sub-customer 6, and models 37 and 38 without the feature
+// set.
+void ConnectTest::editionRoads_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<bool>("blankSetup");  // the edition sets up ECUs without an application
+    QTest::addColumn<bool>("gate230");     // the edition gates models by parameter 230
+    QTest::addColumn<bool>("featureSet");
+    QTest::addColumn<int>("subCustomer");  // -1: the library's
+    QTest::addColumn<QString>("code");     // coded message, "" none
+    QTest::addColumn<QList<int>>("param19");  // the ECU's parameter 19 afterwards; empty: not checked
+
+    const QStringList fresh = {"blank=new"};
+    QTest::newRow("fresh model 79") << (fresh + QStringList{"model=79"}) << true << false << true << -1 << ""
+                                    << QList<int>{1080, 574};
+    QTest::newRow("fresh model 93") << (fresh + QStringList{"model=93"}) << true << false << true << -1 << ""
+                                    << QList<int>{1148, 899};
+    QTest::newRow("fresh model 55") << (fresh + QStringList{"model=55"}) << true << false << true << -1 << ""
+                                    << QList<int>{0, 0};
+    QTest::newRow("fresh, set-up refused") << (fresh + QStringList{"model=79", "refuse_write=19"}) << true << false
+                                           << true << -1 << "C01" << QList<int>{};
+    QTest::newRow("gate: model 55 refused") << QStringList{"model=55"} << false << true << true << -1 << "C03"
+                                            << QList<int>{};
+    QTest::newRow("gate: model 94 with 230 refused") << QStringList{"model=94"} << false << true << true << -1 << "C03"
+                                                     << QList<int>{};
+    QTest::newRow("gate: model 94 without 230 taken")
+        << QStringList{"model=94", "absent=230"} << false << true << true << -1 << "" << QList<int>{};
+    QTest::newRow("gate, sub-customer 6: model 94 refused")
+        << QStringList{"model=94", "absent=230"} << false << true << true << 6 << "C03" << QList<int>{};
+    QTest::newRow("model 37 without the feature set") << QStringList{"model=37"} << false << false << false << -1
+                                                      << "C03" << QList<int>{};
+    QTest::newRow("model 38 without the feature set") << QStringList{"model=38"} << false << false << false << -1
+                                                      << "C03" << QList<int>{};
+    QTest::newRow("model 38 with the feature set") << QStringList{"model=38"} << false << false << true << -1 << ""
+                                                   << QList<int>{};
+}
+
+void ConnectTest::editionRoads()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(bool, blankSetup);
+    QFETCH(bool, gate230);
+    QFETCH(bool, featureSet);
+    QFETCH(int, subCustomer);
+    QFETCH(QString, code);
+    QFETCH(QList<int>, param19);
+    std::vector<uint32_t> on, off;
+    (blankSetup ? on : off).push_back(0x80000);
+    (gate230 ? on : off).push_back(0x2000);
+    useEdition(on, off, featureSet, subCustomer);
+    for (const QString &sw : switches) {
+        const QStringList kv = sw.split(QLatin1Char('='));
+        QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
+    }
+    runConnect();
+    QStringList all;
+    for (const auto &b : m_dialogs.boxes)
+        all << b.text;
+    for (const char *c : {"C01", "C03", "C04", "C05"})
+        QVERIFY2(m_dialogs.count(QLatin1String(c)) == (code == QLatin1String(c) ? 1 : 0), qPrintable(all.join(" | ")));
+    QCOMPARE(m_dm->QevConnection()->Link()->IsConnected(), code.isEmpty());
+    if (!param19.isEmpty()) {
+        QCOMPARE(m_ecu.peek(19, 0), param19[0]);
+        QCOMPARE(m_ecu.peek(19, 1), param19[1]);
+        QCOMPARE(m_ecu.peek(1) & 1, 0);  // set for the set-up, cleared by the write of the default
+    }
 }
 
 void ConnectTest::roads_data()
@@ -140,7 +251,6 @@ void ConnectTest::roads_data()
     QTest::newRow("no ECU") << QStringList{"no_ecu=1"} << "C01" << false << 55 << 0 << false;
     QTest::newRow("no application") << QStringList{"no_application=1"} << "C05" << false << 55 << 0 << false;
     QTest::newRow("wrong model") << QStringList{"model=60"} << "C03" << false << 55 << 0 << false;
-    QTest::newRow("model 37 without the feature set") << QStringList{"model=37"} << "C03" << false << 55 << 0 << false;
     QTest::newRow("newer program required")
         << QStringList{"min_pc_version=0x0200"} << "C04" << false << 55 << 0 << false;
     QTest::newRow("newer program recommended")
@@ -159,8 +269,6 @@ void ConnectTest::roads()
     QFETCH(int, model);
     QFETCH(int, warnings);
     QFETCH(bool, portStored);
-    if (QByteArray(QTest::currentDataTag()).startsWith("model 37") && m_pers.QueryPersFeatureSet())
-        QSKIP("the edition enables models 37 and 38");
 
     for (const QString &s : switches) {
         const QStringList kv = s.split(QLatin1Char('='));
@@ -200,6 +308,10 @@ void ConnectTest::roads()
     QVERIFY(m_main->PanelConfig->Caption().startsWith(m_main->MainTexts.Text(27) + QStringLiteral(": ")));
     QVERIFY(m_main->PanelGplCng->Caption() == m_main->MainTexts.Text(297) ||
             m_main->PanelGplCng->Caption() == m_main->MainTexts.Text(298));
+    // Offline the firmware panel and the menu's firmware item agree.
+    if (!connected)
+        QVERIFY2(m_main->PanelFirmware->Caption().endsWith(QStringLiteral(": ") + m_main->MenuVersioneFirmware->text()),
+                 qPrintable(m_main->PanelFirmware->Caption() + " / " + m_main->MenuVersioneFirmware->text()));
     QVERIFY(m_dm->IsTimerIOEnabled());
     QVERIFY(!m_dm->LoadWithoutEcuWrite());
     QVERIFY(!m_dialogs.busy());
@@ -276,9 +388,21 @@ void ConnectTest::saveAndExportWriteTheirFiles()
     m_main->PrepareConfigurationDialogs();
     const QString file = dir.filePath(QStringLiteral("Prova.auto.") + m_main->ConfigurationExtension());
     m_dialogs.queueFileName(file);
+    m_main->PanelFirmware->SetCaption(QStringLiteral("stale"));
     m_main->ActionSalva->trigger();
     QVERIFY(QFileInfo::exists(file));
     QCOMPARE(QString::fromLatin1(m_dm->GetConfigurationName()), QStringLiteral("Prova.auto"));
+    // The firmware panel is written again from the identification.
+    const ecu::EcuIdentification &id = m_dm->GetEcuIdentification();
+    QCOMPARE(m_main->PanelFirmware->Caption(),
+             TFormMain::FirmwareText(m_main->MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
+    // A save that fails keeps the name the configuration had.
+    const QString blocked = dir.filePath(QStringLiteral("Blocked.") + m_main->ConfigurationExtension());
+    QVERIFY(QDir().mkpath(blocked));
+    m_dialogs.queueFileName(blocked);
+    m_main->ActionSalva->trigger();
+    QCOMPARE(QString::fromLatin1(m_dm->GetConfigurationName()), QStringLiteral("Prova.auto"));
+    QVERIFY(QDir(blocked).removeRecursively());
     const QString plain = dir.filePath(QStringLiteral("plain.ini"));
     QVERIFY(m_dm->ConfigFile().UnscrambleFile(file, plain));
     QFile text(plain);

@@ -28,6 +28,7 @@
 #include "Dialogs.h"
 #include "LibraryLoader.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
 #include "PanelImage.h"
 #include "PersPictures.h"
 #include "Personalisation.h"
@@ -63,42 +64,29 @@ private slots:
     void chartReferenceDrivesTrayIconMarkersAndLanguage();
 
 private:
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormMain> m_main;
-    qevtest::SimulatedEcu m_ecu;
+    qevtest::MainWindowFixture<> m_fx;
+    TPersonalisation &m_pers = m_fx.pers;
+    qev::FakeClock &m_clock = m_fx.clock;
+    qev::ScriptedDialogs &m_dialogs = m_fx.dialogs;
+    std::unique_ptr<TStreamDati> &m_dm = m_fx.dm;
+    std::unique_ptr<TFormMain> &m_main = m_fx.main;
+    qevtest::SimulatedEcu &m_ecu = m_fx.ecu;
 };
 
 void MainWindowTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = m_fx.prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
 }
 
 void MainWindowTest::init()
 {
-    m_dialogs = qev::ScriptedDialogs();
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
-    m_dm->SetTimerIOEnabled(false);
-    m_main = std::make_unique<TFormMain>(*m_dm, m_pers, &m_dialogs, &m_clock);
-    m_main->SetQuietFirstShow(true);
-    m_dm->SetMainWindow(m_main.get());
-    m_main->show();  // first show: language menus and texts
+    m_fx.build(nullptr, false, false);
     QVERIFY(!m_main->MainTexts.IsEmpty());
-    QVERIFY(m_ecu.attach(m_dm->QevConnection()->Link(), false));
-    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_fx.built);
 }
 
-void MainWindowTest::cleanup()
-{
-    m_ecu.release();
-    m_main.reset();
-    m_dm.reset();
-}
+void MainWindowTest::cleanup() { m_fx.tearDown(); }
 
 void MainWindowTest::notificationKinds_data()
 {
@@ -250,6 +238,13 @@ void MainWindowTest::serviceIconRestoresReprogramming()
     m_dm->SetRawValue(227, 0, 0);
     m_main->RefreshServiceIcon();
     QVERIFY(m_main->ImageServiceOff->isVisibleTo(m_main.get()));
+    QVERIFY(m_main->ButtonRiprogramma->isEnabled());
+    // Blocked again, then the link goes: offline the button is offered at once.
+    m_dm->SetRawValue(227, 0, 1);
+    m_main->RefreshServiceIcon();
+    QVERIFY(!m_main->ButtonRiprogramma->isEnabled());
+    m_ecu.link()->Disconnect();
+    qev::sendMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyLinkLost);
     QVERIFY(m_main->ButtonRiprogramma->isEnabled());
 }
 

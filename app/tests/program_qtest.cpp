@@ -16,8 +16,11 @@
 #include "FakeScopeChart.h"
 #include "EncryptedFile.h"
 #include "FirmwareHeader.h"
+#include "Grab.h"
 #include "LibraryLoader.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
+#include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "SimulatedEcu.h"
@@ -62,57 +65,47 @@ private slots:
     void refusedBeforeTheFirstAttempt_data();
     void refusedBeforeTheFirstAttempt();
     void successKeepsCountersAndCodes();
+    void countersThatCannotBeWrittenBackAreTold();
     void ecuWithoutApplicationThroughConnect();
     void runningRecordingStopsWithAWarning();
 
 private:
-    QString firmwareFile(const QString &name, uint8_t model, uint8_t mask = 0xFF, uint16_t minPc = 0);
+    QString firmwareFile(const QString &name, uint8_t model, uint8_t mask = 0xFF, uint16_t minPc = 0,
+                         uint16_t version = 0x0400);
     void checkEnding();
 
-    QTemporaryDir m_settings;
+    qevtest::MainWindowFixture<ProgramDialogs> m_fx;
     QTemporaryDir m_files;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    ProgramDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormMain> m_main;
-    qevtest::SimulatedEcu m_ecu;
+    TPersonalisation &m_pers = m_fx.pers;
+    qev::FakeClock &m_clock = m_fx.clock;
+    ProgramDialogs &m_dialogs = m_fx.dialogs;
+    std::unique_ptr<TStreamDati> &m_dm = m_fx.dm;
+    std::unique_ptr<TFormMain> &m_main = m_fx.main;
+    qevtest::SimulatedEcu &m_ecu = m_fx.ecu;
 };
 
 void ProgramTest::initTestCase()
 {
     QVERIFY(m_files.isValid());
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = m_fx.prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
 }
 
 void ProgramTest::init()
 {
-    m_dialogs = ProgramDialogs();
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
-    m_dm->SetTimerIOEnabled(false);
-    m_main = std::make_unique<TFormMain>(*m_dm, m_pers, &m_dialogs, &m_clock);
-    m_main->SetQuietFirstShow(true);
-    m_dm->SetMainWindow(m_main.get());
-    m_main->show();
-    QVERIFY(m_ecu.attach(m_dm->QevConnection()->Link(), true));
-    m_ecu.useClock(&m_clock);
+    m_fx.build(nullptr, true);
+    QVERIFY(m_fx.built);
     QVERIFY(m_dm->IdentifyEcu());
     QCoreApplication::sendPostedEvents();
     m_dm->SetTimerIOEnabled(true);
 }
 
-void ProgramTest::cleanup()
-{
-    m_ecu.release();
-    m_main.reset();
-    m_dm.reset();
-}
+void ProgramTest::cleanup() { m_fx.tearDown(); }
 
-QString ProgramTest::firmwareFile(const QString &name, uint8_t model, uint8_t mask, uint16_t minPc)
+QString ProgramTest::firmwareFile(const QString &name, uint8_t model, uint8_t mask, uint16_t minPc, uint16_t version)
 {
     TFirmwareBuild build;
+    build.version = version;
     build.modelCode = model;
     build.hardwareMask = mask;
     build.minPcMajor = uint8_t(minPc >> 8);
@@ -270,16 +263,42 @@ void ProgramTest::successKeepsCountersAndCodes()
         QVERIFY(m_ecu.poke(86, i, 1000 + i));
     QVERIFY(m_dm->IdentifyEcu());
     const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
-    m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55));
+    m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55, 0xFF, 0, 0x040D));  // 4.13
     m_main->ActionProgrammaExecute();
     QCOMPARE(m_dialogs.codes(), QStringList{});
     QVERIFY(m_ecu.link()->IsConnected());
+    // The ECU runs the new version, and the action ends by saying so.
+    QCOMPARE(int(m_dm->GetEcuIdentification().firmwareMajor), 4);
+    QCOMPARE(int(m_dm->GetEcuIdentification().firmwareMinor), 13);
+    const QString version = TFormMain::FirmwareText(m_main->MainTexts.Text(28), 4, 13);
+    QCOMPARE(m_main->PanelFirmware->Caption(), version);
+    QVERIFY(!m_dialogs.boxes.isEmpty());
+    QCOMPARE(m_dialogs.boxes.last().icon, qev::MsgIcon::Information);
+    QVERIFY(m_dialogs.boxes.last().text.endsWith(version));
+    m_main->resize(TFormMain::DesignWidth, TFormMain::DesignHeight);
+    qevtest::saveGrab(m_main.get(), QStringLiteral("main_after_reprogramming.png"));
     QCOMPARE(m_ecu.peek(59), 321);
     QCOMPARE(m_ecu.peek(60), 654);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(m_ecu.peek(86, i), 1000 + i);
     QCOMPARE(m_dm->RawValue(59), 321);
     QCOMPARE(m_dm->GetEcuIdentification().subCustomerCode, 1234);
+    checkEnding();
+}
+
+// The operating-time counters go back after the write; a refusal is told
+// with the success.
+void ProgramTest::countersThatCannotBeWrittenBackAreTold()
+{
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_ecu.poke(86, i, 1000 + i));
+    QVERIFY(m_ecu.setSwitch("refuse_write", "86"));
+    const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
+    m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55));
+    m_main->ActionProgrammaExecute();
+    QVERIFY(!m_dialogs.boxes.isEmpty());
+    QCOMPARE(m_dialogs.boxes.last().icon, qev::MsgIcon::Warning);
+    QVERIFY(m_dialogs.boxes.last().text.endsWith(TFormMain::HoursNotRestoredText()));
     checkEnding();
 }
 

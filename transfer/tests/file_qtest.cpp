@@ -365,6 +365,8 @@ void FileDialogTest::keepsTheNameAsTyped()
         m_dm->SetConfigurationName(QByteArrayLiteral("Other"));
         m_dm->ClearModified();
         auto f = form(TFormFile::ModeLoad);
+        if (c.typed == QLatin1String("Panda 1.2"))
+            qevtest::saveGrab(f.get(), QStringLiteral("file_load_typed_name.png"));
         f->EditName->setEnabled(true);
         f->EditName->setText(c.file);
         f->ButtonOkClick();

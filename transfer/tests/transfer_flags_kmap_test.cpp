@@ -1,4 +1,4 @@
-// Transfer table I: the K map's size and column re-layout, the note
+// The flag and K-map blocks: the K map's size and column re-layout, the note
 // encoding, a save-load round trip, and the link calls of a full read.
 #include <QFile>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include "ConfigFile.h"
 #include "IniFile.h"
 #include "TransferContext.h"
-#include "TransferTable1.h"
+#include "TransferFlagsKMap.h"
 #include "TransferTables.h"
 #include "TransferTestFixture.h"
 
@@ -33,7 +33,7 @@ TEST_P(Relayout, GivesTheRowTheEcuExpects)
     EXPECT_EQ(TTransferContext::relayoutRow(c.in, c.change, c.n, c.breakpoints, c.lo, c.hi), c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table1, Relayout,
+INSTANTIATE_TEST_SUITE_P(FlagsKMap, Relayout,
                          ::testing::Values(RelayoutCase{"none",
                                                         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
                                                         0,
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Table1, Relayout,
                                                         {10, 20, 30, 40, 50, 60, 70, 80, 90, 110, 110, 110}}),
                          [](const auto &p) { return std::string(p.param.name); });
 
-TEST(Table1, ColumnChangeNamesOnlyItsFourPairs)
+TEST(FlagsKMap, ColumnChangeNamesOnlyItsFourPairs)
 {
     const std::vector<std::array<int, 3>> cases = {{6, 12, 1},  {6, 8, 1},  {12, 6, 2}, {10, 6, 2}, {10, 12, 3},
                                                    {12, 10, 4}, {8, 12, 0}, {12, 8, 0}, {6, 6, 0}};
@@ -103,21 +103,21 @@ TEST(Table1, ColumnChangeNamesOnlyItsFourPairs)
 
 // ---- the note
 
-TEST(Table1, NoteEncodingPacksFourCharactersIntoThreeBytes)
+TEST(FlagsKMap, NoteEncodingPacksFourCharactersIntoThreeBytes)
 {
-    const std::array<uint8_t, 48> b = transfer1::encodeNote("ABCD");
+    const std::array<uint8_t, 48> b = flags_kmap::encodeNote("ABCD");
     // 'A' - 32 = 33: its low, middle and high bit pairs go to the tops of the three bytes.
     EXPECT_EQ(b[0], (1 << 6) | 34);
     EXPECT_EQ(b[1], 0 | 35);
     EXPECT_EQ(b[2], (0x20 << 2) | 36);
     EXPECT_EQ(b[3], 0);  // NUL padding stays 0
 
-    EXPECT_EQ(transfer1::decodeNote(transfer1::encodeNote("OK 1-2_3?")),
+    EXPECT_EQ(flags_kmap::decodeNote(flags_kmap::encodeNote("OK 1-2_3?")),
               QByteArray("OK 1-2_3?").leftJustified(64, ' '));
     // Only characters 32..95 survive the six bits: lower case comes back changed.
-    EXPECT_EQ(transfer1::decodeNote(transfer1::encodeNote("ab")).left(2), "!\"");
+    EXPECT_EQ(flags_kmap::decodeNote(flags_kmap::encodeNote("ab")).left(2), "!\"");
     const QByteArray full(64, 'Z');
-    EXPECT_EQ(transfer1::decodeNote(transfer1::encodeNote(full + "overflow")), full);
+    EXPECT_EQ(flags_kmap::decodeNote(flags_kmap::encodeNote(full + "overflow")), full);
 }
 
 // ---- the table against the data module
@@ -127,7 +127,7 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        engine = std::make_unique<TTransferEngine>(*dm, transferTableI());
+        engine = std::make_unique<TTransferEngine>(*dm, flagsKMapBlocks());
     }
     void TearDown() override
     {
@@ -138,7 +138,7 @@ protected:
     {
         return engine->TransferConfiguration(ops, file, 0, groups, false);
     }
-    // Every value table I moves, with the fields beside them.
+    // Every value the flag and K-map blocks move, with the fields beside them.
     struct Snapshot {
         std::map<int, std::vector<int32_t>> values;
         int rows, cols;
@@ -190,7 +190,7 @@ TEST_F(Table1Engine, DefaultsSaveAndLoadBackEqual)
     const int rows = pers.GetDefRowKMap(), cols = pers.GetDefColKMap();
     EXPECT_EQ(dm->GetKMapRowCount(), rows);
     EXPECT_EQ(dm->GetKMapColCount(), cols);
-    EXPECT_EQ(dm->RawValue(84, rows * 12 + 3), transfer1::defaultKMapRow(rows)[3]);
+    EXPECT_EQ(dm->RawValue(84, rows * 12 + 3), flags_kmap::defaultKMapRow(rows)[3]);
     EXPECT_EQ(dm->RawValue(55, 0), 781);  // 2.0 ms at the 2560 base clock
     EXPECT_EQ(dm->RawValue(127, 11), 11719);
     EXPECT_EQ(dm->RawValue(61, cols - 1), 6000);

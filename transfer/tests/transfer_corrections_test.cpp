@@ -1,23 +1,23 @@
-// Transfer table III: save-load and write-read round trips under both
+// The correction blocks: save-load and write-read round trips under both
 // layouts, the differential-pressure coefficients in their byte and word
 // forms, the K-map-shaped tables, the injector dead times, the keys of one
 // item in two sections, the ignition temperatures' status test and the group
 // masks.
 #include <set>
 
-#include "TransferTable2TestHelpers.h"
+#include "TransferBlockTestHelpers.h"
 #include "TransferTables.h"
 
-using namespace table23;
+using namespace block_tests;
 
 namespace {
 
-class Table3 : public TableFixture {
+class Corrections : public TableFixture {
 protected:
     void SetUp() override
     {
         TableFixture::SetUp();
-        makeEngine(transferTableIII());
+        makeEngine(correctionBlocks());
     }
     std::vector<int32_t> coefficients() { return values(*dm, block(146)); }
     void setCoefficients(std::initializer_list<int32_t> v)
@@ -35,9 +35,9 @@ protected:
     }
 };
 
-class Table3Layouts : public Table3, public ::testing::WithParamInterface<bool> {};
+class CorrectionsLayouts : public Corrections, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(Table3Layouts, SaveThenLoadGivesBackEveryKeyedValue)
+TEST_P(CorrectionsLayouts, SaveThenLoadGivesBackEveryKeyedValue)
 {
     const bool alt = GetParam();
     dm->SetAlternateLayout(alt);
@@ -70,7 +70,7 @@ TEST_P(Table3Layouts, SaveThenLoadGivesBackEveryKeyedValue)
     EXPECT_EQ(readConfig(*dm, file, "Iniezione", "KFiltro2"), "99");
 }
 
-TEST_P(Table3Layouts, WriteThenReadThroughTheEcuGivesBackTheImage)
+TEST_P(CorrectionsLayouts, WriteThenReadThroughTheEcuGivesBackTheImage)
 {
     const bool alt = GetParam();
     dm->SetAlternateLayout(alt);
@@ -101,12 +101,12 @@ TEST_P(Table3Layouts, WriteThenReadThroughTheEcuGivesBackTheImage)
         EXPECT_EQ(values(*dm, block(number)), v) << "block " << number;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table3, Table3Layouts, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Corrections, CorrectionsLayouts, ::testing::Values(false, true),
                          [](const auto &p) { return p.param ? "alternate" : "standard"; });
 
 // ---- block 146: the differential-pressure coefficients
 
-TEST_F(Table3, CoefficientsLoadInWordForm)
+TEST_F(Corrections, CoefficientsLoadInWordForm)
 {
     Keys keys;
     for (int i = 0; i < 15; ++i)
@@ -130,7 +130,7 @@ TEST_F(Table3, CoefficientsLoadInWordForm)
     EXPECT_EQ(coefficients()[14], -31 * 30);
 }
 
-TEST_F(Table3, WordCoefficientsReachAByteEcuDividedAndClamped)
+TEST_F(Corrections, WordCoefficientsReachAByteEcuDividedAndClamped)
 {
     ASSERT_TRUE(ecu.setSwitch("pressdiff_bytes", "1"));
     ASSERT_TRUE(run(TransferLoad));
@@ -143,7 +143,7 @@ TEST_F(Table3, WordCoefficientsReachAByteEcuDividedAndClamped)
     EXPECT_EQ(coefficients()[0], 114);
 }
 
-TEST_F(Table3, ByteCoefficientsReachAWordEcuMultiplied)
+TEST_F(Corrections, ByteCoefficientsReachAWordEcuMultiplied)
 {
     ASSERT_TRUE(run(TransferLoad));
     dm->SetCoeffPressDiffByte(true);
@@ -153,7 +153,7 @@ TEST_F(Table3, ByteCoefficientsReachAWordEcuMultiplied)
     EXPECT_FALSE(dm->CoeffPressDiffByte());
 }
 
-TEST_F(Table3, BytesReadFromTheEcuAreSavedAsBytesAndLoadAsWords)
+TEST_F(Corrections, BytesReadFromTheEcuAreSavedAsBytesAndLoadAsWords)
 {
     ASSERT_TRUE(ecu.setSwitch("pressdiff_bytes", "1"));
     for (int i = 0; i < 15; ++i)
@@ -169,7 +169,7 @@ TEST_F(Table3, BytesReadFromTheEcuAreSavedAsBytesAndLoadAsWords)
     EXPECT_EQ(coefficients()[0], -210);
 }
 
-TEST_F(Table3, CoefficientsOfAnEcuWithoutThemAreLeftAlone)
+TEST_F(Corrections, CoefficientsOfAnEcuWithoutThemAreLeftAlone)
 {
     ASSERT_TRUE(ecu.setSwitch("absent", "124"));
     ASSERT_TRUE(run(TransferLoad));
@@ -181,7 +181,7 @@ TEST_F(Table3, CoefficientsOfAnEcuWithoutThemAreLeftAlone)
 
 // The load turns byte-form values into words and clears the flag; when a later
 // block fails, the values come back in byte form and so must the flag.
-TEST_F(Table3, AFailedLoadPutsBackTheCoefficientFormWithTheValues)
+TEST_F(Corrections, AFailedLoadPutsBackTheCoefficientFormWithTheValues)
 {
     ASSERT_TRUE(run(TransferLoad));
     dm->SetCoeffPressDiffByte(true);
@@ -195,10 +195,10 @@ TEST_F(Table3, AFailedLoadPutsBackTheCoefficientFormWithTheValues)
 
 // ---- blocks 128, 131, 134: tables shaped like the K map
 
-TEST_F(Table3, KMapShapedTablesFollowTheKMapSize)
+TEST_F(Corrections, KMapShapedTablesFollowTheKMapSize)
 {
     ASSERT_TRUE(dm->SetKMapSize(10, 10));
-    makeEngine(transferTableIII());
+    makeEngine(correctionBlocks());
     for (int i = 0; i < 12 * 14; ++i)
         dm->SetRawValue(113, i, 7, 0);
     dm->SetRawValue(114, 10, 777, 0);
@@ -247,7 +247,7 @@ TEST_F(Table3, KMapShapedTablesFollowTheKMapSize)
     EXPECT_EQ(rows, 10);
 }
 
-TEST_F(Table3, KMapShapedRowsAreReLaidOutForAnEcuWithMoreColumns)
+TEST_F(Corrections, KMapShapedRowsAreReLaidOutForAnEcuWithMoreColumns)
 {
     // The whole transfer order: block 7 finds the ECU's K map of 12 columns.
     useRecordingLink();
@@ -282,7 +282,7 @@ TEST_F(Table3, KMapShapedRowsAreReLaidOutForAnEcuWithMoreColumns)
 
 // ---- injector dead times and the other time defaults
 
-TEST_F(Table3, TimeDefaultsFollowTheBaseClock)
+TEST_F(Corrections, TimeDefaultsFollowTheBaseClock)
 {
     struct Case {
         int clock;
@@ -334,13 +334,13 @@ struct NoisyCase {
     int plainBlock;
 };
 
-class Table3Noisy : public Table3, public ::testing::WithParamInterface<NoisyCase> {
+class AbsentStatus : public Corrections, public ::testing::WithParamInterface<NoisyCase> {
 protected:
     void SetUp() override
     {
-        Table3::SetUp();
-        TTransferTable table = transferTableIII();
-        for (TTransferBlock &b : transferTableIV())
+        Corrections::SetUp();
+        TTransferTable table = correctionBlocks();
+        for (TTransferBlock &b : injectionBlocks())
             table.push_back(std::move(b));
         makeEngine(std::move(table));
     }
@@ -355,7 +355,7 @@ protected:
     NoisyAbsentLink noisy;
 };
 
-TEST_P(Table3Noisy, Bit2MeansAbsentWhateverElseTheStatusSays)
+TEST_P(AbsentStatus, Bit2MeansAbsentWhateverElseTheStatusSays)
 {
     const NoisyCase c = GetParam();
     attachNoisyLink(c.code);
@@ -372,13 +372,13 @@ TEST_P(Table3Noisy, Bit2MeansAbsentWhateverElseTheStatusSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, Table3Noisy,
+INSTANTIATE_TEST_SUITE_P(Blocks, AbsentStatus,
                          ::testing::Values(NoisyCase{122, 110, true, 121}, NoisyCase{176, 155, false, -1},
                                            NoisyCase{176, 155, true, -1}, NoisyCase{180, 158, true, 179}));
 
 // ---- group masks
 
-TEST_F(Table3, GroupMaskGeneralMovesNoFuelBlocksButKeepsTheirProgress)
+TEST_F(Corrections, GroupMaskGeneralMovesNoFuelBlocksButKeepsTheirProgress)
 {
     useRecordingLink();
     ASSERT_TRUE(run(TransferRead, QString(), GroupGeneral));

@@ -1,4 +1,4 @@
-// Transfer table III (blocks 99-150): the temperature corrections, changeover
+// The correction blocks (99-150) of the transfer order: the temperature corrections, changeover
 // and emulation settings, the differential and absolute pressure
 // corrections, the K-map-shaped tables that follow the K map's size, the MAP
 // sensor calibration and the injector dead times.
@@ -9,7 +9,7 @@
 #include "ConfigFile.h"
 #include "EcuLink.h"
 #include "TransferContext.h"
-#include "TransferTable2Hooks.h"
+#include "TransferHooks.h"
 #include "TransferTables.h"
 #include "iodata.h"
 
@@ -287,7 +287,7 @@ void saveFilterKeys(TTransferContext &ctx, const TTransferBlock &b)
 
 }  // namespace
 
-TTransferTable transferTableIII()
+TTransferTable correctionBlocks()
 {
     TTransferTable t;
 

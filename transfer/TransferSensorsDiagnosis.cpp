@@ -1,4 +1,4 @@
-// Transfer table II (blocks 36-98): changeover, the keyless ECU values,
+// The sensor and diagnosis blocks (36-98) of the transfer order: changeover, the keyless ECU values,
 // diagnosis, level sensor, advance variator, the temperature correction
 // tables, cut-off, the configuration header and emulation.
 //
@@ -16,7 +16,7 @@
 #include "EcuLink.h"
 #include "Personalisation.h"
 #include "TransferContext.h"
-#include "TransferTable2Hooks.h"
+#include "TransferHooks.h"
 #include "TransferTables.h"
 #include "Windows1252.h"
 #include "iodata.h"
@@ -247,7 +247,7 @@ TBlockHooks afterDefaultsHook(TBlockHook hook)
 
 }  // namespace
 
-TTransferTable transferTableII()
+TTransferTable sensorsDiagnosisBlocks()
 {
     TTransferTable t;
 

@@ -1,4 +1,4 @@
-// Transfer table IV (blocks 151-206): lambda references and the rich and lean
+// The injection blocks (151-206) of the transfer order: lambda references and the rich and lean
 // emulation, default and filtered injection times, auto-calibration settings,
 // injector type and name, extra injections, second-bank correction,
 // changeover temperatures and delays, the petrol settings of Sez0004,
@@ -8,7 +8,7 @@
 // block names the image form it moves (imageForm), so the layout never moves
 // a value from one parameter to another. Defaults given in milliseconds are
 // computed when the block loads, with the base clock the image holds then.
-#include "TransferTable4.h"
+#include "TransferInjection.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -20,11 +20,11 @@
 #include "ConfigFile.h"
 #include "EcuLink.h"
 #include "TransferContext.h"
-#include "TransferTable2Hooks.h"
+#include "TransferHooks.h"
 #include "TransferTables.h"
 #include "iodata.h"
 
-namespace transfer4 {
+namespace injection_blocks {
 
 int32_t msToTicks(const TStreamDati &dm, double ms, int unit)
 {
@@ -52,12 +52,12 @@ void setImage(TTransferContext &ctx, const TTransferBlock &b, std::span<const in
         img[i] = values[i];
 }
 
-}  // namespace transfer4
+}  // namespace injection_blocks
 
 namespace {
 
-using transfer4::msToTicks;
-using transfer4::setImage;
+using injection_blocks::msToTicks;
+using injection_blocks::setImage;
 
 constexpr uint32_t kFuelInj = GroupFuel | GroupInjectors;
 
@@ -75,7 +75,7 @@ TBlockHook defaultsOf(std::function<std::vector<int32_t>(const TStreamDati &)> m
 void safeDelayAfterLoad(TTransferContext &ctx, const TTransferBlock &b)
 {
     const std::span<int32_t> img = ctx.image(b);
-    if (!img.empty() && transfer4::isBelowMinimumDelay(img[0], ctx.dm().GetBaseClock()))
+    if (!img.empty() && injection_blocks::isBelowMinimumDelay(img[0], ctx.dm().GetBaseClock()))
         img[0] = msToTicks(ctx.dm(), 2);
 }
 
@@ -210,7 +210,7 @@ void prt0003AfterWrite(TTransferContext &ctx, const TTransferBlock &)
 
 }  // namespace
 
-TTransferTable transferTableIV()
+TTransferTable injectionBlocks()
 {
     using L = TBlockLayout;
     return {

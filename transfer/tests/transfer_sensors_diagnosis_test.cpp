@@ -1,4 +1,4 @@
-// Transfer table II: save-load and write-read round trips under both
+// The sensor and diagnosis blocks: save-load and write-read round trips under both
 // layouts, the configuration header, the injection-type check, the fault
 // bytes and the values the engine only reads, availability flags, the script
 // records of the keyless values and the group masks.
@@ -6,23 +6,23 @@
 #include <set>
 
 #include "CommandScript.h"
-#include "TransferTable2TestHelpers.h"
+#include "TransferBlockTestHelpers.h"
 #include "TransferTables.h"
 
-using namespace table23;
+using namespace block_tests;
 
 namespace {
 
-class Table2 : public TableFixture {
+class SensorsDiagnosis : public TableFixture {
 protected:
     void SetUp() override
     {
         TableFixture::SetUp();
-        makeEngine(transferTableII());
+        makeEngine(sensorsDiagnosisBlocks());
     }
 };
 
-class Table2Layouts : public Table2, public ::testing::WithParamInterface<bool> {};
+class SensorsDiagnosisLayouts : public SensorsDiagnosis, public ::testing::WithParamInterface<bool> {};
 
 // Blocks whose values go through the ECU unchanged (the fault bytes are
 // cleared, parameters 21 and 193 only read).
@@ -31,7 +31,7 @@ bool roundTripsThroughEcu(const TTransferBlock &b)
     return (b.ops & OpR) && (b.ops & OpW) && b.number != 49 && b.number != 77;
 }
 
-TEST_P(Table2Layouts, SaveThenLoadGivesBackEveryKeyedValue)
+TEST_P(SensorsDiagnosisLayouts, SaveThenLoadGivesBackEveryKeyedValue)
 {
     const bool alt = GetParam();
     dm->SetAlternateLayout(alt);
@@ -64,7 +64,7 @@ TEST_P(Table2Layouts, SaveThenLoadGivesBackEveryKeyedValue)
     EXPECT_EQ(numbers.AnnoVettura, 2004);
 }
 
-TEST_P(Table2Layouts, WriteThenReadThroughTheEcuGivesBackTheImage)
+TEST_P(SensorsDiagnosisLayouts, WriteThenReadThroughTheEcuGivesBackTheImage)
 {
     const bool alt = GetParam();
     dm->SetAlternateLayout(alt);
@@ -92,12 +92,12 @@ TEST_P(Table2Layouts, WriteThenReadThroughTheEcuGivesBackTheImage)
         EXPECT_EQ(ecu.peek(alt ? 57 : 29, i), 0) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table2, Table2Layouts, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(SensorsDiagnosis, SensorsDiagnosisLayouts, ::testing::Values(false, true),
                          [](const auto &p) { return p.param ? "alternate" : "standard"; });
 
 // ---- the temperature tables follow the id, not the table
 
-TEST_F(Table2, BreakpointsSavedAsReducerLoadAsGasUnderTheAlternateLayout)
+TEST_F(SensorsDiagnosis, BreakpointsSavedAsReducerLoadAsGasUnderTheAlternateLayout)
 {
     ASSERT_TRUE(run(TransferLoad));
     for (int i = 0; i < 10; ++i)
@@ -115,7 +115,7 @@ TEST_F(Table2, BreakpointsSavedAsReducerLoadAsGasUnderTheAlternateLayout)
 
 // ---- block 74: the configuration header
 
-TEST_F(Table2, HeaderTakesItsNameFromTheDescriptionAndKeepsTheVehicle)
+TEST_F(SensorsDiagnosis, HeaderTakesItsNameFromTheDescriptionAndKeepsTheVehicle)
 {
     const QByteArray description = "Station wagon 2.0 turbodiesel 4x4 ab";  // 36 characters
     const QString file = path("header.qcfg");
@@ -151,7 +151,7 @@ TEST_F(Table2, HeaderTakesItsNameFromTheDescriptionAndKeepsTheVehicle)
     EXPECT_EQ(dm->GetVehicleNumbers().CentCubici, 1600);
 }
 
-TEST_F(Table2, HeaderReadFromTheEcuResetsTheVehicleWithTheImageDisplacement)
+TEST_F(SensorsDiagnosis, HeaderReadFromTheEcuResetsTheVehicleWithTheImageDisplacement)
 {
     dm->SetVehicleTextImage(2, "Euro 5");
     ASSERT_TRUE(dm->SetParamValue(75, 1390) == 1);
@@ -168,7 +168,7 @@ TEST_F(Table2, HeaderReadFromTheEcuResetsTheVehicleWithTheImageDisplacement)
 
 // ---- block 73: injection type 7 on model 94 with sub-version 2
 
-TEST_F(Table2, InjectionTypeSevenIsReplacedOnModel94Only)
+TEST_F(SensorsDiagnosis, InjectionTypeSevenIsReplacedOnModel94Only)
 {
     const QString file = path("type7.qcfg");
     ASSERT_TRUE(writeConfig(*dm, file, {{{"Arricchimento", "TipoIniezione"}, "7"}}));
@@ -189,7 +189,7 @@ TEST_F(Table2, InjectionTypeSevenIsReplacedOnModel94Only)
     EXPECT_EQ(dialogs.boxes[0].icon, qev::MsgIcon::Warning);
 }
 
-TEST_F(Table2, LoadSetsTheSubVersionExceptOnModel99AndRpmSignalOffOnModel93)
+TEST_F(SensorsDiagnosis, LoadSetsTheSubVersionExceptOnModel99AndRpmSignalOffOnModel93)
 {
     const QString file = path("cyl.qcfg");
     ASSERT_TRUE(writeConfig(*dm, file, {{{"Accensione-Cambio", "NumeroCilindri"}, "4"}}));
@@ -205,7 +205,7 @@ TEST_F(Table2, LoadSetsTheSubVersionExceptOnModel99AndRpmSignalOffOnModel93)
 
 // ---- blocks 40, 41, 49: a write reads 21 and 193 and clears the fault bytes
 
-TEST_F(Table2, WriteReadsTheSubVersionAndParam193AndWritesZeroFaultBytes)
+TEST_F(SensorsDiagnosis, WriteReadsTheSubVersionAndParam193AndWritesZeroFaultBytes)
 {
     useRecordingLink();
     link.reads[dm->ParamDescriptor(21, TDescShape::Scalar)] = {3};
@@ -228,7 +228,7 @@ TEST_F(Table2, WriteReadsTheSubVersionAndParam193AndWritesZeroFaultBytes)
     EXPECT_TRUE(faultBytesWritten);
 }
 
-TEST_F(Table2, LoadUnderTheAlternateLayoutKeepsTheFlagWordsOfParam193)
+TEST_F(SensorsDiagnosis, LoadUnderTheAlternateLayoutKeepsTheFlagWordsOfParam193)
 {
     dm->SetAlternateLayout(true);
     dm->SetRawValue(193, 0, 0x0102);
@@ -240,7 +240,7 @@ TEST_F(Table2, LoadUnderTheAlternateLayoutKeepsTheFlagWordsOfParam193)
 
 // ---- availability flags
 
-TEST_F(Table2, AvailabilityFollowsEachReadAndALoadSetsIt)
+TEST_F(SensorsDiagnosis, AvailabilityFollowsEachReadAndALoadSetsIt)
 {
     ASSERT_TRUE(ecu.setSwitch("absent", "39,45"));
     ASSERT_TRUE(run(TransferRead));
@@ -256,7 +256,7 @@ TEST_F(Table2, AvailabilityFollowsEachReadAndALoadSetsIt)
 
 // ---- script records of the keyless values
 
-TEST_F(Table2, KeylessValuesWriteTheirRecordsOnlyWhenRecordsAreAsked)
+TEST_F(SensorsDiagnosis, KeylessValuesWriteTheirRecordsOnlyWhenRecordsAreAsked)
 {
     const auto records = [this](uint32_t ops) {
         const QString target = path("export.ehcf");
@@ -298,7 +298,7 @@ std::set<int> readCodes(const qevtest::RecordingLink &link)
     return codes;
 }
 
-TEST_F(Table2, GroupMaskSelectsBlocksAndTheProgressStillAddsUp)
+TEST_F(SensorsDiagnosis, GroupMaskSelectsBlocksAndTheProgressStillAddsUp)
 {
     useRecordingLink();
     struct Case {

@@ -1,4 +1,4 @@
-// Transfer table V (blocks 207-287): emulation, changeover and injection
+// The autocalibration blocks (207-287) of the transfer order: emulation, changeover and injection
 // settings, the split-fuel table, the K-factor parameters, the autocalibration
 // petrol map with its row references and acquisition counts, the adaptivity
 // and correction maps of Sez0004 and Sez0005, the autocalibration state, the
@@ -20,14 +20,14 @@
 #include "Personalisation.h"
 #include "QevVector.h"
 #include "TransferContext.h"
-#include "TransferTable4.h"
+#include "TransferInjection.h"
 #include "TransferTables.h"
 #include "iodata.h"
 
 namespace {
 
-using transfer4::msToTicks;
-using transfer4::setImage;
+using injection_blocks::msToTicks;
+using injection_blocks::setImage;
 
 constexpr uint32_t kFuelInj = GroupFuel | GroupInjectors;
 constexpr int kPetrolRows = 18;
@@ -272,7 +272,7 @@ TTransferBlock items(int number, int code, uint32_t groups)
 
 }  // namespace
 
-TTransferTable transferTableV()
+TTransferTable autocalibrationBlocks()
 {
     using L = TBlockLayout;
     constexpr uint8_t kNoLS = OpR | OpW | OpX;

@@ -1,4 +1,4 @@
-// Transfer table IV: the defaults computed from the base clock, the safety
+// The injection blocks: the defaults computed from the base clock, the safety
 // delay's minimum, the injector type and name, the injection sequences, the
 // lambda kinds, Text0004, Prt0003's flag, the script records and the ids that
 // carry other parameters with the alternate layout.
@@ -7,18 +7,18 @@
 #include "CommandScript.h"
 #include "ConfigFile.h"
 #include "TransferContext.h"
-#include "TransferTable4.h"
+#include "TransferInjection.h"
 #include "TransferTables.h"
 #include "TransferTestFixture.h"
 
 namespace {
 
-class Table4 : public TransferFixture {
+class Injection : public TransferFixture {
 protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        engine = std::make_unique<TTransferEngine>(*dm, transferTableIV());
+        engine = std::make_unique<TTransferEngine>(*dm, injectionBlocks());
         engine->SetToday([] { return QDate(2026, 12, 16); });
         // An unexpected failure ends its run instead of retrying for ever.
         for (int i = 0; i < 8; ++i)
@@ -56,14 +56,14 @@ protected:
     std::unique_ptr<TTransferEngine> engine;
 };
 
-TEST_F(Table4, TimeDefaultsFollowTheBaseClockOfTheImage)
+TEST_F(Injection, TimeDefaultsFollowTheBaseClockOfTheImage)
 {
     offline();
     ASSERT_TRUE(run(TransferLoad));
     EXPECT_EQ(dm->RawValue(142), 781);  // SafeDelay: 2 ms at 2560
     // TInjDefault: 2.5 ms + 0.1 ms per row, both cells.
     for (int r = 0; r < 8; ++r) {
-        EXPECT_EQ(dm->RawValue(143, 2 * r), transfer4::msToTicks(*dm, 2.5 + 0.1 * r)) << r;
+        EXPECT_EQ(dm->RawValue(143, 2 * r), injection_blocks::msToTicks(*dm, 2.5 + 0.1 * r)) << r;
         EXPECT_EQ(dm->RawValue(143, 2 * r + 1), dm->RawValue(143, 2 * r)) << r;
     }
     EXPECT_EQ(dm->RawValue(143, 0), 977);
@@ -88,7 +88,7 @@ TEST_F(Table4, TimeDefaultsFollowTheBaseClockOfTheImage)
 
 // One call per scalar or vector, one per row of 161 and 168, two writes of the
 // injector type; then the date stamp, and commands 17 and 18 around a write.
-TEST_F(Table4, FullReadAndWriteMakeTheCallsOfTheirBlocks)
+TEST_F(Injection, FullReadAndWriteMakeTheCallsOfTheirBlocks)
 {
     for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 45}, {TransferWrite, 48}}) {
         const int before = ecu.sim()->CallCount();
@@ -100,7 +100,7 @@ TEST_F(Table4, FullReadAndWriteMakeTheCallsOfTheirBlocks)
     }
 }
 
-TEST_F(Table4, SafeDelayBelowATenthOfAMillisecondGoesBackToItsDefault)
+TEST_F(Injection, SafeDelayBelowATenthOfAMillisecondGoesBackToItsDefault)
 {
     offline();
     const std::vector<std::pair<const char *, int>> cases = {
@@ -111,7 +111,7 @@ TEST_F(Table4, SafeDelayBelowATenthOfAMillisecondGoesBackToItsDefault)
     }
 }
 
-TEST_F(Table4, InjectorTypeFillsBothElementsAndItsNameIsCutToItsField)
+TEST_F(Injection, InjectorTypeFillsBothElementsAndItsNameIsCutToItsField)
 {
     offline();
     ASSERT_TRUE(run(TransferLoad, fileWith({{"Iniezione", "NomeIniettore", "ABC"}})));
@@ -135,7 +135,7 @@ TEST_F(Table4, InjectorTypeFillsBothElementsAndItsNameIsCutToItsField)
     EXPECT_EQ(dm->GetInjectorNameBuffer(), longName.left(19));
 }
 
-TEST_F(Table4, SequencesOfTheAlternateLayoutSaveTheirKeysPairwise)
+TEST_F(Injection, SequencesOfTheAlternateLayoutSaveTheirKeysPairwise)
 {
     offline();
     dm->SetAlternateLayout(true);
@@ -152,11 +152,11 @@ TEST_F(Table4, SequencesOfTheAlternateLayoutSaveTheirKeysPairwise)
     EXPECT_EQ(lines.value(benz0 + 5), "SequenzaInjGas2=5\r");
 }
 
-class Table4Link : public Table4 {
+class InjectionLink : public Injection {
 protected:
     void SetUp() override
     {
-        Table4::SetUp();
+        Injection::SetUp();
         useRecordingLink();
     }
     QStringList callsTo(int code) const
@@ -175,7 +175,7 @@ protected:
     }
 };
 
-TEST_F(Table4Link, InjectorTypeGoesToElementOneThenElementZero)
+TEST_F(InjectionLink, InjectorTypeGoesToElementOneThenElementZero)
 {
     dm->SetRawValue(148, 0, 3);
     dm->SetRawValue(148, 1, 7);
@@ -186,7 +186,7 @@ TEST_F(Table4Link, InjectorTypeGoesToElementOneThenElementZero)
     EXPECT_EQ(callsTo(148), QStringList({"ReadValue(0x2194,2)"}));
 }
 
-TEST_F(Table4Link, Text0004IsWrittenOnlyAfterItsFirstElement)
+TEST_F(InjectionLink, Text0004IsWrittenOnlyAfterItsFirstElement)
 {
     dm->SetAlternateLayout(true);
     for (int i = 0; i < 16; ++i)
@@ -214,7 +214,7 @@ TEST_F(Table4Link, Text0004IsWrittenOnlyAfterItsFirstElement)
     EXPECT_FALSE(run(TransferWrite, QString(), GroupFuel));
 }
 
-TEST_F(Table4Link, LambdaKindsArePresentOnlyFromSubVersionTwo)
+TEST_F(InjectionLink, LambdaKindsArePresentOnlyFromSubVersionTwo)
 {
     for (const auto &[subVersion, absent, want] :
          std::vector<std::tuple<int, bool, bool>>{{1, false, false}, {2, false, true}, {2, true, false}}) {
@@ -232,7 +232,7 @@ TEST_F(Table4Link, LambdaKindsArePresentOnlyFromSubVersionTwo)
     EXPECT_TRUE(dm->IsParamAvailable(171));
 }
 
-TEST_F(Table4Link, Prt0003FlagFollowsEveryWriteConnectedOrNot)
+TEST_F(InjectionLink, Prt0003FlagFollowsEveryWriteConnectedOrNot)
 {
     dm->SetAlternateLayout(true);
     link.absentCodes = {177};
@@ -250,7 +250,7 @@ TEST_F(Table4Link, Prt0003FlagFollowsEveryWriteConnectedOrNot)
     EXPECT_TRUE(dm->IsParamAvailable(100));
 }
 
-TEST_F(Table4, ScriptExportAloneHasNoRecordsOfTheKeylessTables)
+TEST_F(Injection, ScriptExportAloneHasNoRecordsOfTheKeylessTables)
 {
     const auto export_ = [&](uint32_t ops) {
         const QString file = path("script.ehcf");
@@ -272,7 +272,7 @@ TEST_F(Table4, ScriptExportAloneHasNoRecordsOfTheKeylessTables)
     EXPECT_TRUE(hasCode(records, d154));
 }
 
-TEST_F(Table4, StatusWordIsNeverSavedAndLoadsAsZero)
+TEST_F(Injection, StatusWordIsNeverSavedAndLoadsAsZero)
 {
     offline();
     dm->SetRawValue(172, 0, 0x55);
@@ -282,7 +282,7 @@ TEST_F(Table4, StatusWordIsNeverSavedAndLoadsAsZero)
     EXPECT_EQ(dm->RawValue(172), 0);
 }
 
-TEST_F(Table4, StandardFileLoadedWithTheAlternateLayoutSharesItsSez0004Keys)
+TEST_F(Injection, StandardFileLoadedWithTheAlternateLayoutSharesItsSez0004Keys)
 {
     offline();
     ASSERT_TRUE(run(TransferLoad));

@@ -1,6 +1,6 @@
-// Helpers of the tests of transfer tables II and III: an engine over one
-// table, the image places of its blocks filled with values that fit them, and
-// configuration files written and read key by key.
+// Helpers of the tests of the sensor, diagnosis and correction blocks: an
+// engine over one table, the image places of its blocks filled with values
+// that fit them, and configuration files written and read key by key.
 #pragma once
 
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include "ConfigFile.h"
 #include "TransferTestFixture.h"
 
-namespace table23 {
+namespace block_tests {
 
 // The image place of a block as the engine sees it.
 inline std::span<int32_t> place(TStreamDati &dm, const TTransferBlock &b)
@@ -109,4 +109,4 @@ protected:
     std::unique_ptr<TTransferEngine> engine;
 };
 
-}  // namespace table23
+}  // namespace block_tests

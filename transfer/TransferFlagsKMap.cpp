@@ -1,4 +1,4 @@
-// Transfer table I (blocks 0-35): the general flag words, the temperature
+// The flag and K-map blocks (0-35) of the transfer order: the general flag words, the temperature
 // sensors, the K map with its size, breakpoints and time references, the
 // identification block, the configuration note, lambda and changeover.
 #include <cmath>
@@ -10,11 +10,11 @@
 #include "Personalisation.h"
 #include "TransferContext.h"
 #include "TransferEngine.h"
-#include "TransferTable1.h"
+#include "TransferFlagsKMap.h"
 #include "TransferTables.h"
 #include "iodata.h"
 
-namespace transfer1 {
+namespace flags_kmap {
 
 std::array<uint8_t, 48> encodeNote(const QByteArray &text)
 {
@@ -74,11 +74,11 @@ int32_t msToTicks(double ms, int baseClock)
     return int32_t(std::lround(ms / (baseClock * 0.000001)));
 }
 
-}  // namespace transfer1
+}  // namespace flags_kmap
 
 namespace {
 
-using namespace transfer1;
+using namespace flags_kmap;
 
 constexpr uint32_t G01 = GroupGeneral, G02 = GroupKMap, G04 = GroupKTimes, G10 = GroupFlags, G20 = GroupFuel,
                    G40 = GroupInjectors;
@@ -336,7 +336,7 @@ TTransferBlock lambdaScalar(int number, int id, const char *key, uint32_t groups
 
 }  // namespace
 
-TTransferTable transferTableI()
+TTransferTable flagsKMapBlocks()
 {
     return {
         {.number = 0,

@@ -1,4 +1,4 @@
-#include "TransferTable2Hooks.h"
+#include "TransferHooks.h"
 
 #include <algorithm>
 #include <array>
@@ -87,8 +87,7 @@ void bit2MeansAbsent(TTransferContext &ctx, const TTransferBlock &b)
     if (ctx.runs(b, OpS))
         ctx.doSave(b);
     if (ctx.runs(b, OpW)) {
-        ecu::EcuLink *link = ctx.link();
-        const bool ok = link && link->WriteArray(descriptor, img.data(), n);
+        const bool ok = ctx.rawWriteArray(descriptor, img.data(), n);
         const int32_t status = ctx.status();
         if (!lacksItem(status) && (!ok || status != ecu::kStatusOk) && (ctx.connected() || ctx.startedConnected()))
             ctx.fail();

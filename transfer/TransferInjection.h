@@ -1,4 +1,4 @@
-// Helpers of transfer tables IV and V that the tests check on their own, and
+// Helpers of the injection and autocalibration blocks that the tests check on their own, and
 // that both tables share.
 #pragma once
 
@@ -9,7 +9,7 @@ class TTransferContext;
 class TStreamDati;
 struct TTransferBlock;
 
-namespace transfer4 {
+namespace injection_blocks {
 
 // A time in ECU ticks with the base clock the image holds now (parameter 121;
 // an unreadable clock of 0 counts as the start-up clock 2560): t / (clock x
@@ -24,4 +24,4 @@ std::span<int32_t> imageFrom(TTransferContext &ctx, const TTransferBlock &b, int
 // Puts `values` into the block's image from element `first` on.
 void setImage(TTransferContext &ctx, const TTransferBlock &b, std::span<const int32_t> values, int first = 0);
 
-}  // namespace transfer4
+}  // namespace injection_blocks

@@ -1,11 +1,11 @@
-// Helpers of transfer table I that the tests check on their own.
+// Helpers of the flag and K-map blocks that the tests check on their own.
 #pragma once
 
 #include <QByteArray>
 #include <array>
 #include <cstdint>
 
-namespace transfer1 {
+namespace flags_kmap {
 
 // The configuration note as the ECU keeps it: 64 characters (NUL-padded, 32
 // subtracted from each that is not NUL) packed four into three bytes.
@@ -19,4 +19,4 @@ const std::array<int32_t, 12> &defaultKMapRow(int r);
 // Ticks of the ECU's base clock `baseClock` for `ms`, to the nearest integer.
 int32_t msToTicks(double ms, int baseClock);
 
-}  // namespace transfer1
+}  // namespace flags_kmap

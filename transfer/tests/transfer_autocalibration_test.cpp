@@ -1,4 +1,4 @@
-// Transfer table V: the autocalibration petrol map and its counts (rows into
+// The autocalibration blocks: the autocalibration petrol map and its counts (rows into
 // 12 cells, a lacking cell ends its row, every status tested), the petrol-map
 // row references, the K-difference map, the faults that force the return to
 // petrol (read before written), the edition's limit of 188, the defaults that
@@ -55,12 +55,12 @@ private:
     }
 };
 
-class Table5 : public TransferFixture {
+class Autocalibration : public TransferFixture {
 protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        engine = std::make_unique<TTransferEngine>(*dm, transferTableV());
+        engine = std::make_unique<TTransferEngine>(*dm, autocalibrationBlocks());
         engine->SetToday([] { return QDate(2026, 12, 16); });
         // An unexpected failure ends its run instead of retrying for ever.
         for (int i = 0; i < 8; ++i)
@@ -113,7 +113,7 @@ protected:
     CellLink cells;
 };
 
-TEST_F(Table5, PetrolMapRowsAreReadIntoTwelveCellsWithTheEcusRowDescriptor)
+TEST_F(Autocalibration, PetrolMapRowsAreReadIntoTwelveCellsWithTheEcusRowDescriptor)
 {
     useCellLink();
     ASSERT_TRUE(run(TransferRead, QString(), GroupGeneral));
@@ -131,7 +131,7 @@ TEST_F(Table5, PetrolMapRowsAreReadIntoTwelveCellsWithTheEcusRowDescriptor)
     EXPECT_EQ(dm->RawValue(205, 5 * 12), 10);
 }
 
-TEST_F(Table5, PetrolMapWriteEndsARowAtALackingCellAndFailsOnAnyOtherError)
+TEST_F(Autocalibration, PetrolMapWriteEndsARowAtALackingCellAndFailsOnAnyOtherError)
 {
     useCellLink();
     for (int i = 0; i < 18 * 12; ++i) {
@@ -162,7 +162,7 @@ TEST_F(Table5, PetrolMapWriteEndsARowAtALackingCellAndFailsOnAnyOtherError)
     }
 }
 
-TEST_F(Table5, EveryCallOfTheRowReferencesAndTheKDifferenceMapIsTested)
+TEST_F(Autocalibration, EveryCallOfTheRowReferencesAndTheKDifferenceMapIsTested)
 {
     useCellLink();
     // A failure on an early element or row is not hidden by later good ones.
@@ -191,7 +191,7 @@ TEST_F(Table5, EveryCallOfTheRowReferencesAndTheKDifferenceMapIsTested)
     EXPECT_EQ(writesTo(216, qevtest::RecordingLink::Op::Row).size(), 12u);
 }
 
-TEST_F(Table5, FaultListToThePetrolIsReadBeforeItIsWritten)
+TEST_F(Autocalibration, FaultListToThePetrolIsReadBeforeItIsWritten)
 {
     useCellLink();
     ecu::EcuLink *l = dm->QevConnection()->Link();
@@ -220,7 +220,7 @@ TEST_F(Table5, FaultListToThePetrolIsReadBeforeItIsWritten)
     EXPECT_EQ(dm->RawValue(246, 0), 555);
 }
 
-TEST_F(Table5, LoadDefaultsDependOnFuelInjectorAndEdition)
+TEST_F(Autocalibration, LoadDefaultsDependOnFuelInjectorAndEdition)
 {
     dm->QevConnection()->Link()->Disconnect();
     ASSERT_TRUE(run(TransferLoad));
@@ -265,7 +265,7 @@ TEST_F(Table5, LoadDefaultsDependOnFuelInjectorAndEdition)
     EXPECT_EQ(dm->RawValue(188), 85);
 }
 
-TEST_F(Table5, ExtendedCodesMoveThroughTheImageWithTheExtendedDescriptor)
+TEST_F(Autocalibration, ExtendedCodesMoveThroughTheImageWithTheExtendedDescriptor)
 {
     useCellLink();
     cells.reads[0x10006106] = {200, 190, 150, 100, 60, 30};
@@ -284,7 +284,7 @@ TEST_F(Table5, ExtendedCodesMoveThroughTheImageWithTheExtendedDescriptor)
 // without 206 and with the fault list read first, the petrol map and its
 // counts cell by cell (2 x 216), commands 17 and 18. The 45 liquid-injection
 // items of this ECU add one read each.
-TEST_F(Table5, FullReadAndWriteMakeTheCallsOfTheirBlocks)
+TEST_F(Autocalibration, FullReadAndWriteMakeTheCallsOfTheirBlocks)
 {
     for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 154}, {TransferWrite, 552}}) {
         const int before = ecu.sim()->CallCount();
@@ -296,7 +296,7 @@ TEST_F(Table5, FullReadAndWriteMakeTheCallsOfTheirBlocks)
     }
 }
 
-TEST_F(Table5, ProgressOfAWholeRunAddsUpToTheGrandTotal)
+TEST_F(Autocalibration, ProgressOfAWholeRunAddsUpToTheGrandTotal)
 {
     for (uint32_t groups : {uint32_t(GroupAll), uint32_t(GroupGeneral), uint32_t(GroupKMap), 0u}) {
         ASSERT_TRUE(run(TransferRead | TransferLoad, QString(), groups));
