@@ -13,7 +13,7 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "LibraryLoader.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -31,11 +31,10 @@ public:
 
 }  // namespace
 
-class ConfigLayoutTest : public QObject {
+class ConfigLayoutTest : public QObject, protected qevtest::FormConfigFixture<TModelDataModule> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void lambdaButtonByModel();
     void repeatedShowingKeepsPositions();
     void showLoadsCheckBoxesUnderTheGuard();
@@ -45,20 +44,11 @@ private slots:
     void gridFit();
 
 private:
-    std::unique_ptr<TModelDataModule> makeDataModule()
-    {
-        return std::make_unique<TModelDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    }
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
 };
 
 void ConfigLayoutTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
