@@ -34,6 +34,9 @@
 #include "MeasureUnit.h"
 
 class QAction;
+namespace ecu {
+class EcuLink;
+}
 class QLabel;
 class TQevLabel;
 class QMenu;
@@ -513,6 +516,19 @@ private:
     void applyZoomAndPlace();
     void sizeGrids();
     void setBindings();
+
+    // The live tick's steps, in the order TimerDatiTimer runs them.
+    void LiveTickLights(bool leds);
+    void LiveTickStatusBar(int model);
+    void LiveTickLambdaThresholds();
+    void LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link);
+    void LiveTickSequencePoll(ecu::EcuLink *link);
+    void LiveTickObdStatus(ecu::EcuLink *link, int model);
+    void LiveTickFlexFuel(ecu::EcuLink *link);
+    void LiveTickFaultIcon();
+    void LiveTickAutocalStatus(ecu::EcuLink *link);
+    // The "not available" text of the readouts.
+    QString NotAvailableText() const;
 
     TStreamDati &m_dm;
     std::unique_ptr<qev::IDialogService> m_ownDialogs;
