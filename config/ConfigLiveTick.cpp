@@ -110,27 +110,65 @@ void TFormConfig::TimerDatiTimer()
         ~TRunning() { flag = false; }
     } running{LiveTickRunning};
 
-    TStreamDati &dm = m_dm;
     TConfigPageBase *page = ActivePage();
-    const QString notAvailable = [this] {
-        const QString t = MessageText(118);
-        return t.isEmpty() ? QStringLiteral("n.d.") : t;
-    }();
 
     // 1.
     TimerDati->stop();
-    dm.TimerRefreshTimer();
+    m_dm.TimerRefreshTimer();
     ++LiveTickCounter;
-    ecu::EcuLink *link = connectedLink(dm);
-    const int model = dm.GetEcuModelCode();
-    const bool leds = dm.AreLiveLedsEnabled();
+    ecu::EcuLink *link = connectedLink(m_dm);
+    const int model = m_dm.GetEcuModelCode();
 
     // 2.
-    LiveRpm = uint32_t(std::max(0, dm.Giri->GetRoundedUserValue()));
-    LiveLambda1 = dm.ValoreLambda->GetUserValue();
-    LiveLambda2 = dm.ValoreLambda2->GetUserValue();
-    LiveZonaFiltro = dm.ZonaFiltro->GetRoundedUserValue();
+    LiveRpm = uint32_t(std::max(0, m_dm.Giri->GetRoundedUserValue()));
+    LiveLambda1 = m_dm.ValoreLambda->GetUserValue();
+    LiveLambda2 = m_dm.ValoreLambda2->GetUserValue();
+    LiveZonaFiltro = m_dm.ZonaFiltro->GetRoundedUserValue();
 
+    // 3-5. Lights of the status bar.
+    LiveTickLights(m_dm.AreLiveLedsEnabled());
+    // 6-13. The status bar's values.
+    LiveTickStatusBar(model, link);
+    LiveTickLambdaThresholds();
+    // 14, 15. The page showing.
+    LiveTickPageRefresh(page, link);
+    // A box of the poll may have closed the screen.
+    if (!isVisible()) {
+        TimerDati->stop();
+        return;
+    }
+    link = connectedLink(m_dm);
+
+    // 16. OBD status.
+    if (page == TabKCoefficienti || page == TabEmissioni || page == TabCambio || LiveTickCounter % 6 == 0)
+        LiveTickObdStatus(link, model);
+    // 17.
+    if (page == TabFlexFuel)
+        LiveTickFlexFuel(link);
+    // 18.
+    if (LiveTickCounter % 20 == 0)
+        LiveTickFaultIcon();
+    // 19.
+    if (page == TabAutocalibrazione && LiveTickCounter % 40 == 0)
+        LiveTickAutocalStatus(link);
+
+    // 20. What the tick invalidated is painted when the tick returns to the
+    //     event loop (only that: never the whole screen).
+    if (LiveTickCounter >= 100)
+        LiveTickCounter = 0;
+    if (isVisible())
+        TimerDati->start();
+}
+
+QString TFormConfig::NotAvailableText() const
+{
+    const QString t = MessageText(118);
+    return t.isEmpty() ? QStringLiteral("n.d.") : t;
+}
+
+void TFormConfig::LiveTickLights(bool leds)
+{
+    TStreamDati &dm = m_dm;
     // 3. Petrol contributions.
     if (leds) {
         const TPetrolLed led = PetrolContributionLed(LiveZonaFiltro);
@@ -168,7 +206,11 @@ void TFormConfig::TimerDatiTimer()
             NotifyScopeEcuEvent();
     }
     PrevEnrichmentFilter = enrichment;
+}
 
+void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
+{
+    TStreamDati &dm = m_dm;
     // 6.
     LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
     LivePressure = dm.ValorePressione->GetUserValue();
@@ -248,7 +290,11 @@ void TFormConfig::TimerDatiTimer()
             LabelPressSensor->setPalette(pal);
         }
     }
+}
 
+void TFormConfig::LiveTickLambdaThresholds()
+{
+    TStreamDati &dm = m_dm;
     // The lambda thresholds of a new probe kind (set by the LAMBDA page).
     if (LambdaThresholdsPending) {
         ++LambdaThresholdsTicks;
@@ -276,7 +322,11 @@ void TFormConfig::TimerDatiTimer()
             LambdaThresholdsPending = false;
         }
     }
+}
 
+void TFormConfig::LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link)
+{
+    TStreamDati &dm = m_dm;
     // 14. The page showing.
     if (page == TabKCoefficienti) {
         UpdateKMapWorkingPoint();
@@ -294,23 +344,8 @@ void TFormConfig::TimerDatiTimer()
         UpdateEmissionsWorkingPoint();
         setText(TabEmissioni->LabLambdaMax, FixedText(dm.ValoreLambdaMax->GetUserValue(), 2));
     } else if (page == TabCambio) {
-        // 15. The injection-sequence acquisition poll.
-        if (link && SequenceAcquisitionActive) {
-            uint8_t poll[2] = {1, 0};
-            int32_t replyLength = 1;
-            const bool ok = link->SendCommand(39, poll, &replyLength, 2, int32_t(sizeof poll)) &&
-                            link->GetStatus() == ecu::kStatusOk && replyLength >= 1;
-            if (ok && (poll[0] & 0x40)) {
-                SequenceAcquisitionActive = false;
-                setShown(TabCambio->LabelRpmTachimetro, false);
-                setShown(TabCambio->EditRpmTachimetro, false);
-                const uint8_t r = poll[0];
-                const int textId = (r & 0x10) ? 1012 : (r & 0x04) ? 1013 : (r & 0x08) ? 1014 : 1015;
-                Dialogs().messageBox(MessageText(textId), qev::fromWindows1252(dm.Personalisation().GetAppName()),
-                                     textId == 1012 ? qev::MsgIcon::Information : qev::MsgIcon::Error);
-                ResetSequenceAcquisition();
-            }
-        }
+        // 15.
+        LiveTickSequencePoll(link);
     } else if (page == TabVariatore) {
         UpdateVariatorCell();
     } else if (page == TabFiltroBenzina) {
@@ -323,178 +358,192 @@ void TFormConfig::TimerDatiTimer()
         TabBenzina->ShapeBenzina->SetBrushColor(bgr(colour));
         UpdateSplitFuelColumn();
     }
-    // A box of the poll may have closed the screen.
-    if (!isVisible()) {
-        TimerDati->stop();
-        return;
-    }
-    link = connectedLink(dm);
+}
 
-    // 16. OBD status.
-    if (page == TabKCoefficienti || page == TabEmissioni || page == TabCambio || LiveTickCounter % 6 == 0) {
-        // 16.1 An unread packet shows nothing available.
-        ObdStatusPacket.data.fill(0);
-        for (size_t i = 11; i <= 14; ++i)
-            ObdStatusPacket.data[i] = 0xFF;
-        ObdStatusPacket.length = 0;
-        if (link) {
-            std::array<uint8_t, 50> reply{};
-            int32_t length = int32_t(reply.size());
-            const bool ok = link->ReadPacket(8, reply.data(), &length) && link->GetStatus() == ecu::kStatusOk;
-            // Only the bytes that came: a short reply leaves the rest unavailable.
-            ObdStatusPacket.length = ok ? std::clamp<int32_t>(length, 0, int32_t(reply.size())) : 0;
-            std::copy_n(reply.begin(), ObdStatusPacket.length, ObdStatusPacket.data.begin());
-        }
-        const auto &b = ObdStatusPacket.data;
-        // 16.2 Icons.
-        const bool blinkTick = LiveTickCounter % 6 == 0;
-        if (link && ObdIconsModel(model, dm.GetEcuSubVersion())) {
-            const TObdIcons icons = ObdIcons(b[10], !ImageObdInfo->isHidden(), blinkTick);
-            setShown(ImageObdError, icons.error);
-            setShown(ImageObdInfo, icons.info);
-            setShown(ImageObdOk, icons.ok);
-            setShown(ImageObdKo, icons.ko);
-            setShown(TabCambio->PanelBafTempObd, icons.bafTemperatures);
-            ShowObdConnectionType(true);
-        } else {
-            // Without a link no OBD state is known: only the "no OBD" icon
-            // stays (none at all for model 93).
-            setShown(ImageObdKo, model != 93);
-            if (model == 93)
-                setShown(LabelStatusObd, false);
-            setShown(ImageObdOk, false);
-            setShown(ImageObdInfo, false);
-            setShown(ImageObdError, false);
-            setShown(TabCambio->PanelBafTempObd, false);
-            ShowObdConnectionType(false);
-        }
-        // 16.3 Open loop.
-        QLabel *openLoop = TabKCoefficienti->LabelOpenLoop;
-        setShown(openLoop, OpenLoopShown(b[2]));
-        openLoop->setEnabled(OpenLoopEnabled(b[2]));
-        // 16.4 Corrections and O2 voltages.
-        TTabKCoefficienti *k = TabKCoefficienti;
-        TTabEmissioni *e = TabEmissioni;
-        const struct {
-            QLabel *label;
-            size_t availability, value;
-            uint8_t bit;
-            bool voltage;
-        } values[] = {{k->LabCorrSlow0, 0, 5, 0x04, false}, {k->LabCorrFast0, 0, 4, 0x02, false},
-                      {e->LabOxigen0, 0, 8, 0x08, true},    {k->LabCorrSlow1, 1, 7, 0x04, false},
-                      {k->LabCorrFast1, 1, 6, 0x02, false}, {e->LabOxigen1, 1, 9, 0x08, true}};
-        for (const auto &v : values) {
-            const bool available = b[v.availability] & v.bit;
-            setText(v.label, !available  ? notAvailable
-                             : v.voltage ? ObdVoltageText(b[v.value])
-                                         : ObdCorrectionText(b[v.value]));
-        }
-        // 16.5 The second bank.
-        const bool twoBanks = b[1] & 0x0E;
-        const struct {
-            QLabel *bank1, *picture, *bank2;
-        } banks[] = {{k->LabCorrSlow0, k->ImageCorrSlow0, k->LabCorrSlow1},
-                     {k->LabCorrFast0, k->ImageCorrFast0, k->LabCorrFast1},
-                     {e->LabOxigen0, e->ImageOxigen0, e->LabOxigen1}};
-        for (const auto &bank : banks) {
-            setShown(bank.bank2, twoBanks);
-            setShown(bank.picture, twoBanks);
-            // Beside its bank picture (where the page lays it), else in the
-            // second bank's place.
-            const int left = twoBanks ? bank.picture->x() + bank.picture->width() + 4 : bank.bank2->x();
-            if (bank.bank1->x() != left)
-                bank.bank1->move(left, bank.bank1->y());
-        }
-        // 16.6 BAF temperatures.
-        if (dm.HasBafPanel()) {
-            const bool fahrenheit = dm.TemperatureUnitUser() == muFahrenheit;
-            setText(TabCambio->TAriaObdBaf, BafTemperatureText(b[11], b[12], notAvailable, fahrenheit));
-            setText(TabCambio->TMotoreObdBaf, BafTemperatureText(b[13], b[12], notAvailable, fahrenheit));
+void TFormConfig::LiveTickSequencePoll(ecu::EcuLink *link)
+{
+    TStreamDati &dm = m_dm;
+    if (link && SequenceAcquisitionActive) {
+        uint8_t poll[2] = {1, 0};
+        int32_t replyLength = 1;
+        const bool ok = link->SendCommand(39, poll, &replyLength, 2, int32_t(sizeof poll)) &&
+                        link->GetStatus() == ecu::kStatusOk && replyLength >= 1;
+        if (ok && (poll[0] & 0x40)) {
+            SequenceAcquisitionActive = false;
+            setShown(TabCambio->LabelRpmTachimetro, false);
+            setShown(TabCambio->EditRpmTachimetro, false);
+            const uint8_t r = poll[0];
+            const int textId = (r & 0x10) ? 1012 : (r & 0x04) ? 1013 : (r & 0x08) ? 1014 : 1015;
+            Dialogs().messageBox(MessageText(textId), qev::fromWindows1252(dm.Personalisation().GetAppName()),
+                                 textId == 1012 ? qev::MsgIcon::Information : qev::MsgIcon::Error);
+            ResetSequenceAcquisition();
         }
     }
+}
 
+void TFormConfig::LiveTickObdStatus(ecu::EcuLink *link, int model)
+{
+    TStreamDati &dm = m_dm;
+    const QString notAvailable = NotAvailableText();
+    // 16.1 An unread packet shows nothing available.
+    ObdStatusPacket.data.fill(0);
+    for (size_t i = 11; i <= 14; ++i)
+        ObdStatusPacket.data[i] = 0xFF;
+    ObdStatusPacket.length = 0;
+    if (link) {
+        std::array<uint8_t, 50> reply{};
+        int32_t length = int32_t(reply.size());
+        const bool ok = link->ReadPacket(8, reply.data(), &length) && link->GetStatus() == ecu::kStatusOk;
+        // Only the bytes that came: a short reply leaves the rest unavailable.
+        ObdStatusPacket.length = ok ? std::clamp<int32_t>(length, 0, int32_t(reply.size())) : 0;
+        std::copy_n(reply.begin(), ObdStatusPacket.length, ObdStatusPacket.data.begin());
+    }
+    const auto &b = ObdStatusPacket.data;
+    // 16.2 Icons.
+    const bool blinkTick = LiveTickCounter % 6 == 0;
+    if (link && ObdIconsModel(model, dm.GetEcuSubVersion())) {
+        const TObdIcons icons = ObdIcons(b[10], !ImageObdInfo->isHidden(), blinkTick);
+        setShown(ImageObdError, icons.error);
+        setShown(ImageObdInfo, icons.info);
+        setShown(ImageObdOk, icons.ok);
+        setShown(ImageObdKo, icons.ko);
+        setShown(TabCambio->PanelBafTempObd, icons.bafTemperatures);
+        ShowObdConnectionType(true);
+    } else {
+        // Without a link no OBD state is known: only the "no OBD" icon
+        // stays (none at all for model 93).
+        setShown(ImageObdKo, model != 93);
+        if (model == 93)
+            setShown(LabelStatusObd, false);
+        setShown(ImageObdOk, false);
+        setShown(ImageObdInfo, false);
+        setShown(ImageObdError, false);
+        setShown(TabCambio->PanelBafTempObd, false);
+        ShowObdConnectionType(false);
+    }
+    // 16.3 Open loop.
+    QLabel *openLoop = TabKCoefficienti->LabelOpenLoop;
+    setShown(openLoop, OpenLoopShown(b[2]));
+    openLoop->setEnabled(OpenLoopEnabled(b[2]));
+    // 16.4 Corrections and O2 voltages.
+    TTabKCoefficienti *k = TabKCoefficienti;
+    TTabEmissioni *e = TabEmissioni;
+    const struct {
+        QLabel *label;
+        size_t availability, value;
+        uint8_t bit;
+        bool voltage;
+    } values[] = {{k->LabCorrSlow0, 0, 5, 0x04, false}, {k->LabCorrFast0, 0, 4, 0x02, false},
+                  {e->LabOxigen0, 0, 8, 0x08, true},    {k->LabCorrSlow1, 1, 7, 0x04, false},
+                  {k->LabCorrFast1, 1, 6, 0x02, false}, {e->LabOxigen1, 1, 9, 0x08, true}};
+    for (const auto &v : values) {
+        const bool available = b[v.availability] & v.bit;
+        setText(v.label, !available  ? notAvailable
+                         : v.voltage ? ObdVoltageText(b[v.value])
+                                     : ObdCorrectionText(b[v.value]));
+    }
+    // 16.5 The second bank.
+    const bool twoBanks = b[1] & 0x0E;
+    const struct {
+        QLabel *bank1, *picture, *bank2;
+    } banks[] = {{k->LabCorrSlow0, k->ImageCorrSlow0, k->LabCorrSlow1},
+                 {k->LabCorrFast0, k->ImageCorrFast0, k->LabCorrFast1},
+                 {e->LabOxigen0, e->ImageOxigen0, e->LabOxigen1}};
+    for (const auto &bank : banks) {
+        setShown(bank.bank2, twoBanks);
+        setShown(bank.picture, twoBanks);
+        // Beside its bank picture (where the page lays it), else in the
+        // second bank's place.
+        const int left = twoBanks ? bank.picture->x() + bank.picture->width() + 4 : bank.bank2->x();
+        if (bank.bank1->x() != left)
+            bank.bank1->move(left, bank.bank1->y());
+    }
+    // 16.6 BAF temperatures.
+    if (dm.HasBafPanel()) {
+        const bool fahrenheit = dm.TemperatureUnitUser() == muFahrenheit;
+        setText(TabCambio->TAriaObdBaf, BafTemperatureText(b[11], b[12], notAvailable, fahrenheit));
+        setText(TabCambio->TMotoreObdBaf, BafTemperatureText(b[13], b[12], notAvailable, fahrenheit));
+    }
+}
+
+void TFormConfig::LiveTickFlexFuel(ecu::EcuLink *link)
+{
     // 17. Flex fuel: parameter 183 from the ECU. A failed read, or an ECU
     //     without the parameter, shows the not-available text, never 0.
-    if (page == TabFlexFuel) {
-        QString text = notAvailable;
-        if (link) {
-            const uint32_t code = uint32_t(dm.Personalisation().paramCodes().ParamCodeTable[183]);
-            int32_t value = 0;
-            if (link->ReadValue(code | ecu::kDescSigned, &value, 1) && link->GetStatus() == ecu::kStatusOk)
-                text = QString::number(int(int8_t(value & 0xFF)));
-        }
-        setText(TabFlexFuel->LabFlexFuel, text);
+    QString text = NotAvailableText();
+    if (link) {
+        const uint32_t code = uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[183]);
+        int32_t value = 0;
+        if (link->ReadValue(code | ecu::kDescSigned, &value, 1) && link->GetStatus() == ecu::kStatusOk)
+            text = QString::number(int(int8_t(value & 0xFF)));
     }
+    setText(TabFlexFuel->LabFlexFuel, text);
+}
 
+void TFormConfig::LiveTickFaultIcon()
+{
     // 18. Fault icon.
-    if (LiveTickCounter % 20 == 0) {
-        bool fault = false;
-        for (int i = 0; i < 5 && !fault; ++i)
-            fault = dm.GetDiagnosisByte(i, 1) != 0;
-        setShown(ImageError, fault);
-    }
+    bool fault = false;
+    for (int i = 0; i < 5 && !fault; ++i)
+        fault = m_dm.GetDiagnosisByte(i, 1) != 0;
+    setShown(ImageError, fault);
+}
 
+void TFormConfig::LiveTickAutocalStatus(ecu::EcuLink *link)
+{
+    TStreamDati &dm = m_dm;
     // 19. Autocalibration status.
-    if (page == TabAutocalibrazione && LiveTickCounter % 40 == 0) {
-        // A failed read counts as no link: phase 0, and the packet's old
-        // contents are never taken for new ones.
-        int phase = 0;
-        AutocalStatusPacket.length = 0;
-        if (link) {
-            std::array<uint8_t, 52> reply{};
-            int32_t length = int32_t(reply.size());
-            if (link->ReadPacket(3, reply.data(), &length) && link->GetStatus() == ecu::kStatusOk && length >= 7) {
-                AutocalStatusPacket.data = reply;
-                AutocalStatusPacket.length = std::min<int32_t>(length, int32_t(reply.size()));
-                for (size_t i = 0; i < AutocalStatus.size(); ++i)
-                    AutocalStatus[i] = reply[i];
-                phase = reply[6];
-            }
+    // A failed read counts as no link: phase 0, and the packet's old
+    // contents are never taken for new ones.
+    int phase = 0;
+    AutocalStatusPacket.length = 0;
+    if (link) {
+        std::array<uint8_t, 52> reply{};
+        int32_t length = int32_t(reply.size());
+        if (link->ReadPacket(3, reply.data(), &length) && link->GetStatus() == ecu::kStatusOk && length >= 7) {
+            AutocalStatusPacket.data = reply;
+            AutocalStatusPacket.length = std::min<int32_t>(length, int32_t(reply.size()));
+            for (size_t i = 0; i < AutocalStatus.size(); ++i)
+                AutocalStatus[i] = reply[i];
+            phase = reply[6];
         }
-        TTabAutocalibrazione *a = TabAutocalibrazione;
-        const TAutocalPhaseRule rule = AutocalPhaseRule(phase);
-        if (rule.readKMap)
-            dm.ReadAutocalCounts();
-        if (phase != AutocalPhase) {
-            AutocalPhase = phase;
-            if (rule.textId >= 0)
-                a->PanelStatoAutocalibrazione->SetCaption(MessageText(rule.textId));
-            if (rule.showKMapOnChange) {
-                a->PanelMappaKAutocal->show();
-                a->PanelParamAutocal->hide();
-                a->PanelPetrolMap->hide();
-                a->PanelPetrolNum->hide();
-                LayoutMapGridWithAxis(a->DrawGridKAutocal, a->PanelLabelMappaKAutocal, dm.GetKMapColCount() + 1,
-                                      dm.GetKMapRowCount() + 1);
-            }
-            if (rule.endButtonOnChange != TTriState::Keep)
-                a->ButtonAdAutocalEnd->setEnabled(rule.endButtonOnChange == TTriState::On);
-        }
-        if (rule.endButtonEveryTime != TTriState::Keep)
-            a->ButtonAdAutocalEnd->setEnabled(rule.endButtonEveryTime == TTriState::On);
-        if (rule.readPetrolMaps) {
-            dm.ReadPetrolMaps();
-            if (ActivePage() == TabAutocalibrazione) {
-                a->DrawGridPetrolMap->update();
-                a->DrawGridPetrolNum->update();
-            }
-        }
-        if (rule.readKMap) {
-            for (int row = 0; row < 12; ++row)
-                dm.ReadKMapRow(row);
-            a->DrawGridKAutocal->update();
-            TabKCoefficienti->DrawGridK->update();
-        }
-        if (rule.overlayButton != TTriState::Keep)
-            setShown(a->ButtonAutocalOverlay, rule.overlayButton == TTriState::On);
     }
-
-    // 20. What the tick invalidated is painted when the tick returns to the
-    //     event loop (only that: never the whole screen).
-    if (LiveTickCounter >= 100)
-        LiveTickCounter = 0;
-    if (isVisible())
-        TimerDati->start();
+    TTabAutocalibrazione *a = TabAutocalibrazione;
+    const TAutocalPhaseRule rule = AutocalPhaseRule(phase);
+    if (rule.readKMap)
+        dm.ReadAutocalCounts();
+    if (phase != AutocalPhase) {
+        AutocalPhase = phase;
+        if (rule.textId >= 0)
+            a->PanelStatoAutocalibrazione->SetCaption(MessageText(rule.textId));
+        if (rule.showKMapOnChange) {
+            a->PanelMappaKAutocal->show();
+            a->PanelParamAutocal->hide();
+            a->PanelPetrolMap->hide();
+            a->PanelPetrolNum->hide();
+            LayoutMapGridWithAxis(a->DrawGridKAutocal, a->PanelLabelMappaKAutocal, dm.GetKMapColCount() + 1,
+                                  dm.GetKMapRowCount() + 1);
+        }
+        if (rule.endButtonOnChange != TTriState::Keep)
+            a->ButtonAdAutocalEnd->setEnabled(rule.endButtonOnChange == TTriState::On);
+    }
+    if (rule.endButtonEveryTime != TTriState::Keep)
+        a->ButtonAdAutocalEnd->setEnabled(rule.endButtonEveryTime == TTriState::On);
+    if (rule.readPetrolMaps) {
+        dm.ReadPetrolMaps();
+        if (ActivePage() == TabAutocalibrazione) {
+            a->DrawGridPetrolMap->update();
+            a->DrawGridPetrolNum->update();
+        }
+    }
+    if (rule.readKMap) {
+        for (int row = 0; row < 12; ++row)
+            dm.ReadKMapRow(row);
+        a->DrawGridKAutocal->update();
+        TabKCoefficienti->DrawGridK->update();
+    }
+    if (rule.overlayButton != TTriState::Keep)
+        setShown(a->ButtonAutocalOverlay, rule.overlayButton == TTriState::On);
 }
 
 void TFormConfig::ShowObdConnectionType(bool show)

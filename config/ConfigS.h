@@ -29,6 +29,9 @@
 
 class QAbstractButton;
 class QAction;
+namespace ecu {
+class EcuLink;
+}
 class QLabel;
 class TQevLabel;
 class QMenu;
@@ -608,6 +611,19 @@ private:
     void buildPageTabs();
     void connectPageHandlers();
     void syncPageSelection();
+
+    // The live tick's steps, in the order TimerDatiTimer runs them.
+    void LiveTickLights(bool leds);
+    void LiveTickStatusBar(int model, ecu::EcuLink *link);
+    void LiveTickLambdaThresholds();
+    void LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link);
+    void LiveTickSequencePoll(ecu::EcuLink *link);
+    void LiveTickObdStatus(ecu::EcuLink *link, int model);
+    void LiveTickFlexFuel(ecu::EcuLink *link);
+    void LiveTickFaultIcon();
+    void LiveTickAutocalStatus(ecu::EcuLink *link);
+    // The "not available" text of the readouts.
+    QString NotAvailableText() const;
 
     TStreamDati &m_dm;
     std::unique_ptr<qev::IDialogService> m_ownDialogs;

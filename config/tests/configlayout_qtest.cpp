@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "KeyComboBox.h"
+#include "FormConfigFixture.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -49,11 +50,10 @@ uint16_t PERS_CALL editionSix() { return 6; }
 
 }  // namespace
 
-class ConfigLayoutTest : public QObject {
+class ConfigLayoutTest : public QObject, protected qevtest::FormConfigFixture<TModelDataModule> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void lambdaButtonByModel();
     void repeatedShowingKeepsPositions();
     void showLoadsCheckBoxesUnderTheGuard();
@@ -69,20 +69,11 @@ private slots:
     void gridFit();
 
 private:
-    std::unique_ptr<TModelDataModule> makeDataModule()
-    {
-        return std::make_unique<TModelDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    }
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
 };
 
 void ConfigLayoutTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 

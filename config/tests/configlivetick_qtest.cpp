@@ -17,6 +17,7 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "FakeScopeChart.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
 #include "LibraryLoader.h"
@@ -59,13 +60,12 @@ public:
 
 }  // namespace
 
-class ConfigLiveTickTest : public QObject {
+class ConfigLiveTickTest : public QObject, protected qevtest::FormConfigFixture<TTickDataModule, TModalDialogs> {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void extraInjectionMarkerAndLights();
     void pressureSensorNames();
     void tankGauge();
@@ -102,20 +102,13 @@ private:
         QVERIFY(m_form->ActivePage() == m_form->Page(p));
     }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    TModalDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TTickDataModule> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
     qevtest::SimulatedEcu m_ecu;
     qevtest::FakeScopeChart m_chart;
 };
 
 void ConfigLiveTickTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
     qputenv("HOME", m_settings.path().toUtf8());
 }
@@ -130,7 +123,7 @@ void ConfigLiveTickTest::init()
     m_dm->setModel(55);
     // Quiet status bytes: the engine's own state does not reach the tests.
     live(QStringLiteral("1:10:0,1:11:0,1:13:0"));
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    openForm();
     m_form->TranslateForm();
     m_chart.ecuMarkers = 0;
     m_form->resize(1024, 745);

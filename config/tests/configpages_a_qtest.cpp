@@ -15,7 +15,7 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "KeyComboBox.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
@@ -24,7 +24,7 @@
 #include "Translator.h"
 #include "iodata.h"
 
-class ConfigPagesATest : public QObject {
+class ConfigPagesATest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -33,30 +33,17 @@ private slots:
     void componentsOnTheirPages();
     void shownFieldsFitAndDoNotOverlap_data();
     void shownFieldsFitAndDoNotOverlap();
-
-private:
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
 };
 
 void ConfigPagesATest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = openFormConfig();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
 }
 
 void ConfigPagesATest::cleanupTestCase()
 {
-    m_form.reset();
-    m_dm.reset();
-    qev::LibraryLoader::setSearchFolder(QString());
+    closeFormConfig();
 }
 
 void ConfigPagesATest::componentsOnTheirPages_data()

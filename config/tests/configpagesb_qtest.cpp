@@ -14,30 +14,22 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "LibraryLoader.h"
 #include "Personalisation.h"
 #include "iodata.h"
 
-class ConfigPagesBTest : public QObject {
+class ConfigPagesBTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void pages_data();
     void pages();
-
-private:
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
 };
 
 void ConfigPagesBTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 

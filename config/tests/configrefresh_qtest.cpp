@@ -10,41 +10,28 @@
 #include "Clock.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "LibraryLoader.h"
 #include "Personalisation.h"
 #include "iodata.h"
 
-class ConfigRefreshTest : public QObject {
+class ConfigRefreshTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void loadersSizeTheirTables();
-
-private:
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
 };
 
 void ConfigRefreshTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = openFormConfig();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
 }
 
 void ConfigRefreshTest::cleanupTestCase()
 {
-    m_form.reset();
-    m_dm.reset();
-    qev::LibraryLoader::setSearchFolder(QString());
+    closeFormConfig();
 }
 
 void ConfigRefreshTest::loadersSizeTheirTables()

@@ -19,7 +19,7 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "ModMappa.h"
 #include "PageKit.h"
@@ -28,7 +28,7 @@
 #include "Translator.h"
 #include "iodata.h"
 
-class ConfigTextsFitTest : public QObject {
+class ConfigTextsFitTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -37,24 +37,15 @@ private slots:
     void faultsFound();
     void captionsFitInEveryLanguage_data();
     void captionsFitInEveryLanguage();
-
-private:
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
 };
 
 void ConfigTextsFitTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
+    m_dm = makeDataModule();
     QVERIFY(m_dm->Translator()->IsLoaded());
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    openForm();
 }
 
 void ConfigTextsFitTest::cleanupTestCase()

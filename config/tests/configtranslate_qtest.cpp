@@ -17,7 +17,7 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "LibraryLoader.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
@@ -77,11 +77,10 @@ QString t(int id) { return QStringLiteral("T%1").arg(id); }
 
 }  // namespace
 
-class ConfigTranslateTest : public QObject {
+class ConfigTranslateTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void captionsByTextId();
@@ -98,28 +97,14 @@ private slots:
 private:
     std::unique_ptr<TStreamDati> makeDataModule(TPersonalisation &pers);
     QLabel *heading(const char *name, const QString &text);
-    template <class T>
-    T *child(const char *name)
-    {
-        return m_form->findChild<T *>(QString::fromLatin1(name));
-    }
-
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
+    template <class T> T *child(const char *name) { return m_form->findChild<T *>(QString::fromLatin1(name)); }
 };
 
 void ConfigTranslateTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
-
-void ConfigTranslateTest::cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
 
 std::unique_ptr<TStreamDati> ConfigTranslateTest::makeDataModule(TPersonalisation &pers)
 {
@@ -136,7 +121,7 @@ void ConfigTranslateTest::init()
     m_dm = makeDataModule(m_pers);
     m_dm->SetPressureUnitUser(muBar);
     m_dm->SetTemperatureUnitUser(muCelsius);
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    openForm();
 }
 
 void ConfigTranslateTest::cleanup()

@@ -17,7 +17,7 @@
 #include "Clock.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -112,7 +112,7 @@ int bottom(const QRect &r)
 
 }  // namespace
 
-class ConfigWorkingPointTest : public QObject {
+class ConfigWorkingPointTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -142,21 +142,14 @@ private:
     void setTime(int raw) { setRaw(m_dm->TInjBenz, raw); }
     double time() const { return m_dm->TInjBenz->GetUserValue(); }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
     qevtest::SimulatedEcu m_ecu;
 };
 
 void ConfigWorkingPointTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
+    m_dm = makeDataModule();
     QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
     m_ecu.useClock(&m_clock);
     // Rising axes of every map (the screen builds its limits from them when shown).
@@ -192,7 +185,7 @@ void ConfigWorkingPointTest::initTestCase()
         QVERIFY(dm.SetGasTempRef(i, 100 - 12 * i));
         QVERIFY(dm.SetReducerTempRef(i, 100 - 12 * i));
     }
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    openForm();
     m_form->resize(1024, 745);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -211,7 +204,6 @@ void ConfigWorkingPointTest::cleanupTestCase()
     m_form.reset();
     m_ecu.release();
     m_dm.reset();
-    qev::LibraryLoader::setSearchFolder(QString());
 }
 
 void ConfigWorkingPointTest::init()

@@ -17,7 +17,7 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "KMapUndo.h"
 #include "LibraryLoader.h"
 #include "ModMappa.h"
@@ -47,11 +47,10 @@ uint32_t PERS_CALL skinColour() { return 0x4080FF; }
 
 }  // namespace
 
-class FormConfigTest : public QObject {
+class FormConfigTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void designLook();
     void bindingTable();
     void adaptiveGridFollowsTheKMap_data();
@@ -67,20 +66,13 @@ private slots:
 
 private:
     std::unique_ptr<TStreamDati> makeDataModule(TPersonalisation &pers);
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
 };
 
 void FormConfigTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
-
-void FormConfigTest::cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
 
 std::unique_ptr<TStreamDati> FormConfigTest::makeDataModule(TPersonalisation &pers)
 {

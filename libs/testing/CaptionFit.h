@@ -3,7 +3,7 @@
 // its lines, and no label's text runs under a field shown beside it. Only
 // QtWidgets is needed; controls of our own (picture buttons, fields on a back
 // shape with a unit label) are taught through CaptionFitHooks, which
-// CaptionFitControls.h fills for the controls library.
+// controls/tests/CaptionFitControls.h fills for the controls library.
 //
 //   const QStringList faults = qevtest::captionFaults(&dialog);
 //   QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
