@@ -488,6 +488,28 @@ public:
     // equal cells (the label panel is not used).
     void LayoutMapGrid(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
 
+    // ---- the small map and curve grids of the pages (ConfigPageGrids.cpp)
+
+    // The cell-change dialog for a page grid: `initial` and the absolute mode
+    // offered (a whole number unless `real`); true on OK with the entry and
+    // the mode chosen.
+    bool AskGridCellChange(bool real, double initial, double *entered, int *mode);
+    // Around a grid edit's writes: hourglass, TimerDati off and a repaint;
+    // then the grid repainted, TimerDati on, the cursor back.
+    void BeginGridWrites();
+    void EndGridWrites(QevDrawGrid *grid);
+    // The emissions and delay maps' breakpoint dialog; whatever it answers,
+    // the emissions limits are computed again and both grids repainted.
+    void EditEmissionsBreakpoints();
+    // Edits of the EMISSIONI grids' selections (the current cell gives the
+    // value offered): lambda references and emissions map (volts, or whole
+    // numbers with the lambda type's bit 7), delay map, rich-emulation delay,
+    // maximum level difference.
+    void EditEmissionsCells();
+    void EditDelayMapCells();
+    void EditEnrichDelayCells();
+    void EditDifMaxLevelCells();
+
     // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
     //      coordinates (row, col), selections in grid coordinates (the fixed
     //      row and column are 0).
