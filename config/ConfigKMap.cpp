@@ -16,6 +16,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
+#include "KMapUndo.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kMaxUndoRecords = 8;
 constexpr int kLastShownRow = 11;  // row 12 of the ECU copies it
 constexpr uint32_t kFeatureResetId9 = 0x4000;
 constexpr uint32_t kFeatureResetId769 = 0x1000;
@@ -92,6 +92,7 @@ void TFormConfig::EditKMapCells()
     if (CellChangeDialog->EditIntegerCell(&value, &mode) == TFormModificaMappa::ResultOk) {
         // 4.
         PushKMapUndo(s.Left, s.Top, s.Right, s.Bottom);
+        NotifyScopeAutoEvent();
         TBusyCursor busy(Dialogs());
         TimerDati->stop();
         repaint();
@@ -143,36 +144,32 @@ void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)
     if (!MapUndoList)
         return;
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
-    auto *record = new TMapUndoRecord;
-    record->grid = KMapGrid();
+    QList<TKMapUndoCell> cells;
     // Grid coordinates; only cells of the map are kept.
     for (int r = std::max(top, 1); r <= std::min(bottom, rows); ++r)
         for (int c = std::max(left, 1); c <= std::min(right, cols); ++c)
-            record->entries.append(new TMapUndoEntry{c - 1, r - 1, m_dm.GetKMapCell(r - 1, c - 1)});
-    if (MenuUndoMappa)
-        MenuUndoMappa->setEnabled(true);
-    if (MapUndoList->size() >= kMaxUndoRecords) {
-        TMapUndoRecord *oldest = MapUndoList->takeFirst();
-        qDeleteAll(oldest->entries);
-        delete oldest;
-    }
-    MapUndoList->append(record);
+            cells.append({c - 1, r - 1, double(m_dm.GetKMapCell(r - 1, c - 1))});
+    // The stack keeps KMapUndoDepth steps and enables MenuUndoMappa.
+    MapUndoList->push(new TKMapUndoCommand({left, top, right, bottom}, std::move(cells),
+                                           [this](const TKMapUndoCommand &step) {
+                                               const QList<TKMapUndoCell> &cells = step.Cells();
+                                               for (auto it = cells.crbegin(); it != cells.crend(); ++it) {
+                                                   WriteKMapCell(it->row, it->col, int(it->value));
+                                                   repaint();
+                                               }
+                                           }));
 }
 
 void TFormConfig::UndoKMapEdit()
 {
-    if (!MenuUndoMappa || !MenuUndoMappa->isEnabled() || !MapUndoList || MapUndoList->isEmpty())
+    if (!MenuUndoMappa || !MenuUndoMappa->isEnabled() || !MapUndoList || !MapUndoList->canUndo())
         return;
     TBusyCursor busy(Dialogs());
-    TMapUndoRecord *record = MapUndoList->takeLast();
-    for (auto it = record->entries.crbegin(); it != record->entries.crend(); ++it)
-        WriteKMapCell((*it)->row, (*it)->col, (*it)->oldValue);
-    qDeleteAll(record->entries);
-    delete record;
+    repaint();
+    MapUndoList->undo();
     UpdateKMapRange();
     if (QevDrawGrid *g = KMapGrid())
         g->InvalidateGrid();
-    MenuUndoMappa->setEnabled(!MapUndoList->isEmpty());
 }
 
 void TFormConfig::StepKMapSelection(bool up)

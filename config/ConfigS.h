@@ -22,6 +22,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -32,11 +33,13 @@
 #include "ConfigPages.h"
 #include "MeasureUnit.h"
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class TQevLabel;
 class QMenu;
 class QPainter;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QevDrawGrid;
@@ -64,22 +67,14 @@ class TTabTaratura;
 class TTabTemp;
 class TTabTest;
 class TTabVariatore;
+class IPageScreen;
+namespace pagehandlers {
+class TRangeBalloon;
+}
 
 namespace qev {
 class IDialogService;
 }
-
-// One undo record of the map grids: the cells a change wrote, with the values
-// they held before.
-struct TMapUndoEntry {
-    int col = 0;
-    int row = 0;
-    int oldValue = 0;
-};
-struct TMapUndoRecord {
-    QObject *grid = nullptr;
-    QList<TMapUndoEntry *> entries;  // owned by the screen (freed with the record)
-};
 
 // A live cell of a grid axis: the cell under the working point and the one
 // last drawn.
@@ -172,7 +167,7 @@ public:
     QAction *MenuCopiaMappaAutocal = nullptr;
 
     // The balloon hint of the edits' limits, and the action lists.
-    QObject *BalloonHint = nullptr;
+    pagehandlers::TRangeBalloon *BalloonHint = nullptr;
     QObject *ScopeActionList = nullptr;
     QObject *ConfigActionList = nullptr;
     QAction *ActionAddMarker = nullptr;
@@ -180,7 +175,9 @@ public:
 
     // ---- the screen's state (in declaration order) ----
     TFormModificaMappa *CellChangeDialog = nullptr;
-    QList<TMapUndoRecord *> *MapUndoList = nullptr;  // does not own its records: ClearMapUndo frees them
+    // The K map's undo history (KMapUndo.h); MenuUndoMappa follows whether it
+    // can undo.
+    QUndoStack *MapUndoList = nullptr;
     int SavedLowGasReturnTime = -1;
     bool FillingControls = false;
     int KMapMinCellValue = 0;
@@ -306,7 +303,7 @@ public:
     TConfigPageBase *ActivePage() const;
     // Last step of the constructor.
     void InitAutocalOverlay();
-    // Frees every undo record of the map grids, newest first.
+    // Empties the K map's undo history; MenuUndoMappa disabled.
     void ClearMapUndo();
     // The interface colour of the edition: _GetDefInterColor, or the design
     // colour when it answers 0.
@@ -364,6 +361,12 @@ public:
     // panels and enables itself again).
     std::function<void()> OnClosed;
     int ShownInjectionMode = -1;
+    // The live tick has shown that the link is down (live values as not available).
+    bool LinkDownShown = false;
+    // Shows the link's state on the screen: while it is down the live values
+    // show "not available", and a message says so once when a link the
+    // program wanted is lost; when it is up again they show the live values.
+    void ShowLinkState(bool up);
     bool OpenAtAutocalibration = false;
     QStringList PressureSensorNames;
 
@@ -458,10 +461,11 @@ public:
     void ComputePressDiffCellLimits();
     void ComputePressCollCellLimits();
     void ComputeSplitFuelCellLimits();
-    // An ECU-event marker on a running chart recording: asks the chart window
-    // through ScopeEcuEventRequest (set by the main window; unset: nothing).
+    // Chart markers (the program's chart window, when there is one): an
+    // ECU event (the live tick), an automatic marker after a calibration
+    // change through the cell-change dialog.
     void NotifyScopeEcuEvent();
-    std::function<void()> ScopeEcuEventRequest;
+    void NotifyScopeAutoEvent();
     // Limits of the petrol map's manifold-pressure axis (19: 0, the 17
     // midpoints, the last + 0.5 bar).
     void ComputePetrolMapCellLimits();
@@ -575,8 +579,50 @@ public:
     std::vector<double> PressCollLimits;
     std::vector<double> SplitFuelLimits;
 
+    // A component of the screen by its design name; a name that names none
+    // (or one of another kind) is reported in the screen's log category.
+    template <class T = QWidget>
+    T *Named(const char *name) const
+    {
+        T *c = findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            ReportMissingName(name);
+        return c;
+    }
+    void ReportMissingName(const char *name) const;
+
+    // ---- the pages' shared handlers (ConfigNavigation.cpp) ----
+    // The row of tabs above the pages (the pages whose tab the layout shows)
+    // and the scroll box that holds the page control.
+    QWidget *PageTabBar = nullptr;
+    QScrollArea *PageScrollBox = nullptr;
+    // The tab buttons of the visible tabs, in page order.
+    QList<QAbstractButton *> PageTabButtons() const;
+    // Rebuilds the tab row from the pages' TabVisible and places the pages.
+    void UpdatePageTabs();
+    // A tab's click: opens its page through PageControlChanging.
+    void PageTabClick(TConfigPage page);
+    // The screen as the shared handlers see it.
+    IPageScreen &PageScreen() const { return *m_pageScreen; }
+    void EditRifLambdaKeyPress(QObject *sender, QChar &key);
+    void EditStandardKeyPress(QObject *sender, QChar &key);
+    void EditStandardAKeyPress(QObject *sender, QChar &key);
+    void EditGiriCambioEnter(QObject *sender);
+    void EditGiriCambioExit(QObject *sender);
+    void EditStandardEnter(QObject *sender);
+    void EditStandardExit(QObject *sender);
+    void ButtonSwitchClick();
+    void ImagePetrolFuelMouseEnter();
+    void ImagePetrolFuelMouseLeave();
+    // false: the wheel is left to the control (a focused key combo box).
+    bool FormMouseWheel(int wheelDelta);
+    void DrawGridKKeyDown(QevDrawGrid *grid, int &key, Qt::KeyboardModifiers shift);
+    void ActionAddMarkerExecute();
+    void ActionOverlayPanelsExecute();
+
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildComponents();
@@ -587,6 +633,9 @@ private:
     void applyZoomAndPlace();
     void sizeGrids();
     void setBindings();
+    void buildPageTabs();
+    void connectPageHandlers();
+    void syncPageSelection();
 
     TStreamDati &m_dm;
     std::unique_ptr<qev::IDialogService> m_ownDialogs;
@@ -594,4 +643,5 @@ private:
     std::array<TConfigPageBase *, kConfigPageCount> m_pages{};
     std::array<TButtonImage *, 11> m_pageButtons{};
     bool m_minimizing = false;
+    std::unique_ptr<IPageScreen> m_pageScreen;
 };

@@ -11,14 +11,14 @@
 #include "ConfigS.h"
 #include "KMapRules.h"
 #include "MapGridPaint.h"
-#include "PageWidgets.h"
+#include "PageKit.h"
 #include "WinColor.h"
 #include "iodata.h"
 
 TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::KCoefficienti, "TabKCoefficienti", "MAPPA", parent)
 {
-    using namespace pagew;
+    using namespace pagekit;
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
