@@ -125,8 +125,8 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
             onDouble(g, pos, [this](int c, int r) { DrawGridAdattaDblClick(c, r); });
     };
     // The selection is drawn while the grid or a step button has the focus.
-    for (QWidget *w : {static_cast<QWidget *>(ButtonMappaKUp), static_cast<QWidget *>(ButtonMappaKDown)})
-        w->installEventFilter(this);
+    for (QWidget *stepButton : {static_cast<QWidget *>(ButtonMappaKUp), static_cast<QWidget *>(ButtonMappaKDown)})
+        stepButton->installEventFilter(this);
     connect(CheckColor, &QCheckBox::clicked, this, &TTabKCoefficienti::CheckColorClick);
     connect(RadioMappaCal, &QRadioButton::clicked, this, &TTabKCoefficienti::RadioMappaCalClick);
     connect(RadioAdatta, &QRadioButton::clicked, this, &TTabKCoefficienti::RadioAdattaClick);
@@ -236,7 +236,7 @@ void TTabKCoefficienti::DrawGridKDrawCell(int col, int row, const QRect &rect, u
             text = QString::number(dm.GetRifGiriK(col - 1) / 10 * 10);
         else if (col == 0 && row > 0)
             text = QLocale().toString(QString::number(dm.GetRifTempiK(row - 1), 'g', 3).toDouble(), 'f', 2);
-        mapgrid::PaintFixedCell(canvas, rect, pagew::colour(f.InterfaceColour), text);
+        mapgrid::PaintFixedCell(canvas, rect, pagekit::colour(f.InterfaceColour), text);
         return;
     }
     // 3.
@@ -260,7 +260,7 @@ void TTabKCoefficienti::DrawGridAdattaDrawCell(int col, int row, const QRect &re
             text = QString::number((dm.GetRifGiriK(2 * col - 2) + dm.GetRifGiriK(2 * col - 1)) / 2);
         else if (col == 0 && row > 0)
             text = QLocale().toString(QString::number(dm.GetRifTempiK(row - 1), 'g', 3).toDouble(), 'f', 2);
-        mapgrid::PaintFixedCell(canvas, rect, pagew::colour(f.InterfaceColour), text);
+        mapgrid::PaintFixedCell(canvas, rect, pagekit::colour(f.InterfaceColour), text);
         return;
     }
     const bool selected = (state & (gdSelected | gdFocused)) && QApplication::focusWidget() == DrawGridAdatta;
@@ -355,9 +355,9 @@ void TTabKCoefficienti::MenuIncollaTaraturaClick()
 
 void TTabKCoefficienti::PopupMenuGridPopup()
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (Form().MenuIncolla)
-        Form().MenuIncolla->setEnabled(data && data->hasText());
+        Form().MenuIncolla->setEnabled(mime && mime->hasText());
 }
 
 void TTabKCoefficienti::MenuEstendiRadialmenteSelezioneMappaClick()

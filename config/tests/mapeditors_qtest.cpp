@@ -277,6 +277,12 @@ void MapEditorsTest::stepRowElevenAndEmptyStep()
     QCOMPARE(k(11, 2), row11 + 2 + 5);
     QCOMPARE(k(12, 2), k(11, 2));
     QCOMPARE(k(12, 3), k(11, 3));
+    // Ctrl+Shift+Down on the grid steps the same cells, the selection stays.
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(k(11, 2), row11 + 2);
+    QCOMPARE(grid()->Selection(), (TGridRect{3, 12, 4, 12}));
+    QTest::keyClick(grid(), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(k(11, 2), row11 + 2 + 5);
 
     // An emptied field takes its step back when left for a step button: no
     // error shows.
