@@ -152,8 +152,8 @@ void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)
     // The stack keeps KMapUndoDepth steps and enables MenuUndoMappa.
     MapUndoList->push(new TKMapUndoCommand({left, top, right, bottom}, std::move(cells),
                                            [this](const TKMapUndoCommand &step) {
-                                               const QList<TKMapUndoCell> &cells = step.Cells();
-                                               for (auto it = cells.crbegin(); it != cells.crend(); ++it) {
+                                               const QList<TKMapUndoCell> &done = step.Cells();
+                                               for (auto it = done.crbegin(); it != done.crend(); ++it) {
                                                    WriteKMapCell(it->row, it->col, int(it->value));
                                                    repaint();
                                                }

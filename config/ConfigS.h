@@ -513,6 +513,12 @@ public:
     void EditDelayMapCells();
     void EditEnrichDelayCells();
     void EditDifMaxLevelCells();
+    // CORREZIONI: the current cell's row decides what the edit changes (the
+    // axis, in the unit shown, kept strictly ordered; or the corrections).
+    void EditGasTempCells();
+    void EditReducerTempCells();
+    void EditPressDiffCells();
+    void EditPressCollCells();
 
     // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
     //      coordinates (row, col), selections in grid coordinates (the fixed
@@ -625,6 +631,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void editTemperatureTable(QevDrawGrid *grid, bool gas);
+    void editPressureCurve(QevDrawGrid *grid, bool differential);
     void buildComponents();
     void buildPageButtons();
     void buildStatusBar();

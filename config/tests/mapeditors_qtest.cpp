@@ -35,6 +35,7 @@
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
 #include "SimulatedEcu.h"
+#include "TabCorrezioni.h"
 #include "TabEmissioni.h"
 #include "TabKCoefficienti.h"
 #include "iodata.h"
@@ -85,6 +86,7 @@ private slots:
     void installerEditsABlockAndUndoesItAfterReopening();
     void emissionsGridsEditTheirSelection();
     void emissionsAxisOpensTheBreakpointDialog();
+    void correctionCurves();
 
 private:
     TFormConfig &form() { return *m_form; }
@@ -665,6 +667,59 @@ void MapEditorsTest::emissionsAxisOpensTheBreakpointDialog()
     QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(0, 0).center());
     QVERIFY(!opened);
     qevtest::saveGrab(m_form.get(), QStringLiteral("emissioni.png"));
+}
+
+// CORREZIONI: +5 on a pressure correction; a pressure breakpoint equal to its
+// neighbour is refused; 20 F on the gas temperature axis stores -6 C; the
+// temperature axis keeps falling with its index.
+void MapEditorsTest::correctionCurves()
+{
+    TTabCorrezioni *t = m_form->TabCorrezioni;
+    m_form->SetActivePage(TConfigPage::Correzioni);
+    m_form->TimerDati->stop();
+    for (int i = 0; i < 15; ++i) {
+        QVERIFY(m_dm->SetPressDiffRif(i, 0.2 + 0.1 * i));
+        QVERIFY(m_dm->SetPressDiffCoeff(i, 0));
+    }
+    QevDrawGrid *p = t->DrawGridPressDiff;
+    QTest::mouseClick(p, Qt::LeftButton, {}, p->CellRect(3, 1).center());
+    answerCellDialog(QStringLiteral("5"), Qt::Key_L);
+    QTest::keyClick(p, Qt::Key_Return);
+    QVERIFY(qAbs(m_dm->GetPressDiffCoeff(3) - 5.0) < 0.1);
+    // Columns 4 and 5 set to column 3's 0.5: both refused.
+    QTest::mouseClick(p, Qt::LeftButton, {}, p->CellRect(4, 0).center());
+    QTest::mouseClick(p, Qt::LeftButton, Qt::ShiftModifier, p->CellRect(5, 0).center());
+    const double before4 = m_dm->GetPressDiffRif(4);
+    answerCellDialog(QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("5"));
+    QTest::keyClick(p, Qt::Key_Return);
+    QCOMPARE(m_dm->GetPressDiffRif(4), before4);
+    QVERIFY(qAbs(m_dm->GetPressDiffRif(5) - 0.7) < 0.005);
+    answerCellDialog(QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("65"));
+    QTest::keyClick(p, Qt::Key_Return);
+    // Column 4 takes 0.65; column 5 then meets it as it now stands: refused.
+    QVERIFY(qAbs(m_dm->GetPressDiffRif(4) - 0.65) < 0.005);
+    QVERIFY(qAbs(m_dm->GetPressDiffRif(5) - 0.7) < 0.005);
+    m_form->TimerDati->stop();
+
+    m_dm->SetTemperatureUnitUser(muFahrenheit);
+    m_dm->BuildGasTempCurve(0);
+    for (int i = 1; i <= 8; ++i)
+        QVERIFY(m_dm->SetGasTempRef(i, 100 - 12 * i));
+    QevDrawGrid *g = t->DrawGridTempGas;
+    t->TabShow();
+    // 20 F is -6 C: column 0 (breakpoint 8, 4 C) takes it; column 6
+    // (breakpoint 2, 76 C) refuses it, it would fall below column 5's 64 C.
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->CellRect(0, 0).center());
+    answerCellDialog(QStringLiteral("20"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(m_dm->GetGasTempRef(8), -6);
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->CellRect(6, 0).center());
+    answerCellDialog(QStringLiteral("20"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(m_dm->GetGasTempRef(2), 76);
+    m_dm->SetTemperatureUnitUser(muCelsius);
+    m_form->TimerDati->stop();
+    qevtest::saveGrab(m_form.get(), QStringLiteral("correzioni.png"));
 }
 
 QTEST_MAIN(MapEditorsTest)
