@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 
 #include "ButtonImage.h"
+#include "ScopeChart.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFeatures.h"
@@ -160,6 +161,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
 
 TFormMain::~TFormMain()
 {
+    SetScopeChartObserver(nullptr);
     if (ecu::EcuLink *link = Link())
         link->SetNotifyWindow(ecu::NotifyTarget{});
     delete m_splash;
@@ -288,8 +290,16 @@ void TFormMain::BuildComponents()
 
     FormPopupMenu = new QMenu(this);
     FormPopupMenu->setObjectName(QStringLiteral("FormPopupMenu"));
-    TrayIcon = new QSystemTrayIcon(this);  // shown and hidden by the chart window
+    // Shown while a chart window exists; a click minimises or restores it.
+    TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setIcon(LoadPersIcon(m_pers));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayIconClick();
+    });
+    SetScopeChartObserver([this](IScopeChart *chart) { TrayIcon->setVisible(chart != nullptr); });
+    TrayIcon->setVisible(ScopeChart() != nullptr);
 }
 
 QAction *TFormMain::NewAction(const char *name, const QString &caption, void (TFormMain::*slot)())

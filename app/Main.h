@@ -256,6 +256,8 @@ public slots:
     void ActionDisconnettiExecute();
     void ActionEsciExecute();
     void ActionAddMarkerExecute();
+    // The notification-area icon: the chart window minimised or restored.
+    void TrayIconClick();
     void FormShow();
     void FormResize();
     bool FormCloseQuery();

@@ -10,6 +10,7 @@
 #include "Personalisation.h"
 #include "File.h"
 #include "Main.h"
+#include "ScopeChart.h"
 #include "TransferEngine.h"
 #include "Translator.h"
 #include "Windows1252.h"
@@ -64,6 +65,10 @@ void TFormMain::runFileDialog(int mode)
     TFormFileHost host;
     host.mainWindow = this;
     host.refreshConfigurationInfo = [this] { RefreshConfigurationInfo(); };
+    host.requestMarker = [] {
+        if (IScopeChart *chart = ScopeChart())
+            chart->RequestMarker();
+    };
     bool opened = true;
     setEnabled(false);
     TFormFile::Run(this, mode, DataFolder, m_dm, host, &opened);

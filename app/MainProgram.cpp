@@ -25,6 +25,7 @@
 #include "Logging.h"
 #include "Main.h"
 #include "PanelImage.h"
+#include "ScopeChart.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
@@ -94,6 +95,11 @@ void TFormMain::ActionProgrammaExecute()
     if (m_dm.GetServiceFlag(0) || m_dm.GetServiceFlag(1)) {
         ShowCodedError(Coded(writeFailed, QStringLiteral("P17")));
         return;
+    }
+    // A running chart recording stops, with a warning.
+    if (IScopeChart *chart = ScopeChart(); chart && m_dm.IsScopeEnabled() && chart->IsRecording()) {
+        chart->StopRecording();
+        ShowMessage(MainTexts.Text(962), windowTitle(), int(qev::MsgIcon::Warning), qev::BtnOk);
     }
     // One edition warns of a running engine.
     if (EditionIs(17) && ((m_dm.Giri && m_dm.Giri->GetUserValue() > 0) ||

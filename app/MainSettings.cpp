@@ -23,6 +23,7 @@
 #include "LoginUtility.h"
 #include "Logging.h"
 #include "Main.h"
+#include "ScopeChart.h"
 #include "PersPictures.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -152,7 +153,9 @@ void TFormMain::LanguageItemClick(QAction *sender)
         menuItems[index]->setChecked(true);
         if (index < popupItems.size())
             popupItems[index]->setChecked(true);
-        // The chart window's captions join here once it exists.
+        IScopeChart *chart = ScopeChart();
+        if (chart && m_dm.IsScopeEnabled() && chart->IsChartVisible())
+            chart->TranslateCaptions();
     }
     TranslateAll();
     if (m_dialogs)
@@ -177,7 +180,17 @@ void TFormMain::ActionVisualizzaExecute() { qCInfo(lcUi) << "live view not part 
 void TFormMain::ActionDiagnosiExecute() { qCInfo(lcUi) << "diagnosis not part of this build"; }
 void TFormMain::ActionTaraExecute() { qCInfo(lcUi) << "auto-calibration not part of this build"; }
 void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
-void TFormMain::ActionAddMarkerExecute() { qCInfo(lcUi) << "chart marker: no chart window in this build"; }
+void TFormMain::ActionAddMarkerExecute()
+{
+    if (IScopeChart *chart = ScopeChart())
+        chart->RequestMarker();
+}
+
+void TFormMain::TrayIconClick()
+{
+    if (IScopeChart *chart = ScopeChart())
+        chart->ToggleMinimized();
+}
 
 void TFormMain::ActionEsciExecute() { close(); }
 
@@ -222,6 +235,9 @@ void TFormMain::closeEvent(QCloseEvent *e)
 
 void TFormMain::FormClose()
 {
+    // A sampling chart stops first, then closes with the program.
+    if (IScopeChart *chart = ScopeChart())
+        chart->CloseChart();
     ecu::EcuLink *link = Link();
     if (link)
         link->SetNotifyWindow(ecu::NotifyTarget{});

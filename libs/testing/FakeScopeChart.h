@@ -1,9 +1,9 @@
-// A chart window for tests: counts the marker requests and stands as the
-// program's chart (ScopeChart()) while it lives.
+// A stand-in for the program's chart window: counts the calls the screens
+// and the main window make through the chart reference, and sets itself as
+// that reference while it lives.
 //
-//   qevtest::FakeScopeChart chart;          // installed
-//   chart.visible = false;                  // a hidden window
-//   ... chart.manual, chart.autoMarkers, chart.ecuMarkers
+//   qevtest::FakeScopeChart chart;   // ScopeChart() == &chart
+//   chart.recording = true;
 #pragma once
 
 #include "ScopeChart.h"
@@ -18,6 +18,7 @@ public:
         if (ScopeChart() == this)
             SetScopeChart(nullptr);
     }
+
     FakeScopeChart(const FakeScopeChart &) = delete;
     FakeScopeChart &operator=(const FakeScopeChart &) = delete;
 
@@ -25,13 +26,20 @@ public:
     void RequestMarker() override { ++manual; }
     void RequestAutoMarker() override { ++autoMarkers; }
     void RequestEcuMarker() override { ++ecuMarkers; }
-    void StopRecording() override { ++stops; }
+    void StopRecording() override
+    {
+        ++stops;
+        recording = false;
+    }
+    bool IsRecording() const override { return recording; }
+    void TranslateCaptions() override { ++translations; }
+    void ToggleMinimized() override { ++toggles; }
+    void CloseChart() override { ++closes; }
 
     bool visible = true;
-    int manual = 0;
-    int autoMarkers = 0;
-    int ecuMarkers = 0;
-    int stops = 0;
+    bool recording = false;
+    int manual = 0, autoMarkers = 0, ecuMarkers = 0;
+    int stops = 0, translations = 0, toggles = 0, closes = 0;
 };
 
 }  // namespace qevtest
