@@ -14,9 +14,9 @@
 #include "Attesa.h"
 #include "CentriCelleK.h"
 #include "ConfigS.h"
-#include "KMapUndo.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
+#include "KMapUndo.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
@@ -92,6 +92,7 @@ void TFormConfig::EditKMapCells()
     if (CellChangeDialog->EditIntegerCell(&value, &mode) == TFormModificaMappa::ResultOk) {
         // 4.
         PushKMapUndo(s.Left, s.Top, s.Right, s.Bottom);
+        NotifyScopeAutoEvent();
         TBusyCursor busy(Dialogs());
         TimerDati->stop();
         repaint();
@@ -147,13 +148,16 @@ void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)
     // Grid coordinates; only cells of the map are kept.
     for (int r = std::max(top, 1); r <= std::min(bottom, rows); ++r)
         for (int c = std::max(left, 1); c <= std::min(right, cols); ++c)
-            cells.append(TKMapUndoCell{c - 1, r - 1, double(m_dm.GetKMapCell(r - 1, c - 1))});
-    const auto restore = [this](const TKMapUndoCommand &step) {
-        const QList<TKMapUndoCell> &kept = step.Cells();
-        for (auto it = kept.crbegin(); it != kept.crend(); ++it)
-            WriteKMapCell(it->row, it->col, int(it->value));
-    };
-    MapUndoList->push(new TKMapUndoCommand(TGridRect{left, top, right, bottom}, std::move(cells), restore));
+            cells.append({c - 1, r - 1, double(m_dm.GetKMapCell(r - 1, c - 1))});
+    // The stack keeps KMapUndoDepth steps and enables MenuUndoMappa.
+    MapUndoList->push(new TKMapUndoCommand({left, top, right, bottom}, std::move(cells),
+                                           [this](const TKMapUndoCommand &step) {
+                                               const QList<TKMapUndoCell> &done = step.Cells();
+                                               for (auto it = done.crbegin(); it != done.crend(); ++it) {
+                                                   WriteKMapCell(it->row, it->col, int(it->value));
+                                                   repaint();
+                                               }
+                                           }));
 }
 
 void TFormConfig::UndoKMapEdit()
@@ -161,6 +165,7 @@ void TFormConfig::UndoKMapEdit()
     if (!MenuUndoMappa || !MenuUndoMappa->isEnabled() || !MapUndoList || !MapUndoList->canUndo())
         return;
     TBusyCursor busy(Dialogs());
+    repaint();
     MapUndoList->undo();
     UpdateKMapRange();
     if (QevDrawGrid *g = KMapGrid())

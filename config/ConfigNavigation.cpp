@@ -361,7 +361,16 @@ bool TFormConfig::FormMouseWheel(int wheelDelta)
 
 void TFormConfig::DrawGridKKeyDown(QevDrawGrid *grid, int &key, Qt::KeyboardModifiers shift)
 {
-    pagehandlers::GridEdgeKey(grid, key, shift);
+    if (pagehandlers::GridEdgeKey(grid, key, shift))
+        return;
+    // Ctrl+Shift+Up / Down step the K map's selection. The keys are used up:
+    // the grid would otherwise grow the selection, and the next step would
+    // change other cells.
+    const bool stepKeys = (shift & Qt::ShiftModifier) && (shift & Qt::ControlModifier);
+    if (stepKeys && grid && grid == KMapGrid() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        StepKMapSelection(key == Qt::Key_Up);
+        key = 0;
+    }
 }
 
 void TFormConfig::ActionAddMarkerExecute() { pagehandlers::RequestManualMarker(); }

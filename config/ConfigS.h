@@ -489,6 +489,34 @@ public:
     // equal cells (the label panel is not used).
     void LayoutMapGrid(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
 
+    // ---- the small map and curve grids of the pages (ConfigPageGrids.cpp)
+
+    // The cell-change dialog for a page grid: `initial` and the absolute mode
+    // offered (a whole number unless `real`); true on OK with the entry and
+    // the mode chosen.
+    bool AskGridCellChange(bool real, double initial, double *entered, int *mode);
+    // Around a grid edit's writes: hourglass, TimerDati off and a repaint;
+    // then the grid repainted, TimerDati on, the cursor back.
+    void BeginGridWrites();
+    void EndGridWrites(QevDrawGrid *grid);
+    // The emissions and delay maps' breakpoint dialog; whatever it answers,
+    // the emissions limits are computed again and both grids repainted.
+    void EditEmissionsBreakpoints();
+    // Edits of the EMISSIONI grids' selections (the current cell gives the
+    // value offered): lambda references and emissions map (volts, or whole
+    // numbers with the lambda type's bit 7), delay map, rich-emulation delay,
+    // maximum level difference.
+    void EditEmissionsCells();
+    void EditDelayMapCells();
+    void EditEnrichDelayCells();
+    void EditDifMaxLevelCells();
+    // CORREZIONI: the current cell's row decides what the edit changes (the
+    // axis, in the unit shown, kept strictly ordered; or the corrections).
+    void EditGasTempCells();
+    void EditReducerTempCells();
+    void EditPressDiffCells();
+    void EditPressCollCells();
+
     // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
     //      coordinates (row, col), selections in grid coordinates (the fixed
     //      row and column are 0).
@@ -600,6 +628,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void editTemperatureTable(QevDrawGrid *grid, bool gas);
+    void editPressureCurve(QevDrawGrid *grid, bool differential);
     void buildComponents();
     void buildPageButtons();
     void buildStatusBar();

@@ -1,6 +1,13 @@
 #include "TabCorrezioni.h"
 
+#include <QPainter>
+
+#include "ConfigS.h"
+#include "MeasureUnit.h"
+#include "PageGridFamily.h"
 #include "PageKit.h"
+#include "Translator.h"
+#include "iodata.h"
 
 TTabCorrezioni::TTabCorrezioni(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Correzioni, "TabCorrezioni", "CORREZIONI", parent)
@@ -56,6 +63,93 @@ TTabCorrezioni::TTabCorrezioni(TFormConfig &form, QWidget *parent)
                                            QStringLiteral("Correzioni pressione collettore (bar)"), 12, 10, 326);
     DrawGridPressColl = place(AddGrid("DrawGridPressColl", 15, 2, 0, 0, 0, 0, 330, 56, true), PanelPressioni, 12, 36);
     PanelPressioni->setVisible(false);
+    wireGrids();
+}
+
+void TTabCorrezioni::wireGrids()
+{
+    const struct {
+        QevDrawGrid *grid;
+        void (TTabCorrezioni::*draw)(QevDrawGrid *, int, int, const QRect &, unsigned, QPainter &);
+        void (TFormConfig::*edit)();
+    } grids[] = {
+        {DrawGridTempGas, &TTabCorrezioni::DrawTemperatureCell, &TFormConfig::EditGasTempCells},
+        {DrawGridTempRid, &TTabCorrezioni::DrawTemperatureCell, &TFormConfig::EditReducerTempCells},
+        {DrawGridPressDiff, &TTabCorrezioni::DrawPressureCell, &TFormConfig::EditPressDiffCells},
+        {DrawGridPressColl, &TTabCorrezioni::DrawPressureCell, &TFormConfig::EditPressCollCells},
+    };
+    QFont small = font();
+    small.setPixelSize(12);
+    for (const auto &g : grids) {
+        g.grid->SetBorderSingle(false);
+        g.grid->setFont(small);
+        // The manifold-pressure curve has the narrowest cells.
+        if (g.grid == DrawGridPressColl) {
+            QFont smaller = small;
+            smaller.setPixelSize(10);
+            g.grid->setFont(smaller);
+        }
+        g.grid->OnDrawCell = [this, draw = g.draw](QevDrawGrid *grid, int c, int r, const QRect &rect, unsigned st,
+                                                   QPainter &p) { (this->*draw)(grid, c, r, rect, st, p); };
+        // Enter or a double click on any cell edits the selection.
+        g.grid->OnKeyPress = [this, edit = g.edit](QevDrawGrid *, int &ch) {
+            if (ch == 13)
+                (Form().*edit)();
+        };
+        g.grid->OnMouseDown = [this, edit = g.edit](QevDrawGrid *grid, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                                    const QPoint &pos, bool doubleClick) {
+            int c = -1, r = -1;
+            if (doubleClick && b == Qt::LeftButton && grid->MouseToCell(pos, &c, &r))
+                (Form().*edit)();
+        };
+    }
+}
+
+void TTabCorrezioni::DrawTemperatureCell(QevDrawGrid *grid, int col, int row, const QRect &rect, unsigned state,
+                                         QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    const TStreamDati &dm = f.DataModule();
+    const bool gas = grid == DrawGridTempGas;
+    const int b = 8 - col;
+    QString text;
+    bool header = false;
+    if (row == 0) {
+        const int live = gas ? f.OperatingPointCells.GasTempCol.live : f.OperatingPointCells.ReducerTempCol.live;
+        header = col != live;
+        if (col == 8) {
+            text = dm.Translator() ? dm.Translator()->GetString(314) : QString();
+        } else {
+            double t = gas ? dm.GetGasTempRef(b) : dm.GetReducerTempRef(b);
+            if (dm.TemperatureUnitUser() == muFahrenheit)
+                t = ConvertMeasureUnit(muCelsius, muFahrenheit, t, 0);
+            text = pagegrid::Integer(t);
+        }
+    } else {
+        text = pagegrid::Integer((gas ? dm.GetGasTempCoeff(b) : dm.GetReducerTempCoeff(b)) - 100.0);
+    }
+    pagegrid::Paint(grid, canvas, rect, state, header, pagekit::colour(f.InterfaceColour), text);
+}
+
+void TTabCorrezioni::DrawPressureCell(QevDrawGrid *grid, int col, int row, const QRect &rect, unsigned state,
+                                      QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    const TStreamDati &dm = f.DataModule();
+    const bool diff = grid == DrawGridPressDiff;
+    QString text;
+    bool header = false;
+    if (row == 0) {
+        const int live = diff ? f.OperatingPointCells.PressDiffCol.live : f.OperatingPointCells.PressCollCol.live;
+        header = col != live;
+        double bar = diff ? dm.GetPressDiffRif(col) : dm.GetPressCollRif(col);
+        if (dm.PressureUnitUser() == muPsi)
+            bar = ConvertMeasureUnit(muBar, muPsi, bar, 0.01);
+        text = pagegrid::Fixed(bar, 2, 3);
+    } else {
+        text = pagegrid::Fixed(diff ? dm.GetPressDiffCoeff(col) : dm.GetPressCollCoeff(col), 2, 3);
+    }
+    pagegrid::Paint(grid, canvas, rect, state, header, pagekit::colour(f.InterfaceColour), text);
 }
 
 void TTabCorrezioni::TabShow()

@@ -8,6 +8,8 @@
 
 class QLabel;
 class QevDrawGrid;
+class QPainter;
+class QRect;
 class TNumericEdit;
 class TPanelImage;
 
@@ -18,6 +20,12 @@ public:
 
     // TabCorrezioniShow
     void TabShow() override;
+
+    // The four curves: each cell painted from the data module (the live
+    // column of an axis drawn as an ordinary cell); Enter or a double click
+    // edits the selection.
+    void DrawTemperatureCell(QevDrawGrid *grid, int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawPressureCell(QevDrawGrid *grid, int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
 
     // Correction tables.
     TPanelImage *PanelImageCorrezioni = nullptr;
@@ -42,4 +50,7 @@ public:
     TPanelImage *PanelPressioni = nullptr;
     QLabel *LabelCorrezioniPressioneColl = nullptr;
     QevDrawGrid *DrawGridPressColl = nullptr;
+
+private:
+    void wireGrids();
 };

@@ -1,6 +1,11 @@
 #include "TabEmissioni.h"
 
+#include <QPainter>
+
+#include "ConfigS.h"
+#include "PageGridFamily.h"
 #include "PageKit.h"
+#include "iodata.h"
 
 namespace {
 
@@ -70,8 +75,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
           LabelSmagrRientroCutoff, EditSmagrRientroCutoff);
     field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 100,
           LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr);
-    LabelGiriTempoCutoff =
-        heading(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 126, 400);
+    LabelGiriTempoCutoff = heading(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 126, 400);
     ShapeCutoff = shape(pp, "ShapeCutoff", 10, 150, 508, 30, stRoundRect);
     ShapeCutoff->SetBrushColor(colour(kShapeColour));
     LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 154, 120);
@@ -154,14 +158,139 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     EditTempIntervallo = place(AddBoundEdit("EditTempIntervallo", 0, 0, 56), PanelIntervalloBenzina, 120, 75);
 
     PanelChangeOver = panel(this, "PanelChangeOver", rx, 422, rw, 104);
-    LabelChangeOver =
-        heading(PanelChangeOver, "LabelChangeOver", QStringLiteral("Simulazione commutazione"), 12, 6, 236);
+    LabelChangeOver = heading(PanelChangeOver, "LabelChangeOver", QStringLiteral("Simulazione commutazione"), 12, 6, 236);
     ShapeChangeOver = shape(PanelChangeOver, "ShapeChangeOver", 8, 32, 4, 62, stRectangle);
     ShapeChangeOver->SetBrushColor(colour(kShapeColour));
     LabelChangeOverSim = label(PanelChangeOver, "LabelChangeOverSim", QStringLiteral("Simulata"), 20, 38, 100);
     EditChangeOverSim = place(AddBoundEdit("EditChangeOverSim", 0, 0, 64), PanelChangeOver, 130, 37);
     LabelChangeOverReal = label(PanelChangeOver, "LabelChangeOverReal", QStringLiteral("Reale"), 20, 70, 100);
     EditChangeOverReal = place(AddBoundEdit("EditChangeOverReal", 0, 0, 64), PanelChangeOver, 130, 69);
+    wireGrids();
+}
+
+void TTabEmissioni::wireGrids()
+{
+    const struct {
+        QevDrawGrid *grid;
+        void (TTabEmissioni::*draw)(int, int, const QRect &, unsigned, QPainter &);
+        void (TTabEmissioni::*dblClick)(int, int);
+        void (TFormConfig::*edit)();
+    } grids[] = {
+        {DrawGridEmissioni, &TTabEmissioni::DrawGridEmissioniDrawCell, &TTabEmissioni::DrawGridEmissioniDblClick,
+         &TFormConfig::EditEmissionsCells},
+        {DrawGridDelay, &TTabEmissioni::DrawGridDelayDrawCell, &TTabEmissioni::DrawGridDelayDblClick,
+         &TFormConfig::EditDelayMapCells},
+        {DrawGridAnticipo, &TTabEmissioni::DrawGridAnticipoDrawCell, &TTabEmissioni::DrawGridAnticipoDblClick,
+         &TFormConfig::EditEnrichDelayCells},
+        {DrawGridDifMaxLevel, &TTabEmissioni::DrawGridDifMaxLevelDrawCell,
+         &TTabEmissioni::DrawGridDifMaxLevelDblClick, &TFormConfig::EditDifMaxLevelCells},
+    };
+    // A smaller font than the page's: the axis texts fit the narrow cells.
+    QFont small = font();
+    small.setPixelSize(11);
+    for (const auto &g : grids) {
+        g.grid->SetBorderSingle(false);
+        g.grid->setFont(small);
+        g.grid->OnDrawCell = [this, draw = g.draw](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st,
+                                                   QPainter &p) { (this->*draw)(c, r, rect, st, p); };
+        // Enter edits the selection.
+        g.grid->OnKeyPress = [this, edit = g.edit](QevDrawGrid *, int &ch) {
+            if (ch == 13)
+                (Form().*edit)();
+        };
+        g.grid->OnMouseDown = [this, dbl = g.dblClick](QevDrawGrid *grid, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                                       const QPoint &pos, bool doubleClick) {
+            int c = -1, r = -1;
+            if (doubleClick && b == Qt::LeftButton && grid->MouseToCell(pos, &c, &r))
+                (this->*dbl)(c, r);
+        };
+    }
+}
+
+namespace {
+
+QColor skinOf(const TFormConfig &f)
+{
+    return pagekit::colour(f.InterfaceColour);
+}
+
+}  // namespace
+
+void TTabEmissioni::DrawGridEmissioniDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
+{
+    const TStreamDati &dm = Form().DataModule();
+    QString text;
+    const bool header = col == 0 || row == 0;
+    if (row == 0 && col > 0)
+        text = pagegrid::Integer(dm.GetRifGiri(col - 1));
+    else if (col == 0 && row > 0)
+        text = pagegrid::Fixed(dm.GetEmissionMapRowMap(row - 1), 3, 4);
+    else if (!header) {
+        const double v = row == 1 ? dm.GetLambdaRefValue(col - 1) : dm.GetEmissionMapCell(row - 2, col - 1);
+        text = dm.GetLambdaTypeBit7() ? pagegrid::Integer(v) : pagegrid::Fixed(v, 2, 3);
+    }
+    pagegrid::Paint(DrawGridEmissioni, canvas, rect, state, header, skinOf(Form()), text);
+}
+
+void TTabEmissioni::DrawGridDelayDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
+{
+    const TStreamDati &dm = Form().DataModule();
+    QString text;
+    const bool header = col == 0 || row == 0;
+    if (row == 0 && col > 0)
+        text = pagegrid::Integer(dm.GetRifGiri(col - 1));
+    else if (col == 0 && row > 0)
+        text = pagegrid::Fixed(dm.GetEmissionMapRowTime(row - 1), 3, 4);
+    else if (!header)
+        text = pagegrid::Integer(dm.GetDelayMapCell(row - 1, col - 1));
+    pagegrid::Paint(DrawGridDelay, canvas, rect, state, header, skinOf(Form()), text);
+}
+
+void TTabEmissioni::DrawGridAnticipoDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
+{
+    const QString text = col == 0 ? QStringLiteral("Enrich.")
+                                  : pagegrid::Integer(Form().DataModule().GetRitardoEmulazioneRicca(col - 1));
+    pagegrid::Paint(DrawGridAnticipo, canvas, rect, state, col == 0, skinOf(Form()), text);
+}
+
+void TTabEmissioni::DrawGridDifMaxLevelDrawCell(int col, int row, const QRect &rect, unsigned state,
+                                                QPainter &canvas)
+{
+    const QString text =
+        col == 0 ? QStringLiteral("D.M.L.") : pagegrid::Fixed(Form().DataModule().GetDifMaxLevel(col - 1), 2, 3);
+    pagegrid::Paint(DrawGridDifMaxLevel, canvas, rect, state, col == 0, skinOf(Form()), text);
+}
+
+void TTabEmissioni::DrawGridEmissioniDblClick(int col, int row)
+{
+    if (col == 0 && row == 0)
+        return;
+    if (col == 0 || row == 0)
+        Form().EditEmissionsBreakpoints();
+    else
+        Form().EditEmissionsCells();
+}
+
+void TTabEmissioni::DrawGridDelayDblClick(int col, int row)
+{
+    if (col == 0 && row == 0)
+        return;
+    if (col == 0 || row == 0)
+        Form().EditEmissionsBreakpoints();
+    else
+        Form().EditDelayMapCells();
+}
+
+void TTabEmissioni::DrawGridAnticipoDblClick(int col, int row)
+{
+    if (col > 0)
+        Form().EditEnrichDelayCells();
+}
+
+void TTabEmissioni::DrawGridDifMaxLevelDblClick(int col, int row)
+{
+    if (col > 0)
+        Form().EditDifMaxLevelCells();
 }
 
 void TTabEmissioni::TabShow()

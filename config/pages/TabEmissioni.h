@@ -8,6 +8,8 @@
 #include "ConfigPageBase.h"
 
 class QLabel;
+class QPainter;
+class QRect;
 class QevDrawGrid;
 class TNumericEdit;
 class TPanelImage;
@@ -21,6 +23,22 @@ public:
 
     // TabEmissioniShow
     void TabShow() override;
+
+    // The four grids: each cell painted from the data module; Enter or a
+    // double click on a value cell edits the selection; a double click on an
+    // axis of the emissions or delay map opens their breakpoint dialog.
+    void DrawGridEmissioniDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridDelayDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridAnticipoDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridDifMaxLevelDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridEmissioniDblClick(int col, int row);
+    void DrawGridDelayDblClick(int col, int row);
+    void DrawGridAnticipoDblClick(int col, int row);
+    void DrawGridDifMaxLevelDblClick(int col, int row);
+
+private:
+    void wireGrids();
+public:
 
     // Emissions map, stacked with the delay map, the parameters and the O2 panel.
     TPanelImage *PanelMappaEmissioni = nullptr;

@@ -125,8 +125,8 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
             onDouble(g, pos, [this](int c, int r) { DrawGridAdattaDblClick(c, r); });
     };
     // The selection is drawn while the grid or a step button has the focus.
-    for (QWidget *w : {static_cast<QWidget *>(ButtonMappaKUp), static_cast<QWidget *>(ButtonMappaKDown)})
-        w->installEventFilter(this);
+    for (QWidget *stepButton : {static_cast<QWidget *>(ButtonMappaKUp), static_cast<QWidget *>(ButtonMappaKDown)})
+        stepButton->installEventFilter(this);
     connect(CheckColor, &QCheckBox::clicked, this, &TTabKCoefficienti::CheckColorClick);
     connect(RadioMappaCal, &QRadioButton::clicked, this, &TTabKCoefficienti::RadioMappaCalClick);
     connect(RadioAdatta, &QRadioButton::clicked, this, &TTabKCoefficienti::RadioAdattaClick);
@@ -355,9 +355,9 @@ void TTabKCoefficienti::MenuIncollaTaraturaClick()
 
 void TTabKCoefficienti::PopupMenuGridPopup()
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (Form().MenuIncolla)
-        Form().MenuIncolla->setEnabled(data && data->hasText());
+        Form().MenuIncolla->setEnabled(mime && mime->hasText());
 }
 
 void TTabKCoefficienti::MenuEstendiRadialmenteSelezioneMappaClick()

@@ -1,7 +1,8 @@
-// The MAPPA page's K-map editor on a shown screen against the simulated ECU,
-// driven with real mouse and key events: step, copy, paste and undo (row 12
-// following row 11 on every path), the colour scale, the breakpoint dialog
-// with its fills and order check, and the map reset.
+// The map editors of a shown screen against the simulated ECU, driven with
+// real mouse and key events. MAPPA's K map: step, copy, paste and undo (row
+// 12 following row 11 on every path), the colour scale, the breakpoint dialog
+// with its fills and order check, and the map reset. EMISSIONI's grids: their
+// edits and the breakpoint dialog of their axes.
 // With QEV_GRAB_DIR set, the page and the dialog are saved there as PNG.
 #include <QAction>
 #include <QApplication>
@@ -29,10 +30,13 @@
 #include "ModMappa.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
+#include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
 #include "SimulatedEcu.h"
+#include "TabCorrezioni.h"
+#include "TabEmissioni.h"
 #include "TabKCoefficienti.h"
 #include "iodata.h"
 
@@ -61,7 +65,7 @@ void typeOver(QWidget *w, const QString &text)
 
 }  // namespace
 
-class KMapEditorTest : public QObject {
+class MapEditorsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -79,6 +83,10 @@ private slots:
     void kMapBreakpointsOnSixColumns();
     void emissionsBreakpointsWriteNothingOnARefusal();
     void mapResetAndFailingReset();
+    void installerEditsABlockAndUndoesItAfterReopening();
+    void emissionsGridsEditTheirSelection();
+    void emissionsAxisOpensTheBreakpointDialog();
+    void correctionCurves();
 
 private:
     TFormConfig &form() { return *m_form; }
@@ -150,7 +158,7 @@ private:
     qevtest::SimulatedEcu m_ecu;
 };
 
-void KMapEditorTest::initTestCase()
+void MapEditorsTest::initTestCase()
 {
     const QString why = qevtest::prepareEdition(m_settings, m_pers);
     QVERIFY2(why.isEmpty(), qPrintable(why));
@@ -161,7 +169,7 @@ void KMapEditorTest::initTestCase()
     m_form->TranslateForm();
 }
 
-void KMapEditorTest::cleanupTestCase()
+void MapEditorsTest::cleanupTestCase()
 {
     m_form.reset();
     m_ecu.release();
@@ -169,7 +177,7 @@ void KMapEditorTest::cleanupTestCase()
     qev::LibraryLoader::setSearchFolder(QString());
 }
 
-void KMapEditorTest::init()
+void MapEditorsTest::init()
 {
     TStreamDati &dm = *m_dm;
     QVERIFY(dm.SetKMapSize(12, 12));
@@ -200,7 +208,7 @@ void KMapEditorTest::init()
 // One cell, Enter: its value offered in absolute mode, -20 writes 20; on
 // row 11 row 12 follows, also through undo. A double click on a block of
 // row 11 offers the last multi-cell mode; percent -10 truncates.
-void KMapEditorTest::cellEditAbsoluteRowTwelveAndUndo()
+void MapEditorsTest::cellEditAbsoluteRowTwelveAndUndo()
 {
     QString offered;
     int mode = -1;
@@ -230,7 +238,7 @@ void KMapEditorTest::cellEditAbsoluteRowTwelveAndUndo()
 }
 
 // The adaptive map: absolute 70 writes 50; -80 added to -10 writes -50.
-void KMapEditorTest::adaptiveMapLimits()
+void MapEditorsTest::adaptiveMapLimits()
 {
     page().RadioAdattaClick();
     QevDrawGrid *a = page().DrawGridAdatta;
@@ -255,7 +263,7 @@ void KMapEditorTest::adaptiveMapLimits()
 
 // A step of -2 on 1 writes 0 (the data module's floor); a step on row 11
 // also moves row 12.
-void KMapEditorTest::stepRowElevenAndEmptyStep()
+void MapEditorsTest::stepRowElevenAndEmptyStep()
 {
     QVERIFY(m_dm->SetKMapCell(0, 0, 1));
     select(1, 1, 2, 1);
@@ -271,6 +279,12 @@ void KMapEditorTest::stepRowElevenAndEmptyStep()
     QCOMPARE(k(11, 2), row11 + 2 + 5);
     QCOMPARE(k(12, 2), k(11, 2));
     QCOMPARE(k(12, 3), k(11, 3));
+    // Ctrl+Shift+Down on the grid steps the same cells, the selection stays.
+    QTest::keyClick(grid(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(k(11, 2), row11 + 2);
+    QCOMPARE(grid()->Selection(), (TGridRect{3, 12, 4, 12}));
+    QTest::keyClick(grid(), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(k(11, 2), row11 + 2 + 5);
 
     // An emptied field takes its step back when left for a step button: no
     // error shows.
@@ -287,7 +301,7 @@ void KMapEditorTest::stepRowElevenAndEmptyStep()
     QTest::keyClick(page().EditMappaKStep, Qt::Key_Return);
 }
 
-void KMapEditorTest::copyTextExact()
+void MapEditorsTest::copyTextExact()
 {
     QVERIFY(m_dm->SetKMapCell(1, 1, 128));
     QVERIFY(m_dm->SetKMapCell(1, 2, 130));
@@ -302,7 +316,7 @@ void KMapEditorTest::copyTextExact()
 
 // A 2 x 3 block onto one cell of rows 10-11: all six written, row 12 follows,
 // the block becomes the selection; undo restores all six (and row 12).
-void KMapEditorTest::pasteBlockOnOneCellThenUndo()
+void MapEditorsTest::pasteBlockOnOneCellThenUndo()
 {
     const int before[] = {k(10, 4), k(10, 5), k(10, 6), k(11, 4), k(11, 5), k(11, 6)};
     const int row12[] = {k(12, 4), k(12, 5), k(12, 6)};
@@ -336,7 +350,7 @@ void KMapEditorTest::pasteBlockOnOneCellThenUndo()
     QCOMPARE(grid()->Selection(), (TGridRect{12, 12, 12, 12}));
 }
 
-void KMapEditorTest::pasteOfAnotherShapeAnsweredNo()
+void MapEditorsTest::pasteOfAnotherShapeAnsweredNo()
 {
     const int before = k(0, 0);
     QApplication::clipboard()->setText(QStringLiteral("1\t2\t3\r\n4\t5\t6\r\n7\t8\t9"));
@@ -350,7 +364,7 @@ void KMapEditorTest::pasteOfAnotherShapeAnsweredNo()
     QVERIFY(!form().MenuUndoMappa->isEnabled());
 }
 
-void KMapEditorTest::undoKeepsEightSteps()
+void MapEditorsTest::undoKeepsEightSteps()
 {
     click(1, 1);
     for (int i = 1; i <= 9; ++i) {
@@ -368,7 +382,7 @@ void KMapEditorTest::undoKeepsEightSteps()
 
 // The design's red interface colour: the largest value red 255, green and
 // blue 128; the smallest white; every cell white when not coloured.
-void KMapEditorTest::colourScale()
+void MapEditorsTest::colourScale()
 {
     QCOMPARE(form().InterfaceColour, TFormConfig::DesignInterfaceColour);
     fillMap(40);
@@ -393,7 +407,7 @@ void KMapEditorTest::colourScale()
 // Two equal engine speeds are refused with their message and nothing is
 // written; Cancel leaves the ECU as it was; the fills give their steps and
 // OK writes them.
-void KMapEditorTest::kMapBreakpointsRefusedAndFilled()
+void MapEditorsTest::kMapBreakpointsRefusedAndFilled()
 {
     m_dialogs.boxes.clear();
     QList<int> rpmSeen;
@@ -460,7 +474,7 @@ void KMapEditorTest::kMapBreakpointsRefusedAndFilled()
 
 // Six columns: six engine speeds on every other slot; 6000 fills 1000 ...
 // 6000; OK writes the six.
-void KMapEditorTest::kMapBreakpointsOnSixColumns()
+void MapEditorsTest::kMapBreakpointsOnSixColumns()
 {
     QVERIFY(m_dm->SetKMapSize(12, 6));
     TFormCentriCelleK d(m_form.get(), *m_dm, m_dialogs);
@@ -485,7 +499,7 @@ void KMapEditorTest::kMapBreakpointsOnSixColumns()
 
 // A pressure row out of order: its message, and no axis written (the engine
 // speeds were fine).
-void KMapEditorTest::emissionsBreakpointsWriteNothingOnARefusal()
+void MapEditorsTest::emissionsBreakpointsWriteNothingOnARefusal()
 {
     for (int i = 0; i < 12; ++i)
         QVERIFY(m_dm->SetRifGiri(i, 1000 + 500 * i));
@@ -512,7 +526,7 @@ void KMapEditorTest::emissionsBreakpointsWriteNothingOnARefusal()
 
 // With flag 18 the reset writes the default time axis and empties the undo
 // history; a reset whose transfer fails keeps axis and history.
-void KMapEditorTest::mapResetAndFailingReset()
+void MapEditorsTest::mapResetAndFailingReset()
 {
     QVERIFY(m_dm->SetGeneralFlag(18, true));
     click(1, 1);
@@ -548,5 +562,165 @@ void KMapEditorTest::mapResetAndFailingReset()
     QVERIFY(m_dm->SetGeneralFlag(18, false));
 }
 
-QTEST_MAIN(KMapEditorTest)
-#include "kmapeditor_qtest.moc"
+// As an installer: a 2 x 3 block chosen with the mouse, -10 percent, the
+// values still there after the screen is closed and opened again, Ctrl+Z
+// brings the old ones back.
+void MapEditorsTest::installerEditsABlockAndUndoesItAfterReopening()
+{
+    fillMap(100);
+    page().TabShow();
+    click(2, 3);
+    QTest::mouseClick(grid(), Qt::LeftButton, Qt::ShiftModifier, centre(4, 4));
+    QCOMPARE(grid()->Selection(), (TGridRect{2, 3, 4, 4}));
+    answerCellDialog(QStringLiteral("-10"), Qt::Key_P);
+    QTest::keyClick(grid(), Qt::Key_Return);
+    const int old = 100 + 2 * 12 + 1;  // data row 2, column 1
+    QCOMPARE(k(2, 1), old * 9 / 10);
+    QCOMPARE(k(3, 3), (old + 12 + 2) * 9 / 10);
+    QCOMPARE(k(1, 1), 100 + 12 + 1);  // outside the block
+
+    m_form->close();
+    QVERIFY(!m_form->isVisible());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::mouseClick(form().ButtonMappa, Qt::LeftButton);
+    QCOMPARE(form().ActivePage(), static_cast<TConfigPageBase *>(&page()));
+    form().TimerDati->stop();
+    m_dm->SetTimerRefreshEnabled(false);
+    QCOMPARE(k(2, 1), old * 9 / 10);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("kmap_after_percent.png"));
+    click(2, 3);
+    ctrl(Qt::Key_Z);
+    QCOMPARE(k(2, 1), old);
+    QCOMPARE(k(3, 3), old + 12 + 2);
+}
+
+// Delay map: +5 in linear mode on two cells; emissions map in volts: -0.5
+// absolute writes 0.5 (its absolute value); the rich-emulation row's percent
+// is truncated.
+void MapEditorsTest::emissionsGridsEditTheirSelection()
+{
+    TTabEmissioni *e = m_form->TabEmissioni;
+    m_form->SetActivePage(TConfigPage::Emissioni);
+    e->PanelMappaDelay->show();
+    QCoreApplication::processEvents();
+    m_form->TimerDati->stop();
+    QVERIFY(m_dm->SetDelayMapCell(0, 0, 100));
+    QVERIFY(m_dm->SetDelayMapCell(0, 1, 200));
+    QevDrawGrid *d = e->DrawGridDelay;
+    QTest::mouseClick(d, Qt::LeftButton, {}, d->CellRect(1, 1).center());
+    QTest::mouseClick(d, Qt::LeftButton, Qt::ShiftModifier, d->CellRect(2, 1).center());
+    answerCellDialog(QStringLiteral("5"), Qt::Key_L);
+    QTest::keyClick(d, Qt::Key_Return);
+    QCOMPARE(m_dm->GetDelayMapCell(0, 0), 105.0);
+    QCOMPARE(m_dm->GetDelayMapCell(0, 1), 205.0);
+    QVERIFY(m_form->TimerDati->isActive());
+    m_form->TimerDati->stop();
+
+    if (!m_dm->GetLambdaTypeBit7()) {
+        QevDrawGrid *g = e->DrawGridEmissioni;
+        QVERIFY(m_dm->SetEmissionMapCell(0, 2, 1.0));
+        QString offered;
+        answerCellDialog(QStringLiteral("-0") + QLocale().decimalPoint() + QStringLiteral("5"), -1, &offered);
+        // A double click: its first press makes the cell current.
+        QTest::mouseClick(g, Qt::LeftButton, {}, g->CellRect(3, 2).center());
+        QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(3, 2).center());
+        QCOMPARE(offered, QStringLiteral("1") + QLocale().decimalPoint() + QStringLiteral("000"));
+        // Stored in 1/51 V steps.
+        QVERIFY(qAbs(m_dm->GetEmissionMapCell(0, 2) - 0.5) < 0.02);
+        m_form->TimerDati->stop();
+    }
+
+    QVERIFY(m_dm->SetRitardoEmulazioneRicca(3, 15));
+    QevDrawGrid *a = e->DrawGridAnticipo;
+    a->show();
+    QTest::mouseClick(a, Qt::LeftButton, {}, a->CellRect(4, 0).center());
+    answerCellDialog(QStringLiteral("-10"), Qt::Key_P);
+    QTest::keyClick(a, Qt::Key_Return);
+    QCOMPARE(m_dm->GetRitardoEmulazioneRicca(3), 13);  // 13.5 cut
+    m_form->TimerDati->stop();
+}
+
+// A double click on an rpm header opens the breakpoint dialog; after a
+// Cancel the limits still follow the axis as it stands.
+void MapEditorsTest::emissionsAxisOpensTheBreakpointDialog()
+{
+    TTabEmissioni *e = m_form->TabEmissioni;
+    m_form->SetActivePage(TConfigPage::Emissioni);
+    m_form->TimerDati->stop();
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(m_dm->SetRifGiri(i, 1000 + 400 * i));
+    bool opened = false;
+    whenModal([&](QWidget *w) {
+        opened = qobject_cast<TFormCentriCelle *>(w) != nullptr;
+        qevtest::saveGrab(w, QStringLiteral("emissions_breakpoints_open.png"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QevDrawGrid *g = e->DrawGridEmissioni;
+    QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(3, 0).center());
+    QVERIFY(opened);
+    QCOMPARE(m_form->EmisRpmLimits[1], uint32_t((1000 + 1400) / 2));
+    // The corner cell opens nothing.
+    opened = false;
+    QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(0, 0).center());
+    QVERIFY(!opened);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("emissioni.png"));
+}
+
+// CORREZIONI: +5 on a pressure correction; a pressure breakpoint equal to its
+// neighbour is refused; 20 F on the gas temperature axis stores -6 C; the
+// temperature axis keeps falling with its index.
+void MapEditorsTest::correctionCurves()
+{
+    TTabCorrezioni *t = m_form->TabCorrezioni;
+    m_form->SetActivePage(TConfigPage::Correzioni);
+    m_form->TimerDati->stop();
+    for (int i = 0; i < 15; ++i) {
+        QVERIFY(m_dm->SetPressDiffRif(i, 0.2 + 0.1 * i));
+        QVERIFY(m_dm->SetPressDiffCoeff(i, 0));
+    }
+    QevDrawGrid *p = t->DrawGridPressDiff;
+    QTest::mouseClick(p, Qt::LeftButton, {}, p->CellRect(3, 1).center());
+    answerCellDialog(QStringLiteral("5"), Qt::Key_L);
+    QTest::keyClick(p, Qt::Key_Return);
+    QVERIFY(qAbs(m_dm->GetPressDiffCoeff(3) - 5.0) < 0.1);
+    // Columns 4 and 5 set to column 3's 0.5: both refused.
+    QTest::mouseClick(p, Qt::LeftButton, {}, p->CellRect(4, 0).center());
+    QTest::mouseClick(p, Qt::LeftButton, Qt::ShiftModifier, p->CellRect(5, 0).center());
+    const double before4 = m_dm->GetPressDiffRif(4);
+    answerCellDialog(QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("5"));
+    QTest::keyClick(p, Qt::Key_Return);
+    QCOMPARE(m_dm->GetPressDiffRif(4), before4);
+    QVERIFY(qAbs(m_dm->GetPressDiffRif(5) - 0.7) < 0.005);
+    answerCellDialog(QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("65"));
+    QTest::keyClick(p, Qt::Key_Return);
+    // Column 4 takes 0.65; column 5 then meets it as it now stands: refused.
+    QVERIFY(qAbs(m_dm->GetPressDiffRif(4) - 0.65) < 0.005);
+    QVERIFY(qAbs(m_dm->GetPressDiffRif(5) - 0.7) < 0.005);
+    m_form->TimerDati->stop();
+
+    m_dm->SetTemperatureUnitUser(muFahrenheit);
+    m_dm->BuildGasTempCurve(0);
+    for (int i = 1; i <= 8; ++i)
+        QVERIFY(m_dm->SetGasTempRef(i, 100 - 12 * i));
+    QevDrawGrid *g = t->DrawGridTempGas;
+    t->TabShow();
+    // 20 F is -6 C: column 0 (breakpoint 8, 4 C) takes it; column 6
+    // (breakpoint 2, 76 C) refuses it, it would fall below column 5's 64 C.
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->CellRect(0, 0).center());
+    answerCellDialog(QStringLiteral("20"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(m_dm->GetGasTempRef(8), -6);
+    QTest::mouseClick(g, Qt::LeftButton, {}, g->CellRect(6, 0).center());
+    answerCellDialog(QStringLiteral("20"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(m_dm->GetGasTempRef(2), 76);
+    m_dm->SetTemperatureUnitUser(muCelsius);
+    m_form->TimerDati->stop();
+    qevtest::saveGrab(m_form.get(), QStringLiteral("correzioni.png"));
+}
+
+QTEST_MAIN(MapEditorsTest)
+#include "mapeditors_qtest.moc"
