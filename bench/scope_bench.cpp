@@ -158,7 +158,7 @@ BENCHMARK(BM_LoadOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_FrameWholeRecording(benchmark::State &state)
 {
     TScope &s = scope(state);
-    if (!s.chart || s.chart->Chart().PointCount(0) != kSamples) {
+    if (!s.chart || s.chart->Chart().PointCount(0) < kSamples) {
         state.SkipWithError("run BM_LoadOneHour first");
         return;
     }
@@ -172,7 +172,7 @@ BENCHMARK(BM_FrameWholeRecording)->Unit(benchmark::kMillisecond);
 void BM_FrameSampling(benchmark::State &state)
 {
     TScope &s = scope(state);
-    if (!s.chart || s.chart->Chart().PointCount(0) != kSamples) {
+    if (!s.chart || s.chart->Chart().PointCount(0) < kSamples) {
         state.SkipWithError("run BM_LoadOneHour first");
         return;
     }

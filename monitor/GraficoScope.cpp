@@ -982,7 +982,9 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
         for (int kind = 0; kind < kScopeMarkerKinds; ++kind)
             if (line.Markers[kind])
                 markers.emplace_back(x, kind);
-        if (xs.size() == kBlock)
+        // Blocks that grow with the recording: the chart's store grows a
+        // few times, not once per fixed block.
+        if (xs.size() >= std::max<size_t>(kBlock, size_t(m_chart->PointCount(0))))
             flush();
     }
     flush();
