@@ -22,6 +22,8 @@ bool TLoginUtility::SaveEncryptedIni(const QString &fileName, const TQevIniFile 
 
 bool TLoginUtility::LoadUsers()
 {
+    // The list is the file's, however often it is loaded.
+    m_users.clear();
     TQevIniFile ini;
     const bool loaded = LoadEncryptedIni(m_fileName, ini);
     if (loaded) {

@@ -19,6 +19,7 @@
 #include "ScopeChart.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EditionFeatures.h"
 #include "Logging.h"
 #include "PanelImage.h"
 #include "PersPictures.h"
@@ -35,7 +36,6 @@
 namespace {
 
 constexpr uint32_t kBackColor = 13421772;  // 0x00CCCCCC
-constexpr uint32_t kEditionsFeature = 0x800000;
 
 QColor winColor(uint32_t bgr) { return QColor::fromRgb(qev::winColorToRgb(bgr)); }
 
@@ -99,9 +99,9 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     setWindowTitle(m_appTitle);
 
     // 7. Edition menus and actions.
-    MenuSN->menuAction()->setVisible(Feature(0x200));
+    MenuSN->menuAction()->setVisible(Feature(feature::kSerialNumberMenu));
     MenuSelUnitaMisura->menuAction()->setVisible(!EditionIs(35));
-    MenuCodiciDiagnosi->setVisible(Feature(0x1000));
+    MenuCodiciDiagnosi->setVisible(Feature(feature::kDiagnosisCodesMenu));
     MenuCodiciDiagnosi->setChecked(m_dm.DtcNotationEnabled());
     MenuFirmware->menuAction()->setVisible(true);
     MenuSoftware->menuAction()->setVisible(true);
@@ -153,7 +153,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     }
 
     // 15. Manuals.
-    if (Feature(0x100)) {
+    if (Feature(feature::kNoManuals)) {
         MenuManuals->setVisible(false);
         N10->setVisible(false);
     }
@@ -177,7 +177,7 @@ bool TFormMain::Feature(uint32_t mask) const { return m_pers.IsPersFeatureEnable
 
 bool TFormMain::EditionIs(int subCliCode) const
 {
-    return Feature(kEditionsFeature) && m_pers.GetSubCliCode() == subCliCode;
+    return Feature(feature::kEditions) && m_pers.GetSubCliCode() == subCliCode;
 }
 
 TButtonImage *TFormMain::NewButton(const char *name, int x, int y, const QString &caption, int captionLeft)

@@ -16,13 +16,6 @@
 #include "Windows1252.h"
 #include "iodata.h"
 
-namespace {
-
-constexpr uint32_t kAllGroups = GroupAll;
-constexpr uint32_t kOpCommandScript = TransferScriptExport;
-
-}  // namespace
-
 void TFormMain::ActionSalvaExecute()
 {
     const QString folder = DataFolder + (m_dm.GetGeneralFlag(1) ? QStringLiteral("/ConfigCNG/")
@@ -56,7 +49,7 @@ void TFormMain::ActionFileEhcfExecute()
     m_dialogs->setBusyCursor(true);
     TFormAttesa *wait = NewWaitDialog(10000, MainTexts.Text(47), MainTexts.Text(52));
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(kOpCommandScript, file, 0, kAllGroups, true);
+    engine.TransferConfiguration(TransferScriptExport, file, 0, GroupAll, true);
     CloseWaitDialog(wait);
     m_dialogs->setBusyCursor(false);
 }
@@ -123,7 +116,7 @@ void TFormMain::ActionResetDaPcExecute()
     const int id = m_pers.GetResourceId(kOfflineModel, m_dm.GetGeneralFlag(1) ? 1 : 0, m_dm.GetGeneralFlag(18) ? 1 : 0,
                                         m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(), m_pers.GetSubCliCode());
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(TransferLoad, QString(), id, kAllGroups, false);
+    engine.TransferConfiguration(TransferLoad, QString(), id, GroupAll, false);
     PanelConfig->SetCaption(ConfigPanelText());
     PanelGplCng->SetCaption(FuelPanelText());
     m_dialogs->setBusyCursor(false);

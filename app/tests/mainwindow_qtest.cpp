@@ -437,7 +437,7 @@ void MainWindowTest::chartReferenceDrivesTrayIconMarkersAndLanguage()
         m_main->TrayIconClick();
         QCOMPARE(chart.toggles, 1);
         m_main->ActionAddMarker->trigger();
-        QCOMPARE(chart.markers, 1);
+        QCOMPARE(chart.manual, 1);
         QAction *language = m_main->MenuSelLingua->actions().value(0);
         QVERIFY(language);
         m_main->LanguageItemClick(language);

@@ -19,8 +19,11 @@ public:
             SetScopeChart(nullptr);
     }
 
+    FakeScopeChart(const FakeScopeChart &) = delete;
+    FakeScopeChart &operator=(const FakeScopeChart &) = delete;
+
     bool IsChartVisible() const override { return visible; }
-    void RequestMarker() override { ++markers; }
+    void RequestMarker() override { ++manual; }
     void RequestAutoMarker() override { ++autoMarkers; }
     void RequestEcuMarker() override { ++ecuMarkers; }
     void StopRecording() override
@@ -35,7 +38,7 @@ public:
 
     bool visible = true;
     bool recording = false;
-    int markers = 0, autoMarkers = 0, ecuMarkers = 0;
+    int manual = 0, autoMarkers = 0, ecuMarkers = 0;
     int stops = 0, translations = 0, toggles = 0, closes = 0;
 };
 
