@@ -336,6 +336,13 @@ void TFormGraficoScope::BuildComponents()
     EditResolution->Frame()->SetUnitText(QStringLiteral("s"));
     LabelUnitaRisoluzioneQIRL = label("LabelUnitaRisoluzioneQIRL", QStringLiteral(" s"), QRect(470, 26, 24, 24));
     LabelUnitaRisoluzioneQIRL->hide();
+    // Behind the edit's own unit label: the two never show the unit twice.
+    if (QLabel *unit = EditResolution->UnitLabel()) {
+        // " s" drawn where the unit label draws "s".
+        const int space = LabelUnitaRisoluzioneQIRL->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        LabelUnitaRisoluzioneQIRL->setGeometry(unit->geometry().translated(-space, 0).adjusted(0, 0, space, 0));
+        LabelUnitaRisoluzioneQIRL->stackUnder(unit);
+    }
     CheckAutoRange = check("CheckAutoRange", QStringLiteral("Auto range"), QRect(520, 26, 130, 24));
     CheckLegend = check("CheckLegend", QStringLiteral("Legenda"), QRect(660, 26, 120, 24));
     CheckLegend->setChecked(true);
@@ -934,6 +941,8 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
         return false;
     }
     ClearAllSeries();
+    // A cursor of the last recording goes with it, and its values in the titles.
+    RemoveCursor();
     TAcquisitionReader reader;
     if (!reader.Open(fileName)) {
         ShowMessage(reader.ErrorText() == TAcquisitionReader::TextNotVersion4 ? m_messageNotVersion4 : m_messageBadFile,
@@ -973,7 +982,9 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
         for (int kind = 0; kind < kScopeMarkerKinds; ++kind)
             if (line.Markers[kind])
                 markers.emplace_back(x, kind);
-        if (xs.size() == kBlock)
+        // Blocks that grow with the recording: the chart's store grows a
+        // few times, not once per fixed block.
+        if (xs.size() >= std::max<size_t>(kBlock, size_t(m_chart->PointCount(0))))
             flush();
     }
     flush();

@@ -121,7 +121,10 @@ public:
                                  },
                                  Qt::QueuedConnection);
                          });
-        QObject::connect(m_plot, &QCustomPlot::beforeReplot, m_plot, [this] { FitValueAxis(); });
+        QObject::connect(m_plot, &QCustomPlot::beforeReplot, m_plot, [this] {
+            FitValueAxis();
+            ChooseLevels();
+        });
     }
 
     QWidget *Widget() override { return m_plot; }
@@ -130,10 +133,20 @@ public:
     {
         QCPGraph *g = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
         g->setName(name);
-        g->setPen(QPen(colour, 2, dashed ? Qt::DashLine : Qt::SolidLine));
+        // Dashed traces 1 pixel wide: the painter dashes a wider line
+        // hundreds of times slower, past what a 20 ms frame allows.
+        g->setPen(dashed ? QPen(colour, 1, Qt::DashLine) : QPen(colour, 2));
         g->setAdaptiveSampling(true);
+        g->setAntialiased(false);  // wide antialiased lines cost most of a frame
         m_plot->legend->addItem(new TLegendCheckItem(m_plot->legend, g));
-        m_series.push_back({g, nullptr, {}});
+        TSeries series{g, nullptr, {}, g->data(), {}, 0};
+        for (size_t bucket = 4; bucket <= 1024; bucket *= 4) {
+            TLevel level;
+            level.bucket = bucket;
+            level.shown = QSharedPointer<QCPGraphDataContainer>::create();
+            series.levels.push_back(std::move(level));
+        }
+        m_series.push_back(std::move(series));
         return int(m_series.size()) - 1;
     }
 
@@ -146,7 +159,7 @@ public:
         b->setWidthType(QCPBars::wtAbsolute);
         b->setWidth(2);
         b->setBaseValue(0);
-        m_series.push_back({nullptr, b, {}});
+        m_series.push_back({nullptr, b, {}, {}, {}, 0});
         return int(m_series.size()) - 1;
     }
 
@@ -157,10 +170,12 @@ public:
         if (!valid(s))
             return;
         auto &e = m_series[size_t(s)];
-        if (e.graph)
-            e.graph->data()->clear();
-        else
+        if (e.graph) {
+            e.full->clear();
+            ResetLevels(e);
+        } else {
             e.bars->data()->clear();
+        }
         e.extremes = {};
     }
 
@@ -169,10 +184,13 @@ public:
         if (!valid(s))
             return;
         auto &e = m_series[size_t(s)];
-        if (e.graph)
-            e.graph->data()->add(QCPGraphData(x, y));
-        else
+        if (e.graph) {
+            if (!e.full->isEmpty() && x < (e.full->constEnd() - 1)->key)
+                ResetLevels(e);  // not at the end: the levels start again
+            e.full->add(QCPGraphData(x, y));
+        } else {
             e.bars->data()->add(QCPBarsData(x, y));
+        }
         e.extremes.take(y);
     }
 
@@ -188,7 +206,10 @@ public:
                 v[qsizetype(i)] = QCPGraphData(x[i], y[i]);
                 e.extremes.take(y[i]);
             }
-            e.graph->data()->add(v, std::is_sorted(x, x + n));
+            const bool sorted = std::is_sorted(x, x + n);
+            if (!sorted || (!e.full->isEmpty() && x[0] < (e.full->constEnd() - 1)->key))
+                ResetLevels(e);
+            e.full->add(v, sorted);
         } else {
             for (size_t i = 0; i < n; ++i) {
                 e.bars->data()->add(QCPBarsData(x[i], y[i]));
@@ -202,21 +223,21 @@ public:
         if (!valid(s))
             return 0;
         const auto &e = m_series[size_t(s)];
-        return e.graph ? e.graph->data()->size() : e.bars->data()->size();
+        return e.graph ? e.full->size() : e.bars->data()->size();
     }
     double PointX(int s, int i) const override
     {
         if (i < 0 || i >= PointCount(s))
             return 0;
         const auto &e = m_series[size_t(s)];
-        return e.graph ? e.graph->data()->at(i)->key : e.bars->data()->at(i)->key;
+        return e.graph ? e.full->at(i)->key : e.bars->data()->at(i)->key;
     }
     double PointY(int s, int i) const override
     {
         if (i < 0 || i >= PointCount(s))
             return 0;
         const auto &e = m_series[size_t(s)];
-        return e.graph ? e.graph->data()->at(i)->value : e.bars->data()->at(i)->value;
+        return e.graph ? e.full->at(i)->value : e.bars->data()->at(i)->value;
     }
     bool Extremes(int s, double &low, double &high) const override
     {
@@ -251,10 +272,10 @@ public:
         bool any = false;
         double low = 0, high = 0;
         for (const auto &e : m_series) {
-            if (!e.graph || e.graph->data()->isEmpty())
+            if (!e.graph || e.full->isEmpty())
                 continue;
-            const double a = e.graph->data()->constBegin()->key;
-            const double b = (e.graph->data()->constEnd() - 1)->key;
+            const double a = e.full->constBegin()->key;
+            const double b = (e.full->constEnd() - 1)->key;
             low = any ? std::min(low, a) : a;
             high = any ? std::max(high, b) : b;
             any = true;
@@ -370,10 +391,24 @@ public:
     }
 
 private:
+    // Coarser copies of a line series for wide views: per bucket of raw
+    // points its lowest and highest point, in time order.
+    struct TLevel {
+        size_t bucket = 0;
+        std::vector<QCPGraphData> done;  // complete buckets
+        size_t rawDone = 0;              // raw points in them
+        size_t n = 0;
+        QCPGraphData lo, hi;
+        QSharedPointer<QCPGraphDataContainer> shown;  // done + the raw tail, as drawn
+        size_t shownRaw = size_t(-1);
+    };
     struct TSeries {
         QCPGraph *graph;
         QCPBars *bars;
         TExtremes extremes;
+        QSharedPointer<QCPGraphDataContainer> full;
+        std::vector<TLevel> levels;
+        size_t folded = 0;  // raw points folded into the levels
     };
     struct TRanges {
         double tLow, tHigh, vLow, vHigh;
@@ -384,6 +419,84 @@ private:
     {
         const auto &e = m_series[size_t(s)];
         return e.graph ? static_cast<QCPAbstractPlottable *>(e.graph) : e.bars;
+    }
+
+    static void ResetLevels(TSeries &e)
+    {
+        e.folded = 0;
+        for (TLevel &l : e.levels) {
+            l.done.clear();
+            l.rawDone = 0;
+            l.n = 0;
+            l.shownRaw = size_t(-1);
+        }
+    }
+
+    // Folds the raw points that arrived since the last call into every level.
+    static void Fold(TSeries &e)
+    {
+        const size_t size = size_t(e.full->size());
+        auto it = e.full->constBegin() + qsizetype(e.folded);
+        for (size_t i = e.folded; i < size; ++i, ++it) {
+            for (TLevel &l : e.levels) {
+                if (l.n == 0) {
+                    l.lo = l.hi = *it;
+                } else {
+                    if (it->value < l.lo.value)
+                        l.lo = *it;
+                    if (it->value > l.hi.value)
+                        l.hi = *it;
+                }
+                if (++l.n == l.bucket) {
+                    const bool loFirst = l.lo.key <= l.hi.key;
+                    l.done.push_back(loFirst ? l.lo : l.hi);
+                    l.done.push_back(loFirst ? l.hi : l.lo);
+                    l.rawDone += l.n;
+                    l.n = 0;
+                }
+            }
+        }
+        e.folded = size;
+    }
+
+    // Each visible line series draws from the copy of at most two points a
+    // pixel (the lowest and highest of the raw points under it) over the
+    // visible time, so a frame's work follows the chart's width, not the
+    // recording's length.
+    void ChooseLevels()
+    {
+        const double pixels = std::max(1, m_plot->axisRect()->width());
+        const double low = m_plot->xAxis->range().lower, high = m_plot->xAxis->range().upper;
+        for (TSeries &e : m_series) {
+            if (!e.graph || !e.graph->visible())
+                continue;
+            const auto first = e.full->findBegin(low), last = e.full->findEnd(high);
+            const double perPixel = double(last - first) / pixels;
+            // The finest level of at most two points a pixel (one bucket a
+            // pixel or wider); none while the raw points are that sparse.
+            TLevel *chosen = nullptr;
+            if (perPixel > 2)
+                for (TLevel &l : e.levels)
+                    if (!chosen && double(l.bucket) >= perPixel)
+                        chosen = &l;
+            if (!chosen && perPixel > 2 && !e.levels.empty())
+                chosen = &e.levels.back();
+            if (!chosen) {
+                if (e.graph->data() != e.full)
+                    e.graph->setData(e.full);
+                continue;
+            }
+            Fold(e);
+            if (chosen->shownRaw != e.folded) {
+                QVector<QCPGraphData> points(chosen->done.begin(), chosen->done.end());
+                for (auto it = e.full->constBegin() + qsizetype(chosen->rawDone); it != e.full->constEnd(); ++it)
+                    points.append(*it);
+                chosen->shown->set(points, true);
+                chosen->shownRaw = e.folded;
+            }
+            if (e.graph->data() != chosen->shown)
+                e.graph->setData(chosen->shown);
+        }
     }
 
     void FitValueAxis()

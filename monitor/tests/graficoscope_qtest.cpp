@@ -734,8 +734,18 @@ void GraficoScopeTest::grabWindowAndLegend()
     stop();
     m_chart->PlaceCursor(m_chart->Chart().TimeToPixel(20));
     QApplication::processEvents();
-    QVERIFY(!qevtest::grabFolder().isEmpty() || true);
     qevtest::saveGrab(m_chart, QStringLiteral("graficoscope.png"));
+    // The recording saved as "test" and loaded back: the whole of it.
+    const QString saved = QDir(acquisitionFolder()).filePath(QStringLiteral("test"));
+    m_dialogs.queueFileName(saved);
+    QTest::mouseClick(m_chart->ButtonSaveFile, Qt::LeftButton);
+    m_dialogs.queueFileName(saved + QStringLiteral(".txt"));
+    QTest::mouseClick(m_chart->ButtonLoadFile, Qt::LeftButton);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QCOMPARE(m_chart->Chart().PointCount(0), 1500);
+    QCOMPARE(m_chart->Chart().TimeMax(), 30.0);
+    QApplication::processEvents();
+    qevtest::saveGrab(m_chart, QStringLiteral("graficoscope_loaded.png"));
     TFormHelpScope help(*m_dm, m_chart);
     help.show();
     qevtest::saveGrab(&help, QStringLiteral("helpscope.png"));

@@ -1,0 +1,202 @@
+// links: monitor ecu_link_testing
+// The chart window with a one-hour recording (180,000 samples per trace, 18
+// traces and the marker bars), offscreen: one chart frame in the sampling
+// view (the last 30 s) and in the whole-recording view after a load; and the
+// load of a one-hour file through the window (streamed, series filled in
+// bulk, one repaint). A frame must stay under 20% of the 20 ms period (4 ms);
+// the load is compared with `wc -l` on the same file, and its memory (the
+// rise of the resident size, counter "rss_MB") with the file's size.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <qcustomplot.h>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "GraficoScope.h"
+#include "LibraryLoader.h"
+#include "Personalisation.h"
+#include "ScopeFileUtility.h"
+#include "iodata.h"
+
+namespace {
+
+constexpr int kSamples = 180000;  // one hour at 20 ms
+
+double residentMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096.0 / (1024.0 * 1024.0);
+}
+
+struct TScope {
+    QTemporaryDir settings, data;
+    TPersonalisation pers;
+    qev::ScriptedDialogs dialogs;
+    qev::FakeClock clock;
+    QWidget main;
+    std::unique_ptr<TStreamDati> dm;
+    TFormGraficoScope *chart = nullptr;
+    QString error;
+
+    bool open()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+        if (!pers.load()) {
+            error = QStringLiteral("personalisation library missing");
+            return false;
+        }
+        pers.InitPers();
+        pers.InitPersonalisation();
+        dm = std::make_unique<TStreamDati>(pers, &clock, &dialogs, &main);
+        dm->SetLambdaProbeCount(2);
+        chart = new TFormGraficoScope(*dm, &dialogs, nullptr, data.path(), QString());
+        chart->show();
+        chart->setWindowState(Qt::WindowNoState);
+        chart->resize(1024, 745);
+        QApplication::processEvents();
+        return true;
+    }
+    ~TScope() { delete chart; }
+
+    // A one-hour recording of two banks with a marker every minute.
+    QString writeRecording()
+    {
+        const QString name = QDir(data.path()).filePath(QStringLiteral("hour.txt"));
+        TScopeFileUtility writer(data.path());
+        if (!writer.OpenTempFile())
+            return QString();
+        writer.WriteHeader(true, "bench");
+        for (int i = 0; i < kSamples; ++i) {
+            ScopeSample s;
+            s.Tempo = i * 20;
+            const double t = i * 0.02;
+            s.Giri = 800 + int(2000 * (1 + std::sin(t * 0.3)));
+            s.Lambda = 1 + 0.05 * std::sin(t * 7);
+            s.Lambda2 = 1 + 0.05 * std::cos(t * 7);
+            s.Gas = 3 + std::sin(t);
+            s.Gas2 = 3 + std::cos(t);
+            s.Benz = 2.5 + std::sin(t * 0.5);
+            s.Benz2 = 2.5;
+            s.Press = 1.2;
+            s.Map = 0.3 + 0.2 * std::sin(t * 0.3);
+            s.TRid = 60 + i % 30;
+            s.TGas = 30;
+            s.Liv = 50;
+            s.Slow = float(std::sin(t) * 5);
+            s.Fast = float(std::cos(t) * 5);
+            s.Ox = 0.45f;
+            s.Slow2 = s.Slow;
+            s.Fast2 = s.Fast;
+            s.Ox2 = s.Ox;
+            writer.WriteSample(s, true);
+            writer.WriteMarker(i % 3000 == 1500);
+            writer.WriteMarker(false);
+            writer.WriteMarker(false);
+        }
+        writer.CloseFile();
+        QFile::remove(name);
+        if (!QFile::rename(writer.GetTempFileName(), name))
+            return QString();
+        return name;
+    }
+};
+
+TScope &scope(benchmark::State &state)
+{
+    static std::unique_ptr<TScope> s;
+    if (!s) {
+        s = std::make_unique<TScope>();
+        if (!s->open())
+            state.SkipWithError(qPrintable(s->error));
+    }
+    return *s;
+}
+
+QString &recording()
+{
+    static QString name;
+    return name;
+}
+
+QCustomPlot *plotOf(TFormGraficoScope *chart)
+{
+    return qobject_cast<QCustomPlot *>(chart->ChartDrt);
+}
+
+void BM_LoadOneHour(benchmark::State &state)
+{
+    TScope &s = scope(state);
+    if (!s.chart)
+        return;
+    if (recording().isEmpty())
+        recording() = s.writeRecording();
+    const double before = residentMb();
+    for (auto _ : state) {
+        if (!s.chart->LoadAcquisitionFile(recording()))
+            state.SkipWithError("load refused");
+        plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    state.counters["rss_MB"] = residentMb() - before;
+    state.counters["file_MB"] = QFileInfo(recording()).size() / (1024.0 * 1024.0);
+    state.counters["points"] = s.chart->Chart().PointCount(0);
+}
+BENCHMARK(BM_LoadOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole recording on the time axis, as a load leaves it.
+void BM_FrameWholeRecording(benchmark::State &state)
+{
+    TScope &s = scope(state);
+    if (!s.chart || s.chart->Chart().PointCount(0) < kSamples) {
+        state.SkipWithError("run BM_LoadOneHour first");
+        return;
+    }
+    s.chart->Chart().FitTimeToData();
+    for (auto _ : state)
+        plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
+}
+BENCHMARK(BM_FrameWholeRecording)->Unit(benchmark::kMillisecond);
+
+// Sampling after an hour: the last 30 s shown, one point added per trace.
+void BM_FrameSampling(benchmark::State &state)
+{
+    TScope &s = scope(state);
+    if (!s.chart || s.chart->Chart().PointCount(0) < kSamples) {
+        state.SkipWithError("run BM_LoadOneHour first");
+        return;
+    }
+    IScopeChartView &c = s.chart->Chart();
+    double x = kSamples * 0.02;
+    for (auto _ : state) {
+        x += 0.02;
+        for (int i = 0; i < TFormGraficoScope::LineSeriesCount; ++i)
+            c.AddPoint(i, x, 1 + std::sin(x + i));
+        c.SetTimeRange(x - 30, x);
+        s.chart->RescaleMarkers();
+        plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
+    }
+}
+BENCHMARK(BM_FrameSampling)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
