@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include "ButtonImage.h"
+#include "Diagnosi.h"
 #include "CaptionFitControls.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -58,6 +59,7 @@ private slots:
     void closeAsksToSaveAModifiedConfiguration();
     void storedLanguageOutsideTheMenuFallsBack();
     void captionsFitInEveryLanguage();
+    void diagnosisScreenOpensAndCloses();
 
 private:
     QTemporaryDir m_settings;
@@ -415,4 +417,35 @@ void MainWindowTest::captionsFitInEveryLanguage()
 }
 
 QTEST_MAIN(MainWindowTest)
+// DIAGNOSI by mouse: a new screen with its caption, the main window disabled
+// while it is open and enabled when it closes; the next use frees the last.
+void MainWindowTest::diagnosisScreenOpensAndCloses()
+{
+    QVERIFY(m_ecu.link()->Connect());
+    QTest::mouseClick(m_main->ButtonDiagnosi, Qt::LeftButton, {}, m_main->ButtonDiagnosi->rect().center());
+    QPointer<QWidget> first = m_main->DiagnosisWindow;
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QVERIFY(qobject_cast<TFormDiagnosi *>(first.data()));
+    QVERIFY(!m_main->isEnabled());
+    QVERIFY(first->isEnabled());
+    const QString caption = m_dm->Translator()->GetString(232) + QStringLiteral(" - ") +
+                            m_main->MainTexts.Text(27) + QStringLiteral(": ");
+    QVERIFY2(first->windowTitle().startsWith(caption), qPrintable(first->windowTitle()));
+    QCOMPARE(m_dm->PollDescriptor(), 1u);
+
+    auto *exit = first->findChild<TButtonImage *>(QStringLiteral("ButtonExit"));
+    QVERIFY(exit);
+    QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+    QVERIFY(!first->isVisible());
+    QVERIFY(m_main->isEnabled());
+    QCOMPARE(m_dm->PollDescriptor(), m_dm->IdentificationDescriptor());
+
+    m_main->ActionDiagnosi->trigger();
+    QVERIFY(!first);  // freed
+    QVERIFY(m_main->DiagnosisWindow && m_main->DiagnosisWindow->isVisible());
+    m_main->DiagnosisWindow->close();
+    QVERIFY(m_main->isEnabled());
+}
+
 #include "mainwindow_qtest.moc"
