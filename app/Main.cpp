@@ -545,7 +545,11 @@ void TFormMain::ApplySkin()
     }
 }
 
-int TFormMain::ClampZoom(int zoom) { return std::clamp(zoom, ZoomMin, ZoomMax); }
+// A stored zoom of 0 or less is none at all: the default look.
+int TFormMain::ClampZoom(int zoom)
+{
+    return zoom <= 0 ? 100 : std::clamp(zoom, ZoomMin, ZoomMax);
+}
 
 void TFormMain::ApplyZoom()
 {

@@ -17,9 +17,8 @@
 
 namespace {
 
-constexpr uint32_t kAllGroups = 0x7FFFFFFF;
-constexpr uint32_t kOpSaveFile = 0x004;
-constexpr uint32_t kOpCommandScript = 0x100;
+constexpr uint32_t kAllGroups = GroupAll;
+constexpr uint32_t kOpCommandScript = TransferScriptExport;
 
 }  // namespace
 
@@ -33,14 +32,15 @@ void TFormMain::ActionSalvaExecute()
         return;
     m_dialogs->setBusyCursor(true);
     TFormAttesa *wait = NewWaitDialog(10000, MainTexts.Text(47), MainTexts.Text(52));
-    // The configuration takes the file's name, without its real extension.
+    // The configuration takes the file's name, without its real extension,
+    // once the save has succeeded.
     const QByteArray name = qev::toWindows1252(QFileInfo(file).completeBaseName());
-    m_dm.SetConfigurationName(name);
-    m_dm.SetVehicleText(1, name);
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(kOpSaveFile, file, 0, kAllGroups, true);
+    engine.SaveNamed(file, name, true);
     CloseWaitDialog(wait);
     m_dialogs->setBusyCursor(false);
+    const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
+    PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
     RefreshConfigurationInfo();
 }
 
@@ -75,6 +75,8 @@ void TFormMain::runFileDialog(int mode)
     setEnabled(false);
     TFormFile::Run(this, mode, DataFolder, m_dm, host, &opened);
     setEnabled(true);
+    raise();
+    activateWindow();
     if (mode == TFormFile::ModeLoad && !opened)
         ShowMessage(MainTexts.Text(70), windowTitle(), int(qev::MsgIcon::Warning), qev::BtnOk);
     RefreshConfigurationInfo();
@@ -116,7 +118,7 @@ void TFormMain::ActionResetDaPcExecute()
     const int id = m_pers.GetResourceId(kOfflineModel, m_dm.GetGeneralFlag(1) ? 1 : 0, m_dm.GetGeneralFlag(18) ? 1 : 0,
                                         m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(), m_pers.GetSubCliCode());
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(0x001, QString(), id, kAllGroups, false);
+    engine.TransferConfiguration(TransferLoad, QString(), id, kAllGroups, false);
     PanelConfig->SetCaption(ConfigPanelText());
     PanelGplCng->SetCaption(FuelPanelText());
     m_dialogs->setBusyCursor(false);

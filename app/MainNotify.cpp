@@ -110,7 +110,10 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
         PanelConfig->SetCaption(ConfigPanelText());
         break;
     case qev::NotifyRunConnect:
-        ActionConnetti->trigger();
+        // The connect road itself: the action is disabled while the link is
+        // up, and a trigger would be ignored. The road starts by closing the
+        // link, so it runs whether or not the link still counts as up.
+        ActionConnettiExecute();
         break;
     case qev::NotifyRunSave:
         ActionSalvaExecute();

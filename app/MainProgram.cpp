@@ -20,6 +20,7 @@
 #include "EcuLink.h"
 #include "EncryptedFile.h"
 #include "FirmwareCheck.h"
+#include "LinkTimersPause.h"
 #include "Logging.h"
 #include "Main.h"
 #include "Personalisation.h"
@@ -48,27 +49,6 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<void, ImageDeleter>;
 
-// The link timer and the live refresh off for the action, back on every way out.
-class LinkTimersPause {
-public:
-    explicit LinkTimersPause(TStreamDati &dm)
-        : m_dm(dm), m_timerIO(dm.IsTimerIOEnabled()), m_refresh(dm.IsTimerRefreshActive())
-    {
-        m_dm.SetTimerIOEnabled(false);
-        m_dm.SetTimerRefreshEnabled(false);
-    }
-    ~LinkTimersPause()
-    {
-        m_dm.SetTimerIOEnabled(m_timerIO);
-        m_dm.SetTimerRefreshEnabled(m_refresh);
-    }
-
-private:
-    TStreamDati &m_dm;
-    bool m_timerIO;
-    bool m_refresh;
-};
-
 }  // namespace
 
 void TFormMain::ActionProgrammaExecute()
@@ -79,7 +59,7 @@ void TFormMain::ActionProgrammaExecute()
     // 1. Service-interval management on: nothing to do.
     if (m_dm.HasServiceBlock() && m_dm.GetServiceFlag(0))
         return;
-    LinkTimersPause timers(m_dm);
+    TLinkTimersPause timers(m_dm);
     const auto &codes = m_pers.paramCodes().ParamCodeTable;
     auto ext = [this](int model) { return QStringLiteral("*.") + QString::fromLatin1(m_pers.GetProgExt(model)); };
 

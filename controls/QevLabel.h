@@ -12,6 +12,7 @@
 
 #include "ChildLabel.h"
 #include "ComponentResizer.h"
+#include "ItemLink.h"
 #include "MeasureUnit.h"
 #include "SerialData.h"
 
@@ -91,7 +92,7 @@ private:
 
     TResizer *m_resizer = nullptr;
     QPointer<TChildLabel> m_child;
-    QPointer<TQevSerialData> m_item;
+    TItemLink<TQevSerialData> m_item{this};
     TLabelStyle m_style = lsLabeledValue;
     QString m_onText = QStringLiteral("ON");
     QString m_offText = QStringLiteral("OFF");

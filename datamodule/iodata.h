@@ -90,6 +90,7 @@ public:
     TPersonalisation &Personalisation() const { return m_pers; }
     qev::IClock &Clock() const { return *m_clock; }
     qev::IDialogService *Dialogs() const { return m_dialogs; }
+    void SetDialogs(qev::IDialogService *dialogs) { m_dialogs = dialogs; }
 
     // ---- start-up
     // False when the language file or the communication library is missing:

@@ -168,13 +168,16 @@ void MainWindowTest::notificationKinds()
 
 void MainWindowTest::postedWaitsSentDoesNot()
 {
-    m_main->ConnectAction = [] {};  // the connect itself is not under test here
-    QSignalSpy connects(m_main->ActionConnetti, &QAction::triggered);
-    // Kind 3 is posted: nothing happens before the loop delivers it.
+    int connects = 0;
+    m_main->ConnectAction = [&connects] { ++connects; };  // the connect itself is not under test here
+    // Kind 3 is posted: nothing happens before the loop delivers it. The
+    // connect road runs even while its action is disabled (link up).
+    m_main->ActionConnetti->setEnabled(false);
     qev::postMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
-    QCOMPARE(connects.count(), 0);
+    QCOMPARE(connects, 0);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(connects.count(), 1);
+    QCOMPARE(connects, 1);
+    m_main->ActionConnetti->setEnabled(true);
     // Kind 7 sent: handled before the call returns.
     qev::sendMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 1, qev::NotifyEcuStatus);
     QVERIFY(m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get()));
@@ -263,6 +266,8 @@ void MainWindowTest::zoomIsClamped()
     QCOMPARE(TFormMain::ClampZoom(100), 100);
     QCOMPARE(TFormMain::ClampZoom(20), 50);
     QCOMPARE(TFormMain::ClampZoom(900), 200);
+    for (int none : {0, -5})
+        QCOMPARE(TFormMain::ClampZoom(none), 100);  // the default look, as on the configuration screen
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
     m_main->MenuZoomIn->trigger();
     QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 101);
