@@ -16,6 +16,7 @@
 #include "About.h"
 #include "ButtonImage.h"
 #include "Diagnosi.h"
+#include "visualizza.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "LoginManagementForm.h"
@@ -168,7 +169,6 @@ void TFormMain::ConnectOnFirstIdle()
 }
 
 // Actions whose screens and dialogs are built elsewhere: they join here.
-void TFormMain::ActionVisualizzaExecute() { qCInfo(lcUi) << "live view not part of this build"; }
 void TFormMain::ActionTaraExecute() { qCInfo(lcUi) << "auto-calibration not part of this build"; }
 void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
 void TFormMain::ActionAddMarkerExecute() { qCInfo(lcUi) << "chart marker: no chart window in this build"; }
@@ -195,6 +195,25 @@ void TFormMain::ActionDiagnosiExecute()
     screen->setWindowTitle(m_dm.Translator()->GetString(captionId) + QStringLiteral(" - ") + MainTexts.Text(27) +
                            QStringLiteral(": ") + qev::fromWindows1252(m_dm.GetConfigurationName()));
     DiagnosisWindowCreated = true;
+    setEnabled(false);
+    screen->show();
+}
+
+// A new live view on every use, the previous one freed first.
+void TFormMain::ActionVisualizzaExecute()
+{
+    if (LiveViewCreated) {
+        LiveViewCreated = false;
+        delete LiveViewWindow.data();
+    }
+    auto *screen = new TFormVisualizza(m_dm, 0, m_dialogs);
+    connect(this, &QObject::destroyed, screen, [screen] { delete screen; });
+    LiveViewWindow = screen;
+    screen->OwnerWindow = this;
+    screen->OnClosed = [this] { EnableMainWindow(); };
+    screen->setWindowTitle(m_dm.Translator()->GetString(229) + QStringLiteral(" - ") + MainTexts.Text(27) +
+                           QStringLiteral(": ") + qev::fromWindows1252(m_dm.GetConfigurationName()));
+    LiveViewCreated = true;
     setEnabled(false);
     screen->show();
 }

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include "ButtonImage.h"
 #include "Diagnosi.h"
+#include "visualizza.h"
 #include "CaptionFitControls.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -60,6 +61,7 @@ private slots:
     void storedLanguageOutsideTheMenuFallsBack();
     void captionsFitInEveryLanguage();
     void diagnosisScreenOpensAndCloses();
+    void liveViewOpensAndCloses();
 
 private:
     QTemporaryDir m_settings;
@@ -451,6 +453,27 @@ void MainWindowTest::diagnosisScreenOpensAndCloses()
     QVERIFY(m_main->DiagnosisWindow && m_main->DiagnosisWindow->isVisible());
     m_main->DiagnosisWindow->close();
     QVERIFY(m_main->isEnabled());
+}
+
+// VISUALIZZA by mouse: a new live view with its caption, the main window
+// disabled while it is open; the next use frees the last.
+void MainWindowTest::liveViewOpensAndCloses()
+{
+    QVERIFY(m_ecu.link()->Connect());
+    QTest::mouseClick(m_main->ButtonVisualizza, Qt::LeftButton, {}, m_main->ButtonVisualizza->rect().center());
+    QPointer<QWidget> first = m_main->LiveViewWindow;
+    QVERIFY(qobject_cast<TFormVisualizza *>(first.data()));
+    QVERIFY(first->isVisible());
+    QVERIFY(!m_main->isEnabled());
+    QVERIFY(first->windowTitle().startsWith(m_dm->Translator()->GetString(229) + QStringLiteral(" - ")));
+    QCOMPARE(m_dm->PollDescriptor(), 1u);
+    first->close();
+    QVERIFY(m_main->isEnabled());
+    QCOMPARE(m_dm->PollDescriptor(), m_dm->IdentificationDescriptor());
+    m_main->ActionVisualizza->trigger();
+    QVERIFY(!first);
+    QVERIFY(m_main->LiveViewWindow && m_main->LiveViewWindow->isVisible());
+    m_main->LiveViewWindow->close();
 }
 
 #include "mainwindow_qtest.moc"
