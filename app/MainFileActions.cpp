@@ -10,17 +10,11 @@
 #include "Personalisation.h"
 #include "File.h"
 #include "Main.h"
+#include "ScopeChart.h"
 #include "TransferEngine.h"
 #include "Translator.h"
 #include "Windows1252.h"
 #include "iodata.h"
-
-namespace {
-
-constexpr uint32_t kAllGroups = GroupAll;
-constexpr uint32_t kOpCommandScript = TransferScriptExport;
-
-}  // namespace
 
 void TFormMain::ActionSalvaExecute()
 {
@@ -55,7 +49,7 @@ void TFormMain::ActionFileEhcfExecute()
     m_dialogs->setBusyCursor(true);
     TFormAttesa *wait = NewWaitDialog(10000, MainTexts.Text(47), MainTexts.Text(52));
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(kOpCommandScript, file, 0, kAllGroups, true);
+    engine.TransferConfiguration(TransferScriptExport, file, 0, GroupAll, true);
     CloseWaitDialog(wait);
     m_dialogs->setBusyCursor(false);
 }
@@ -71,6 +65,10 @@ void TFormMain::runFileDialog(int mode)
     TFormFileHost host;
     host.mainWindow = this;
     host.refreshConfigurationInfo = [this] { RefreshConfigurationInfo(); };
+    host.requestMarker = [] {
+        if (IScopeChart *chart = ScopeChart())
+            chart->RequestMarker();
+    };
     bool opened = true;
     setEnabled(false);
     TFormFile::Run(this, mode, DataFolder, m_dm, host, &opened);
@@ -118,7 +116,7 @@ void TFormMain::ActionResetDaPcExecute()
     const int id = m_pers.GetResourceId(kOfflineModel, m_dm.GetGeneralFlag(1) ? 1 : 0, m_dm.GetGeneralFlag(18) ? 1 : 0,
                                         m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(), m_pers.GetSubCliCode());
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(TransferLoad, QString(), id, kAllGroups, false);
+    engine.TransferConfiguration(TransferLoad, QString(), id, GroupAll, false);
     PanelConfig->SetCaption(ConfigPanelText());
     PanelGplCng->SetCaption(FuelPanelText());
     m_dialogs->setBusyCursor(false);

@@ -97,6 +97,7 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
         PanelFirmware->SetCaption(MainTexts.Text(28) + QStringLiteral(": 0.00"));
         SetLinkActions(false);
         RefreshEcuInfoItems();
+        RefreshServiceIcon();  // offline the reprogramming button is always offered
         break;
     case qev::NotifyLinkUp: {
         SetEcuPanel(true);
@@ -104,6 +105,7 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
         PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
         SetLinkActions(true);
         RefreshEcuInfoItems();
+        RefreshServiceIcon();
         break;
     }
     case qev::NotifyConfigName:

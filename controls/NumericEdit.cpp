@@ -62,6 +62,16 @@ void TNumericEdit::showText(const QString &t)
         setText(t);
 }
 
+void TNumericEdit::SetMeasureUnitUser(TEnumMeasureUnit u)
+{
+    if (u == m_unitUser)
+        return;
+    const bool asShown = textAsShown();
+    m_unitUser = u;
+    if (asShown && m_unitEnable)
+        showText(qev::floatToStr(toUser(m_value)));
+}
+
 // ---- value operations ----
 
 double TNumericEdit::GetValue() const

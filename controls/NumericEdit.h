@@ -80,7 +80,9 @@ public:
     TEnumMeasureUnit MeasureUnitSystem() const { return m_unitSystem; }
     void SetMeasureUnitSystem(TEnumMeasureUnit u) { m_unitSystem = u; }
     TEnumMeasureUnit MeasureUnitUser() const { return m_unitUser; }
-    void SetMeasureUnitUser(TEnumMeasureUnit u) { m_unitUser = u; }
+    // A value shown as held is shown again in the new unit; typing in
+    // progress is left alone.
+    void SetMeasureUnitUser(TEnumMeasureUnit u);
 
 
     // ---- events ----

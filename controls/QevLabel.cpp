@@ -94,6 +94,14 @@ void TQevLabel::SetUnitLabel(const QString &t)
     render();
 }
 
+void TQevLabel::SetForceFixedText(bool on)
+{
+    if (on == m_forceFixed)
+        return;
+    m_forceFixed = on;
+    render();
+}
+
 void TQevLabel::SetAutoSize(bool v)
 {
     m_autoSize = v;

@@ -67,8 +67,10 @@ public:
     void SetUseUnitLabel(bool v);
     QString UnitLabel() const { return m_unitText; }
     void SetUnitLabel(const QString &t);
-    // While on, the value styles show FixedText (from the next render).
-    void SetForceFixedText(bool on) { m_forceFixed = on; }
+    // While on, the value styles show FixedText (at once, and at every
+    // render until it is switched off).
+    void SetForceFixedText(bool on);
+    bool ForceFixedText() const { return m_forceFixed; }
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool v);
 

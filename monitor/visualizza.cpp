@@ -15,6 +15,7 @@
 #include "Dialogs.h"
 #include "EcuLink.h"
 #include "FuelSwitch.h"
+#include "GraficoScope.h"
 #include "LiveTickRules.h"
 #include "NumberFormat.h"
 #include "PanelImage.h"
@@ -921,7 +922,7 @@ void TFormVisualizza::ButtonSwitchClick()
 
 void TFormVisualizza::ButtonOscilloscopioClick()
 {
-    // The chart window opens here once it is part of the program.
+    TFormGraficoScope::OpenLiveChart(m_dm, m_dialogs, OwnerWindow, DataFolder);
 }
 
 void TFormVisualizza::ActionAddMarkerExecute()

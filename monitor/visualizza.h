@@ -113,6 +113,8 @@ public:
     uint32_t InterfaceColour = 2498529;
     int NeedleDraws = 0;  // how often the needle was drawn
     QWidget *OwnerWindow = nullptr;
+    // The main window's data folder (the chart's recordings).
+    QString DataFolder;
     std::function<void()> OnClosed;
 
     // ---- handlers and helpers

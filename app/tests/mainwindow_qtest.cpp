@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "About.h"
 #include "EditionFixture.h"
 #include "EncryptedFile.h"
+#include "FakeScopeChart.h"
 #include "Grab.h"
 #include "LoginManagementForm.h"
 #include "LoginUtility.h"
@@ -62,6 +64,7 @@ private slots:
     void captionsFitInEveryLanguage();
     void diagnosisScreenOpensAndCloses();
     void liveViewOpensAndCloses();
+    void chartReferenceDrivesTrayIconMarkersAndLanguage();
 
 private:
     QTemporaryDir m_settings;
@@ -477,3 +480,29 @@ void MainWindowTest::liveViewOpensAndCloses()
 }
 
 #include "mainwindow_qtest.moc"
+
+// The chart window as the main window reaches it: through the program's
+// reference only.
+void MainWindowTest::chartReferenceDrivesTrayIconMarkersAndLanguage()
+{
+    QVERIFY(!m_main->TrayIcon->isVisible());
+    m_main->ActionAddMarker->trigger();  // no chart: nothing
+    {
+        qevtest::FakeScopeChart chart;
+        QVERIFY(m_main->TrayIcon->isVisible());
+        m_main->TrayIconClick();
+        QCOMPARE(chart.toggles, 1);
+        m_main->ActionAddMarker->trigger();
+        QCOMPARE(chart.manual, 1);
+        QAction *language = m_main->MenuSelLingua->actions().value(0);
+        QVERIFY(language);
+        m_main->LanguageItemClick(language);
+        QCOMPARE(chart.translations, 1);
+        chart.visible = false;
+        m_main->LanguageItemClick(language);
+        QCOMPARE(chart.translations, 1);  // a hidden chart is not translated
+        m_main->FormClose();
+        QCOMPARE(chart.closes, 1);
+    }
+    QVERIFY(!m_main->TrayIcon->isVisible());
+}

@@ -275,6 +275,17 @@ private slots:
         QCOMPARE(t->HeldValue(), 100.0);
         QCOMPARE(t->text(), QStringLiteral("212"));
 
+        // The user's unit changes under a value shown: shown again in it.
+        t->SetMeasureUnitUser(muCelsius);
+        t->SetValue(35);
+        QCOMPARE(t->text(), QStringLiteral("35"));
+        t->SetMeasureUnitUser(muFahrenheit);
+        QCOMPARE(t->text(), QStringLiteral("95"));
+        QCOMPARE(t->HeldValue(), 35.0);
+        type(t, QStringLiteral("4"));  // typing in progress is left alone
+        t->SetMeasureUnitUser(muCelsius);
+        QCOMPARE(t->text(), QStringLiteral("4"));
+
         TNumericEdit *p = edit(40);
         p->SetPrecision(0.01);
         p->SetMaxValue(4.5);
