@@ -182,6 +182,8 @@ public:
 
     // ---- seams for the screens built elsewhere (null / empty until they exist)
     QPointer<QWidget> ConfigScreen;        // TFormConfig
+    QPointer<QWidget> DiagnosisWindow;  // TFormDiagnosi: the last one the action created
+    QPointer<QWidget> LiveViewWindow;   // TFormVisualizza: the last one the live-view action created
     QPointer<QWidget> LiquidConfigScreen;  // TFormConfigLiqInj
     std::function<void()> RefreshGeneralFactorChart;  // the liquid screen's chart (kind 12)
     std::function<void()> TranslateScreens;           // the configuration screens' TranslateForm

@@ -15,6 +15,8 @@
 
 #include "About.h"
 #include "ButtonImage.h"
+#include "Diagnosi.h"
+#include "visualizza.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EcuModels.h"
@@ -176,8 +178,6 @@ void TFormMain::ConnectOnFirstIdle()
 }
 
 // Actions whose screens and dialogs are built elsewhere: they join here.
-void TFormMain::ActionVisualizzaExecute() { qCInfo(lcUi) << "live view not part of this build"; }
-void TFormMain::ActionDiagnosiExecute() { qCInfo(lcUi) << "diagnosis not part of this build"; }
 void TFormMain::ActionTaraExecute() { qCInfo(lcUi) << "auto-calibration not part of this build"; }
 void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
 void TFormMain::ActionAddMarkerExecute()
@@ -190,6 +190,52 @@ void TFormMain::TrayIconClick()
 {
     if (IScopeChart *chart = ScopeChart())
         chart->ToggleMinimized();
+}
+
+// A new diagnosis screen on every use, the previous one freed first.
+void TFormMain::ActionDiagnosiExecute()
+{
+    if (DiagnosisWindowCreated) {
+        DiagnosisWindowCreated = false;
+        delete DiagnosisWindow.data();
+    }
+    // A window of its own (a child window would be disabled with the main
+    // window); the main window frees it.
+    auto *screen = new TFormDiagnosi(m_dm, nullptr, m_dialogs);
+    connect(this, &QObject::destroyed, screen, [screen] { delete screen; });
+    DiagnosisWindow = screen;
+    screen->OwnerWindow = this;
+    screen->OnClosed = [this] { EnableMainWindow(); };
+    const int captionId =
+        m_pers.IsPersFeatureEnabled(m_pers.GetPersCodeMask4000() + m_pers.GetPersCodeMask20000()) &&
+                m_dm.GetEcuModelCode() == 50
+            ? 629
+            : 232;
+    screen->setWindowTitle(m_dm.Translator()->GetString(captionId) + QStringLiteral(" - ") + MainTexts.Text(27) +
+                           QStringLiteral(": ") + qev::fromWindows1252(m_dm.GetConfigurationName()));
+    DiagnosisWindowCreated = true;
+    setEnabled(false);
+    screen->show();
+}
+
+// A new live view on every use, the previous one freed first.
+void TFormMain::ActionVisualizzaExecute()
+{
+    if (LiveViewCreated) {
+        LiveViewCreated = false;
+        delete LiveViewWindow.data();
+    }
+    auto *screen = new TFormVisualizza(m_dm, 0, m_dialogs);
+    connect(this, &QObject::destroyed, screen, [screen] { delete screen; });
+    LiveViewWindow = screen;
+    screen->OwnerWindow = this;
+    screen->DataFolder = DataFolder;
+    screen->OnClosed = [this] { EnableMainWindow(); };
+    screen->setWindowTitle(m_dm.Translator()->GetString(229) + QStringLiteral(" - ") + MainTexts.Text(27) +
+                           QStringLiteral(": ") + qev::fromWindows1252(m_dm.GetConfigurationName()));
+    LiveViewCreated = true;
+    setEnabled(false);
+    screen->show();
 }
 
 void TFormMain::ActionEsciExecute() { close(); }

@@ -26,6 +26,7 @@
 #include "QevDrawGrid.h"
 #include "QevRegistryData.h"
 #include "ScaleControls.h"
+#include "ScreenWindow.h"
 #include "Shape.h"
 #include "TabAutoTar.h"
 #include "TabAutocalibrazione.h"
@@ -364,41 +365,17 @@ void TFormConfig::buildMenus()
     addAction(ActionOverlayPanels);
 }
 
-int TFormConfig::ClampZoom(int zoom)
-{
-    if (zoom <= 0)
-        return 100;
-    return std::clamp(zoom, 50, 200);
-}
+int TFormConfig::ClampZoom(int zoom) { return screenwindow::ClampZoom(zoom); }
 
 void TFormConfig::applyZoomAndPlace()
 {
-    const int zoom = ClampZoom(m_dm.QevRegistryData() ? m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom"))
-                                                       : 100);
-    if (zoom != 100) {
-        ChangeScale(this, zoom, 100);
-        resize(width() * zoom / 100, height() * zoom / 100);
-    }
-    QRect area(0, 0, 1024, 745);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    QPoint topLeft;
-    if (CentreInWorkArea(area, size(), &topLeft)) {
-        move(topLeft);
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-    } else {
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    screenwindow::ApplyZoomAndPlace(
+        this, m_dm.QevRegistryData() ? m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")) : 100);
 }
 
 bool TFormConfig::CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft)
 {
-    const int w = area.width(), h = area.height();
-    if (w > 1024 && h > 745 && w > window.width() && h > window.height()) {
-        *topLeft = QPoint(area.left() + (w - window.width()) / 2, area.top() + (h - window.height()) / 2);
-        return true;
-    }
-    return false;
+    return screenwindow::CentreInWorkArea(area, window, topLeft);
 }
 
 void TFormConfig::sizeGrids()
@@ -486,17 +463,7 @@ void TFormConfig::ButtonPageClick(TButtonImage *sender)
 
 // ---- window behaviour --------------------------------------------------------
 
-void TFormConfig::MinimizeApplication()
-{
-    if (m_minimizing)
-        return;
-    m_minimizing = true;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && !w->isMinimized())
-            w->showMinimized();
-    }
-    m_minimizing = false;
-}
+void TFormConfig::MinimizeApplication() { screenwindow::MinimizeApplication(); }
 
 void TFormConfig::changeEvent(QEvent *event)
 {

@@ -660,6 +660,5 @@ private:
     qev::IDialogService *m_dialogs;
     std::array<TConfigPageBase *, kConfigPageCount> m_pages{};
     std::array<TButtonImage *, 11> m_pageButtons{};
-    bool m_minimizing = false;
     std::unique_ptr<IPageScreen> m_pageScreen;
 };

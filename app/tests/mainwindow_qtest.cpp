@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include "ButtonImage.h"
+#include "Diagnosi.h"
+#include "visualizza.h"
 #include "CaptionFitControls.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -61,6 +63,8 @@ private slots:
     void closeAsksToSaveAModifiedConfiguration();
     void storedLanguageOutsideTheMenuFallsBack();
     void captionsFitInEveryLanguage();
+    void diagnosisScreenOpensAndCloses();
+    void liveViewOpensAndCloses();
     void chartReferenceDrivesTrayIconMarkersAndLanguage();
 
 private:
@@ -418,6 +422,58 @@ void MainWindowTest::captionsFitInEveryLanguage()
 }
 
 QTEST_MAIN(MainWindowTest)
+// DIAGNOSI by mouse: a new screen with its caption, the main window disabled
+// while it is open and enabled when it closes; the next use frees the last.
+void MainWindowTest::diagnosisScreenOpensAndCloses()
+{
+    QVERIFY(m_ecu.link()->Connect());
+    QTest::mouseClick(m_main->ButtonDiagnosi, Qt::LeftButton, {}, m_main->ButtonDiagnosi->rect().center());
+    QPointer<QWidget> first = m_main->DiagnosisWindow;
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QVERIFY(qobject_cast<TFormDiagnosi *>(first.data()));
+    QVERIFY(!m_main->isEnabled());
+    QVERIFY(first->isEnabled());
+    const QString caption = m_dm->Translator()->GetString(232) + QStringLiteral(" - ") +
+                            m_main->MainTexts.Text(27) + QStringLiteral(": ");
+    QVERIFY2(first->windowTitle().startsWith(caption), qPrintable(first->windowTitle()));
+    QCOMPARE(m_dm->PollDescriptor(), 1u);
+
+    auto *exit = first->findChild<TButtonImage *>(QStringLiteral("ButtonExit"));
+    QVERIFY(exit);
+    QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+    QVERIFY(!first->isVisible());
+    QVERIFY(m_main->isEnabled());
+    QCOMPARE(m_dm->PollDescriptor(), m_dm->IdentificationDescriptor());
+
+    m_main->ActionDiagnosi->trigger();
+    QVERIFY(!first);  // freed
+    QVERIFY(m_main->DiagnosisWindow && m_main->DiagnosisWindow->isVisible());
+    m_main->DiagnosisWindow->close();
+    QVERIFY(m_main->isEnabled());
+}
+
+// VISUALIZZA by mouse: a new live view with its caption, the main window
+// disabled while it is open; the next use frees the last.
+void MainWindowTest::liveViewOpensAndCloses()
+{
+    QVERIFY(m_ecu.link()->Connect());
+    QTest::mouseClick(m_main->ButtonVisualizza, Qt::LeftButton, {}, m_main->ButtonVisualizza->rect().center());
+    QPointer<QWidget> first = m_main->LiveViewWindow;
+    QVERIFY(qobject_cast<TFormVisualizza *>(first.data()));
+    QVERIFY(first->isVisible());
+    QVERIFY(!m_main->isEnabled());
+    QVERIFY(first->windowTitle().startsWith(m_dm->Translator()->GetString(229) + QStringLiteral(" - ")));
+    QCOMPARE(m_dm->PollDescriptor(), 1u);
+    first->close();
+    QVERIFY(m_main->isEnabled());
+    QCOMPARE(m_dm->PollDescriptor(), m_dm->IdentificationDescriptor());
+    m_main->ActionVisualizza->trigger();
+    QVERIFY(!first);
+    QVERIFY(m_main->LiveViewWindow && m_main->LiveViewWindow->isVisible());
+    m_main->LiveViewWindow->close();
+}
+
 #include "mainwindow_qtest.moc"
 
 // The chart window as the main window reaches it: through the program's

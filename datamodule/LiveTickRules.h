@@ -1,7 +1,8 @@
-// The decisions of the configuration screen's live tick that depend on
-// nothing but their inputs: which light, which tank quarters, which sensor
-// name, which OBD icons, how the OBD bytes read as text, and what each
-// autocalibration phase asks for. No widgets here; TFormConfig applies them.
+// The decisions of the live screens (the configuration screen, the diagnosis
+// screen, the live view) that depend on nothing but their inputs: which light,
+// which tank quarters, which sensor name, which OBD icons, how the OBD bytes
+// read as text, and what each autocalibration phase asks for. No widgets
+// here; the screens apply them.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,1056 @@
+#include "Diagnosi.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindowStateChangeEvent>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "EcuLink.h"
+#include "ErrorBeep.h"
+#include "FuelSwitch.h"
+#include "LiveTickRules.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevRegistryData.h"
+#include "ScopeChart.h"
+#include "ScreenWindow.h"
+#include "Translator.h"
+#include "WinColor.h"
+#include "iodata.h"
+
+namespace {
+
+// The screen colour of the designed look (0x00BBGGRR).
+constexpr uint32_t kScreenColour = 0x261FE1;
+// The identification block the link poll goes back to on close.
+constexpr uint32_t kIdentificationPoll = 0x14100;
+
+QColor bgr(uint32_t c) { return QColor::fromRgb(qev::winColorToRgb(c)); }
+
+// ---- pictures of the design, drawn here
+
+// An indicator of the ON/OFF and OK/X columns: empty (white) or filled.
+QPixmap indicatorPicture(const QColor &fill)
+{
+    QPixmap pm(60, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    p.setBrush(QColor(Qt::white));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 59, 17), 4, 4);
+    if (fill.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(22, 2, 14, 14));
+    }
+    return pm;
+}
+
+// The background of a position's name or time.
+QPixmap fieldPicture(const QColor &colour, int w = 60, int h = 18)
+{
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour.darker(130), 1));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 4, 4);
+    return pm;
+}
+
+// A fuel pump with its fuel's word: gas blue, petrol green.
+QPixmap fuelPicture(const QColor &colour, const QString &word, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size / 48.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(6 * s, 4 * s, 26 * s, 40 * s), 4 * s, 4 * s);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10 * s, 9 * s, 18 * s, 12 * s));
+    p.setPen(QPen(colour, 3 * s, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath hose;
+    hose.moveTo(32 * s, 12 * s);
+    hose.lineTo(40 * s, 18 * s);
+    hose.lineTo(40 * s, 36 * s);
+    hose.lineTo(36 * s, 40 * s);
+    p.drawPath(hose);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(qMax(7, int(8 * s)));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(6 * s, 24 * s, 26 * s, 16 * s), Qt::AlignCenter, word);
+    return pm;
+}
+
+// One quarter of the level gauge (the reserve red).
+QPixmap quarterPicture(const QColor &colour)
+{
+    QPixmap pm(15, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(colour.darker(140), 1));
+    p.setBrush(colour);
+    p.drawRect(QRect(1, 0, 12, 19));
+    return pm;
+}
+
+// The picture beside the fault list.
+QPixmap diagnosisPicture()
+{
+    QPixmap pm(128, 128);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor red = bgr(kScreenColour);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(245, 245, 245));
+    p.drawEllipse(QRectF(4, 4, 120, 120));
+    p.setPen(QPen(red, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath engine;  // an engine block
+    engine.moveTo(30, 52);
+    engine.lineTo(46, 52);
+    engine.lineTo(46, 44);
+    engine.lineTo(74, 44);
+    engine.lineTo(74, 52);
+    engine.lineTo(90, 52);
+    engine.lineTo(90, 62);
+    engine.lineTo(98, 62);
+    engine.lineTo(98, 82);
+    engine.lineTo(90, 82);
+    engine.lineTo(90, 90);
+    engine.lineTo(40, 90);
+    engine.lineTo(30, 80);
+    engine.closeSubpath();
+    p.drawPath(engine);
+    p.setPen(Qt::NoPen);
+    p.setBrush(red);
+    p.drawRect(QRectF(58, 58, 6, 16));
+    p.drawEllipse(QRectF(58, 78, 6, 6));
+    return pm;
+}
+
+// The picture of a button: a rounded bar in the screen colour.
+QPixmap buttonPicture(const QSize &size, bool selected)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = bgr(kScreenColour);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, selected ? c.lighter(125) : c.lighter(110));
+    g.setColorAt(1, selected ? c : c.darker(125));
+    p.setPen(QPen(c.darker(150), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(2.5, 4.5, size.width() - 5, size.height() - 9), 10, 10);
+    return pm;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &r,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setAlignment(align);
+    return l;
+}
+
+template <typename T = QLabel>
+T *picture(QWidget *parent, const QString &name, const QPixmap &pm, const QRect &r)
+{
+    auto *l = new T(parent);
+    l->setObjectName(name);
+    l->setPixmap(pm);
+    l->setGeometry(r);
+    l->setScaledContents(true);
+    return l;
+}
+
+TPanelImage *panel(QWidget *parent, const char *name, const QRect &r)
+{
+    auto *p = new TPanelImage(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setGeometry(r);
+    p->SetColor(Qt::white);
+    return p;
+}
+
+QFont titleFont()
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(12);
+    f.setBold(true);
+    return f;
+}
+
+}  // namespace
+
+void TDiagnosiImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}
+
+// ---- creation ------------------------------------------------------------------
+
+TFormDiagnosi::TFormDiagnosi(TStreamDati &dm, QWidget *owner, qev::IDialogService *dialogs)
+    : QWidget(owner, Qt::Window), m_dm(dm), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("FormDiagnosi"));
+    setWindowTitle(QStringLiteral("Diagnosi centralina"));
+    resize(1024, 745);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(236, 236, 236));
+    setPalette(pal);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(12);
+    setFont(f);
+
+    buildControls();
+    buildInjectorPanels();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(3000);
+    connect(Timer, &QTimer::timeout, this, &TFormDiagnosi::TimerTimer);
+    TimerTempi = new QTimer(this);
+    TimerTempi->setObjectName(QStringLiteral("TimerTempi"));
+    TimerTempi->setInterval(50);
+    connect(TimerTempi, &QTimer::timeout, this, &TFormDiagnosi::TimerTempiTimer);
+
+    ScopeActionList = new QObject(this);
+    ScopeActionList->setObjectName(QStringLiteral("ScopeActionList"));
+    ActionAddMarker = new QAction(ScopeActionList);
+    ActionAddMarker->setObjectName(QStringLiteral("ActionAddMarker"));
+    ActionAddMarker->setShortcut(Qt::Key_F12);
+    ActionAddMarker->setShortcutContext(Qt::WindowShortcut);
+    addAction(ActionAddMarker);
+    connect(ActionAddMarker, &QAction::triggered, this, &TFormDiagnosi::ActionAddMarkerExecute);
+
+    screenwindow::ApplyZoomAndPlace(
+        this, m_dm.QevRegistryData() ? m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")) : 100);
+    FaultBytes.fill(0);
+    PreviousFaultBytes.fill(255);
+}
+
+TFormDiagnosi::~TFormDiagnosi() = default;
+
+void TFormDiagnosi::buildControls()
+{
+    const QColor red = bgr(kScreenColour);
+
+    ImageDiagnosi = picture(this, QStringLiteral("ImageDiagnosi"), diagnosisPicture(), QRect(15, 100, 128, 128));
+
+    PanelDiagnosi = panel(this, "PanelDiagnosi", QRect(158, 16, 832, 311));
+    ListDiagnosi = new QTreeWidget(PanelDiagnosi);
+    ListDiagnosi->setObjectName(QStringLiteral("ListDiagnosi"));
+    ListDiagnosi->setGeometry(2, 12, 827, 289);
+    ListDiagnosi->setColumnCount(3);
+    ListDiagnosi->setRootIsDecorated(false);
+    ListDiagnosi->setItemsExpandable(false);
+    ListDiagnosi->setUniformRowHeights(true);
+    ListDiagnosi->setSortingEnabled(false);
+    ListDiagnosi->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListDiagnosi->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListDiagnosi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListDiagnosi->setFrameShape(QFrame::NoFrame);
+    ListDiagnosi->header()->setSectionsClickable(false);
+    ListDiagnosi->header()->setSectionsMovable(false);
+    ListDiagnosi->header()->setStretchLastSection(false);
+    ListDiagnosi->setHeaderLabels({QStringLiteral("Errore"), QStringLiteral("Stato"), QStringLiteral("Azione")});
+
+    ComboAzione = new QComboBox(this);
+    ComboAzione->setObjectName(QStringLiteral("ComboAzione"));
+    ComboAzione->addItems({QStringLiteral("NESSUNA"), QStringLiteral("PASSAGGIO BENZ"), QStringLiteral("FORZATO BENZ")});
+    ComboAzione->setGeometry(600, 16, 145, 21);
+    ComboAzione->setVisible(false);
+
+    auto button = [this](const char *name, const QString &caption, const QRect &r) {
+        auto *b = new TButtonImage(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(r);
+        b->setCursor(Qt::PointingHandCursor);
+        b->SetPictureNotSelected(buttonPicture(r.size(), false));
+        b->SetPictureSelected(buttonPicture(r.size(), true));
+        b->SetPictureFocused(buttonPicture(r.size(), true));
+        b->SetCaptionCenter(true);
+        b->SetCaption(caption);
+        b->setFocusPolicy(Qt::StrongFocus);
+        QFont bf(QStringLiteral("Tahoma"));
+        bf.setPixelSize(14);
+        bf.setBold(true);
+        b->setFont(bf);
+        return b;
+    };
+    ButtonAzzeraErrori = button("ButtonAzzeraErrori", QStringLiteral("Azzera errori"), QRect(12, 330, 232, 57));
+    ButtonAzzeraTempi = button("ButtonAzzeraTempi", QStringLiteral("Azzera tempi"), QRect(12, 386, 232, 57));
+    ButtonAzzeraTempi->setVisible(false);
+    ButtonExit = button("ButtonExit", QStringLiteral("Esci"), QRect(741, 638, 249, 61));
+    connect(ButtonAzzeraErrori, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraErroriClick);
+    connect(ButtonAzzeraTempi, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraTempiClick);
+    connect(ButtonExit, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonExitClick);
+
+    // Enable flags.
+    PanelAbilita = panel(this, "PanelAbilita", QRect(20, 624, 336, 75));
+    PanelAbilita->setVisible(false);
+    CheckDiagnosi = new QCheckBox(QStringLiteral("Abilita diagnosi"), PanelAbilita);
+    CheckDiagnosi->setObjectName(QStringLiteral("CheckDiagnosi"));
+    CheckDiagnosi->setGeometry(12, 10, 316, 24);
+    CheckDiagnosis = new QCheckBox(QStringLiteral("Abilita diagnosi allo start-up"), PanelAbilita);
+    CheckDiagnosis->setObjectName(QStringLiteral("CheckDiagnosis"));
+    CheckDiagnosis->setGeometry(12, 40, 316, 24);
+    // The handlers that write follow the user's click (Enter sends one), never
+    // a change made by the program.
+    connect(CheckDiagnosi, &QAbstractButton::clicked, this, &TFormDiagnosi::CheckDiagnosiClick);
+    connect(CheckDiagnosis, &QAbstractButton::clicked, this, &TFormDiagnosi::CheckDiagnosisClick);
+    CheckDiagnosi->installEventFilter(this);
+    CheckDiagnosis->installEventFilter(this);
+
+    // Operating times.
+    PanelTempi = panel(this, "PanelTempi", QRect(20, 456, 336, 162));
+    PanelTempi->setVisible(false);
+    LabelTempi = label(PanelTempi, "LabelTempi", QStringLiteral("TEMPI DI FUNZIONAMENTO"), QRect(8, 8, 320, 22),
+                       Qt::AlignCenter);
+    LabelTempi->setFont(titleFont());
+    QFont timeFont(QStringLiteral("Tahoma"));
+    timeFont.setPixelSize(18);
+    timeFont.setBold(true);
+    auto timeRow = [&](int top, bool gas) {
+        QLabel *fuel = picture(PanelTempi, gas ? QStringLiteral("ImageGasFuel") : QStringLiteral("ImagePetrolFuel"),
+                               gas ? fuelPicture(QColor(0, 90, 200), QStringLiteral("GAS"), 48)
+                                   : fuelPicture(QColor(0, 140, 60), QStringLiteral("BENZ"), 48),
+                               QRect(30, top, 48, 48));
+        QLabel *back =
+            picture(PanelTempi, gas ? QStringLiteral("ImageTempoGas") : QStringLiteral("ImageTempoBenzina"),
+                    fieldPicture(QColor(245, 245, 245), 130, 32), QRect(100, top + 8, 130, 32));
+        QLabel *value = label(PanelTempi, gas ? "LabelTGas" : "LabelTBenz", QStringLiteral("0:00"),
+                              QRect(104, top + 8, 122, 32), Qt::AlignRight | Qt::AlignVCenter);
+        value->setFont(timeFont);
+        QLabel *unit = label(PanelTempi, gas ? "LabelTempoGas" : "LabelTempoBenzina", QStringLiteral("h:mm"),
+                             QRect(240, top + 8, 70, 32));
+        QPalette up = unit->palette();
+        up.setColor(QPalette::WindowText, red);
+        unit->setPalette(up);
+        if (gas) {
+            ImageGasFuel = fuel;
+            ImageTempoGas = back;
+            LabelTGas = value;
+            LabelTempoGas = unit;
+        } else {
+            ImagePetrolFuel = fuel;
+            ImageTempoBenzina = back;
+            LabelTBenz = value;
+            LabelTempoBenzina = unit;
+        }
+    };
+    timeRow(42, true);
+    timeRow(100, false);
+
+    // Fuel panel.
+    PanelFuel = panel(this, "PanelFuel", QRect(251, 338, 105, 112));
+    ImageGasFuel2 = picture<TDiagnosiImage>(PanelFuel, QStringLiteral("ImageGasFuel2"),
+                                            fuelPicture(QColor(0, 90, 200), QStringLiteral("GAS"), 48),
+                                            QRect(30, 28, 48, 48));
+    ImagePetrolFuel2 = picture<TDiagnosiImage>(PanelFuel, QStringLiteral("ImagePetrolFuel2"),
+                                               fuelPicture(QColor(0, 140, 60), QStringLiteral("BENZ"), 48),
+                                               QRect(30, 28, 48, 48));
+    ImageGasFuel2->setCursor(Qt::PointingHandCursor);
+    ImageGasFuel2->setVisible(false);
+    ImagePetrolFuel2->installEventFilter(this);
+    connect(ImageGasFuel2, &TDiagnosiImage::clicked, this, &TFormDiagnosi::ButtonSwitchClick);
+    connect(ImagePetrolFuel2, &TDiagnosiImage::clicked, this, &TFormDiagnosi::ButtonSwitchClick);
+    LabelCutoff = label(PanelFuel, "LabelCutoff", QStringLiteral("CUTOFF"), QRect(0, 0, 105, 30), Qt::AlignCenter);
+    LabelCutoff->setFont(titleFont());
+    QPalette cp = LabelCutoff->palette();
+    cp.setColor(QPalette::WindowText, red);
+    LabelCutoff->setPalette(cp);
+    LabelCutoff->setVisible(false);
+    const QPixmap quarter = quarterPicture(QColor(0, 150, 60));
+    ImageUnQuarto = picture(PanelFuel, QStringLiteral("ImageUnQuarto"), quarter, QRect(18, 84, 15, 20));
+    ImageDueQuarti = picture(PanelFuel, QStringLiteral("ImageDueQuarti"), quarter, QRect(37, 84, 15, 20));
+    ImageTreQuarti = picture(PanelFuel, QStringLiteral("ImageTreQuarti"), quarter, QRect(56, 84, 15, 20));
+    ImageQuattroQuarti = picture(PanelFuel, QStringLiteral("ImageQuattroQuarti"), quarter, QRect(75, 84, 15, 20));
+    ImageRiserva =
+        picture(PanelFuel, QStringLiteral("ImageRiserva"), quarterPicture(red), QRect(18, 84, 15, 20));
+    for (QLabel *l : {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti, ImageRiserva})
+        l->setVisible(false);
+}
+
+void TFormDiagnosi::buildInjectorPanels()
+{
+    using namespace diagnosi;
+    const QColor nameBack(220, 220, 220), timeBack(250, 250, 250);
+    const QPixmap white = indicatorPicture(QColor());
+    const QPixmap green = indicatorPicture(QColor(0, 170, 60));
+    const QPixmap redFill = indicatorPicture(bgr(kScreenColour));
+
+    auto head = [](QWidget *parent, const char *name, const QString &caption, int left) {
+        QLabel *l = label(parent, name, caption, QRect(left, 55, 60, 18), Qt::AlignCenter);
+        l->setFont(titleFont());
+        return l;
+    };
+    auto title = [](QWidget *parent, const char *name, const QString &caption) {
+        QLabel *l = label(parent, name, caption, QRect(8, 6, 294, 44), Qt::AlignCenter);
+        l->setWordWrap(true);
+        l->setFont(titleFont());
+        return l;
+    };
+
+    PanelIniettori = panel(this, "PanelIniettori", QRect(363, 338, 310, 337));
+    LabelIniettori = title(PanelIniettori, "LabelIniettori", QStringLiteral("DIAGNOSI SEGNALI INIETTORI BENZINA"));
+    Label12 = head(PanelIniettori, "Label12", QStringLiteral("OK"), 90);
+    Label13 = head(PanelIniettori, "Label13", QStringLiteral("X"), 160);
+    LabelInjBenz = head(PanelIniettori, "LabelInjBenz", QStringLiteral("T.INJ."), 230);
+    LabelOk = label(PanelIniettori, "LabelOk", QStringLiteral("OK - segnale iniettore letto correttamente"),
+                    QRect(10, 292, 292, 18));
+    LabelErrore =
+        label(PanelIniettori, "LabelErrore", QStringLiteral("X - segnale iniettore non letto"), QRect(10, 312, 292, 18));
+
+    PanelEsclusione = panel(this, "PanelEsclusione", QRect(680, 338, 310, 296));
+    LabelEsclusione = title(PanelEsclusione, "LabelEsclusione", QStringLiteral("ESCLUSIONE INIETTORI GAS"));
+    LabelOn = head(PanelEsclusione, "LabelOn", QStringLiteral("ON"), 90);
+    LabelOff = head(PanelEsclusione, "LabelOff", QStringLiteral("OFF"), 160);
+    LabelInjGas = head(PanelEsclusione, "LabelInjGas", QStringLiteral("T.INJ."), 230);
+
+    for (int n = 0; n < kPositionCount; ++n) {
+        const QString x = PositionLetter(n);
+        const int top = PositionTop(n);
+        auto name = [&x](const char *stem) { return QString::fromLatin1(stem) + x; };
+        auto caption = [&](QWidget *parent, const QString &objectName) {
+            auto *l = new QLabel(PositionCaption(n, false), parent);
+            l->setObjectName(objectName);
+            l->setGeometry(23, top, 54, 19);
+            l->setAlignment(Qt::AlignCenter);
+            l->setFont(titleFont());
+            return l;
+        };
+        auto timeLabel = [&](QWidget *parent, const QString &objectName) {
+            auto *l = new QLabel(QStringLiteral("0,00"), parent);
+            l->setObjectName(objectName);
+            l->setGeometry(234, top, 48, 18);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return l;
+        };
+
+        TPetrolRow &p = PetrolRows[size_t(n)];
+        p.ImageInj = picture(PanelIniettori, name("ImageInj"), fieldPicture(nameBack), QRect(20, top, 60, 18));
+        p.LabelInj = caption(PanelIniettori, name("LabelInj"));
+        p.ImageWhiteOk = picture(PanelIniettori, name("ImageWhiteOk"), white, QRect(90, top, 60, 18));
+        p.ImageWhiteKo = picture(PanelIniettori, name("ImageWhiteKo"), white, QRect(160, top, 60, 18));
+        p.ImageOk = picture(PanelIniettori, name("ImageOk"), green, QRect(90, top, 60, 18));
+        p.ImageKo = picture(PanelIniettori, name("ImageKo"), redFill, QRect(160, top, 60, 18));
+        p.ImageTimeInj = picture(PanelIniettori, name("ImageTimeInj"), fieldPicture(timeBack), QRect(230, top, 60, 18));
+        p.LabelTimeInj = timeLabel(PanelIniettori, name("LabelTimeInj"));
+        p.ImageOk->setVisible(false);
+        p.ImageKo->setVisible(false);
+
+        TGasRow &g = GasRows[size_t(n)];
+        const int tag = 1 << n;
+        g.Image = picture(PanelEsclusione, name("Image"), fieldPicture(nameBack), QRect(20, top, 60, 18));
+        g.Label = caption(PanelEsclusione, name("Label"));
+        g.ImageWhiteOn = picture<TDiagnosiImage>(PanelEsclusione, name("ImageWhiteOn"), white, QRect(90, top, 60, 18));
+        g.ImageWhiteOff =
+            picture<TDiagnosiImage>(PanelEsclusione, name("ImageWhiteOff"), white, QRect(160, top, 60, 18));
+        g.ImageOn = picture<TDiagnosiImage>(PanelEsclusione, name("ImageOn"), green, QRect(90, top, 60, 18));
+        g.ImageOff = picture<TDiagnosiImage>(PanelEsclusione, name("ImageOff"), redFill, QRect(160, top, 60, 18));
+        g.ImageTime = picture(PanelEsclusione, name("ImageTime"), fieldPicture(timeBack), QRect(230, top, 60, 18));
+        g.LabelTime = timeLabel(PanelEsclusione, name("LabelTime"));
+        g.ImageOn->setVisible(false);
+        g.ImageOff->setVisible(false);
+        for (TDiagnosiImage *i : {g.ImageWhiteOn, g.ImageWhiteOff, g.ImageOn, g.ImageOff}) {
+            i->setProperty("Tag", tag);
+            i->setCursor(Qt::PointingHandCursor);
+        }
+        connect(g.ImageWhiteOn, &TDiagnosiImage::clicked, this, [this, tag] { ImageOnClick(tag); });
+        connect(g.ImageOn, &TDiagnosiImage::clicked, this, [this, tag] { ImageOnClick(tag); });
+        connect(g.ImageWhiteOff, &TDiagnosiImage::clicked, this, [this, tag] { ImageOffClick(tag); });
+        connect(g.ImageOff, &TDiagnosiImage::clicked, this, [this, tag] { ImageOffClick(tag); });
+    }
+}
+
+QString TFormDiagnosi::text(int id) const
+{
+    return m_dm.Translator() ? m_dm.Translator()->GetString(id) : QString();
+}
+
+qev::IDialogService &TFormDiagnosi::dialogs() const
+{
+    static qev::ScriptedDialogs none;  // only when neither screen nor data module has a service
+    if (m_dialogs)
+        return *m_dialogs;
+    return m_dm.Dialogs() ? *m_dm.Dialogs() : none;
+}
+
+bool TFormDiagnosi::isConnected() const
+{
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    return link && link->IsConnected();
+}
+
+int32_t TFormDiagnosi::readRaw(int id, bool word, int32_t *status) const
+{
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    if (status)
+        *status = ecu::kStatusTimeout;
+    if (!link)
+        return 0;
+    const uint32_t descriptor =
+        uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[size_t(id)]) | (word ? ecu::kDescWord : 0u);
+    int32_t v = 0;
+    const bool ok = link->ReadValue(descriptor, &v, 1);
+    if (status)
+        *status = link->GetStatus();
+    return ok ? v : 0;
+}
+
+// ---- show, activation, close ------------------------------------------------------
+
+void TFormDiagnosi::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow();
+    if (!m_activated)
+        FormActivate();
+}
+
+void TFormDiagnosi::FormShow()
+{
+    m_closed = false;
+    if (OwnerWindow) {
+        setWindowState(OwnerWindow->windowState());
+        if (!(OwnerWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            setGeometry(OwnerWindow->geometry());
+    }
+    Timer->start();
+    TimerTempi->start();
+    // The boxes take the flags without their handlers: showing writes nothing.
+    CheckDiagnosi->setChecked(m_dm.GetGeneralFlag(11));
+    CheckDiagnosis->setChecked(m_dm.GetGeneralFlag2(13));
+    FourInjectorLayout = m_dm.GetEcuModelCode() == 99 && m_dm.GetEcuSubVersion() == 0;
+}
+
+void TFormDiagnosi::translate()
+{
+    LabelTempi->setText(text(236));
+    LabelTempoGas->setText(QStringLiteral("h:mm"));
+    LabelTempoBenzina->setText(QStringLiteral("h:mm"));
+    ButtonExit->SetCaption(text(233));
+    ButtonAzzeraTempi->SetCaption(text(235));
+    ButtonAzzeraErrori->SetCaption(text(234));
+    m_keptText = text(239);
+    m_activeText = text(240);
+    m_resetQuestion = text(241);
+    CheckDiagnosi->setText(text(261));
+    CheckDiagnosis->setText(text(835));
+    LabelIniettori->setText(text(603));
+    LabelEsclusione->setText(text(606));
+    LabelOk->setText(text(604));
+    LabelErrore->setText(text(605));
+}
+
+void TFormDiagnosi::FormActivate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    const TPersonalisation &pers = m_dm.Personalisation();
+    const int model = m_dm.GetEcuModelCode();
+
+    // 1. The list's columns.
+    const int w = ListDiagnosi->viewport()->width() > 0 ? ListDiagnosi->width() : 827;
+    ListDiagnosi->setColumnWidth(0, int(w * 0.68));
+    ListDiagnosi->setColumnWidth(1, int(w * 0.3));
+    ListDiagnosi->setColumnWidth(2, 0);
+    ListDiagnosi->setColumnHidden(2, true);
+    // 2. The enable boxes.
+    PanelAbilita->setVisible(true);
+    CheckDiagnosi->setVisible(true);
+    CheckDiagnosis->setVisible(m_dm.HasDiagnosisCheck());
+    // 3. Texts.
+    translate();
+    // 4.
+    if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask2000()) && pers.GetSubCliCode() == 6) {
+        ButtonAzzeraErrori->SetCaption(QStringLiteral("Reset crank num."));
+        ButtonAzzeraErrori->setVisible(true);
+    }
+    // 5. The fault texts, with the DTC setting of this moment.
+    const bool alternative = pers.IsPersFeatureEnabled(pers.GetPersCodeMask80000()) && model == 79;
+    FaultTextList = diagnosi::FaultTextList(m_dm.DtcNotationEnabled(), alternative,
+                                            [this](int id) { return text(id); });
+    // 6, 7.
+    ListDiagnosi->setHeaderLabels({text(246), text(247), text(248)});
+    ComboAzione->clear();
+    ComboAzione->addItems({text(242), text(243), text(244)});
+    // 8.
+    setUpPositions();
+    setUpCutOutPanel();
+    setUpOperatingTimes();
+    // 10. The live packet instead of the identification poll, before the
+    //     first refresh, so that its fuel panel shows the live state.
+    m_dm.SetPollDescriptor(1);
+    m_dm.SetTimerIOEnabled(false);
+    // 9.
+    repaint();
+    ForceFullRefresh = true;
+    RefreshDiagnosis();
+    if (ListDiagnosi->topLevelItemCount() > 0)
+        ListDiagnosi->setCurrentItem(ListDiagnosi->topLevelItem(0));
+}
+
+void TFormDiagnosi::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TFormDiagnosi::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    Timer->stop();
+    TimerTempi->stop();
+    FaultTextList.clear();
+    m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
+    m_dm.TimerIOTimer();
+    m_dm.SetTimerIOEnabled(true);
+    if (OnClosed)
+        OnClosed();
+}
+
+void TFormDiagnosi::ButtonExitClick() { close(); }
+
+void TFormDiagnosi::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Minimising the screen minimises the whole program.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        screenwindow::MinimizeApplication();
+}
+
+bool TFormDiagnosi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ImagePetrolFuel2) {
+        if (event->type() == QEvent::Enter)
+            ImagePetrolFuel2MouseEnter();
+        else if (event->type() == QEvent::Leave)
+            ImagePetrolFuel2MouseLeave();
+    } else if ((watched == CheckDiagnosi || watched == CheckDiagnosis) && event->type() == QEvent::KeyPress) {
+        if (CheckDiagnosiKeyPress(static_cast<QCheckBox *>(watched), static_cast<QKeyEvent *>(event)->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- set-up on activation ---------------------------------------------------------
+
+void TFormDiagnosi::setUpPositions()
+{
+    const int cylinders = int(m_dm.GetParamValue(52)) & 0x0F;
+    const auto present = diagnosi::InjectorPositions(cylinders, FourInjectorLayout);
+    for (int n = 0; n < diagnosi::kPositionCount; ++n) {
+        const bool on = present[size_t(n)];
+        const QString caption = diagnosi::PositionCaption(n, FourInjectorLayout);
+        TPetrolRow &p = PetrolRows[size_t(n)];
+        TGasRow &g = GasRows[size_t(n)];
+        p.LabelInj->setText(caption);
+        g.Label->setText(caption);
+        for (QWidget *c : {static_cast<QWidget *>(g.Label), static_cast<QWidget *>(g.Image),
+                           static_cast<QWidget *>(g.ImageWhiteOn), static_cast<QWidget *>(g.ImageWhiteOff),
+                           static_cast<QWidget *>(p.LabelInj), static_cast<QWidget *>(p.ImageInj),
+                           static_cast<QWidget *>(p.ImageWhiteOk), static_cast<QWidget *>(p.ImageWhiteKo)})
+            c->setVisible(on);
+    }
+}
+
+void TFormDiagnosi::setUpCutOutPanel()
+{
+    PanelEsclusione->setVisible(diagnosi::CutOutAvailable(m_dm.GetEcuModelCode(), m_dm.GetEcuSubVersion(),
+                                                          m_dm.GetGeneralFlag(27), m_dm.HasInjectorExclusion()));
+}
+
+void TFormDiagnosi::setUpOperatingTimes()
+{
+    int32_t status = 0;
+    const int32_t raw = readRaw(60, true, &status);
+    const bool shown = diagnosi::OperatingTimesShown(status, raw);
+    PanelTempi->setVisible(shown);
+    ButtonAzzeraTempi->setVisible(shown);
+}
+
+// ---- refresh ----------------------------------------------------------------------
+
+QTreeWidgetItem *TFormDiagnosi::FaultRow(int k) const
+{
+    for (int i = 0; i < ListDiagnosi->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = ListDiagnosi->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toInt() == k)
+            return item;
+    }
+    return nullptr;
+}
+
+void TFormDiagnosi::RefreshDiagnosis()
+{
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    // 1, 2. The link poll refreshes the live packet's buffer.
+    m_dm.TimerIOTimer();
+    const auto &buffer = m_dm.GetLivePacketBuffer();
+    StatusByte = buffer[11];
+    LevelByte = buffer[13];
+    updateFuelPanel();
+    // 3. The fault bytes.
+    for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
+        PreviousFaultBytes[size_t(i)] = FaultBytes[size_t(i)];
+        FaultBytes[size_t(i)] = m_dm.GetDiagnosisByte(i, 1);
+    }
+    // 4. The rows of the bytes that changed.
+    for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
+        if (!ForceFullRefresh && FaultBytes[size_t(i)] == PreviousFaultBytes[size_t(i)])
+            continue;
+        for (int j = 0; j < 8; ++j) {
+            const int k = i * 8 + j;
+            QTreeWidgetItem *row = FaultRow(k);
+            const bool set = FaultBytes[size_t(i)] & (1 << j);
+            if (!set) {
+                delete row;
+            } else if (!row && k < FaultTextList.size()) {
+                row = new QTreeWidgetItem({FaultTextList[k], m_activeText, QString()});
+                row->setData(0, Qt::UserRole, k);
+                ListDiagnosi->insertTopLevelItem(0, row);
+            }
+        }
+    }
+    // 5.
+    updateInjectorCaptions();
+    // 6.
+    updateCutOutIndicators();
+    updatePetrolSignalIndicators();
+    // 7, 8.
+    ForceFullRefresh = false;
+    showOperatingTimes();
+    m_busy = wasBusy;
+}
+
+int TFormDiagnosi::RemapInjectorMask(int mask)
+{
+    return diagnosi::RemapInjectorMask(mask, int(m_dm.GetParamValue(52)) & 0x0F);
+}
+
+void TFormDiagnosi::updateInjectorCaptions()
+{
+    const bool model53 = m_dm.GetEcuModelCode() == 53;
+    auto mask = [&](int low, int high) {
+        int m = readRaw(low, false);
+        if (model53)
+            m += readRaw(high, false) * 256;
+        return RemapInjectorMask(m);
+    };
+    if (FaultTextList.size() < 2)
+        return;
+    if (QTreeWidgetItem *row = (FaultBytes[0] & 0x01) ? FaultRow(0) : nullptr)
+        row->setText(0, diagnosi::InjectorCaption(FaultTextList[0], mask(32, 34), m_dm.DtcNotationEnabled()));
+    if (QTreeWidgetItem *row = (FaultBytes[0] & 0x02) ? FaultRow(1) : nullptr)
+        row->setText(0, diagnosi::InjectorCaption(FaultTextList[1], mask(33, 35), false));
+}
+
+void TFormDiagnosi::updateFuelPanel()
+{
+    const bool gas = StatusByte & 0x10;
+    ImagePetrolFuel2->setVisible(!gas);
+    ImageGasFuel2->setVisible(gas);
+    LabelCutoff->setVisible(StatusByte & 0x04);
+    std::array<uint32_t, 4> thresholds{};
+    for (int k = 0; k < 4; ++k)
+        thresholds[size_t(k)] = uint32_t(m_dm.GetLevelThreshold(k));
+    const livetick::TTankGauge g =
+        livetick::TankGauge(StatusByte, LevelByte, thresholds, m_dm.IsLevelSensorInverted());
+    QLabel *quarters[] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
+    for (int k = 0; k < 4; ++k)
+        quarters[k]->setVisible(g.quarters[size_t(k)]);
+    ImageRiserva->setVisible(g.reserve);
+}
+
+void TFormDiagnosi::updateCutOutIndicators()
+{
+    bool hide = !isConnected();
+    int mask = 0;
+    if (!hide) {
+        int32_t status = 0;
+        mask = readRaw(172, true, &status);
+        hide = ecu::isAbsent(status);
+    }
+    for (int n = 0; n < diagnosi::kPositionCount; ++n) {
+        TGasRow &g = GasRows[size_t(n)];
+        const bool off = mask & (1 << n);
+        const bool present = !g.Image->isHidden();
+        g.ImageOff->setVisible(!hide && present && off);
+        g.ImageOn->setVisible(!hide && present && !off);
+    }
+}
+
+void TFormDiagnosi::updatePetrolSignalIndicators()
+{
+    bool hide = !isConnected();
+    int mask = 0;
+    if (!hide) {
+        int32_t status = 0;
+        mask = readRaw(33, false, &status);
+        hide = ecu::isAbsent(status);
+        if (!hide && m_dm.GetEcuModelCode() == 53)
+            mask += readRaw(35, false) * 256;
+    }
+    for (int n = 0; n < diagnosi::kPositionCount; ++n) {
+        TPetrolRow &p = PetrolRows[size_t(n)];
+        const bool fault = mask & (1 << n);
+        const bool present = !p.ImageInj->isHidden();
+        p.ImageOk->setVisible(!hide && present && !fault);
+        p.ImageKo->setVisible(!hide && present && fault);
+    }
+}
+
+void TFormDiagnosi::showOperatingTimes()
+{
+    const int gas = int(int(m_dm.GetParamValue(59)) + m_dm.GetParamElement(86, 0));
+    LabelTGas->setText(diagnosi::HoursMinutes(gas));
+    const int petrol = int(int(m_dm.GetParamValue(60)) + m_dm.GetParamElement(86, 2));
+    LabelTBenz->setText(diagnosi::HoursMinutes(petrol));
+}
+
+// ---- fault clearing and enable flags ----------------------------------------------------
+
+void TFormDiagnosi::ButtonAzzeraErroriClick()
+{
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
+        m_dm.SetDiagnosisByte(i, 1, 0);
+        FaultBytes[size_t(i)] = m_dm.GetDiagnosisByte(i, 1);
+        PreviousFaultBytes[size_t(i)] = 255;
+    }
+    ListDiagnosi->clear();
+    m_dm.SetParamValue(78, 0);
+    ForceFullRefresh = true;
+    RefreshDiagnosis();
+    m_dm.ResetEcu();
+    qev::errorBeep();
+    m_busy = wasBusy;
+}
+
+void TFormDiagnosi::CheckDiagnosiClick()
+{
+    const bool on = CheckDiagnosi->isChecked();
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    m_dm.SetGeneralFlag(11, on);
+    auto allActions = [this](int value) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m_dm.SetDiagnosisAction(r, c, value);
+    };
+    if (on) {
+        const TPersonalisation &pers = m_dm.Personalisation();
+        const int enable[5] = {249, 9, 0, 0, 0};
+        for (int i = 0; i < 5; ++i)
+            m_dm.SetDiagnosisByte(i, 2, enable[i]);
+        allActions(0);
+        m_dm.SetDiagnosisAction(0, 0, 255);
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask80000())) {
+            m_dm.SetDiagnosisByte(2, 2, 1);
+            m_dm.SetDiagnosisAction(0, 2, 1);
+        }
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask10000())) {
+            m_dm.SetDiagnosisByte(1, 2, 25);
+            m_dm.SetDiagnosisAction(0, 1, 16);
+        }
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
+            m_dm.LoadDiagnosisTemplate();
+    } else {
+        for (int i = 0; i < 5; ++i)
+            m_dm.SetDiagnosisByte(i, 2, 0);
+        allActions(0);
+    }
+    m_busy = wasBusy;
+}
+
+void TFormDiagnosi::CheckDiagnosisClick() { m_dm.SetGeneralFlag2(13, CheckDiagnosis->isChecked()); }
+
+bool TFormDiagnosi::CheckDiagnosiKeyPress(QCheckBox *box, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    box->click();
+    return true;
+}
+
+// ---- timers -----------------------------------------------------------------------
+
+void TFormDiagnosi::TimerTimer()
+{
+    Timer->stop();
+    if (m_busy || m_closed) {
+        if (!m_closed)
+            Timer->start();
+        return;
+    }
+    m_busy = true;
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    if (link && link->IsConnected() && diagnosi::KeepAlive(*link, m_dm.Clock())) {
+        RefreshDiagnosis();
+        // A packet read that failed once stopped the injection times: they
+        // run again now that the link answers.
+        if (!TimerTempi->isActive() && !m_closed)
+            TimerTempi->start();
+    }
+    m_busy = false;
+    if (!m_closed)
+        Timer->start();
+}
+
+void TFormDiagnosi::showTimes(int packet, bool petrol, bool connected)
+{
+    std::array<uint8_t, 40> buffer;
+    buffer.fill(0xFF);
+    int32_t length = int32_t(buffer.size());
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    bool ok = false;
+    if (connected && link)
+        ok = link->ReadPacket(packet, buffer.data(), &length);
+    const int baseClock = m_dm.GetBaseClock();
+    bool anyFront = false;
+    for (int n = 0; n < diagnosi::kPositionCount; ++n) {
+        const uint16_t word = uint16_t(buffer[size_t(2 * n)] | (buffer[size_t(2 * n + 1)] << 8));
+        QLabel *label = petrol ? PetrolRows[size_t(n)].LabelTimeInj : GasRows[size_t(n)].LabelTime;
+        QLabel *image = petrol ? PetrolRows[size_t(n)].ImageTimeInj : GasRows[size_t(n)].ImageTime;
+        QLabel *name = petrol ? PetrolRows[size_t(n)].LabelInj : GasRows[size_t(n)].Label;
+        label->setText(diagnosi::InjectionTimeText(word, baseClock));
+        const bool shown = !name->isHidden() && !(connected && word == 0xFFFF);
+        label->setVisible(shown);
+        image->setVisible(shown);
+        if (shown && (n == 0 || n == 1 || n == 4 || n == 5))
+            anyFront = true;
+    }
+    (petrol ? LabelInjBenz : LabelInjGas)->setVisible(anyFront);
+    m_timesRead = m_timesRead || ok;
+}
+
+void TFormDiagnosi::TimerTempiTimer()
+{
+    TimerTempi->stop();
+    if (m_busy || m_closed) {
+        if (!m_closed)
+            TimerTempi->start();
+        return;
+    }
+    m_busy = true;
+    const bool connected = isConnected();
+    m_timesRead = false;
+    showTimes(4, true, connected);
+    showTimes(5, false, connected);
+    m_busy = false;
+    if (m_timesRead && !m_closed)
+        TimerTempi->start();
+}
+
+void TFormDiagnosi::ButtonAzzeraTempiClick()
+{
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    const int answer =
+        dialogs().messageBox(m_resetQuestion, windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo);
+    if (answer == qev::BtnYes) {
+        LabelTGas->setText(QStringLiteral("0:00"));
+        m_dm.SetParamValue(59, 0);
+        m_dm.SetParamElement(86, 0, 0);
+        LabelTBenz->setText(QStringLiteral("0:00"));
+        m_dm.SetParamValue(60, 0);
+        m_dm.SetParamElement(86, 2, 0);
+    }
+    m_busy = wasBusy;
+}
+
+// ---- gas-injector cut-out and fuel switch ----------------------------------------------
+
+void TFormDiagnosi::cutOutClick(int tag, bool off)
+{
+    if (m_busy)
+        return;
+    const int model = m_dm.GetEcuModelCode();
+    const bool special = model == 99 || (model == 93 && m_dm.HasInjectorExclusion());
+    if (!special && !(isConnected() && m_dm.GetEcuSubVersion() >= 2 && !m_dm.GetGeneralFlag(27)))
+        return;
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    if (!link)
+        return;
+    m_busy = true;
+    const uint32_t descriptor =
+        uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[172]) | ecu::kDescWord;
+    diagnosi::WriteCutOut(*link, descriptor, tag, off);
+    RefreshDiagnosis();
+    qev::errorBeep();
+    m_busy = false;
+}
+
+void TFormDiagnosi::ImageOnClick(int tag) { cutOutClick(tag, false); }
+
+void TFormDiagnosi::ImageOffClick(int tag) { cutOutClick(tag, true); }
+
+void TFormDiagnosi::ButtonSwitchClick()
+{
+    if (m_busy || !isConnected())
+        return;
+    m_busy = true;
+    dialogs().setBusyCursor(true);
+    PanelFuel->setEnabled(false);
+    fuelswitch::RunFuelSwitch(m_dm, StatusByte & 0x10);
+    RefreshDiagnosis();
+    PanelFuel->setEnabled(true);
+    dialogs().setBusyCursor(false);
+    m_busy = false;
+}
+
+void TFormDiagnosi::ImagePetrolFuel2MouseEnter()
+{
+    if (!isConnected())
+        ImagePetrolFuel2->setCursor(Qt::ForbiddenCursor);
+    else
+        ImagePetrolFuel2->setCursor(Qt::PointingHandCursor);
+}
+
+void TFormDiagnosi::ImagePetrolFuel2MouseLeave() { ImagePetrolFuel2->unsetCursor(); }
+
+void TFormDiagnosi::ActionAddMarkerExecute()
+{
+    if (IScopeChart *chart = ScopeChart())
+        chart->RequestMarker();
+}

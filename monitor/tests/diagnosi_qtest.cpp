@@ -1,0 +1,420 @@
+// The diagnosis screen against the simulated ECU (offscreen, fake clock),
+// used as an installer uses it: the fault list and its refresh, the clearing
+// button, the enable boxes by mouse and by Enter, the gas-injector cut-out by
+// mouse, the operating times and their reset, the injection times, the fuel
+// switch, F12, the keep-alive and the close that gives the link poll back.
+#include <QApplication>
+#include <QCheckBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "Diagnosi.h"
+#include "Dialogs.h"
+#include "EditionFixture.h"
+#include "ErrorBeep.h"
+#include "Grab.h"
+#include "LibraryLoader.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "ScopeChart.h"
+#include "SimulatedEcu.h"
+#include "Translator.h"
+#include "iodata.h"
+
+namespace {
+
+class TMarkerChart : public IScopeChart {
+public:
+    bool IsChartVisible() const override { return true; }
+    void RequestMarker() override { ++markers; }
+    void RequestAutoMarker() override {}
+    void RequestEcuMarker() override {}
+    void StopRecording() override {}
+    int markers = 0;
+};
+
+// The ECU's fault bytes (elements 0..4 of parameter 29).
+constexpr int kFaultBytesCode = 29;
+
+}  // namespace
+
+class DiagnosiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void showWritesNothing();
+    void faultListRefresh();
+    void injectorCaptions();
+    void clearing();
+    void enableBoxes();
+    void cutOutByMouse();
+    void operatingTimes();
+    void injectionTimesOffline();
+    void fuelSwitch();
+    void markerKeyAndKeepAlive();
+    void closeGivesThePollBack();
+
+private:
+    void open()
+    {
+        m_form = std::make_unique<TFormDiagnosi>(*m_dm, nullptr, &m_dialogs);
+        m_form->OnClosed = [this] { ++m_closed; };
+        m_form->show();
+        QVERIFY(m_form->IsActivated());
+        // The tests tick by hand.
+        m_form->Timer->stop();
+        m_form->TimerTempi->stop();
+    }
+    QList<int> rows() const
+    {
+        QList<int> out;
+        for (int i = 0; i < m_form->ListDiagnosi->topLevelItemCount(); ++i)
+            out.append(m_form->ListDiagnosi->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        return out;
+    }
+    QString text(int id) const { return m_dm->Translator()->GetString(id); }
+    void setFaultByte(int i, int value) { QVERIFY(m_ecu.poke(kFaultBytesCode, i, value)); }
+    void click(QWidget *w)
+    {
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    qev::ScriptedDialogs m_dialogs;
+    std::unique_ptr<TStreamDati> m_dm;
+    std::unique_ptr<TFormDiagnosi> m_form;
+    qevtest::SimulatedEcu m_ecu;
+    int m_beeps = 0;
+    int m_closed = 0;
+};
+
+void DiagnosiTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qputenv("HOME", m_settings.path().toUtf8());
+    qev::setErrorBeepHook([this] { ++m_beeps; });
+}
+
+void DiagnosiTest::init()
+{
+    m_dialogs.boxes.clear();
+    m_beeps = 0;
+    m_closed = 0;
+    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    QVERIFY(m_dm->IdentifyEcu());
+    m_dm->SetDtcNotationEnabled(false);
+    // What the connection's read of the configuration brings into the image.
+    for (const auto &[code, index] : {std::pair{3, 0}, {3, 1}, {21, 0}, {52, 0}, {121, 0}})
+        QVERIFY(m_dm->SetRawValue(code, index, m_ecu.peek(code, index)));
+}
+
+void DiagnosiTest::cleanup()
+{
+    m_form.reset();
+    SetScopeChart(nullptr);
+    m_ecu.release();
+    m_dm.reset();
+}
+
+// Showing and activating read the ECU and write nothing: the flags in the
+// boxes are taken without their handlers.
+void DiagnosiTest::showWritesNothing()
+{
+    m_dm->SetGeneralFlag(11, true);
+    m_dm->ClearModified();
+    const int32_t flags = m_ecu.peek(3, 0), flags2 = m_ecu.peek(3, 1);
+    open();
+    QVERIFY(m_form->CheckDiagnosi->isChecked());
+    QVERIFY(!m_dm->IsModified());
+    QCOMPARE(m_ecu.peek(3, 0), flags);
+    QCOMPARE(m_ecu.peek(3, 1), flags2);
+    // The screen polls live packet 1 and holds the link timer.
+    QCOMPARE(m_dm->PollDescriptor(), 1u);
+    QVERIFY(!m_dm->IsTimerIOEnabled());
+    QVERIFY(m_form->PanelAbilita->isVisible());
+    QCOMPARE(m_form->ButtonAzzeraErrori->Caption(), text(234));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("diagnosi.png"));
+}
+
+// Rows come in on top as their bits set, go when they clear, and a bit
+// without a text of its own names its byte and bit.
+void DiagnosiTest::faultListRefresh()
+{
+    setFaultByte(0, 0x05);
+    open();
+    QCOMPARE(rows(), (QList<int>{2, 0}));
+    QCOMPARE(m_form->FaultRow(2)->text(0), text(251));
+    QCOMPARE(m_form->FaultRow(2)->text(1), text(240));
+
+    setFaultByte(1, 0x01);
+    m_form->RefreshDiagnosis();
+    QCOMPARE(rows(), (QList<int>{8, 2, 0}));
+    setFaultByte(0, 0x01);
+    m_form->RefreshDiagnosis();
+    QCOMPARE(rows(), (QList<int>{8, 0}));
+
+    setFaultByte(3, 0x01);
+    setFaultByte(4, 0x80);
+    m_form->RefreshDiagnosis();
+    QCOMPARE(rows(), (QList<int>{39, 24, 8, 0}));
+    QCOMPARE(m_form->FaultRow(24)->text(0), text(1107).arg(3).arg(0));
+}
+
+// The injector rows name the injectors (remapped by cylinder count) and,
+// with the DTC notation of the moment the screen opened, their codes.
+void DiagnosiTest::injectorCaptions()
+{
+    m_dm->SetDtcNotationEnabled(true);
+    setFaultByte(0, 0x03);
+    QVERIFY(m_ecu.poke(32, 0, 0x05));
+    QVERIFY(m_ecu.poke(33, 0, 0x08));
+    open();
+    QCOMPARE(m_form->FaultRow(0)->text(0), QStringLiteral("P0201 P0203 - ") + text(249) + QStringLiteral(" (1, 3)"));
+    QCOMPARE(m_form->FaultRow(1)->text(0), text(250) + QStringLiteral(" (4)"));
+    // The notation is taken once per opening.
+    m_dm->SetDtcNotationEnabled(false);
+    QVERIFY(m_ecu.poke(32, 0, 0));
+    m_form->RefreshDiagnosis();
+    QCOMPARE(m_form->FaultRow(0)->text(0), text(249));
+    m_form.reset();
+    open();
+    QVERIFY(m_ecu.poke(32, 0, 0x01));
+    m_form->RefreshDiagnosis();
+    QCOMPARE(m_form->FaultRow(0)->text(0), text(249) + QStringLiteral(" (1)"));
+}
+
+// "Azzera errori": every fault byte written to zero, the start counter reset,
+// the list rebuilt, one beep, the ECU restarted (and reconnected).
+void DiagnosiTest::clearing()
+{
+    setFaultByte(0, 0x10);
+    setFaultByte(2, 0x02);
+    QVERIFY(m_ecu.poke(78, 0, 7));
+    open();
+    QCOMPARE(rows(), (QList<int>{17, 4}));
+    m_form->ButtonAzzeraErrori->setFocus();
+    QTest::keyClick(m_form->ButtonAzzeraErrori, Qt::Key_Space);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(m_ecu.peek(kFaultBytesCode, i), 0);
+    QCOMPARE(m_ecu.peek(78), 0);
+    QVERIFY(rows().isEmpty());
+    QCOMPARE(m_beeps, 1);
+    QVERIFY(m_ecu.link()->IsConnected());
+    QVERIFY(m_clock.sleptMs > 0);  // the restart's reconnection waited
+}
+
+// The enable box writes the default set of the edition when the user ticks
+// it (mouse or Enter), and zeros when it is cleared.
+void DiagnosiTest::enableBoxes()
+{
+    m_dm->SetGeneralFlag(11, false);
+    open();
+    QVERIFY(!m_form->CheckDiagnosi->isChecked());
+    QTest::mouseClick(m_form->CheckDiagnosi, Qt::LeftButton, {}, QPoint(8, m_form->CheckDiagnosi->height() / 2));
+    QVERIFY(m_form->CheckDiagnosi->isChecked());
+    QVERIFY(m_dm->GetGeneralFlag(11));
+    const bool wide = m_pers.IsPersFeatureEnabled(m_pers.GetPersCodeMask10000());
+    QVERIFY2(wide, "the default edition has the feature of mask 0x10000");
+    QCOMPARE(m_dm->GetDiagnosisByte(0, 2), 249);
+    QCOMPARE(m_dm->GetDiagnosisByte(1, 2), 25);
+    QCOMPARE(m_dm->GetDiagnosisAction(0, 0), 255);
+    QCOMPARE(m_dm->GetDiagnosisAction(0, 1), 16);
+    QCOMPARE(m_dm->GetDiagnosisAction(1, 1), 0);
+
+    m_form->CheckDiagnosi->setFocus();
+    QTest::keyClick(m_form->CheckDiagnosi, Qt::Key_Return);
+    QVERIFY(!m_form->CheckDiagnosi->isChecked());
+    QVERIFY(!m_dm->GetGeneralFlag(11));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(m_dm->GetDiagnosisByte(i, 2), 0);
+    QCOMPARE(m_dm->GetDiagnosisAction(0, 0), 0);
+    QCOMPARE(m_dm->GetDiagnosisAction(0, 1), 0);
+}
+
+// OFF on C sets bit 2 of parameter 172 and keeps the others; the indicators
+// follow the ECU; the gas injection time of C drops to zero while it is out.
+void DiagnosiTest::cutOutByMouse()
+{
+    QVERIFY(m_ecu.poke(172, 0, 0x01));
+    setFaultByte(0, 0x11);
+    QVERIFY(m_ecu.poke(32, 0, 0x02));
+    m_clock.advance(90000);  // warm, running on gas
+    open();
+    QVERIFY(m_form->PanelEsclusione->isVisible());
+    auto &c = m_form->GasRows[2];
+    QVERIFY(c.ImageOn->isVisible());
+    QVERIFY(m_form->GasRows[0].ImageOff->isVisible());
+    m_form->TimerTempiTimer();
+    QVERIFY(c.LabelTime->text() != QStringLiteral("0,00") && c.LabelTime->text() != QStringLiteral("0.00"));
+
+    click(c.ImageWhiteOff);
+    QCOMPARE(m_ecu.peek(172), 0x05);
+    QVERIFY(c.ImageOff->isVisible());
+    QVERIFY(!c.ImageOn->isVisible());
+    QCOMPARE(m_beeps, 1);
+    m_clock.advance(200);
+    m_form->TimerTempiTimer();
+    QVERIFY(c.LabelTime->text() == QStringLiteral("0,00") || c.LabelTime->text() == QStringLiteral("0.00"));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("diagnosi_cutout.png"));
+
+    click(c.ImageWhiteOn);
+    QCOMPARE(m_ecu.peek(172), 0x01);
+    QVERIFY(c.ImageOn->isVisible());
+    m_clock.advance(200);
+    m_form->TimerTempiTimer();
+    QVERIFY(c.LabelTime->text() != QStringLiteral("0,00") && c.LabelTime->text() != QStringLiteral("0.00"));
+    QVERIFY(m_form->TimerTempi->isActive());
+
+    // Positions of a four-cylinder ECU: A-D shown, E-L hidden in both panels.
+    QVERIFY(m_form->PetrolRows[3].LabelInj->isVisible());
+    QVERIFY(!m_form->PetrolRows[4].LabelInj->isVisible());
+    QVERIFY(!m_form->GasRows[9].ImageWhiteOn->isVisible());
+}
+
+// h:mm from the ECU's counters; a missing counter hides the panel; the reset
+// asks first and No writes nothing.
+void DiagnosiTest::operatingTimes()
+{
+    QVERIFY(m_ecu.poke(59, 0, 6));  // 120 minutes of gas
+    QVERIFY(m_ecu.poke(60, 0, 3));  // 60 minutes of petrol
+    open();
+    QVERIFY(m_form->PanelTempi->isVisible());
+    QVERIFY(m_form->ButtonAzzeraTempi->isVisible());
+    QVERIFY(m_form->LabelTGas->text().startsWith(QLatin1String("2:")));
+    QVERIFY(m_form->LabelTBenz->text().startsWith(QLatin1String("1:")));
+
+    m_dialogs.queueAnswer(qev::BtnNo);
+    click(m_form->ButtonAzzeraTempi);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, text(241));
+    QCOMPARE(m_ecu.peek(59), 6);
+    m_dialogs.queueAnswer(qev::BtnYes);
+    click(m_form->ButtonAzzeraTempi);
+    QCOMPARE(m_ecu.peek(59), 0);
+    QCOMPARE(m_ecu.peek(60), 0);
+    QCOMPARE(m_form->LabelTGas->text(), QStringLiteral("0:00"));
+
+    // 0xFFFF from a connected ECU, or the counter absent: no panel.
+    m_form.reset();
+    QVERIFY(m_ecu.poke(60, 0, 0xFFFF));
+    open();
+    QVERIFY(!m_form->PanelTempi->isVisible());
+    QVERIFY(!m_form->ButtonAzzeraTempi->isVisible());
+    m_form.reset();
+    QVERIFY(m_ecu.poke(60, 0, 0));
+    QVERIFY(m_ecu.setSwitch("absent", "60"));
+    open();
+    QVERIFY(!m_form->PanelTempi->isVisible());
+}
+
+// Offline: "0,00" under every present position, the indicators hidden, and
+// the injection-time timer reads once and stays still.
+void DiagnosiTest::injectionTimesOffline()
+{
+    open();
+    m_ecu.link()->Disconnect();
+    m_form->RefreshDiagnosis();
+    m_form->TimerTempi->start();
+    m_form->TimerTempiTimer();
+    QVERIFY(!m_form->TimerTempi->isActive());
+    const QString zero = diagnosi::InjectionTimeText(0xFFFF, 2560);
+    for (int n = 0; n < 4; ++n) {
+        QCOMPARE(m_form->GasRows[size_t(n)].LabelTime->text(), zero);
+        QVERIFY(m_form->GasRows[size_t(n)].LabelTime->isVisible());
+        QVERIFY(!m_form->GasRows[size_t(n)].ImageOn->isVisible());
+        QVERIFY(!m_form->PetrolRows[size_t(n)].ImageOk->isVisible());
+    }
+    QVERIFY(!m_form->GasRows[4].LabelTime->isVisible());
+    // The keep-alive does nothing without a connection.
+    m_form->TimerTimer();
+    QVERIFY(!m_form->TimerTempi->isActive());
+}
+
+// The fuel picture switches between gas and petrol (flags 5 and 4 with their
+// waits); offline it does nothing and the petrol picture shows "no entry".
+void DiagnosiTest::fuelSwitch()
+{
+    m_clock.advance(90000);
+    open();
+    QVERIFY(m_form->ImageGasFuel2->isVisible());
+    const qint64 slept = m_clock.sleptMs;
+    click(m_form->ImageGasFuel2);
+    QCOMPARE(m_clock.sleptMs - slept, 1500);
+    QVERIFY(!m_dialogs.busy());
+    QVERIFY(m_form->PanelFuel->isEnabled());
+    // Flag 5 now asks for petrol; the ECU follows within its changeover.
+    QVERIFY(!((m_ecu.peek(3, 0) >> 12) & 1));
+    QVERIFY(!((m_ecu.peek(3, 0) >> 11) & 1));
+    m_clock.advance(3000);
+    m_form->RefreshDiagnosis();
+    QVERIFY(m_form->ImagePetrolFuel2->isVisible());
+    click(m_form->ImagePetrolFuel2);
+    QVERIFY((m_ecu.peek(3, 0) >> 12) & 1);
+
+    m_ecu.link()->Disconnect();
+    const qint64 before = m_clock.sleptMs;
+    const int32_t flags = m_ecu.peek(3, 0);
+    m_form->ImagePetrolFuel2->show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(m_form->ImagePetrolFuel2, &enter);
+    QCOMPARE(m_form->ImagePetrolFuel2->cursor().shape(), Qt::ForbiddenCursor);
+    click(m_form->ImagePetrolFuel2);
+    QCOMPARE(m_clock.sleptMs, before);
+    QCOMPARE(m_ecu.peek(3, 0), flags);
+}
+
+// F12 reaches the chart when there is one; the keep-alive's refresh restarts
+// the injection times that a failed read had stopped.
+void DiagnosiTest::markerKeyAndKeepAlive()
+{
+    open();
+    QApplication::setActiveWindow(m_form.get());
+    QTest::keyClick(m_form.get(), Qt::Key_F12);  // no chart: nothing
+    TMarkerChart chart;
+    SetScopeChart(&chart);
+    m_form->ButtonExit->setFocus();
+    QTest::keyClick(m_form->ButtonExit, Qt::Key_F12);
+    QCOMPARE(chart.markers, 1);
+
+    QVERIFY(!m_form->TimerTempi->isActive());
+    setFaultByte(0, 0x40);
+    m_form->TimerTimer();
+    QVERIFY(m_form->TimerTempi->isActive());
+    QVERIFY(m_form->Timer->isActive());
+    QCOMPARE(rows(), (QList<int>{6}));
+}
+
+void DiagnosiTest::closeGivesThePollBack()
+{
+    open();
+    m_form->Timer->start();
+    click(m_form->ButtonExit);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_form->Timer->isActive());
+    QVERIFY(!m_form->TimerTempi->isActive());
+    QCOMPARE(m_dm->PollDescriptor(), m_dm->IdentificationDescriptor());
+    QVERIFY(m_dm->IsTimerIOEnabled());
+    QCOMPARE(m_closed, 1);
+    // A tick that was already queued does nothing after the close.
+    m_form->TimerTempiTimer();
+    QVERIFY(!m_form->TimerTempi->isActive());
+}
+
+QTEST_MAIN(DiagnosiTest)
+#include "diagnosi_qtest.moc"

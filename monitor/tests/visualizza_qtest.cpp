@@ -1,0 +1,258 @@
+// The live view against the simulated ECU (offscreen, fake clock): a tick
+// fills the labels; pressures in psi; one lambda bank and two; the OBD info
+// blinking every sixth tick; the fault icon read on the 20th tick; the fuel
+// switch by mouse and offline; the close that gives the link poll back.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "DiagnosiRules.h"
+#include "Dialogs.h"
+#include "EditionFixture.h"
+#include "Grab.h"
+#include "LibraryLoader.h"
+#include "MeasureUnit.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevPacketData.h"
+#include "SimulatedEcu.h"
+#include "Translator.h"
+#include "iodata.h"
+#include "visualizza.h"
+
+class VisualizzaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void tickFillsTheLabels();
+    void psiAndFahrenheit();
+    void secondBank();
+    void obdInfoBlinksAndFaultIcon();
+    void fuelSwitch();
+    void closeGivesThePollBack();
+
+private:
+    void open(int mode = 0)
+    {
+        m_form = std::make_unique<TFormVisualizza>(*m_dm, mode, &m_dialogs);
+        m_form->OnClosed = [this] { ++m_closed; };
+        m_form->show();
+        m_form->Timer->stop();  // the tests tick by hand
+    }
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            m_clock.advance(50);
+            m_form->TimerTimer();
+        }
+    }
+    QString text(int id) const { return m_dm->Translator()->GetString(id); }
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    qev::ScriptedDialogs m_dialogs;
+    std::unique_ptr<TStreamDati> m_dm;
+    std::unique_ptr<TFormVisualizza> m_form;
+    qevtest::SimulatedEcu m_ecu;
+    int m_closed = 0;
+};
+
+void VisualizzaTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qputenv("HOME", m_settings.path().toUtf8());
+}
+
+void VisualizzaTest::init()
+{
+    m_closed = 0;
+    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    QVERIFY(m_dm->IdentifyEcu());
+    for (const auto &[code, index] : {std::pair{3, 0}, {3, 1}, {4, 0}, {21, 0}, {52, 0}, {121, 0}})
+        QVERIFY(m_dm->SetRawValue(code, index, m_ecu.peek(code, index)));
+    m_dm->SetPressureUnitUser(muBar);
+    m_dm->SetTemperatureUnitUser(muCelsius);
+}
+
+void VisualizzaTest::cleanup()
+{
+    m_form.reset();
+    m_ecu.release();
+    m_dm.reset();
+}
+
+// A running engine: rpm, times, pressures, battery and thermometers are
+// filled; the needle follows the rpm and is not redrawn while it stands.
+void VisualizzaTest::tickFillsTheLabels()
+{
+    m_clock.advance(90000);
+    open();
+    QCOMPARE(m_dm->PollDescriptor(), 1u);
+    QVERIFY(!m_dm->IsTimerIOEnabled());
+    tick();
+    QVERIFY(m_form->Rpm > 300);
+    QCOMPARE(m_form->LabelGiri->text(), QString::number(m_form->Rpm));
+    QCOMPARE(m_form->NeedleDraws, 1);
+    QVERIFY(m_form->LabTIniez->text() != QStringLiteral("0"));
+    QCOMPARE(m_form->LabTIniez->text(), diagnosi::FormatFixed(m_dm->TInj->GetUserValue(), 4, 2));
+    QCOMPARE(m_form->LabMap->text(), diagnosi::FormatFixed(m_dm->ValoreMap->GetUserValue(), 3, 2));
+    QVERIFY(m_form->LabTRid->text().endsWith(text(113)));
+    // The thermometer column from its bottom, the label held at 110.
+    const int bottom = m_form->ShapeTRid->geometry().bottom();
+    m_form->ShowReducerTemperature(50);
+    QCOMPARE(m_form->ShapeTRid->height(), m_form->FullThermometerHeight / 2);
+    QCOMPARE(m_form->ShapeTRid->geometry().bottom(), bottom);
+    QCOMPARE(m_form->LabTRid->text(), QStringLiteral("50") + text(113));
+    m_form->ShowReducerTemperature(120);
+    QCOMPARE(m_form->ShapeTRid->height(), m_form->FullThermometerHeight);
+    QCOMPARE(m_form->LabTRid->text(), QStringLiteral("110") + text(113));
+    m_form->ShowGasTemperature(-5);
+    QCOMPARE(m_form->ShapeTGas->height(), 0);
+    QVERIFY(m_form->ImageGasFuel->isVisible());
+    // The same rpm, no repaint: the needle stays as drawn.
+    m_ecu.sim()->SetEngineMode(ecu::kEngineIdle);
+    tick(3);
+    const int draws = m_form->NeedleDraws;
+    m_form->RepaintFlag = false;
+    const int rpm = m_form->Rpm;
+    m_form->TimerTimer();
+    if (m_form->Rpm == rpm)
+        QCOMPARE(m_form->NeedleDraws, draws);
+    m_form->FormPaint();
+    m_form->TimerTimer();
+    QVERIFY(m_form->NeedleDraws > draws);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("visualizza.png"));
+}
+
+// psi: both pressures converted (the manifold from its own item); Fahrenheit:
+// the converted temperature with its suffix and the Fahrenheit pictures.
+void VisualizzaTest::psiAndFahrenheit()
+{
+    m_dm->SetPressureUnitUser(muPsi);
+    m_dm->SetTemperatureUnitUser(muFahrenheit);
+    m_clock.advance(90000);
+    open();
+    tick();
+    QCOMPARE(m_form->LabelUnitaPressione->text(), text(1032));
+    QCOMPARE(m_form->LabPressione->text(),
+             diagnosi::FormatFixed(ConvertMeasureUnit(muBar, muPsi, m_dm->ValorePressione->GetUserValue(), 0.001), 3, 2));
+    QCOMPARE(m_form->LabMap->text(),
+             diagnosi::FormatFixed(ConvertMeasureUnit(muBar, muPsi, m_dm->ValorePressioneColl->GetUserValue(), 0.001), 3,
+                                   2));
+    QVERIFY(m_form->LabTRid->text().endsWith(text(1031)));
+    QVERIFY(m_form->ImageTRidFahrenheit->isVisible());
+    QVERIFY(!m_form->ImageTRid->isVisible());
+    qevtest::saveGrab(m_form.get(), QStringLiteral("visualizza_psi_fahrenheit.png"));
+}
+
+// One bank: the bank-2 labels hidden and bank 1 in their place; two banks:
+// both shown, except the lambda-2 bar of models 50, 79 and 88.
+void VisualizzaTest::secondBank()
+{
+    // The default ECU has one bank (bit 2 of Flag1 set).
+    QVERIFY(!m_dm->HasSecondLambdaProbe());
+    open();
+    QVERIFY(!m_form->LabTIniez2->isVisible());
+    QVERIFY(!m_form->ImageTInjGas->isVisible());
+    QCOMPARE(m_form->LabTIniez->x(), m_form->LabTIniez2->x());
+    m_form.reset();
+
+    const struct {
+        int model;
+        bool lambda2;
+    } cases[] = {{55, true}, {50, false}, {79, false}, {88, false}};
+    QVERIFY(m_dm->SetRawValue(3, 0, m_ecu.peek(3, 0) & ~0x04));
+    QVERIFY(m_dm->HasSecondLambdaProbe());
+    for (const auto &c : cases) {
+        QVERIFY(m_ecu.setSwitch("model", QString::number(c.model)));
+        QVERIFY(m_dm->IdentifyEcu());
+        open();
+        QVERIFY(m_form->LabTIniez2->isVisible());
+        QVERIFY(m_form->LabTIniezBenz2->isVisible());
+        QCOMPARE(m_form->LabTIniez->x(), m_form->ImageTInjGas->x() + 2);
+        QCOMPARE(m_form->ImageLambda2->isVisible(), c.lambda2);
+        QCOMPARE(m_form->LabLambda2->isVisible(), c.lambda2);
+        tick();
+        QCOMPARE(m_form->LabTIniez2->text(), diagnosi::FormatFixed(m_dm->TInj2->GetUserValue(), 3, 2));
+        m_form.reset();
+    }
+}
+
+// Packet 8 byte 10 = 1 (found, not ready): the info icon toggles on every
+// sixth tick. A fault raised in the ECU shows its icon on the 20th tick only.
+void VisualizzaTest::obdInfoBlinksAndFaultIcon()
+{
+    QVERIFY(m_ecu.setSwitch("packet_byte", "8:10:1"));
+    open();
+    QList<bool> shown;
+    for (int i = 1; i <= 12; ++i) {
+        tick();
+        shown.append(m_form->ImageObdInfo->isVisible());
+    }
+    // Toggles at ticks 6 and 12.
+    QCOMPARE(shown[4], shown[0]);
+    QVERIFY(shown[5] != shown[4]);
+    QCOMPARE(shown[10], shown[5]);
+    QVERIFY(shown[11] != shown[10]);
+    QVERIFY(!m_form->ImageObdOk->isVisible());
+
+    QCOMPARE(m_form->TickCounter, 12);
+    m_ecu.sim()->RaiseFault(0, 4);
+    tick(7);
+    QVERIFY(!m_form->ImageError->isVisible());
+    tick();  // the 20th
+    QVERIFY(m_form->ImageError->isVisible());
+}
+
+// The fuel picture switches by mouse; offline nothing is written and nothing waits.
+void VisualizzaTest::fuelSwitch()
+{
+    m_clock.advance(90000);
+    open();
+    tick();
+    QVERIFY(m_form->ImageGasFuel->isVisible());
+    const qint64 slept = m_clock.sleptMs;
+    QTest::mouseClick(m_form->ImageGasFuel, Qt::LeftButton, {}, m_form->ImageGasFuel->rect().center());
+    QCOMPARE(m_clock.sleptMs - slept, 1500);
+    QVERIFY(!((m_ecu.peek(3, 0) >> 12) & 1));  // flag 5: petrol
+    m_clock.advance(3000);
+    tick();
+    QVERIFY(m_form->ImagePetrolFuel->isVisible());
+
+    m_ecu.link()->Disconnect();
+    m_dm->ClearModified();
+    const int32_t flags = m_dm->RawValue(3, 0);
+    const qint64 before = m_clock.sleptMs;
+    QTest::mouseClick(m_form->ImagePetrolFuel, Qt::LeftButton, {}, m_form->ImagePetrolFuel->rect().center());
+    QCOMPARE(m_clock.sleptMs, before);
+    QCOMPARE(m_dm->RawValue(3, 0), flags);
+    QVERIFY(!m_dm->IsModified());
+}
+
+void VisualizzaTest::closeGivesThePollBack()
+{
+    open();
+    m_form->Timer->start();
+    QTest::mouseClick(m_form->ButtonExit, Qt::LeftButton, {}, m_form->ButtonExit->rect().center());
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_form->Timer->isActive());
+    QCOMPARE(m_dm->PollDescriptor(), m_dm->IdentificationDescriptor());
+    QVERIFY(m_dm->IsTimerIOEnabled());
+    QCOMPARE(m_closed, 1);
+    m_form->TimerTimer();  // a queued tick after the close does nothing
+    QVERIFY(!m_form->Timer->isActive());
+}
+
+QTEST_MAIN(VisualizzaTest)
+#include "visualizza_qtest.moc"
