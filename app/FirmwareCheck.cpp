@@ -1,6 +1,7 @@
 // The checks of a firmware file and the codes of the write's results.
 #include "FirmwareCheck.h"
 
+#include "EcuModels.h"
 #include "FirmwareHeader.h"
 
 int BootModel(const ecu::BootIdentification &record)
@@ -13,30 +14,10 @@ bool CheckFirmwareExtension(const QString &extension, const ecu::BootIdentificat
                             const std::function<QByteArray(int model)> &progExt)
 {
     const int model = BootModel(record);
-    int extModel = 0;
-    switch (model) {
-    case 30:
-    case 50:
-    case 80:
-        extModel = 30;
-        break;
-    case 31:
-    case 37:
-    case 38:
-    case 53:
-    case 54:
-    case 55:
-    case 56:
-    case 79:
-    case 88:
-    case 93:
-    case 94:
-    case 99:
-        extModel = model;
-        break;
-    default:
+    const TEcuModel *m = model >= 0 && model <= 255 ? FindEcuModel(EcuModelCode(model)) : nullptr;
+    if (!m)
         return false;
-    }
+    const int extModel = m->FirmwareModel;
     const QString expected = QLatin1Char('.') + QString::fromLatin1(progExt(extModel));
     return extension == expected;
 }
@@ -107,18 +88,6 @@ QString ReprogramResultCode(int32_t result)
 
 int FirmwareFilterIndex(int model)
 {
-    switch (model) {
-    case 31:
-    case 53:
-    case 56:
-    case 94:
-    case 99:
-        return 2;
-    case 37:
-        return 3;
-    case 38:
-        return 4;
-    default:
-        return 1;
-    }
+    const TEcuModel *m = model >= 0 && model <= 255 ? FindEcuModel(EcuModelCode(model)) : nullptr;
+    return m ? m->FirmwareFilterIndex : kFallbackFirmwareFilterIndex;
 }

@@ -22,11 +22,8 @@ public:
     const QString &Folder() const { return m_folder; }
     const QList<TUserAuthenticationData> &Users() const { return m_users; }
 
-    // Clears `ini` and fills it from the container `fileName`. False, with
-    // `ini` empty, when the file is missing or unreadable or is not a container.
+    // The encrypted INI operations of data/ (EncryptedIni.h).
     static bool LoadEncryptedIni(const QString &fileName, TQevIniFile &ini, QString *error = nullptr);
-    // Writes `ini` as a container to `fileName` (created when missing) through
-    // a temporary file renamed over it; false leaves the old file as it was.
     static bool SaveEncryptedIni(const QString &fileName, const TQevIniFile &ini, QString *error = nullptr);
     // Reads the users of the file, one per section in file order; a missing
     // key reads "NULL". Returns the load's result.

@@ -16,8 +16,10 @@
 #include <QSystemTrayIcon>
 
 #include "ButtonImage.h"
+#include "ScopeChart.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EditionFeatures.h"
 #include "Logging.h"
 #include "PanelImage.h"
 #include "PersPictures.h"
@@ -34,7 +36,6 @@
 namespace {
 
 constexpr uint32_t kBackColor = 13421772;  // 0x00CCCCCC
-constexpr uint32_t kEditionsFeature = 0x800000;
 
 QColor winColor(uint32_t bgr) { return QColor::fromRgb(qev::winColorToRgb(bgr)); }
 
@@ -98,9 +99,9 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     setWindowTitle(m_appTitle);
 
     // 7. Edition menus and actions.
-    MenuSN->menuAction()->setVisible(Feature(0x200));
+    MenuSN->menuAction()->setVisible(Feature(feature::kSerialNumberMenu));
     MenuSelUnitaMisura->menuAction()->setVisible(!EditionIs(35));
-    MenuCodiciDiagnosi->setVisible(Feature(0x1000));
+    MenuCodiciDiagnosi->setVisible(Feature(feature::kDiagnosisCodesMenu));
     MenuCodiciDiagnosi->setChecked(m_dm.DtcNotationEnabled());
     MenuFirmware->menuAction()->setVisible(true);
     MenuSoftware->menuAction()->setVisible(true);
@@ -152,7 +153,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     }
 
     // 15. Manuals.
-    if (Feature(0x100)) {
+    if (Feature(feature::kNoManuals)) {
         MenuManuals->setVisible(false);
         N10->setVisible(false);
     }
@@ -160,6 +161,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
 
 TFormMain::~TFormMain()
 {
+    SetScopeChartObserver(nullptr);
     if (ecu::EcuLink *link = Link())
         link->SetNotifyWindow(ecu::NotifyTarget{});
     delete m_splash;
@@ -175,7 +177,7 @@ bool TFormMain::Feature(uint32_t mask) const { return m_pers.IsPersFeatureEnable
 
 bool TFormMain::EditionIs(int subCliCode) const
 {
-    return Feature(kEditionsFeature) && m_pers.GetSubCliCode() == subCliCode;
+    return Feature(feature::kEditions) && m_pers.GetSubCliCode() == subCliCode;
 }
 
 TButtonImage *TFormMain::NewButton(const char *name, int x, int y, const QString &caption, int captionLeft)
@@ -288,8 +290,16 @@ void TFormMain::BuildComponents()
 
     FormPopupMenu = new QMenu(this);
     FormPopupMenu->setObjectName(QStringLiteral("FormPopupMenu"));
-    TrayIcon = new QSystemTrayIcon(this);  // shown and hidden by the chart window
+    // Shown while a chart window exists; a click minimises or restores it.
+    TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setIcon(LoadPersIcon(m_pers));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayIconClick();
+    });
+    SetScopeChartObserver([this](IScopeChart *chart) { TrayIcon->setVisible(chart != nullptr); });
+    TrayIcon->setVisible(ScopeChart() != nullptr);
 }
 
 QAction *TFormMain::NewAction(const char *name, const QString &caption, void (TFormMain::*slot)())
@@ -545,7 +555,11 @@ void TFormMain::ApplySkin()
     }
 }
 
-int TFormMain::ClampZoom(int zoom) { return std::clamp(zoom, ZoomMin, ZoomMax); }
+// A stored zoom of 0 or less is none at all: the default look.
+int TFormMain::ClampZoom(int zoom)
+{
+    return zoom <= 0 ? 100 : std::clamp(zoom, ZoomMin, ZoomMax);
+}
 
 void TFormMain::ApplyZoom()
 {

@@ -32,6 +32,7 @@ class TStreamDati;
 
 namespace ecu {
 class EcuLink;
+struct BootIdentification;
 }
 namespace qev {
 class IClock;
@@ -196,6 +197,9 @@ public:
     bool LacksParameter230();
     // The texts of the status panels, as they are shown.
     static QString FirmwareText(const QString &label, int major, int minor);
+    // Added to the reprogramming's success message when the operating-time
+    // counters could not be written back.
+    static QString HoursNotRestoredText();
     QString InjectorCodeLine();
     // Zoom as the window applies it: 50..200, 100 for anything unreadable.
     static int ClampZoom(int zoom);
@@ -252,6 +256,8 @@ public slots:
     void ActionDisconnettiExecute();
     void ActionEsciExecute();
     void ActionAddMarkerExecute();
+    // The notification-area icon: the chart window minimised or restored.
+    void TrayIconClick();
     void FormShow();
     void FormResize();
     bool FormCloseQuery();
@@ -312,6 +318,15 @@ private:
     TFormAttesa *NewWaitDialog(int clip, const QString &label, const QString &suffix);
     void CloseWaitDialog(TFormAttesa *&dialog);
     void ApplyBlankEcuSettings(int flag1);
+    // The steps of the reprogramming (MainProgram.cpp).
+    struct TProgramKept;
+    QString FirmwareDialogFilter(int *filterIndex);
+    bool CheckFirmwareFileFitsBoot(const QString &fileName, ecu::BootIdentification &boot);
+    bool ReadValuesKeptAcrossProgramming(const ecu::BootIdentification &boot, TProgramKept &kept);
+    QByteArray LoadFirmwareImage(const QString &fileName, const ecu::BootIdentification &boot, QString *failure);
+    int32_t WriteFirmware(const QByteArray &image, TFormAttesa *wait, const TProgramKept &kept);
+    bool ReconnectAfterProgramming(TFormAttesa *wait, QString *failure);
+    bool RestoreAfterProgramming(const TProgramKept &kept);
 
     TStreamDati &m_dm;
     TPersonalisation &m_pers;
@@ -326,4 +341,5 @@ private:
     QString m_pdfFilter;
     QString m_configExt;
     QString m_configFilter;
+    int m_messagesShown = 0;  // message boxes of ShowMessage so far
 };

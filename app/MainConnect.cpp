@@ -16,6 +16,8 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
+#include "EcuModels.h"
+#include "EditionFeatures.h"
 #include "Logging.h"
 #include "Main.h"
 #include "PanelImage.h"
@@ -29,10 +31,6 @@ namespace {
 
 constexpr int kOfflineModel = 55;
 constexpr int kReconnectTimeoutMs = 20000;
-constexpr uint32_t kAllGroups = 0x7FFFFFFF;
-constexpr uint32_t kOpsLoadDefault = 0x01;
-constexpr uint32_t kOpsReadEcu = 0x02;
-constexpr uint32_t kOpsWriteEcuClearFirstStart = 0x28;
 constexpr uint32_t kTwoWords = 0x2300;
 
 // Switches the data module's link timer off for one action and puts its
@@ -99,7 +97,7 @@ void TFormMain::OfflineDefaultLoad()
     const int id = m_pers.GetResourceId(kOfflineModel, m_pers.GetDefFuelType(prog), 0, m_pers.GetDefInjType(prog, 0),
                                         m_pers.GetCliCode(), m_pers.GetSubCliCode());
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(kOpsLoadDefault, QString(), id, kAllGroups, false);
+    engine.TransferConfiguration(TransferLoad, QString(), id, GroupAll, false);
 }
 
 // The offline ending of a refused connect: the offline identity, the
@@ -134,31 +132,16 @@ uint8_t TFormMain::GetEnabledEcuModel()
 {
     const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
     const int model = id.modelCode == 3 ? id.secondModelCode : id.modelCode;
-    if (Feature(0x2000) && !LacksParameter230())
+    if (Feature(feature::kModelGateByParameter230) && !LacksParameter230())
         return 0;
-    if (Feature(0x2000) && m_pers.GetSubCliCode() == 6)
+    if (Feature(feature::kModelGateByParameter230) && m_pers.GetSubCliCode() == 6)
         return model == 50 ? uint8_t(model) : 0;
-    switch (model) {
-    case 30:
-    case 80:
-    case 54:
-    case 50:
-    case 55:
-    case 79:
-    case 88:
-    case 93:
-    case 31:
-    case 53:
-    case 56:
-    case 94:
-    case 99:
-        return uint8_t(model);
-    case 37:
-    case 38:
-        return m_pers.QueryPersFeatureSet() ? uint8_t(model) : 0;
-    default:
+    const TEcuModel *entry = FindEcuModel(EcuModelCode(model));
+    if (!entry)
         return 0;
-    }
+    if (entry->Offer == TModelOffer::WithFeatureSet && !m_pers.QueryPersFeatureSet())
+        return 0;
+    return uint8_t(model);
 }
 
 bool TFormMain::CheckSoftwareVersion()
@@ -198,7 +181,7 @@ void TFormMain::ApplyBlankEcuSettings(int flag1)
         m_dm.SetParamValue(52, 10);
     if (model == 31 || model == 38 || model == 56 || model == 94) {
         m_dm.SetParamValue(52, 6);
-        if (Feature(0x8000)) {
+        if (Feature(feature::kPressDiffPreset)) {
             static constexpr std::array<double, 15> bars{0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4,
                                                          1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1};
             static constexpr std::array<double, 15> percents{44.5, 40.2, 35.8, 31.5, 27.2,  23.0,  19.0, 14.7,
@@ -265,7 +248,7 @@ void TFormMain::ActionConnettiExecute()
     }
     // 4. An ECU without a usable application.
     if (!link->IsApplicationPresent()) {
-        if (!Feature(0x80000)) {
+        if (!Feature(feature::kBlankEcuSetup)) {
             OfflineRoad(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
             timer.Restore();
             ActionProgrammaExecute();
@@ -340,7 +323,7 @@ void TFormMain::ActionConnettiExecute()
         m_dm.SetLoadWithoutEcuWrite(true);
     {
         TTransferEngine engine(m_dm);
-        engine.TransferConfiguration(kOpsLoadDefault, QString(), resourceId, kAllGroups, false);
+        engine.TransferConfiguration(TransferLoad, QString(), resourceId, GroupAll, false);
     }
     m_dm.SetLoadWithoutEcuWrite(false);
     // 12. Write the default into an ECU that asks for it, else read the ECU.
@@ -349,13 +332,13 @@ void TFormMain::ActionConnettiExecute()
         wait->repaint();
         ApplyBlankEcuSettings(flags[0]);
         TTransferEngine engine(m_dm);
-        if (!engine.TransferConfiguration(kOpsWriteEcuClearFirstStart, QString(), 0, kAllGroups, true))
+        if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true))
             ShowCodedError(noEcu);
     } else {
         wait->Label->setText(MainTexts.Text(45));
         wait->repaint();
         TTransferEngine engine(m_dm);
-        engine.TransferConfiguration(kOpsReadEcu, QString(), 0, kAllGroups, true);
+        engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true);
     }
     // 13. Ending.
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
@@ -364,7 +347,7 @@ void TFormMain::ActionConnettiExecute()
     CloseWaitDialog(wait);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
-    if (Feature(0x100) && m_dm.GetEcuModelCode() == 56)
+    if (Feature(feature::kTwoLambdaProbesOnModel56) && m_dm.GetEcuModelCode() == 56)
         m_dm.SetLambdaProbeCount(2);
     m_dm.SetKDiffMapFileDiffers(false);
     m_dm.SetPetrolMapFileDiffers(false);

@@ -10,18 +10,11 @@
 #include "Personalisation.h"
 #include "File.h"
 #include "Main.h"
+#include "ScopeChart.h"
 #include "TransferEngine.h"
 #include "Translator.h"
 #include "Windows1252.h"
 #include "iodata.h"
-
-namespace {
-
-constexpr uint32_t kAllGroups = 0x7FFFFFFF;
-constexpr uint32_t kOpSaveFile = 0x004;
-constexpr uint32_t kOpCommandScript = 0x100;
-
-}  // namespace
 
 void TFormMain::ActionSalvaExecute()
 {
@@ -33,14 +26,15 @@ void TFormMain::ActionSalvaExecute()
         return;
     m_dialogs->setBusyCursor(true);
     TFormAttesa *wait = NewWaitDialog(10000, MainTexts.Text(47), MainTexts.Text(52));
-    // The configuration takes the file's name, without its real extension.
+    // The configuration takes the file's name, without its real extension,
+    // once the save has succeeded.
     const QByteArray name = qev::toWindows1252(QFileInfo(file).completeBaseName());
-    m_dm.SetConfigurationName(name);
-    m_dm.SetVehicleText(1, name);
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(kOpSaveFile, file, 0, kAllGroups, true);
+    engine.SaveNamed(file, name, true);
     CloseWaitDialog(wait);
     m_dialogs->setBusyCursor(false);
+    const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
+    PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
     RefreshConfigurationInfo();
 }
 
@@ -55,7 +49,7 @@ void TFormMain::ActionFileEhcfExecute()
     m_dialogs->setBusyCursor(true);
     TFormAttesa *wait = NewWaitDialog(10000, MainTexts.Text(47), MainTexts.Text(52));
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(kOpCommandScript, file, 0, kAllGroups, true);
+    engine.TransferConfiguration(TransferScriptExport, file, 0, GroupAll, true);
     CloseWaitDialog(wait);
     m_dialogs->setBusyCursor(false);
 }
@@ -71,10 +65,16 @@ void TFormMain::runFileDialog(int mode)
     TFormFileHost host;
     host.mainWindow = this;
     host.refreshConfigurationInfo = [this] { RefreshConfigurationInfo(); };
+    host.requestMarker = [] {
+        if (IScopeChart *chart = ScopeChart())
+            chart->RequestMarker();
+    };
     bool opened = true;
     setEnabled(false);
     TFormFile::Run(this, mode, DataFolder, m_dm, host, &opened);
     setEnabled(true);
+    raise();
+    activateWindow();
     if (mode == TFormFile::ModeLoad && !opened)
         ShowMessage(MainTexts.Text(70), windowTitle(), int(qev::MsgIcon::Warning), qev::BtnOk);
     RefreshConfigurationInfo();
@@ -116,7 +116,7 @@ void TFormMain::ActionResetDaPcExecute()
     const int id = m_pers.GetResourceId(kOfflineModel, m_dm.GetGeneralFlag(1) ? 1 : 0, m_dm.GetGeneralFlag(18) ? 1 : 0,
                                         m_pers.GetDefInjType(prog, 0), m_pers.GetCliCode(), m_pers.GetSubCliCode());
     TTransferEngine engine(m_dm);
-    engine.TransferConfiguration(0x001, QString(), id, kAllGroups, false);
+    engine.TransferConfiguration(TransferLoad, QString(), id, GroupAll, false);
     PanelConfig->SetCaption(ConfigPanelText());
     PanelGplCng->SetCaption(FuelPanelText());
     m_dialogs->setBusyCursor(false);

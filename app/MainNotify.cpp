@@ -97,6 +97,7 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
         PanelFirmware->SetCaption(MainTexts.Text(28) + QStringLiteral(": 0.00"));
         SetLinkActions(false);
         RefreshEcuInfoItems();
+        RefreshServiceIcon();  // offline the reprogramming button is always offered
         break;
     case qev::NotifyLinkUp: {
         SetEcuPanel(true);
@@ -104,13 +105,17 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
         PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
         SetLinkActions(true);
         RefreshEcuInfoItems();
+        RefreshServiceIcon();
         break;
     }
     case qev::NotifyConfigName:
         PanelConfig->SetCaption(ConfigPanelText());
         break;
     case qev::NotifyRunConnect:
-        ActionConnetti->trigger();
+        // The connect road itself: the action is disabled while the link is
+        // up, and a trigger would be ignored. The road starts by closing the
+        // link, so it runs whether or not the link still counts as up.
+        ActionConnettiExecute();
         break;
     case qev::NotifyRunSave:
         ActionSalvaExecute();

@@ -17,10 +17,13 @@
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EcuModels.h"
+#include "EditionFeatures.h"
 #include "LoginManagementForm.h"
 #include "LoginUtility.h"
 #include "Logging.h"
 #include "Main.h"
+#include "ScopeChart.h"
 #include "PersPictures.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -37,6 +40,7 @@ const QString kZoom = QStringLiteral("Zoom");
 
 int TFormMain::ShowMessage(const QString &text, const QString &caption, int icon, int buttons)
 {
+    ++m_messagesShown;
     if (!m_dialogs) {
         qCWarning(lcUi) << "message:" << text;
         return qev::BtnOk;
@@ -56,7 +60,7 @@ void TFormMain::showEvent(QShowEvent *e)
 void TFormMain::FormShow()
 {
     // 1-2. Dialog folders and the manuals filter.
-    m_pdfFilter = (Feature(0x800000) && m_pers.GetSubCliCode() == 18)
+    m_pdfFilter = (Feature(feature::kEditions) && m_pers.GetSubCliCode() == 18)
                       ? QStringLiteral("Instructions files (VIDOVEVERIZ*.pdf)")
                       : QStringLiteral("Manuali (*.pdf)");
     // 3-4. Language menus and the stored language (which translates every text).
@@ -66,7 +70,7 @@ void TFormMain::FormShow()
     setWindowTitle(m_appTitle);
     repaint();
     // 6. Splash: fade in and hold unless the edition skips it; closed in every case.
-    if (m_splash && !m_quietFirstShow && !Feature(0x4000000))
+    if (m_splash && !m_quietFirstShow && !Feature(feature::kNoSplash))
         m_splash->FadeInAndHold(*m_clock);
     CloseSplash();
     // 7. Normal cursor.
@@ -149,7 +153,9 @@ void TFormMain::LanguageItemClick(QAction *sender)
         menuItems[index]->setChecked(true);
         if (index < popupItems.size())
             popupItems[index]->setChecked(true);
-        // The chart window's captions join here once it exists.
+        IScopeChart *chart = ScopeChart();
+        if (chart && m_dm.IsScopeEnabled() && chart->IsChartVisible())
+            chart->TranslateCaptions();
     }
     TranslateAll();
     if (m_dialogs)
@@ -159,9 +165,12 @@ void TFormMain::LanguageItemClick(QAction *sender)
 void TFormMain::ConnectOnFirstIdle()
 {
     repaint();
+    const int shownBefore = m_messagesShown;
     ActionConnetti->trigger();
+    // The warning only when the connect has not said why already: one
+    // missing ECU, one message.
     ecu::EcuLink *link = Link();
-    if (!link || !link->IsConnected())
+    if ((!link || !link->IsConnected()) && m_messagesShown == shownBefore)
         ShowMessage(MainTexts.NoEcuWarning, m_appTitle, int(qev::MsgIcon::Error), qev::BtnOk);
     repaint();
 }
@@ -171,7 +180,17 @@ void TFormMain::ActionVisualizzaExecute() { qCInfo(lcUi) << "live view not part 
 void TFormMain::ActionDiagnosiExecute() { qCInfo(lcUi) << "diagnosis not part of this build"; }
 void TFormMain::ActionTaraExecute() { qCInfo(lcUi) << "auto-calibration not part of this build"; }
 void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
-void TFormMain::ActionAddMarkerExecute() { qCInfo(lcUi) << "chart marker: no chart window in this build"; }
+void TFormMain::ActionAddMarkerExecute()
+{
+    if (IScopeChart *chart = ScopeChart())
+        chart->RequestMarker();
+}
+
+void TFormMain::TrayIconClick()
+{
+    if (IScopeChart *chart = ScopeChart())
+        chart->ToggleMinimized();
+}
 
 void TFormMain::ActionEsciExecute() { close(); }
 
@@ -196,26 +215,8 @@ void TFormMain::PrepareConfigurationDialogs()
 {
     const int model = m_dm.GetEcuModelCode();
     m_configExt = qev::fromWindows1252(m_pers.GetConfExt(uint8_t(model)));
-    int kind = 406;
-    switch (model) {
-    case 31:
-    case 53:
-    case 56:
-    case 94:
-        kind = 407;
-        break;
-    case 37:
-        kind = 494;
-        break;
-    case 38:
-        kind = 495;
-        break;
-    case 99:
-        kind = 1044;
-        break;
-    default:
-        break;
-    }
+    const TEcuModel *entry = FindEcuModel(EcuModelCode(model));
+    const int kind = entry ? entry->ConfigKindText : kFallbackConfigKindText;
     m_configFilter = QStringLiteral("Configurazione ") + m_dm.Translator()->GetString(kind) + QStringLiteral(" (*.") +
                      m_configExt + QLatin1Char(')');
     if (!m_dm.ConfigFile().SetScrambleKey(m_pers.GetPass()))
@@ -234,6 +235,9 @@ void TFormMain::closeEvent(QCloseEvent *e)
 
 void TFormMain::FormClose()
 {
+    // A sampling chart stops first, then closes with the program.
+    if (IScopeChart *chart = ScopeChart())
+        chart->CloseChart();
     ecu::EcuLink *link = Link();
     if (link)
         link->SetNotifyWindow(ecu::NotifyTarget{});
@@ -330,7 +334,7 @@ void TFormMain::MenuManualsClick()
 void TFormMain::MenuSoftwareClick(QAction *sender)
 {
     sender->setChecked(true);
-    if (!Feature(0x1000))
+    if (!Feature(feature::kSoftwareChoice))
         return;
     auto settings = TQevRegistryData::settingsFor(QStringLiteral("Software\\Quendrasil\\Harnvick"));
     if (!settings || !settings->isWritable())

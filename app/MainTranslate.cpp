@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "ButtonImage.h"
+#include "EditionFeatures.h"
 #include "Main.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -27,7 +28,7 @@ void TFormMain::TranslateAll()
     ButtonConfig->SetCaption(t(3));
     ButtonVisualizza->SetCaption(t(4));
     ButtonDiagnosi->SetCaption(t(5));
-    if (m_pers.IsPersFeatureEnabled(m_pers.persCode(0x4000) + m_pers.persCode(0x20000)))
+    if (m_pers.IsPersFeatureEnabled(m_pers.persCode(feature::kDiagnosisCaptionA) + m_pers.persCode(feature::kDiagnosisCaptionB)))
         ButtonDiagnosi->SetCaption(t(628));
     ButtonTara->SetCaption(t(6));
     ButtonCarica->SetCaption(t(7));

@@ -138,12 +138,11 @@ bool ServiceState::setEnableService(bool on)
 
 bool ServiceState::setDisableGas(bool on)
 {
-    // The inhibit needs the emergency-start counters: an ECU without them
-    // gets the flag cleared.
-    const bool v = on && m_countersAvailable;
-    if (!m_unlocked || !m_image.SetServiceFlag(1, v))
+    // The inhibit is the user's choice, whether or not the emergency-start
+    // counters could be read; a refused write is the caller's to tell.
+    if (!m_unlocked || !m_image.SetServiceFlag(1, on))
         return false;
-    m_disableGas = v;
+    m_disableGas = on;
     return true;
 }
 

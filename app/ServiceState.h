@@ -78,7 +78,7 @@ public:
 
     // The flags are written at once; false: the ECU refused, nothing changed.
     // Clearing the management also clears the gas inhibit and the PIN. The
-    // gas inhibit is set only on an ECU that keeps the emergency counters.
+    // gas inhibit follows the user whether or not the counters could be read.
     bool setEnableService(bool on);
     bool setDisableGas(bool on);
     // On: opens the new-PIN panel (the protection holds once a PIN is

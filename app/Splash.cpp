@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "Clock.h"
+#include "EditionFeatures.h"
 #include "Personalisation.h"
 #include "WinColor.h"
 
@@ -22,7 +23,7 @@ TFormSplash::TFormSplash(const TPersonalisation &pers, QWidget *owner)
     SplashImage->setGeometry(0, 0, DesignWidth, DesignHeight);
     SplashImage->setAlignment(Qt::AlignCenter);
     // Three editions show the whole picture, corners included.
-    if (pers.IsPersFeatureEnabled(pers.persCode(0x800000))) {
+    if (pers.IsPersFeatureEnabled(pers.persCode(feature::kEditions))) {
         const int sub = pers.GetSubCliCode();
         if (sub == 19 || sub == 38 || sub == 35)
             m_transparentColor = false;

@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "ScopeChart.h"
 
 #include <QApplication>
 #include <QFont>
@@ -107,8 +108,15 @@ void TStartup::CreateForms()
     };
     m_formMain->ConfigScreen = m_formConfig.get();
     m_formMain->TranslateScreens = [this] { m_formConfig->TranslateForm(); };
-    // TFormGraficoScope, TFormRetropassaggioMil and TFormConfigLiqInj are
-    // created here, in this order, as they land.
+    // ECU-event markers of the configuration screen go to the program's chart.
+    m_formConfig->ScopeEcuEventRequest = [] {
+        if (IScopeChart *chart = ScopeChart(); chart && chart->IsChartVisible())
+            chart->RequestEcuMarker();
+    };
+    // No hidden chart window: the live view makes one when asked (the
+    // program-wide chart reference is empty until then).
+    // TFormRetropassaggioMil and TFormConfigLiqInj are created here, in this
+    // order, as they land.
 }
 
 int TStartup::Run()

@@ -3,6 +3,7 @@
 // FormResize. Components of every page are reached by their design names, so
 // the layout works whichever page class holds them.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -19,9 +20,11 @@
 #include "Dialogs.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
+#include "TabAutocalibrazione.h"
 #include "TabFiltroBenzina.h"
 #include "TabFlexFuel.h"
 #include "TabIniezione.h"
@@ -77,8 +80,8 @@ void setWidth(QevDrawGrid *g, int width)
 
 bool TFormConfig::IsTabVisible(const QWidget *page)
 {
-    const QVariant v = page->property("TabVisible");
-    return !v.isValid() || v.toBool();
+    // Hidden until the layout shows it.
+    return page->property("TabVisible").toBool();
 }
 
 void TFormConfig::SetTabVisible(QWidget *page, bool visible)
@@ -102,60 +105,103 @@ TConfigPageBase *TFormConfig::NextVisiblePage(TConfigPageBase *from, bool forwar
 
 // ---- ApplyModelLayout --------------------------------------------------------
 
-void TFormConfig::ApplyModelLayout()
-{
-    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
-    auto show = [&w](std::initializer_list<const char *> names, bool on) {
+namespace {
+
+// The layout rules by ECU model and edition, one step for each part of the
+// screen. Every rule that hides under a condition shows again when the
+// condition no longer holds: one screen serves every ECU of the session.
+class TModelLayout {
+public:
+    explicit TModelLayout(TFormConfig &form)
+        : f(form),
+          dm(form.DataModule()),
+          ed(editionOf(dm.Personalisation())),
+          model(dm.GetEcuModelCode()),
+          flag0(dm.GetGeneralFlag(0)),
+          changeover(dm.GetChangeoverMode())
+    {
+    }
+
+    void pageButtons();
+    void injectorHeatingLimits();
+    void changeoverPage();
+    void emissionsPage();
+    void sensorsPage();
+    void variatorPage();
+    void pressurePage();
+    void correctionsPage();
+    void filterInjectionFlexFuelPages();
+    void variousPage();
+    void calibrationChangesPage();
+    void autocalibrationPage();
+    void secondProbe();
+    void statusLights();
+
+private:
+    QWidget *w(const char *name) const { return f.Named<QWidget>(name); }
+    TNumericEdit *edit(const char *name) const { return f.Named<TNumericEdit>(name); }
+    void show(std::initializer_list<const char *> names, bool on) const
+    {
         for (const char *n : names)
             if (QWidget *c = w(n))
                 c->setVisible(on);
-    };
-    auto edit = [this](const char *name) { return findChild<TNumericEdit *>(QString::fromLatin1(name)); };
-    auto visible = [&w](const char *name) {
+    }
+    bool visible(const char *name) const
+    {
         QWidget *c = w(name);
         return c && !c->isHidden();
-    };
-    const TPersonalisation &pers = m_dm.Personalisation();
-    const TConfigEdition ed = editionOf(pers);
-    const int model = m_dm.GetEcuModelCode();
-    const bool flag0 = m_dm.GetGeneralFlag(0);
-    const int changeover = m_dm.GetChangeoverMode();
+    }
 
-    // 1. Page buttons; LAMBDA's place for model 93.
-    ButtonEmissioni->setVisible(true);
-    ButtonEmissioni->setEnabled(model != 50);
-    ButtonTaratura->setVisible(true);
-    ButtonVariatore->setVisible(true);
-    TButtonImage *const below[] = {ButtonSensori,   ButtonMappa,      ButtonBenzina,  ButtonModifica,
-                                   ButtonEmissioni, ButtonCorrezioni, ButtonTaratura, ButtonVariatore};
+    TFormConfig &f;
+    TStreamDati &dm;
+    const TConfigEdition ed;
+    const int model;
+    const bool flag0;
+    const int changeover;
+};
+
+// Page buttons; LAMBDA's place for model 93.
+void TModelLayout::pageButtons()
+{
+    f.ButtonEmissioni->setVisible(true);
+    f.ButtonEmissioni->setEnabled(model != 50);
+    f.ButtonTaratura->setVisible(true);
+    f.ButtonVariatore->setVisible(true);
+    TButtonImage *const below[] = {f.ButtonSensori,   f.ButtonMappa,      f.ButtonBenzina,  f.ButtonModifica,
+                                   f.ButtonEmissioni, f.ButtonCorrezioni, f.ButtonTaratura, f.ButtonVariatore};
     auto shiftButtons = [&below](int dy) {
         for (TButtonImage *b : below)
             b->move(b->x(), b->y() + dy);
     };
     if (model == 93) {
-        if (LambdaButtonMovePending) {
-            ButtonLambda->setVisible(false);
-            LambdaButtonMovePending = false;
+        if (f.LambdaButtonMovePending) {
+            f.ButtonLambda->setVisible(false);
+            f.LambdaButtonMovePending = false;
             shiftButtons(-kLambdaButtonShift);
         }
-    } else if (ButtonLambda->isHidden()) {
-        ButtonLambda->setVisible(true);
-        LambdaButtonMovePending = true;
+    } else if (f.ButtonLambda->isHidden()) {
+        f.ButtonLambda->setVisible(true);
+        f.LambdaButtonMovePending = true;
         shiftButtons(kLambdaButtonShift);
     }
+}
 
-    // 2. Injector-heating temperature (SENSORI).
+// Injector-heating temperature (SENSORI).
+void TModelLayout::injectorHeatingLimits()
+{
     if (TNumericEdit *e = edit("EditTempRiscaldamento")) {
-        e->setEnabled(m_dm.InjectorHeatingTempPresent());
+        e->setEnabled(dm.InjectorHeatingTempPresent());
         e->SetMaxValue(50);
         e->SetMinValue(-20);
     }
+}
 
-    // 3. CAMBIO.
+void TModelLayout::changeoverPage()
+{
     show({"LabelNameIniettore", "EditNameIniettore", "ShapeNameIniettore"}, false);
     if (auto *name = qobject_cast<QLineEdit *>(w("EditNameIniettore")))
         name->setReadOnly(true);
-    if (auto *combo = findChild<TKeyComboBox *>(QStringLiteral("ComboTipoIniettore"))) {
+    if (auto *combo = f.Named<TKeyComboBox>("ComboTipoIniettore")) {
         if (QWidget *name = w("EditNameIniettore"))
             name->move(combo->pos());
         if (QWidget *shape = w("ShapeNameIniettore"); shape && combo->BackShape())
@@ -172,20 +218,24 @@ void TFormConfig::ApplyModelLayout()
     }
     show({"LabelRitardoCambio", "EditRitMin"}, !flag0);
     if (TNumericEdit *e = edit("EditRitMin")) {
-        if (ed.has(0x2000) && ed.isEdition(6))
-            e->SetMinValue(15);
+        // The edition's range first, then the rules that narrow it.
         if (ed.isEdition(5, 6)) {
             e->SetMaxValue(255);
             e->SetMinValue(5);
         }
+        if (ed.has(0x2000) && ed.isEdition(6))
+            e->SetMinValue(15);
         if (ed.has(0x10000))
             e->SetMaxValue(1800);
     }
     show({"LabelSovrapposizione", "EditSovrapposizione"}, visible("LabelGiriCambio"));
     show({"LabelCicchetto", "EditCicchetto"}, flag0);
     show({"MemoNoteConfig"}, true);
+}
 
-    // 4. EMISSIONI: the delay map joins the stack, the designed gap kept.
+// EMISSIONI: the delay map joins the stack, the designed gap kept.
+void TModelLayout::emissionsPage()
+{
     QWidget *mapPanel = w("PanelMappaEmissioni"), *delayPanel = w("PanelMappaDelay");
     QWidget *paramPanel = w("PanelParamEmissioni"), *obdPanel = w("PanelObdLambda");
     if (mapPanel && delayPanel && paramPanel && obdPanel) {
@@ -200,37 +250,45 @@ void TFormConfig::ApplyModelLayout()
           "EditNumeroIniettateSmagr", "DrawGridAnticipo", "LabelGiriTempoCutoff", "LabelGiriCutoff", "EditGiriCutoff",
           "LabelTempoCutoff", "EditTempoCutoff", "ShapeCutoff"},
          true);
+}
 
-    // 5. SENSORI.
+void TModelLayout::sensorsPage()
+{
     show({"CheckRitornoBenzina"}, changeover != 2 && !flag0);
     {
         auto *ret = qobject_cast<QAbstractButton *>(w("CheckRitornoBenzina"));
         show({"LabelRitornoBenzina", "EditRitornoBenzina"}, ret && !ret->isHidden() && ret->isChecked());
     }
-    show({"CheckCompensazioneAutoPressGas"}, m_dm.HasAutoGasPressureCompensation());
+    show({"CheckCompensazioneAutoPressGas"}, dm.HasAutoGasPressureCompensation());
     show({"LabelRitardoAttivazioneIniettori", "EditRitardoAttivazioneIniettori"}, ed.has(0x1000));
     show({"PanelRiscaldamento"}, true);
-    show({"LabelPiccoRiscaldamento", "EditPiccoRiscaldamento"}, m_dm.GetInjectorType(1) != 0);
+    show({"LabelPiccoRiscaldamento", "EditPiccoRiscaldamento"}, dm.GetInjectorType(1) != 0);
     if (QWidget *e = w("EditPiccoRiscaldamento"))
-        e->setEnabled(m_dm.InjectorHeatingPresent());
+        e->setEnabled(dm.InjectorHeatingPresent());
     show({"LabelPeriodoRiscaldamento", "EditPeriodoRiscaldamento"}, true);
     if (QWidget *e = w("EditPeriodoRiscaldamento"))
-        e->setEnabled(m_dm.InjectorHeatingPresent());
+        e->setEnabled(dm.InjectorHeatingPresent());
     show({"LabelVariatore", "ComboVariatore", "CheckVariatore"}, true);
+}
 
-    // 6. VARIATORE.
-    ButtonVariatore->setVisible(true);
+void TModelLayout::variatorPage()
+{
+    f.ButtonVariatore->setVisible(true);
     show({"CheckVariatore2"}, true);
+}
 
-    // 7. PRESSIONE.
-    SetTabVisible(TabPressione, true);
+void TModelLayout::pressurePage()
+{
+    TFormConfig::SetTabVisible(f.TabPressione, true);
     if (ed.has(0x10000))
         show({"LabelTipoMisuratorePressione", "ComboMisuratorePressione", "LabelTipoPressioneMisurata",
               "ComboPressioneMisurata", "LabelTipoMap", "RadioMapInterno", "RadioMapEsterno", "GroupParametri",
               "ButtonRicercaParametri"},
              true);
+}
 
-    // 8. CORREZIONI.
+void TModelLayout::correctionsPage()
+{
     show({"LabelTempoMortoGas", "EditTempoMortoGas", "LabelExtraIniettate2", "EditTempoGasExtra"}, true);
     const bool petrolRows = ed.has(0x8000);
     show({"LabelTempoMortoBenz", "EditTempoMortoBenz", "LabelExtraIniettate", "EditTempoBenzExtra"}, petrolRows);
@@ -252,68 +310,101 @@ void TFormConfig::ApplyModelLayout()
         }
     }
     QWidget *offset = w("PanelOffset"), *gasDead = w("EditTempoMortoGas");
-    if (offset && gasDead) {
-        QWidget *times = w("PanelTempiSviluppo");
-        const int timesHeight = times ? times->height() : 0;
-        offset->resize(offset->width(), bottomOf(gasDead) + timesHeight + 8);
-        if (times) {
-            times->setParent(offset);
-            times->move(times->x() + times->width() > offset->width() ? std::max(0, offset->width() - times->width())
-                                                                      : times->x(),
-                        bottomOf(gasDead) + 4);
-            times->setVisible(true);
-        }
-        QWidget *pressures = w("PanelPressioni"), *collLabel = w("LabelCorrezioniPressioneColl");
-        QWidget *pressLabel = w("LabelCorrezioniPressione"), *collGrid = w("DrawGridPressColl");
-        if (pressures && collLabel && pressLabel) {
-            // The panel ends as far below its grid as its caption starts
-            // below its top edge (the caption's top alone would cut the grid).
-            const int height = collGrid ? bottomOf(collGrid) + collLabel->y() : collLabel->y();
-            pressures->setGeometry(pressures->x(), bottomOf(offset) + pressLabel->y(), pressures->width(), height);
-        }
+    if (!offset || !gasDead)
+        return;
+    QWidget *times = w("PanelTempiSviluppo");
+    const int timesHeight = times ? times->height() : 0;
+    offset->resize(offset->width(), bottomOf(gasDead) + timesHeight + 8);
+    if (times) {
+        times->setParent(offset);
+        times->move(times->x() + times->width() > offset->width() ? std::max(0, offset->width() - times->width())
+                                                                  : times->x(),
+                    bottomOf(gasDead) + 4);
+        times->setVisible(true);
     }
+    QWidget *pressures = w("PanelPressioni"), *collLabel = w("LabelCorrezioniPressioneColl");
+    QWidget *pressLabel = w("LabelCorrezioniPressione"), *collGrid = w("DrawGridPressColl");
+    if (pressures && collLabel && pressLabel) {
+        // The panel ends as far below its grid as its caption starts below
+        // its top edge (the caption's top alone would cut the grid).
+        const int height = collGrid ? bottomOf(collGrid) + collLabel->y() : collLabel->y();
+        pressures->setGeometry(pressures->x(), bottomOf(offset) + pressLabel->y(), pressures->width(), height);
+    }
+}
 
-    // 9-11. FILTRO, INIETTORI, FLEX FUEL.
-    SetTabVisible(TabFiltroBenzina, true);
+// FILTRO, INIETTORI, FLEX FUEL.
+void TModelLayout::filterInjectionFlexFuelPages()
+{
+    TFormConfig::SetTabVisible(f.TabFiltroBenzina, true);
     show({"DrawGridSgancio", "LabelTInjSup22", "EditTInjSup22"}, true);
-    SetTabVisible(TabIniezione, true);
-    SetTabVisible(TabFlexFuel, m_dm.FlexFuelPresent());
+    TFormConfig::SetTabVisible(f.TabIniezione, true);
+    TFormConfig::SetTabVisible(f.TabFlexFuel, dm.FlexFuelPresent());
+    f.UpdatePageTabs();
+}
 
-    // 12. VARIE.
+void TModelLayout::variousPage()
+{
     if (ed.has(0x20000))
         show({"LabelMinUgelli", "EditMinUgelli", "LabelMaxUgelli", "EditMaxUgelli"}, true);
+}
 
-    // 13. MODIFICA CALIBR.
+void TModelLayout::calibrationChangesPage()
+{
     show({"CheckAzzeraErroriObd", "CheckAzzeraBlackListObd"}, true);
-    const bool idleLock = m_dm.HasIdleAdaptivityLock();
+    const bool idleLock = dm.HasIdleAdaptivityLock();
     show({"CheckBloccoAdattativitaAlMinimo"}, idleLock);
-    const bool rpmThreshold = idleLock && m_dm.HasAdaptivityRpmThreshold();
+    const bool rpmThreshold = idleLock && dm.HasAdaptivityRpmThreshold();
     show({"LabelSogliaGiriPerAdattativita", "EditSogliaGiriPerAdattativita"}, rpmThreshold);
+}
 
-    // 14. AUTOCALIBRAZIONE.
+void TModelLayout::autocalibrationPage()
+{
     show({"EditSogliaGiriPerInterpolS", "LabelSogliaGiriPerInterpolS"}, true);
+}
 
-    // 15. Model 50 has no second probe and no petrol contribution.
-    if (model == 50)
-        show({"LabelTipoSonda2", "ComboSonda2", "RtLabelLambda2", "RadioContributoAltiGiri"}, false);
+// Model 50 has no second probe and no petrol contribution at high revs.
+void TModelLayout::secondProbe()
+{
+    show({"LabelTipoSonda2", "ComboSonda2", "RtLabelLambda2", "RadioContributoAltiGiri"}, model != 50);
+}
 
-    // 16.
-    FormResize();
-
-    // 17. Status-bar lights.
-    if (!m_dm.AreLiveLedsEnabled())
+void TModelLayout::statusLights()
+{
+    if (!dm.AreLiveLedsEnabled())
         show({"ShapeReal4", "LedContributiBenzinaGrigio", "LedExtraIniettateBenzinaGrigio",
               "LedFiltroArricchimentiGrigio", "LedFiltroExtraIniettateGrigio"},
              false);
+}
+
+}  // namespace
+
+void TFormConfig::ApplyModelLayout()
+{
+    TModelLayout layout(*this);
+    layout.pageButtons();
+    layout.injectorHeatingLimits();
+    layout.changeoverPage();
+    layout.emissionsPage();
+    layout.sensorsPage();
+    layout.variatorPage();
+    layout.pressurePage();
+    layout.correctionsPage();
+    layout.filterInjectionFlexFuelPages();
+    layout.variousPage();
+    layout.calibrationChangesPage();
+    layout.autocalibrationPage();
+    layout.secondProbe();
+    FormResize();
+    layout.statusLights();
 }
 
 // ---- FormShow, close, keys ---------------------------------------------------
 
 void TFormConfig::FormShow()
 {
-    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
-    auto button = [this](const char *name) { return findChild<QAbstractButton *>(QString::fromLatin1(name)); };
-    auto combo = [this](const char *name) { return findChild<QComboBox *>(QString::fromLatin1(name)); };
+    auto w = [this](const char *name) { return Named<QWidget>(name); };
+    auto button = [this](const char *name) { return Named<QAbstractButton>(name); };
+    auto combo = [this](const char *name) { return Named<QComboBox>(name); };
     const TPersonalisation &pers = m_dm.Personalisation();
     const TConfigEdition ed = editionOf(pers);
     const int model = m_dm.GetEcuModelCode();
@@ -408,6 +499,7 @@ void TFormConfig::FormShow()
         configlists::InjectionModeIndex(m_dm.GetGeneralFlag(18), m_dm.GetGeneralFlag(24), m_dm.GetGeneralFlag2(22));
     if (QComboBox *c = combo("ComboFullGroup")) {
         c->setCurrentIndex(ShownInjectionMode);
+        ShownInjectionMode = c->currentIndex();  // -1 when the list has no such item
         c->update();
     }
     // 19. Injection-sequence acquisition.
@@ -432,16 +524,9 @@ void TFormConfig::FormShow()
 
 bool TFormConfig::FormCloseQuery()
 {
-    if (ActivePage() != static_cast<TConfigPageBase *>(TabTemp) || !TempSensorEditing)
-        return true;
-    // Yes and No, No the default (closing the box answers No).
-    if (Dialogs().messageBox(MessageText(300), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo) !=
-        qev::BtnYes)
-        return false;
-    // Ends the edit and applies the new engine-temperature sensor parameters.
-    if (auto *b = findChild<QAbstractButton *>(QStringLiteral("ButtonNuoviParametri")))
-        b->click();
-    return true;
+    // The question of a page change (text 300, No the default); Yes ends the
+    // engine-temperature sensor edit first.
+    return pagehandlers::AllowPageChange(PageScreen());
 }
 
 void TFormConfig::FormClose()
@@ -459,8 +544,44 @@ void TFormConfig::FormKeyDown(int key)
         close();
 }
 
+namespace {
+
+// Escape closes the screen whatever has the focus (the map grids take every
+// key they get): the screen sees it first, as its key preview. An open list
+// is a window of its own and keeps its Escape.
+class TEscapePreview : public QObject {
+public:
+    explicit TEscapePreview(TFormConfig *form) : QObject(form), m_form(form)
+    {
+        setObjectName(QStringLiteral("EscapePreview"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!m_form->isVisible() || widget->window() != m_form)
+            return false;
+        m_form->FormKeyDown(Qt::Key_Escape);
+        return true;
+    }
+
+private:
+    TFormConfig *m_form;
+};
+
+}  // namespace
+
 void TFormConfig::showEvent(QShowEvent *event)
 {
+    if (!findChild<QObject *>(QStringLiteral("EscapePreview"), Qt::FindDirectChildrenOnly))
+        new TEscapePreview(this);
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
@@ -496,8 +617,8 @@ void TFormConfig::resizeEvent(QResizeEvent *event)
 
 void TFormConfig::FormResize()
 {
-    auto grid = [this](const char *name) { return findChild<QevDrawGrid *>(QString::fromLatin1(name)); };
-    auto w = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto grid = [this](const char *name) { return Named<QevDrawGrid>(name); };
+    auto w = [this](const char *name) { return Named<QWidget>(name); };
     auto widthOf = [&w](const char *name, double f) {
         QWidget *c = w(name);
         return c ? int(c->width() * f) : 0;
@@ -527,6 +648,11 @@ void TFormConfig::FormResize()
         k->SetDefaultRowHeight(std::max(1, k->ClientHeight() / rows - line));
         k->SetColWidth(0, first);
         k->SetClientSize(first + (cols - 1) * colWidth + cols * line, (k->DefaultRowHeight() + line) * rows);
+    }
+    // The autocalibration page's K maps, with their axis column under their caption.
+    if (TTabAutocalibrazione *a = TabAutocalibrazione) {
+        LayoutMapGridWithAxis(a->DrawGridKAutocal, a->PanelLabelMappaKAutocal, kCols + 1, kRows + 1);
+        LayoutMapGridWithAxis(a->DrawGridDiffK, a->PanelLabelMappaDiffK, kCols + 1, kRows + 1);
     }
     for (const char *name : {"DrawGridTempGas", "DrawGridTempRid"})
         if (QevDrawGrid *g = grid(name)) {

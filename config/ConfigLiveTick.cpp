@@ -76,6 +76,24 @@ constexpr int kLambdaThresholdAttempts = 20;
 
 }  // namespace
 
+void TFormConfig::ShowLinkState(bool up)
+{
+    if (up == !LinkDownShown)
+        return;
+    LinkDownShown = !up;
+    // The live values (labels of the live packet) show their fixed text
+    // while the link is down.
+    for (TQevLabel *l : findChildren<TQevLabel *>())
+        if (TQevSerialData::IsPacketData(l->Value()))
+            l->SetForceFixedText(!up);
+    // Said once, when a link the program wanted is lost (not when offline).
+    if (!up && m_dm.KeepsLink()) {
+        const QString text = m_dm.MessDllErrReply.isEmpty() ? QStringLiteral("No reply from the ECU")
+                                                            : m_dm.MessDllErrReply + QStringLiteral(" 2.");
+        Dialogs().messageBox(text, windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+    }
+}
+
 void TFormConfig::TimerDatiTimer()
 {
     // Never nested (a modal box inside a tick lets the event loop run), and
@@ -156,10 +174,13 @@ void TFormConfig::TimerDatiTimer()
     LivePressure = dm.ValorePressione->GetUserValue();
     LiveManifoldPressure = dm.ValorePressioneColl->GetUserValue();
 
+    // A lost link shows at once: no live value stays as if it were current.
+    ShowLinkState(link != nullptr);
+
     // 7. Lambda values: the fixed text for a probe the ECU has not got.
     const bool kinds = dm.LambdaKindsPresent();
-    RtLabelLambda->SetForceFixedText((kinds && !dm.HasLambdaProbe(1)) || model == 93);
-    RtLabelLambda2->SetForceFixedText(kinds && !dm.HasLambdaProbe(2));
+    RtLabelLambda->SetForceFixedText((kinds && !dm.HasLambdaProbe(1)) || model == 93 || !link);
+    RtLabelLambda2->SetForceFixedText((kinds && !dm.HasLambdaProbe(2)) || !link);
 
     // 8, 9.
     setText(LabLivello, QString::number(LiveLevel));
@@ -386,8 +407,9 @@ void TFormConfig::TimerDatiTimer()
         }
         // 16.6 BAF temperatures.
         if (dm.HasBafPanel()) {
-            setText(TabCambio->TAriaObdBaf, BafTemperatureText(b[11], b[12], notAvailable));
-            setText(TabCambio->TMotoreObdBaf, BafTemperatureText(b[13], b[12], notAvailable));
+            const bool fahrenheit = dm.TemperatureUnitUser() == muFahrenheit;
+            setText(TabCambio->TAriaObdBaf, BafTemperatureText(b[11], b[12], notAvailable, fahrenheit));
+            setText(TabCambio->TMotoreObdBaf, BafTemperatureText(b[13], b[12], notAvailable, fahrenheit));
         }
     }
 

@@ -3,6 +3,7 @@
 // by (rules in CellLimits.h), and the chart-marker seam of the live refresh.
 #include "CellLimits.h"
 #include "ConfigS.h"
+#include "PageHandlers.h"
 #include "iodata.h"
 
 namespace {
@@ -67,8 +68,6 @@ void TFormConfig::ComputePetrolMapCellLimits()
     PetrolMapLimits = cfglimits::ruleAReal(realAxis(18, [this](int i) { return m_dm.GetPetrolMapRowRef(i); }), 0.5);
 }
 
-void TFormConfig::NotifyScopeEcuEvent()
-{
-    if (ScopeEcuEventRequest)
-        ScopeEcuEventRequest();
-}
+void TFormConfig::NotifyScopeEcuEvent() { pagehandlers::NotifyScopeEcuEvent(m_dm); }
+
+void TFormConfig::NotifyScopeAutoEvent() { pagehandlers::NotifyScopeAutoEvent(m_dm); }

@@ -17,8 +17,10 @@
 #include "ButtonImage.h"
 #include "ConfigBindings.h"
 #include "Dialogs.h"
+#include "KMapUndo.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
@@ -114,7 +116,12 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     // 8, 10. Grid sizes; the adaptive map over the K map.
     sizeGrids();
     // 9. Undo list and the K map's selection.
-    MapUndoList = new QList<TMapUndoRecord *>();
+    MapUndoList = new QUndoStack(this);
+    MapUndoList->setUndoLimit(KMapUndoDepth);
+    connect(MapUndoList, &QUndoStack::canUndoChanged, this, [this](bool canUndo) {
+        if (MenuUndoMappa)
+            MenuUndoMappa->setEnabled(canUndo);
+    });
     KMapSelection = new TSelectionRect();
     // 11. The ball's step beside the manual carburation edits (their positions
     //     as scaled), when the page has them.
@@ -146,17 +153,18 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     }
     // 18.
     InitAutocalOverlay();
+    // The pages' shared handlers on their controls.
+    connectPageHandlers();
+    // The MAPPA page's grid menu and its shortcuts.
+    if (TabKCoefficienti)
+        TabKCoefficienti->ConnectMenus();
 }
 
 TFormConfig::~TFormConfig()
 {
     delete CellChangeDialog;
     CellChangeDialog = nullptr;
-    if (MapUndoList) {
-        ClearMapUndo();
-        delete MapUndoList;
-        MapUndoList = nullptr;
-    }
+    ClearMapUndo();
     delete KMapSelection;
     KMapSelection = nullptr;
     MessageTexts.clear();
@@ -217,6 +225,7 @@ void TFormConfig::buildComponents()
     none->setObjectName(QStringLiteral("PageNone"));
     PageControl->addWidget(none);
     PageControl->setCurrentWidget(none);
+    buildPageTabs();
 
     PanelLabelMappa = findChild<TPanelImage *>(QStringLiteral("PanelLabelMappa"));
     if (!PanelLabelMappa) {
@@ -343,8 +352,6 @@ void TFormConfig::buildMenus()
     PopupMenuMappeAutocal->setObjectName(QStringLiteral("PopupMenuMappeAutocal"));
     action(PopupMenuMappeAutocal, MenuCopiaMappaAutocal, "MenuCopiaMappaAutocal", "&Copia");
 
-    BalloonHint = new QObject(this);
-    BalloonHint->setObjectName(QStringLiteral("BalloonHint"));
     ScopeActionList = new QObject(this);
     ScopeActionList->setObjectName(QStringLiteral("ScopeActionList"));
     ConfigActionList = new QObject(this);
@@ -396,7 +403,7 @@ bool TFormConfig::CentreInWorkArea(const QRect &area, const QSize &window, QPoin
 
 void TFormConfig::sizeGrids()
 {
-    auto grid = [this](const char *name) { return findChild<QevDrawGrid *>(QString::fromLatin1(name)); };
+    auto grid = [this](const char *name) { return Named<QevDrawGrid>(name); };
     auto setSize = [](QevDrawGrid *g, int cols, int rows) {
         if (!g)
             return;
@@ -423,7 +430,7 @@ void TFormConfig::sizeGrids()
 void TFormConfig::setBindings()
 {
     for (const TEditBinding &b : ConfigEditBindings()) {
-        auto *e = findChild<TNumericEdit *>(QString::fromLatin1(b.name));
+        auto *e = Named<TNumericEdit>(b.name);
         if (!e)
             continue;
         e->SetDataCode(b.dataCode);
@@ -444,13 +451,8 @@ void TFormConfig::ClearMapUndo()
 {
     if (MenuUndoMappa)
         MenuUndoMappa->setEnabled(false);
-    if (!MapUndoList)
-        return;
-    while (!MapUndoList->isEmpty()) {
-        TMapUndoRecord *record = MapUndoList->takeLast();
-        qDeleteAll(record->entries);
-        delete record;
-    }
+    if (MapUndoList)
+        MapUndoList->clear();
 }
 
 // ---- pages -----------------------------------------------------------------
@@ -460,34 +462,25 @@ TConfigPageBase *TFormConfig::ActivePage() const
     return qobject_cast<TConfigPageBase *>(PageControl->currentWidget());
 }
 
-bool TFormConfig::PageControlChanging()
-{
-    if (ActivePage() != Page(TConfigPage::Temp) || !TempSensorEditing)
-        return true;
-    const int answer =
-        m_dialogs->messageBox(MessageTexts.value(0), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo);
-    if (answer != qev::BtnYes)
-        return false;
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("ButtonNuoviParametri")))
-        b->click();
-    return true;
-}
+bool TFormConfig::PageControlChanging() { return pagehandlers::AllowPageChange(PageScreen()); }
 
 void TFormConfig::SetActivePage(TConfigPage page)
 {
     TConfigPageBase *p = Page(page);
     PageControl->setCurrentWidget(p);
+    syncPageSelection();
     p->TabShow();
 }
 
 void TFormConfig::ButtonPageClick(TButtonImage *sender)
 {
-    const int page = ConfigPageOfButtonTag(sender->property("Tag").toInt());
-    if (page < 0 || !PageControlChanging())
+    if (!PageControlChanging())
         return;
     for (TButtonImage *b : m_pageButtons)
         b->SetSelected(false);
-    SetActivePage(TConfigPage(page));
+    // A tag that names no page only selects the button.
+    if (const int page = ConfigPageOfButtonTag(sender->property("Tag").toInt()); page >= 0)
+        SetActivePage(TConfigPage(page));
     sender->SetSelected(true);
 }
 
@@ -523,9 +516,10 @@ void TFormConfig::SkinNumericEdit(TNumericEdit *edit)
     const QColor c = winColor(InterfaceColour);
     edit->BackShape()->SetBrushColor(c);
     edit->BackShape()->SetPenColor(c);
+    // The unit label stays readable on the coloured shape: white text.
     if (QLabel *unit = edit->UnitLabel()) {
         QPalette pal = unit->palette();
-        pal.setColor(QPalette::WindowText, c);
+        pal.setColor(QPalette::WindowText, Qt::white);
         unit->setPalette(pal);
     }
 }
@@ -547,7 +541,7 @@ void TFormConfig::applySkin()
     const TPersonalisation &pers = m_dm.Personalisation();
     auto png = [&pers](int id) { return persPicture(pers, pers::kResPng, id); };
     auto bitmap = [&pers](int id) { return persPicture(pers, pers::kResBitmap, id); };
-    auto named = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto named = [this](const char *name) { return Named<QWidget>(name); };
     // A missing picture keeps the design's picture of that place.
     auto setPiece = [](TPanelImage *panel, TPanelImage::TPiece piece, const QPixmap &p) {
         if (panel && !p.isNull())

@@ -22,6 +22,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -32,11 +33,13 @@
 #include "ConfigPages.h"
 #include "MeasureUnit.h"
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class TQevLabel;
 class QMenu;
 class QPainter;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QevDrawGrid;
@@ -64,22 +67,14 @@ class TTabTaratura;
 class TTabTemp;
 class TTabTest;
 class TTabVariatore;
+class IPageScreen;
+namespace pagehandlers {
+class TRangeBalloon;
+}
 
 namespace qev {
 class IDialogService;
 }
-
-// One undo record of the map grids: the cells a change wrote, with the values
-// they held before.
-struct TMapUndoEntry {
-    int col = 0;
-    int row = 0;
-    int oldValue = 0;
-};
-struct TMapUndoRecord {
-    QObject *grid = nullptr;
-    QList<TMapUndoEntry *> entries;  // owned by the screen (freed with the record)
-};
 
 // A live cell of a grid axis: the cell under the working point and the one
 // last drawn.
@@ -172,7 +167,7 @@ public:
     QAction *MenuCopiaMappaAutocal = nullptr;
 
     // The balloon hint of the edits' limits, and the action lists.
-    QObject *BalloonHint = nullptr;
+    pagehandlers::TRangeBalloon *BalloonHint = nullptr;
     QObject *ScopeActionList = nullptr;
     QObject *ConfigActionList = nullptr;
     QAction *ActionAddMarker = nullptr;
@@ -180,7 +175,9 @@ public:
 
     // ---- the screen's state (in declaration order) ----
     TFormModificaMappa *CellChangeDialog = nullptr;
-    QList<TMapUndoRecord *> *MapUndoList = nullptr;  // does not own its records: ClearMapUndo frees them
+    // The K map's undo history (KMapUndo.h); MenuUndoMappa follows whether it
+    // can undo.
+    QUndoStack *MapUndoList = nullptr;
     int SavedLowGasReturnTime = -1;
     bool FillingControls = false;
     int KMapMinCellValue = 0;
@@ -306,7 +303,7 @@ public:
     TConfigPageBase *ActivePage() const;
     // Last step of the constructor.
     void InitAutocalOverlay();
-    // Frees every undo record of the map grids, newest first.
+    // Empties the K map's undo history; MenuUndoMappa disabled.
     void ClearMapUndo();
     // The interface colour of the edition: _GetDefInterColor, or the design
     // colour when it answers 0.
@@ -364,6 +361,12 @@ public:
     // panels and enables itself again).
     std::function<void()> OnClosed;
     int ShownInjectionMode = -1;
+    // The live tick has shown that the link is down (live values as not available).
+    bool LinkDownShown = false;
+    // Shows the link's state on the screen: while it is down the live values
+    // show "not available", and a message says so once when a link the
+    // program wanted is lost; when it is up again they show the live values.
+    void ShowLinkState(bool up);
     bool OpenAtAutocalibration = false;
     QStringList PressureSensorNames;
 
@@ -458,10 +461,11 @@ public:
     void ComputePressDiffCellLimits();
     void ComputePressCollCellLimits();
     void ComputeSplitFuelCellLimits();
-    // An ECU-event marker on a running chart recording: asks the chart window
-    // through ScopeEcuEventRequest (set by the main window; unset: nothing).
+    // Chart markers (the program's chart window, when there is one): an
+    // ECU event (the live tick), an automatic marker after a calibration
+    // change through the cell-change dialog.
     void NotifyScopeEcuEvent();
-    std::function<void()> ScopeEcuEventRequest;
+    void NotifyScopeAutoEvent();
     // Limits of the petrol map's manifold-pressure axis (19: 0, the 17
     // midpoints, the last + 0.5 bar).
     void ComputePetrolMapCellLimits();
@@ -484,6 +488,49 @@ public:
     void UpdatePetrolMapWorkingPoint();
     // Sets a map grid's counts and fits it under its axis label panel.
     void LayoutMapGridWithAxis(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+    // Sets a map grid's counts and fits it into 86 % of its parent's width,
+    // equal cells (the label panel is not used).
+    void LayoutMapGrid(QevDrawGrid *grid, QWidget *labelPanel, int columns, int rows);
+
+    // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
+    //      coordinates (row, col), selections in grid coordinates (the fixed
+    //      row and column are 0).
+
+    // The MAPPA page's K-map grid (null before the page exists).
+    QevDrawGrid *KMapGrid() const;
+    // KMapMinCellValue / KMapMaxCellValue from the map's cells.
+    void UpdateKMapRange();
+    // The cell lies in KMapSelection (as the drawing last saw the selection).
+    bool IsInKMapSelection(int col, int row) const;
+    // Writes one K cell through the data module; a full map's row 12 (the
+    // ECU's copy of row 11) follows row 11 on every write. False when refused.
+    bool WriteKMapCell(int row, int col, int value);
+    // The cell-change dialog on DrawGridK's selection (one cell: absolute
+    // mode, several: KMapMultiEditMode), then the writes.
+    void EditKMapCells();
+    // The cell-change dialog on DrawGridAdatta's selection (absolute mode),
+    // values within -50..50; no undo, no chart marker.
+    void EditAdaptMapCells();
+    // Records the values of the map cells in the grid rectangle as one undo
+    // step (at most 8 kept) and enables MenuUndoMappa.
+    void PushKMapUndo(int left, int top, int right, int bottom);
+    // Writes the newest undo step back and drops it.
+    void UndoKMapEdit();
+    // Adds (up) or subtracts the step of EditMappaKStep to every selected cell.
+    void StepKMapSelection(bool up);
+    // The selected cells as text (TAB between values, CR LF between rows).
+    QString KMapSelectionText() const;
+    // Writes a block of text from the selection's top-left cell on (asking
+    // first when a selection of several cells has another shape) and selects
+    // it; false when nothing was written.
+    bool PasteKMapBlock(const QString &text);
+    // The K map's breakpoint dialog, then the cell limits and a redraw.
+    void EditKMapBreakpoints();
+    // The built-in default configuration a map reset loads.
+    int KMapResetResourceId();
+    // Asks, then loads the K map and its axes from the built-in default into
+    // the ECU; true when it loaded.
+    bool ResetKMapToDefault();
     // Draws the 16 x 16 operating-point ball (green while running on gas)
     // with its top-left at (MarkerPosition.x - 8, markerY - 8); with
     // skipInFixedCorner nothing while the ball starts in the fixed corner.
@@ -510,8 +557,50 @@ public:
     std::vector<double> PressCollLimits;
     std::vector<double> SplitFuelLimits;
 
+    // A component of the screen by its design name; a name that names none
+    // (or one of another kind) is reported in the screen's log category.
+    template <class T = QWidget>
+    T *Named(const char *name) const
+    {
+        T *c = findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            ReportMissingName(name);
+        return c;
+    }
+    void ReportMissingName(const char *name) const;
+
+    // ---- the pages' shared handlers (ConfigNavigation.cpp) ----
+    // The row of tabs above the pages (the pages whose tab the layout shows)
+    // and the scroll box that holds the page control.
+    QWidget *PageTabBar = nullptr;
+    QScrollArea *PageScrollBox = nullptr;
+    // The tab buttons of the visible tabs, in page order.
+    QList<QAbstractButton *> PageTabButtons() const;
+    // Rebuilds the tab row from the pages' TabVisible and places the pages.
+    void UpdatePageTabs();
+    // A tab's click: opens its page through PageControlChanging.
+    void PageTabClick(TConfigPage page);
+    // The screen as the shared handlers see it.
+    IPageScreen &PageScreen() const { return *m_pageScreen; }
+    void EditRifLambdaKeyPress(QObject *sender, QChar &key);
+    void EditStandardKeyPress(QObject *sender, QChar &key);
+    void EditStandardAKeyPress(QObject *sender, QChar &key);
+    void EditGiriCambioEnter(QObject *sender);
+    void EditGiriCambioExit(QObject *sender);
+    void EditStandardEnter(QObject *sender);
+    void EditStandardExit(QObject *sender);
+    void ButtonSwitchClick();
+    void ImagePetrolFuelMouseEnter();
+    void ImagePetrolFuelMouseLeave();
+    // false: the wheel is left to the control (a focused key combo box).
+    bool FormMouseWheel(int wheelDelta);
+    void DrawGridKKeyDown(QevDrawGrid *grid, int &key, Qt::KeyboardModifiers shift);
+    void ActionAddMarkerExecute();
+    void ActionOverlayPanelsExecute();
+
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildComponents();
@@ -522,6 +611,9 @@ private:
     void applyZoomAndPlace();
     void sizeGrids();
     void setBindings();
+    void buildPageTabs();
+    void connectPageHandlers();
+    void syncPageSelection();
 
     TStreamDati &m_dm;
     std::unique_ptr<qev::IDialogService> m_ownDialogs;
@@ -529,4 +621,5 @@ private:
     std::array<TConfigPageBase *, kConfigPageCount> m_pages{};
     std::array<TButtonImage *, 11> m_pageButtons{};
     bool m_minimizing = false;
+    std::unique_ptr<IPageScreen> m_pageScreen;
 };

@@ -238,9 +238,9 @@ bool isPressure(TEnumMeasureUnit u) { return u == muBar || u == muPsi; }
 
 // Fills a combo box of the screen with list items (text ids or literal
 // texts, with their objects); the list has no selection afterwards.
-void fillList(QWidget *screen, const TTranslator &tr, const char *name, const QList<TConfigListItem> &items)
+void fillList(const TFormConfig *screen, const TTranslator &tr, const char *name, const QList<TConfigListItem> &items)
 {
-    auto *combo = screen->findChild<QComboBox *>(QString::fromLatin1(name));
+    auto *combo = screen->Named<QComboBox>(name);
     if (!combo)
         return;
     const QSignalBlocker quiet(combo);
@@ -320,18 +320,18 @@ void TFormConfig::TranslateForm()
 
     // 1. Captions.
     for (const TNamedText &c : kPageCaptions)
-        if (auto *page = findChild<TConfigPageBase *>(QString::fromLatin1(c.name)))
+        if (auto *page = Named<TConfigPageBase>(c.name))
             page->SetCaption(text(c.id));
     for (const TNamedText &c : kCaptions)
-        if (QObject *o = findChild<QObject *>(QString::fromLatin1(c.name)))
+        if (QObject *o = Named<QObject>(c.name))
             setCaption(o, text(c.id));
     const bool probeWires = hasFeature(pers, 0x2000);
-    if (QObject *o = findChild<QObject *>(QStringLiteral("LabelTipoSonda1")))
+    if (QObject *o = Named<QObject>("LabelTipoSonda1"))
         setCaption(o, text(probeWires ? 822 : 583));
-    if (QObject *o = findChild<QObject *>(QStringLiteral("LabelTipoSonda2")))
+    if (QObject *o = Named<QObject>("LabelTipoSonda2"))
         setCaption(o, text(probeWires ? 823 : 584));
     for (const TNamedText &h : kHints)
-        if (auto *w = findChild<QWidget *>(QString::fromLatin1(h.name)))
+        if (auto *w = Named<QWidget>(h.name))
             w->setToolTip(text(h.id));
     if (CellChangeDialog)
         CellChangeDialog->SetTexts(text(224), text(225), text(226), text(228), text(227), text(80), text(81));
@@ -350,7 +350,7 @@ void TFormConfig::TranslateForm()
 
     // 3. Lists: each is rebuilt whole and loses its selection.
     auto setList = [this](const char *name, const QStringList &items, const QList<int> &objects = {}) {
-        auto *combo = findChild<QComboBox *>(QString::fromLatin1(name));
+        auto *combo = Named<QComboBox>(name);
         if (!combo)
             return;
         const QSignalBlocker quiet(combo);
@@ -397,7 +397,7 @@ void TFormConfig::TranslateForm()
     for (const TUnitLabels &u : kUnitLabels) {
         const QString unit = MessageText(u.id);
         for (const char *name : u.names)
-            if (QObject *o = findChild<QObject *>(QString::fromLatin1(name)))
+            if (QObject *o = Named<QObject>(name))
                 setUnitLabel(o, unit);
     }
     CaptionPressureUnit = m_dm.PressureUnitSystem();
@@ -443,13 +443,14 @@ void TFormConfig::RelabelMeasureUnits()
     };
     const bool bar = pressure == muBar;
     auto pressureText = [&](TEnumMeasureUnit u) { return unitText(u == muBar ? kTextBar : kTextOtherPressure); };
-    auto label = [this](const char *name) { return findChild<QLabel *>(QString::fromLatin1(name)); };
+    auto label = [this](const char *name) { return Named<QLabel>(name); };
 
     const bool temperatureChanged = temperature != CaptionTemperatureUnit;
     const bool pressureChanged = pressure != CaptionPressureUnit;
     if (temperatureChanged) {
         const QString from = temperatureText(CaptionTemperatureUnit), to = temperatureText(temperature);
-        for (const char *name : {"LabelRiferimentiRid", "LabelRiferimentiGas", "LabelGC", "LabelGCMot"})
+        for (const char *name : {"LabelRiferimentiRid", "LabelRiferimentiGas", "LabelGC", "LabelGCMot",
+                                 "UnitLabelTAriaObdBaf", "UnitLabelTMotoreObdBaf"})
             ReplaceUnitText(label(name), from, to);
     }
     if (pressureChanged) {

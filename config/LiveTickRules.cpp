@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "EcuModels.h"
+
 namespace livetick {
 
 TPetrolLed PetrolContributionLed(int zonaFiltro)
@@ -52,18 +54,7 @@ TSensorName PressureSensorName(int offset, int slope, bool personalisedName)
 
 bool ObdIconsModel(int model, int subVersion)
 {
-    switch (model) {
-    case 53:
-    case 55:
-    case 56:
-    case 94:
-    case 99:
-        return true;
-    case 88:
-        return subVersion == 3;
-    default:
-        return false;
-    }
+    return IsObdModel(model, subVersion);
 }
 
 TObdIcons ObdIcons(uint8_t stateByte, bool infoShown, bool blinkTick)
@@ -130,11 +121,14 @@ QString ObdVoltageText(uint8_t b)
     return scaledText((static_cast<long long>(b) + 1) / 2, 2);
 }
 
-QString BafTemperatureText(uint8_t value, uint8_t byte12, const QString &notAvailable)
+QString BafTemperatureText(uint8_t value, uint8_t byte12, const QString &notAvailable, bool fahrenheit)
 {
     if (value == 0xFF || byte12 == 0xFF)
         return notAvailable;
-    return QString::number(int(int8_t(value)));
+    const int celsius = int8_t(value);
+    if (fahrenheit)
+        return QString::number(std::lround(celsius * 1.8 + 32));
+    return QString::number(celsius);
 }
 
 QString FixedText(double value, int decimals)

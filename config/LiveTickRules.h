@@ -82,8 +82,9 @@ TObdTypeItem ObdTypeItem(int type);
 // one decimal; O2 voltages: b x 0.005 V, two decimals (halves away from zero).
 QString ObdCorrectionText(uint8_t b);
 QString ObdVoltageText(uint8_t b);
-// A BAF temperature (signed byte), or `notAvailable` when it or byte 12 is 0xFF.
-QString BafTemperatureText(uint8_t value, uint8_t byte12, const QString &notAvailable);
+// A BAF temperature (signed byte, °C), or `notAvailable` when it or byte 12 is
+// 0xFF; in whole °F (halves away from zero) when `fahrenheit`.
+QString BafTemperatureText(uint8_t value, uint8_t byte12, const QString &notAvailable, bool fahrenheit = false);
 // `value` with `decimals` decimals, halves away from zero ("1.25" -> "1.3").
 QString FixedText(double value, int decimals);
 

@@ -41,6 +41,7 @@ TChildLabel::TChildLabel(QWidget *owner) : QLabel(nullptr), m_owner(owner)
     setObjectName(QStringLiteral("ChildLabel"));
     setAttribute(Qt::WA_TranslucentBackground);
     if (owner) {
+        owner->installEventFilter(this);
         setText(owner->objectName());
         if (owner->parentWidget()) {
             setParent(owner->parentWidget());
@@ -74,6 +75,47 @@ void TChildLabel::SetCaption(const QString &text)
     setText(text);
     adjustSize();
     Update();
+}
+
+void TChildLabel::ScaleSpacing(int m, int d)
+{
+    if (d != 0)
+        SetLabelSpacing(m_spacing * m / d);
+}
+
+void TChildLabel::SetFollowEnabled(bool v)
+{
+    m_followEnabled = v;
+    if (v && m_owner)
+        setEnabled(m_owner->isEnabled());
+}
+
+bool TChildLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_owner) {
+        const bool shown = m_owner->parentWidget() && !m_owner->isHidden();
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            Update();
+            break;
+        case QEvent::ParentChange:
+            Update();
+            setVisible(shown);
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            setVisible(shown);
+            break;
+        case QEvent::EnabledChange:
+            if (m_followEnabled)
+                setEnabled(m_owner->isEnabled());
+            break;
+        default:
+            break;
+        }
+    }
+    return QLabel::eventFilter(watched, event);
 }
 
 void TChildLabel::SetWidth(int w)

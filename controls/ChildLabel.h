@@ -10,6 +10,8 @@
 //
 // Right alignment then moves it by (OW - LW) above and below, by -LW left and
 // right; centring by half of that. Clicking it gives the focus to the control.
+// It follows its control: moves and resizes with it, takes its parent, shows
+// and hides with it and, when asked, is enabled with it.
 #pragma once
 
 #include <QLabel>
@@ -41,6 +43,10 @@ public:
     void SetAlignment(TAlignment a);
     // The caption; the label fits its text (auto-size) and places itself again.
     void SetCaption(const QString &text);
+    // Scales LabelSpacing by m / d (the zoom).
+    void ScaleSpacing(int m, int d);
+    // Whether the label is enabled and disabled with its control (default off).
+    void SetFollowEnabled(bool v);
     // Sizes keep the other coordinates.
     void SetWidth(int w);
     void SetHeight(int h);
@@ -51,10 +57,12 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPointer<QWidget> m_owner;
     TLabelPosition m_position = lpLeft;
     int m_spacing = 80;
     TAlignment m_alignment = taLeftJustify;
+    bool m_followEnabled = false;
 };

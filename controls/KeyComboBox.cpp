@@ -29,7 +29,7 @@ ComboKeyAction comboKeyDownAction(int key, bool listOpen, int index, int count)
     }
 }
 
-TKeyComboBox::TKeyComboBox(QWidget *parent) : QComboBox(parent), m_frame(new TSkinFrame(this))
+TKeyComboBox::TKeyComboBox(QWidget *parent) : QComboBox(parent), TSkinFramed(this)
 {
     // The list's own key handling is watched from here; installed after the
     // list's container, so these rules come first.
@@ -59,16 +59,18 @@ void TKeyComboBox::SetDroppedDown(bool open)
         hidePopup();
 }
 
-void TKeyComboBox::SetBounds(int left, int top, int width, int height)
-{
-    setGeometry(left, top, width, height);
-    m_frame->boundsChanged();
-}
-
 void TKeyComboBox::showPopup()
 {
     m_listOpen = true;
     QComboBox::showPopup();
+}
+
+void TKeyComboBox::hidePopup()
+{
+    // However the list closes (Enter, Escape, a click on an item or beside
+    // the list), a choice made from now on is made with the list closed.
+    QComboBox::hidePopup();
+    m_listOpen = false;
 }
 
 void TKeyComboBox::selectInList(int index)
@@ -97,8 +99,7 @@ void TKeyComboBox::keyPress(QChar key, QKeyEvent *event, bool fromList)
             showPopup();
         else
             hidePopup();
-        if (m_listOpen)
-            m_confirmed = currentIndex();
+        m_confirmed = currentIndex();
     }
     if (OnKeyPress)
         OnKeyPress(this, key);

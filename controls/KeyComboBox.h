@@ -7,7 +7,8 @@
 // focus). Up and Down walk the list while it is open (wrapping at its ends) and
 // the focus chain while it is closed. Left and Right never change the choice.
 // A choice changed while the list is closed (typing a letter, the wheel) counts
-// as confirmed: the form's handler gets an Enter for it.
+// as confirmed: the form's handler gets an Enter for it; so does an item
+// clicked in the list, which closes it.
 #pragma once
 
 #include <QComboBox>
@@ -31,7 +32,7 @@ enum class ComboKeyAction {
 // key: a Qt::Key; index: the current item (of `count`).
 ComboKeyAction comboKeyDownAction(int key, bool listOpen, int index, int count);
 
-class TKeyComboBox : public QComboBox, public qev::IFocusChainControl {
+class TKeyComboBox : public QComboBox, public qev::IFocusChainControl, public TSkinFramed {
     Q_OBJECT
 public:
     explicit TKeyComboBox(QWidget *parent = nullptr);
@@ -57,24 +58,6 @@ public:
     // The item that Escape in the open list goes back to.
     int ConfirmedIndex() const { return m_confirmed; }
 
-    // ---- skin frame and unit label ----
-    TSkinFrame *Frame() const { return m_frame; }
-    TSkinStyle SkinStyle() const { return m_frame->SkinStyle(); }
-    void SetSkinStyle(TSkinStyle s) { m_frame->SetSkinStyle(s); }
-    TShape *BackShape() const { return m_frame->BackShape(); }
-    QLabel *BackImage() const { return m_frame->BackImage(); }
-    QLabel *UnitLabel() const { return m_frame->UnitLabel(); }
-    bool FixedShape() const { return m_frame->FixedShape(); }
-    void SetFixedShape(bool v) { m_frame->SetFixedShape(v); }
-    int ShapeLeftSpacing() const { return m_frame->ShapeLeftSpacing(); }
-    void SetShapeLeftSpacing(int v) { m_frame->SetShapeLeftSpacing(v); }
-    int ShapePenWidth() const { return m_frame->ShapePenWidth(); }
-    void SetShapePenWidth(int v) { m_frame->SetShapePenWidth(v); }
-    bool UseUnitLabel() const { return m_frame->UseUnitLabel(); }
-    void SetUseUnitLabel(bool v) { m_frame->SetUseUnitLabel(v); }
-    void SetVisible(bool v) { setVisible(v); }
-    void SetBounds(int left, int top, int width, int height);
-    void ChangeScale(int m, int d) { m_frame->scaleControl(m, d); }
 
     // ---- events ----
     TKeyPressEvent OnKeyPress;
@@ -83,6 +66,7 @@ public:
     TControlNotifyEvent OnExit;
 
     void showPopup() override;
+    void hidePopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -111,5 +95,4 @@ private:
     bool m_listOpen = false;
     bool m_syncing = false;
     bool m_focusInList = false;
-    TSkinFrame *m_frame;
 };

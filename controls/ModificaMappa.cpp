@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "CellValueField.h"
 #include "NumberFormat.h"
-#include "NumericKeyFilter.h"
 
 TFormModMappa::TFormModMappa(QWidget *parent) : QDialog(parent)
 {
@@ -19,7 +19,7 @@ TFormModMappa::TFormModMappa(QWidget *parent) : QDialog(parent)
     EditValore = new QLineEdit(this);
     EditValore->setObjectName(QStringLiteral("EditValore"));
     EditValore->setGeometry(8, 8, 215, 23);
-    EditValore->installEventFilter(this);
+    m_field = new qev::TCellValueField(EditValore);
 
     GroupModalita = new QGroupBox(QString::fromUtf8("Modalità"), this);
     GroupModalita->setObjectName(QStringLiteral("GroupModalita"));
@@ -70,7 +70,7 @@ void TFormModMappa::SetDouble(double x)
 double TFormModMappa::GetDouble() const
 {
     double v = 0;
-    return qev::tryStrToFloat(EditValore->text(), &v) ? v : 0.0;
+    return m_field->ReadReal(&v) ? v : 0.0;
 }
 
 void TFormModMappa::SetInt(int n)
@@ -80,9 +80,8 @@ void TFormModMappa::SetInt(int n)
 
 int TFormModMappa::GetInt() const
 {
-    bool ok = false;
-    const int n = EditValore->text().trimmed().toInt(&ok);
-    return ok ? n : 0;
+    int32_t n = 0;
+    return qev::parseCellInteger(EditValore->text(), &n) ? n : 0;
 }
 
 void TFormModMappa::FormClose()
@@ -92,35 +91,8 @@ void TFormModMappa::FormClose()
 
 void TFormModMappa::done(int r)
 {
+    if (r == QDialog::Accepted && !m_field->ConfirmNumber())
+        return;
     FormClose();
     QDialog::done(r);
-}
-
-QChar TFormModMappa::EditValoreKeyPress(QChar key) const
-{
-    qev::NumericKeyContext field;
-    field.text = EditValore->text();
-    field.selStart = EditValore->hasSelectedText() ? EditValore->selectionStart() : EditValore->cursorPosition();
-    field.selLength = int(EditValore->selectedText().size());
-    field.decimalAllowed = m_floatInput;
-    field.minusAllowed = true;
-    return qev::filterNumericKey(key, field);
-}
-
-bool TFormModMappa::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == EditValore && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const QString text = k->text();
-        if (text.size() == 1 && text[0].isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const QChar out = EditValoreKeyPress(text[0]);
-            if (out.isNull())
-                return true;
-            if (out != text[0]) {
-                EditValore->insert(QString(out));
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

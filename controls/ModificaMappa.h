@@ -1,6 +1,7 @@
 // TFormModMappa: the map grid's value dialog. One number and a modification
 // mode (absolute, relative, percentage) for every selected cell. The caller
-// reads the result with GetDouble() and ModeIndex() after an accepted run.
+// reads the result with GetDouble() and ModeIndex() after an accepted run;
+// OK on a text that is no number is refused (a beep, the dialog stays open).
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,9 @@ class QLineEdit;
 class QGroupBox;
 class QRadioButton;
 class QPushButton;
+namespace qev {
+class TCellValueField;
+}
 
 class TFormModMappa : public QDialog {
     Q_OBJECT
@@ -42,12 +46,10 @@ public slots:
 
 protected:
     void done(int r) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The keystroke rule of EditValore: the character to insert, or null.
-    QChar EditValoreKeyPress(QChar key) const;
-
+    // The key filter and the reading of EditValore.
+    qev::TCellValueField *m_field;
     bool m_floatInput = true;
     int m_modeIndex = 0;
 };

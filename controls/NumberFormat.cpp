@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace qev {
@@ -29,6 +30,26 @@ QString floatToStr(double value)
     return s;
 }
 
+QString floatToStrFixed(double value, int significant, int decimals)
+{
+    if (!std::isfinite(value))
+        return floatToStr(value);
+    significant = std::max(1, significant);
+    // Rounded to the significant digits first (as text, so no binary residue).
+    const double rounded = QString::number(value, 'g', significant).toDouble();
+    QString s;
+    if (rounded != 0.0 && std::floor(std::log10(std::fabs(rounded))) + 1 > significant)
+        s = QString::number(rounded, 'E', significant - 1);
+    else
+        s = QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', std::max(0, decimals));
+    if (s.startsWith(QLatin1Char('-')) && s.mid(1).count(QLatin1Char('0')) + s.count(QLatin1Char('.')) == s.size() - 1)
+        s.remove(0, 1);  // -0.000
+    const QChar sep = decimalSeparator();
+    if (sep != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), sep);
+    return s;
+}
+
 bool tryStrToFloat(const QString &text, double *value)
 {
     QString s = text.trimmed();
@@ -36,7 +57,9 @@ bool tryStrToFloat(const QString &text, double *value)
         return false;
     const QChar sep = decimalSeparator();
     if (sep != QLatin1Char('.')) {
-        if (s.contains(QLatin1Char('.')) && s.contains(sep))
+        // The point is no decimal separator here: "1.500" is no number,
+        // rather than a wrong one.
+        if (s.contains(QLatin1Char('.')))
             return false;
         s.replace(sep, QLatin1Char('.'));
     }

@@ -18,6 +18,11 @@ QChar thousandsSeparator();
 // General format: 15 significant digits, the locale's decimal separator, no
 // trailing zeros, no thousands separators; -0 is written "0".
 QString floatToStr(double value);
+// Fixed notation: the value rounded to `significant` digits, written with
+// `decimals` decimals and the locale's separator (2.5 -> "2.500" with 5, 3);
+// a value with more whole digits than `significant` is written in scientific
+// notation ("1.2346E+05").
+QString floatToStrFixed(double value, int significant, int decimals);
 // Reads a number written with the locale's decimal separator (a '.' is also
 // taken when the locale's separator is another). Surrounding blanks are
 // allowed; an empty text, letters, a thousands separator or a value out of

@@ -25,9 +25,17 @@ int truncToInt(double v)
     return int(std::trunc(v));
 }
 
+// Halves away from zero, as the numbers of the data items round.
+int roundToInt(double v)
+{
+    if (!(v > -2147483648.5 && v < 2147483647.5))
+        return 0;
+    return int(std::round(v));
+}
+
 }  // namespace
 
-TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent), m_frame(new TSkinFrame(this))
+TNumericEdit::TNumericEdit(QWidget *parent) : QLineEdit(parent), TSkinFramed(this)
 {
     SetValue(0);
 }
@@ -50,7 +58,18 @@ void TNumericEdit::showText(const QString &t)
 {
     m_shownText = t;
     m_shown = true;
-    setText(t);
+    if (text() != t)  // an unchanged text keeps its selection and caret
+        setText(t);
+}
+
+void TNumericEdit::SetMeasureUnitUser(TEnumMeasureUnit u)
+{
+    if (u == m_unitUser)
+        return;
+    const bool asShown = textAsShown();
+    m_unitUser = u;
+    if (asShown && m_unitEnable)
+        showText(qev::floatToStr(toUser(m_value)));
 }
 
 // ---- value operations ----
@@ -73,7 +92,7 @@ void TNumericEdit::SetValue(double v)
 
 int TNumericEdit::GetIntValue() const
 {
-    return truncToInt(m_value + 0.5);
+    return roundToInt(m_value);
 }
 
 void TNumericEdit::SetIntValue(int n)
@@ -108,19 +127,6 @@ void TNumericEdit::SetLimit(int index, double x)
         m_max = x;
     else if (index == 2 && x <= m_max)
         m_min = x;
-}
-
-// ---- geometry ----
-
-void TNumericEdit::SetBounds(int left, int top, int width, int height)
-{
-    setGeometry(left, top, width, height);
-    m_frame->boundsChanged();
-}
-
-void TNumericEdit::ChangeScale(int m, int d)
-{
-    m_frame->scaleControl(m, d);
 }
 
 // ---- keys and focus ----
@@ -218,8 +224,15 @@ void TNumericEdit::keyPressEvent(QKeyEvent *event)
 void TNumericEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        DoEnter();
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    QPointer<TNumericEdit> self(this);
+    DoEnter();
+    // Entered by keyboard or by the program: typing replaces the whole value,
+    // as in the platform's edit. A click keeps the caret where it fell.
+    if (self && hasFocus() && reason != Qt::MouseFocusReason)
+        selectAll();
 }
 
 void TNumericEdit::focusOutEvent(QFocusEvent *event)

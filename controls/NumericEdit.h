@@ -25,7 +25,7 @@
 using TKeyPressEvent = std::function<void(QObject *sender, QChar &key)>;
 using TControlNotifyEvent = std::function<void(QObject *sender)>;
 
-class TNumericEdit : public QLineEdit, public qev::IFocusChainControl {
+class TNumericEdit : public QLineEdit, public qev::IFocusChainControl, public TSkinFramed {
     Q_OBJECT
 public:
     explicit TNumericEdit(QWidget *parent = nullptr);
@@ -37,7 +37,7 @@ public:
     double GetValue() const;
     // Snaps v, holds it and shows it in user units.
     void SetValue(double v);
-    // The held value + 0.5, cut toward zero.
+    // The held value rounded to an integer, halves away from zero.
     int GetIntValue() const;
     // Holds n as it is and shows it (converted, cut to an integer).
     void SetIntValue(int n);
@@ -80,29 +80,10 @@ public:
     TEnumMeasureUnit MeasureUnitSystem() const { return m_unitSystem; }
     void SetMeasureUnitSystem(TEnumMeasureUnit u) { m_unitSystem = u; }
     TEnumMeasureUnit MeasureUnitUser() const { return m_unitUser; }
-    void SetMeasureUnitUser(TEnumMeasureUnit u) { m_unitUser = u; }
+    // A value shown as held is shown again in the new unit; typing in
+    // progress is left alone.
+    void SetMeasureUnitUser(TEnumMeasureUnit u);
 
-    // ---- skin frame and unit label ----
-    TSkinFrame *Frame() const { return m_frame; }
-    TSkinStyle SkinStyle() const { return m_frame->SkinStyle(); }
-    void SetSkinStyle(TSkinStyle s) { m_frame->SetSkinStyle(s); }
-    TShape *BackShape() const { return m_frame->BackShape(); }
-    QLabel *BackImage() const { return m_frame->BackImage(); }
-    QLabel *UnitLabel() const { return m_frame->UnitLabel(); }
-    bool FixedShape() const { return m_frame->FixedShape(); }
-    void SetFixedShape(bool v) { m_frame->SetFixedShape(v); }
-    int ShapeLeftSpacing() const { return m_frame->ShapeLeftSpacing(); }
-    void SetShapeLeftSpacing(int v) { m_frame->SetShapeLeftSpacing(v); }
-    int ShapePenWidth() const { return m_frame->ShapePenWidth(); }
-    void SetShapePenWidth(int v) { m_frame->SetShapePenWidth(v); }
-    bool UseUnitLabel() const { return m_frame->UseUnitLabel(); }
-    void SetUseUnitLabel(bool v) { m_frame->SetUseUnitLabel(v); }
-    // Shows or hides the edit with its frame and unit label.
-    void SetVisible(bool v) { setVisible(v); }
-    // Moves the edit; the frame and the unit label follow at once.
-    void SetBounds(int left, int top, int width, int height);
-    // Scales position, size and font by m / d (the zoom).
-    void ChangeScale(int m, int d);
 
     // ---- events ----
     TKeyPressEvent OnKeyPress;
@@ -145,7 +126,6 @@ private:
     bool m_unitEnable = false;
     TEnumMeasureUnit m_unitSystem = muNone;
     TEnumMeasureUnit m_unitUser = muNone;
-    TSkinFrame *m_frame;
     QString m_shownText;
     bool m_shown = false;
 };

@@ -41,21 +41,11 @@ TQevCheckBox::TQevCheckBox(QWidget *parent) : QCheckBox(parent)
     m_resizer = new TResizer(this, this);  // once every member exists
 }
 
-TQevCheckBox::~TQevCheckBox()
-{
-    if (m_item)
-        m_item->RemoveLink(this);
-}
+TQevCheckBox::~TQevCheckBox() = default;
 
 void TQevCheckBox::SetValue(TQevNumber *item)
 {
-    if (m_item == item)
-        return;
-    if (m_item)
-        m_item->RemoveLink(this);
-    m_item = item;
-    if (m_item)
-        m_item->AddLink(this);
+    m_item.Set(item);
 }
 
 void TQevCheckBox::SetCondition(TCheckCondition c)
@@ -130,7 +120,7 @@ bool TQevCheckBox::writeState()
 {
     if (!m_item)
         return false;
-    QPointer<TQevNumber> item = m_item;
+    QPointer<TQevNumber> item = m_item.get();
     if (m_condition != ccMaskedBit) {
         const bool saved = item->DisableLimits();
         item->SetDisableLimits(true);
@@ -208,6 +198,13 @@ bool TQevCheckBox::event(QEvent *e)
         } else if (m->msg == qev::CM_DATACHANGED) {
             refresh();
         }
+        return true;
+    }
+    if (e->type() == QEvent::Shortcut) {
+        // Alt+letter is a click: it writes, or shows the state the item holds.
+        e->accept();
+        if (isEnabled())
+            Click();
         return true;
     }
     if (e->type() == QEvent::EnabledChange)

@@ -2,7 +2,8 @@
 // state follows a condition on the item's value; a click writes the checked or
 // unchecked value into the ECU through the item (for ccMaskedBit only the bits
 // of the mask, read-modify-write). A click that could not be written shows at
-// once the state the item really holds. No key toggles it. With Transparent
+// once the state the item really holds. No key toggles it but its Alt+letter,
+// which clicks it. With Transparent
 // and pictures it paints itself from the picture of its state.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <QPointer>
 
 #include "ComponentResizer.h"
+#include "ItemLink.h"
 #include "QevNumber.h"
 
 enum TCheckCondition { ccEqualTo, ccNotEqualTo, ccMinorOf, ccGreaterOf, ccMaskedBit };
@@ -82,7 +84,7 @@ private:
     bool writeState();
 
     TResizer *m_resizer = nullptr;
-    QPointer<TQevNumber> m_item;
+    TItemLink<TQevNumber> m_item{this};
     TCheckCondition m_condition = ccNotEqualTo;
     double m_conditionValue = 0;
     double m_checkedValue = 1.0;

@@ -16,6 +16,8 @@
 // service, so tests answer them without blocking.
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -174,6 +176,12 @@ private:
     // Writes one cell and reads back what the map now holds; true when the map
     // took the value.
     bool writeCell(int row, int col, double value);
+    // What a cell of a batch becomes from its old value (none when it could
+    // not be read); none leaves the cell as it is. `index` counts the cells.
+    using CellValueFn = std::function<std::optional<double>(int index, std::optional<double> old)>;
+    // Writes the cells (x map column, y map row) in order under the hourglass,
+    // then leaves one undo record of the cells the map took.
+    void writeCells(const QList<QPoint> &cells, const CellValueFn &valueOf);
 
     bool m_autoSize = true;
     QPointer<QWidget> m_nextControl;

@@ -148,26 +148,35 @@ void TQevGrid::ApplyModification(double value, ModifyMode mode)
 {
     if (!m_data)
         return;
-    dialogs().setBusyCursor(true);
     const TGridRect s = Selection();
+    QList<QPoint> cells;
+    for (int r = s.Top; r <= s.Bottom; ++r)
+        for (int c = s.Left; c <= s.Right; ++c)
+            cells.append({c - FixedCols(), r - FixedRows()});
+    writeCells(cells, [&](int, std::optional<double> old) -> std::optional<double> {
+        if (mode == mmAbsolute)
+            return value;
+        if (!old)
+            return std::nullopt;
+        return mode == mmLinear ? *old + value : *old * (value * 0.01 + 1);
+    });
+}
+
+void TQevGrid::writeCells(const QList<QPoint> &cells, const CellValueFn &valueOf)
+{
+    dialogs().setBusyCursor(true);
     QList<TQevGridCellsCommand::Entry> written;
-    for (int r = s.Top; r <= s.Bottom; ++r) {
-        for (int c = s.Left; c <= s.Right; ++c) {
-            const int row = r - FixedRows(), col = c - FixedCols();
-            double old = 0;
-            const bool read = m_data->GetElementValue(&old, row, col);
-            double v = value;
-            if (mode == mmLinear || mode == mmPercent) {
-                if (!read)
-                    continue;
-                v = mode == mmLinear ? old + value : old * (value * 0.01 + 1);
-            }
-            if (writeCell(row, col, v)) {
-                double now = v;
-                m_data->GetElementValue(&now, row, col);
-                written.append({col, row, old, now});
-            }
-        }
+    for (int i = 0; i < cells.size() && m_data; ++i) {
+        const int row = cells[i].y(), col = cells[i].x();
+        double old = 0;
+        const bool read = m_data->GetElementValue(&old, row, col);
+        const std::optional<double> v = valueOf(i, read ? std::optional<double>(old) : std::nullopt);
+        if (!v || !writeCell(row, col, *v))
+            continue;
+        double now = *v;
+        if (m_data)
+            m_data->GetElementValue(&now, row, col);
+        written.append({col, row, old, now});
     }
     if (!written.isEmpty())
         m_undo.push(new TQevGridCellsCommand(this, written));
@@ -274,39 +283,21 @@ void TQevGrid::PasteFromClipboard()
     const qsizetype fields = lines.first().count(QLatin1Char('\t')) + 1;
     const int cols = int(std::min<qsizetype>(fields, colsLeft));
 
-    dialogs().setBusyCursor(true);
-    QList<TQevGridCellsCommand::Entry> written;
+    // Field j of a line goes to column j; a missing field or one that is not
+    // a number leaves its cell as it is.
+    QList<QPoint> cells;
+    QList<double> values;
     for (int i = 0; i < lines.size(); ++i) {
-        QStringView line = lines[i];
-        const int row = firstRow + i;
-        for (int j = 0; j < cols; ++j) {
-            QStringView field;
-            if (j == fields - 1) {
-                field = line;  // the last field: the rest of the line
-            } else {
-                const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-                if (tab < 0)
-                    continue;  // a missing field
-                field = line.left(tab);
-                line = line.mid(tab + 1);
-            }
+        const QList<QStringView> line = lines[i].split(QLatin1Char('\t'));
+        for (int j = 0; j < cols && j < line.size(); ++j) {
             double v = 0;
-            if (!qev::tryStrToFloat(field.toString(), &v))
+            if (!qev::tryStrToFloat(line[j].toString(), &v))
                 continue;
-            const int col = firstCol + j;
-            double old = 0;
-            m_data->GetElementValue(&old, row, col);
-            if (writeCell(row, col, v)) {
-                double now = v;
-                m_data->GetElementValue(&now, row, col);
-                written.append({col, row, old, now});
-            }
+            cells.append({firstCol + j, firstRow + i});
+            values.append(v);
         }
     }
-    if (!written.isEmpty())
-        m_undo.push(new TQevGridCellsCommand(this, written));
-    dialogs().setBusyCursor(false);
-    update();
+    writeCells(cells, [&](int index, std::optional<double>) { return std::optional<double>(values[index]); });
     SetSelection(
         {s.Left, s.Top, s.Left + int(std::min<qsizetype>(fields, ColCount())) - 1, s.Top + int(lines.size()) - 1});
 }

@@ -19,8 +19,6 @@ TQevLabel::TQevLabel(QWidget *parent) : QLabel(parent)
 
 TQevLabel::~TQevLabel()
 {
-    if (m_item)
-        m_item->RemoveLink(this);
     delete m_child.data();
 }
 
@@ -28,13 +26,7 @@ void TQevLabel::SetValue(TQevSerialData *item)
 {
     if (item && item->Kind() != skVector && !TQevSerialData::IsPacketData(item))
         return;
-    if (m_item == item)
-        return;
-    if (m_item)
-        m_item->RemoveLink(this);
-    m_item = item;
-    if (m_item)
-        m_item->AddLink(this);
+    m_item.Set(item);
 }
 
 void TQevLabel::SetStyle(TLabelStyle s)
@@ -102,6 +94,14 @@ void TQevLabel::SetUnitLabel(const QString &t)
     render();
 }
 
+void TQevLabel::SetForceFixedText(bool on)
+{
+    if (on == m_forceFixed)
+        return;
+    m_forceFixed = on;
+    render();
+}
+
 void TQevLabel::SetAutoSize(bool v)
 {
     m_autoSize = v;
@@ -121,7 +121,7 @@ void TQevLabel::ChangeScale(int m, int d)
     if (d == 0)
         return;
     if (m_child)
-        m_child->SetLabelSpacing(m_child->LabelSpacing() * m / d);
+        m_child->ScaleSpacing(m, d);
     const QRect g = geometry();
     auto mulDiv = [m, d](int v) { return int(std::lround(double(v) * m / d)); };
     setGeometry(mulDiv(g.left()), mulDiv(g.top()), mulDiv(g.width()), mulDiv(g.height()));
@@ -138,7 +138,7 @@ void TQevLabel::ChangeScale(int m, int d)
 
 QString TQevLabel::vectorText() const
 {
-    auto *v = qobject_cast<TQevVector *>(m_item.data());
+    auto *v = qobject_cast<TQevVector *>(m_item.get());
     if (!v)
         return m_vectorText;
     QByteArray bytes;
@@ -230,24 +230,6 @@ bool TQevLabel::event(QEvent *e)
         if (static_cast<qev::TMessageEvent *>(e)->msg == qev::CM_DATACHANGED)
             dataChanged();
         return true;
-    }
-    if (m_child) {
-        switch (e->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-            m_child->Update();
-            break;
-        case QEvent::ParentChange:
-            m_child->Update();
-            m_child->setVisible(parentWidget() && !isHidden());
-            break;
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-            m_child->setVisible(parentWidget() && !isHidden());
-            break;
-        default:
-            break;
-        }
     }
     return QLabel::event(e);
 }

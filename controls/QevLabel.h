@@ -12,6 +12,7 @@
 
 #include "ChildLabel.h"
 #include "ComponentResizer.h"
+#include "ItemLink.h"
 #include "MeasureUnit.h"
 #include "SerialData.h"
 
@@ -66,8 +67,10 @@ public:
     void SetUseUnitLabel(bool v);
     QString UnitLabel() const { return m_unitText; }
     void SetUnitLabel(const QString &t);
-    // While on, the value styles show FixedText (from the next render).
-    void SetForceFixedText(bool on) { m_forceFixed = on; }
+    // While on, the value styles show FixedText (at once, and at every
+    // render until it is switched off).
+    void SetForceFixedText(bool on);
+    bool ForceFixedText() const { return m_forceFixed; }
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool v);
 
@@ -91,7 +94,7 @@ private:
 
     TResizer *m_resizer = nullptr;
     QPointer<TChildLabel> m_child;
-    QPointer<TQevSerialData> m_item;
+    TItemLink<TQevSerialData> m_item{this};
     TLabelStyle m_style = lsLabeledValue;
     QString m_onText = QStringLiteral("ON");
     QString m_offText = QStringLiteral("OFF");

@@ -32,6 +32,8 @@ public:
     explicit TSkinFrame(QWidget *control);
     ~TSkinFrame() override;
 
+    QWidget *Control() const { return m_control; }
+
     TSkinStyle SkinStyle() const { return m_style; }
     void SetSkinStyle(TSkinStyle style);
     TShape *BackShape() const { return m_shape; }
@@ -86,4 +88,44 @@ private:
     int m_penWidth = 2;
     bool m_scaling = false;
     QRect m_last;
+};
+
+// The skin frame's properties as a field publishes them: the numeric edit,
+// the key combo box and the value editor derive from it next to their widget.
+class TSkinFramed {
+public:
+    TSkinFrame *Frame() const { return m_frame; }
+    TSkinStyle SkinStyle() const { return m_frame->SkinStyle(); }
+    void SetSkinStyle(TSkinStyle s) { m_frame->SetSkinStyle(s); }
+    TShape *BackShape() const { return m_frame->BackShape(); }
+    QLabel *BackImage() const { return m_frame->BackImage(); }
+    QLabel *UnitLabel() const { return m_frame->UnitLabel(); }
+    bool FixedShape() const { return m_frame->FixedShape(); }
+    void SetFixedShape(bool v) { m_frame->SetFixedShape(v); }
+    int ShapeLeftSpacing() const { return m_frame->ShapeLeftSpacing(); }
+    void SetShapeLeftSpacing(int v) { m_frame->SetShapeLeftSpacing(v); }
+    int ShapePenWidth() const { return m_frame->ShapePenWidth(); }
+    void SetShapePenWidth(int v) { m_frame->SetShapePenWidth(v); }
+    bool UseUnitLabel() const { return m_frame->UseUnitLabel(); }
+    void SetUseUnitLabel(bool v) { m_frame->SetUseUnitLabel(v); }
+    // Shows or hides the field with its frame and unit label.
+    void SetVisible(bool v) { m_frame->Control()->setVisible(v); }
+    // Moves the field; the frame and the unit label follow at once (also
+    // while the field is hidden).
+    void SetBounds(int left, int top, int width, int height)
+    {
+        m_frame->Control()->setGeometry(left, top, width, height);
+        m_frame->boundsChanged();
+    }
+    // Scales position, size and font by m / d (the zoom).
+    void ChangeScale(int m, int d) { m_frame->scaleControl(m, d); }
+
+protected:
+    // `control` is the field itself (its widget part already built).
+    explicit TSkinFramed(QWidget *control) : m_frame(new TSkinFrame(control)) {}
+    ~TSkinFramed() = default;
+    TSkinFramed(const TSkinFramed &) = delete;
+    TSkinFramed &operator=(const TSkinFramed &) = delete;
+
+    TSkinFrame *const m_frame;  // a child of the field
 };

@@ -9,12 +9,12 @@
 #include "NumericKeyFilter.h"
 #include "WinMessages.h"
 
-TValueEditEx::TValueEditEx(QWidget *parent) : QLineEdit(parent)
+TValueEditEx::TValueEditEx(QWidget *parent) : QLineEdit(parent), TSkinFramed(this)
 {
     // Made here, once every member exists: a new child is an event for the editor.
     m_label = new TChildLabel(this);
+    m_label->SetFollowEnabled(true);
     m_resizer = new TResizer(this, this);
-    m_frame = new TSkinFrame(this);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resize(96, sizeHint().height());
     m_label->Update();
@@ -22,20 +22,12 @@ TValueEditEx::TValueEditEx(QWidget *parent) : QLineEdit(parent)
 
 TValueEditEx::~TValueEditEx()
 {
-    if (m_item)
-        m_item->RemoveLink(this);
     delete m_label.data();
 }
 
 void TValueEditEx::SetValue(TQevNumber *item)
 {
-    if (m_item == item)
-        return;
-    if (m_item)
-        m_item->RemoveLink(this);
-    m_item = item;
-    if (m_item)
-        m_item->AddLink(this);
+    m_item.Set(item);
 }
 
 void TValueEditEx::SetAutoSize(bool v)
@@ -53,10 +45,9 @@ void TValueEditEx::SetAutoSize(bool v)
 
 void TValueEditEx::SetBounds(int left, int top, int width, int height)
 {
-    setGeometry(left, top, width, height);
+    TSkinFramed::SetBounds(left, top, width, height);
     if (m_label)
         m_label->Update();
-    m_frame->boundsChanged();
 }
 
 void TValueEditEx::ChangeScale(int m, int d)
@@ -64,7 +55,7 @@ void TValueEditEx::ChangeScale(int m, int d)
     if (d == 0)
         return;
     if (m_label)
-        m_label->SetLabelSpacing(m_label->LabelSpacing() * m / d);
+        m_label->ScaleSpacing(m, d);
     m_frame->scaleControl(m, d);
     if (m_label)
         m_label->Update();
@@ -225,13 +216,6 @@ void TValueEditEx::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
 }
 
-void TValueEditEx::changeEvent(QEvent *e)
-{
-    if (e->type() == QEvent::EnabledChange && m_label)
-        m_label->setEnabled(isEnabled());
-    QLineEdit::changeEvent(e);
-}
-
 // ---- notifications ----
 
 void TValueEditEx::handleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam)
@@ -265,21 +249,6 @@ bool TValueEditEx::event(QEvent *e)
         auto *m = static_cast<qev::TMessageEvent *>(e);
         handleMessage(m->msg, m->wParam, m->lParam);
         return true;
-    }
-    switch (m_label ? e->type() : QEvent::None) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::ParentChange:
-        m_label->Update();
-        if (e->type() == QEvent::ParentChange)
-            m_label->setVisible(parentWidget() && !isHidden());
-        break;
-    case QEvent::ShowToParent:
-    case QEvent::HideToParent:
-        m_label->setVisible(parentWidget() && !isHidden());
-        break;
-    default:
-        break;
     }
     return QLineEdit::event(e);
 }

@@ -13,13 +13,14 @@
 
 #include "ChildLabel.h"
 #include "ComponentResizer.h"
+#include "ItemLink.h"
 #include "NumericEdit.h"
 #include "QevNumber.h"
 #include "SkinFrame.h"
 
 enum TDataDefinedAspect { ddNone, ddInvisible, ddDisabled };
 
-class TValueEditEx : public QLineEdit {
+class TValueEditEx : public QLineEdit, public TSkinFramed {
     Q_OBJECT
 public:
     explicit TValueEditEx(QWidget *parent = nullptr);
@@ -47,23 +48,8 @@ public:
     // On: the height follows the font.
     void SetAutoSize(bool v);
 
-    // ---- skin frame and unit label ----
-    TSkinFrame *Frame() const { return m_frame; }
-    TSkinStyle SkinStyle() const { return m_frame->SkinStyle(); }
-    void SetSkinStyle(TSkinStyle s) { m_frame->SetSkinStyle(s); }
-    TShape *BackShape() const { return m_frame->BackShape(); }
-    QLabel *BackImage() const { return m_frame->BackImage(); }
-    QLabel *UnitLabel() const { return m_frame->UnitLabel(); }
-    bool FixedShape() const { return m_frame->FixedShape(); }
-    void SetFixedShape(bool v) { m_frame->SetFixedShape(v); }
-    int ShapeLeftSpacing() const { return m_frame->ShapeLeftSpacing(); }
-    void SetShapeLeftSpacing(int v) { m_frame->SetShapeLeftSpacing(v); }
-    int ShapePenWidth() const { return m_frame->ShapePenWidth(); }
-    void SetShapePenWidth(int v) { m_frame->SetShapePenWidth(v); }
-    bool UseUnitLabel() const { return m_frame->UseUnitLabel(); }
-    void SetUseUnitLabel(bool v) { m_frame->SetUseUnitLabel(v); }
-    // Shows or hides the field with its caption, frame and unit label.
-    void SetVisible(bool v) { setVisible(v); }
+    // ---- skin frame and unit label (TSkinFramed) ----
+    // The field with its caption: the caption follows at once too.
     void SetBounds(int left, int top, int width, int height);
     // The caption's spacing scales first, then the field and its frame.
     void ChangeScale(int m, int d);
@@ -80,7 +66,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void changeEvent(QEvent *e) override;
 
 private:
     // The item's value (read from the ECU when the cache is not valid).
@@ -93,7 +78,7 @@ private:
 
     QPointer<TChildLabel> m_label;
     TResizer *m_resizer = nullptr;
-    QPointer<TQevNumber> m_item;
+    TItemLink<TQevNumber> m_item{this};
     bool m_validation = true;
     QPointer<QWidget> m_next;
     QPointer<QWidget> m_prev;
@@ -101,5 +86,4 @@ private:
     TDataDefinedAspect m_aspect = ddNone;
     bool m_defined = true;
     bool m_autoSize = false;
-    TSkinFrame *m_frame = nullptr;
 };

@@ -75,14 +75,16 @@ void TQevIniFile::loadFromText(const QString &text)
     Section *current = nullptr;
     const QStringView all(text);
     qsizetype pos = 0;
+    // CR LF, a lone LF and a lone CR each end a line, as the writer never
+    // keeps either inside a value.
     while (pos <= all.size()) {
-        qsizetype end = all.indexOf(u'\n', pos);
-        if (end < 0)
-            end = all.size();
+        qsizetype end = pos;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
         QStringView line = all.mid(pos, end - pos);
         pos = end + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+        if (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n')
+            ++pos;
         line = trimmed(line);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;

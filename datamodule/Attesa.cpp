@@ -1,6 +1,8 @@
 #include "Attesa.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -92,9 +94,12 @@ TFormAttesa::TFormAttesa(QWidget *owner, qev::IClock *clock)
         const QRect r = owner->window()->geometry();
         move(r.center() - QPoint(width() / 2, height() / 2));
     }
+    // Every other window is disabled; the dialog itself stays enabled, so
+    // its text and bar are drawn in their own colours, not greyed.
     for (QWidget *w : QApplication::topLevelWidgets())
-        w->setEnabled(false);
-    setEnabled(false);
+        if (w != this)
+            w->setEnabled(false);
+    setEnabled(true);  // a window of its own: not greyed with its disabled owner
 }
 
 TFormAttesa::~TFormAttesa()
@@ -155,6 +160,21 @@ void TFormAttesa::SetProgress(quint8 v, bool mapped)
         moveBar(ProgressBar->value() + int(v));
     showCompleted();
     LabelCompleted->repaint();
+}
+
+void TFormAttesa::keyPressEvent(QKeyEvent *e)
+{
+    // Nothing the user types ends the wait (Escape would close the dialog).
+    e->accept();
+}
+
+void TFormAttesa::closeEvent(QCloseEvent *e)
+{
+    // Only the operation that opened it ends it, by freeing it.
+    if (e->spontaneous())
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
 }
 
 bool TFormAttesa::event(QEvent *e)

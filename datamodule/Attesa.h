@@ -1,6 +1,6 @@
 // The wait dialog: a borderless box with a message, an animation and a
-// progress bar, shown around long operations. While it exists every window
-// of the program is disabled; freeing it enables them all again.
+// progress bar, shown around long operations. While it exists every other
+// window of the program is disabled; freeing it enables them all again.
 #pragma once
 
 #include <QDialog>
@@ -62,6 +62,8 @@ public:
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void moveBar(int position);

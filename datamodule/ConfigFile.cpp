@@ -197,8 +197,13 @@ bool writeWholeFile(const QString &path, QByteArrayView bytes)
 QByteArray cutText(const QString &text, int maxLength)
 {
     QByteArray bytes = qev::toWindows1252(text);
-    if (maxLength > 0 && bytes.size() >= maxLength)
+    if (maxLength > 0 && bytes.size() >= maxLength) {
         bytes.truncate(maxLength - 1);
+        // The blanks the cut leaves at the end go too, as the next load would
+        // drop them: a save and a reload give back the same text.
+        while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\t'))
+            bytes.chop(1);
+    }
     return bytes;
 }
 

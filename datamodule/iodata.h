@@ -90,6 +90,7 @@ public:
     TPersonalisation &Personalisation() const { return m_pers; }
     qev::IClock &Clock() const { return *m_clock; }
     qev::IDialogService *Dialogs() const { return m_dialogs; }
+    void SetDialogs(qev::IDialogService *dialogs) { m_dialogs = dialogs; }
 
     // ---- start-up
     // False when the language file or the communication library is missing:
@@ -170,6 +171,11 @@ public:
     bool IsTimerIOEnabled() const { return m_timerIOEnabled; }
     bool IsTimerIOActive() const;
     bool ReconnectEcu(int timeoutMs);
+    // The link was up at a poll and nobody ended it: when it is lost, every
+    // supervision tick tries once to connect again, until the ECU answers.
+    bool KeepsLink() const { return m_keepLink; }
+    // The user ended the link (or another ECU answered): no reconnection.
+    void ForgetLink() { m_keepLink = false; }
     bool WaitEcuReady(int timeoutMs);
     bool IdentifyEcu();
     void SetOfflineIdentity(int modelCode);
@@ -407,6 +413,7 @@ private:
     std::array<int32_t, IdentificationBlockSize> m_prevIdBlock{};
     bool m_timerIOEnabled = false;
     bool m_inTimerIO = false;
+    bool m_keepLink = false;  // the program wants the link up (see KeepsLink)
     bool m_inTimerRefresh = false;
 
     std::array<uint8_t, 4 + LivePacketDataSize> m_liveRecord{};

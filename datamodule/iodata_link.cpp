@@ -91,6 +91,7 @@ bool TStreamDati::RegainLink(ecu::EcuLink *link, bool identificationBlock)
 
 void TStreamDati::DropLink(ecu::EcuLink *link)
 {
+    m_keepLink = false;
     link->Disconnect();
     ShowMessage(MessDllErrReply + QStringLiteral(" 2."), qev::MsgIcon::Information);
     PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
@@ -103,8 +104,13 @@ void TStreamDati::PollLink()
         return;
     if (!link->IsConnected()) {
         m_pollBuffer.fill(0);
+        // A link lost while the program wanted it: one quick attempt a tick,
+        // until the ECU answers again (the link object reports it up).
+        if (m_keepLink && link->Connect())
+            qCInfo(lcLink) << "link regained";
         return;
     }
+    m_keepLink = true;
     const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
     auto block = ImageSlot(0);
     if (idBlock)

@@ -55,6 +55,7 @@ bool TStreamDati::ReadLivePacket()
     ecu::EcuLink *link = Link();
     if (!link || !link->IsConnected())
         return false;
+    m_keepLink = true;
     TConnectionLock lock(m_connection);
     // The whole data area every time: a short reply must not shrink later reads.
     int32_t length = LivePacketDataSize;

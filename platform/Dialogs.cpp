@@ -17,6 +17,18 @@ int ScriptedDialogs::messageBox(const QString &text, const QString &caption, Msg
     return BtnOk;
 }
 
+int ScriptedDialogs::messageBoxWithDefault(const QString &text, const QString &caption, MsgIcon icon, int buttons,
+                                           int defaultButton)
+{
+    if (!m_answers.isEmpty() || !(buttons & defaultButton)) {
+        const int answer = messageBox(text, caption, icon, buttons);
+        boxes.last().defaultButton = defaultButton;
+        return answer;
+    }
+    boxes.append({text, caption, icon, buttons, defaultButton});
+    return defaultButton;
+}
+
 QString ScriptedDialogs::openFileName(const QString &caption, const QString &, const QString &filter, int filterIndex)
 {
     fileDialogs.append(caption);

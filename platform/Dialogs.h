@@ -18,6 +18,13 @@ public:
     virtual ~IDialogService() = default;
     // Returns the button pressed (one of MsgButton).
     virtual int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) = 0;
+    // As messageBox, with the button that Enter presses (one of `buttons`).
+    virtual int messageBoxWithDefault(const QString &text, const QString &caption, MsgIcon icon, int buttons,
+                                      int defaultButton)
+    {
+        (void)defaultButton;
+        return messageBox(text, caption, icon, buttons);
+    }
     // Empty result: cancelled. `filter` lists description and pattern pairs,
     // either as "Text|*.a;*.b|Other|*.c" or as "Text (*.a *.b);;Other (*.c)";
     // `filterIndex` (from 1) names the pair shown first (one beyond the list:
@@ -37,14 +44,18 @@ public:
         QString caption;
         MsgIcon icon;
         int buttons;
+        int defaultButton = 0;  // the button Enter presses (0: none named)
     };
 
-    // Answers are consumed in order; when none is left, a box answers with its
-    // most affirmative button (Ok, then Yes, then the lowest one).
+    // Answers are consumed in order; when none is left, a box answers as Enter
+    // would: with its default button, else its most affirmative one (Ok, then
+    // Yes, then the lowest one).
     void queueAnswer(int button) { m_answers.append(button); }
     void queueFileName(const QString &name) { m_fileNames.append(name); }
 
     int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) override;
+    int messageBoxWithDefault(const QString &text, const QString &caption, MsgIcon icon, int buttons,
+                              int defaultButton) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter,
                          int filterIndex = 1) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;

@@ -10,3 +10,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcDataModule)
 Q_DECLARE_LOGGING_CATEGORY(lcTransfer)
 Q_DECLARE_LOGGING_CATEGORY(lcFirmware)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
+// The configuration screens (a component looked up by a name that names none).
+Q_DECLARE_LOGGING_CATEGORY(lcConfig)

@@ -8,6 +8,12 @@ namespace qev {
 
 int WidgetDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons)
 {
+    return messageBoxWithDefault(text, caption, icon, buttons, 0);
+}
+
+int WidgetDialogs::messageBoxWithDefault(const QString &text, const QString &caption, MsgIcon icon, int buttons,
+                                         int defaultButton)
+{
     static const struct {
         int ours;
         QMessageBox::StandardButton qt;
@@ -29,6 +35,9 @@ int WidgetDialogs::messageBox(const QString &text, const QString &caption, MsgIc
         if (buttons & m.ours)
             qtButtons |= m.qt;
     box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
+    for (const auto &m : map)
+        if (defaultButton == m.ours && (buttons & m.ours))
+            box.setDefaultButton(m.qt);
     const int answer = box.exec();
     for (const auto &m : map)
         if (answer == m.qt)

@@ -8,6 +8,8 @@ namespace qev {
 class WidgetDialogs : public IDialogService {
 public:
     int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) override;
+    int messageBoxWithDefault(const QString &text, const QString &caption, MsgIcon icon, int buttons,
+                              int defaultButton) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter,
                          int filterIndex = 1) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;

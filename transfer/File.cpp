@@ -248,6 +248,11 @@ QString TFormFile::NoMailProgramText()
     return QStringLiteral("No mail program is available to send the file.");
 }
 
+QString TFormFile::NoExtensionText()
+{
+    return QStringLiteral("No configuration file type is known for this ECU type.");
+}
+
 // ---- construction steps
 
 void TFormFile::ApplySkin()
@@ -338,9 +343,11 @@ void TFormFile::SetupFolderAndEcuType(const QString &dataFolder)
 
 void TFormFile::FormShow()
 {
+    // Over the main window: the same frame position and size.
     if (QWidget *main = mainWindow()) {
         setWindowState(main->windowState());
-        setGeometry(main->geometry());
+        resize(main->size());
+        move(main->pos());
     }
 }
 
@@ -496,18 +503,26 @@ void TFormFile::ButtonOkClick()
 
 // ---- the roads
 
-bool TFormFile::typedName(QString *name)
+bool TFormFile::typedName(QString *name, bool forSave)
 {
     const QString typed = EditName->text();
     if (typed.isEmpty())
         return false;
-    if (!filename::isSafe(typed)) {
-        if (qev::IDialogService *dialogs = m_dm.Dialogs())
+    qev::IDialogService *dialogs = m_dm.Dialogs();
+    if (m_extension.isEmpty()) {
+        if (dialogs)
+            dialogs->messageBox(NoExtensionText(), windowTitle(), qev::MsgIcon::Error);
+        return false;
+    }
+    // A listed file keeps its own name; only a name typed to save is cleaned.
+    const QString candidate = forSave ? filename::clean(typed) : typed;
+    if (!filename::isSafe(candidate)) {
+        if (dialogs)
             dialogs->messageBox(BadNameText(), windowTitle(), qev::MsgIcon::Error);
         return false;
     }
-    *name = filename::clean(typed);
-    return !name->isEmpty();
+    *name = candidate;
+    return true;
 }
 
 std::unique_ptr<TFormAttesa> TFormFile::openWait(int clip, int caption, int label)
@@ -537,23 +552,24 @@ void TFormFile::bringMainToFront()
 void TFormFile::SaveConfiguration()
 {
     QString name;
-    if (!typedName(&name))
+    if (!typedName(&name, true))
         return;
-    const QString path = QDir(m_currentFolder).filePath(filename::forSave(name, m_extension));
+    const QString path = filename::inFolder(m_currentFolder, filename::forSave(name, m_extension));
     qev::IDialogService *dialogs = m_dm.Dialogs();
     if (QFileInfo::exists(path) && dialogs &&
-        dialogs->messageBox(text(272), windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo) != qev::BtnYes)
+        dialogs->messageBoxWithDefault(text(272), windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo,
+                                       qev::BtnNo) != qev::BtnYes)
         return;
 
     auto wait = openWait(kClipLoad, 44, 47);
     if (dialogs)
         dialogs->setBusyCursor(true);
-    m_dm.SetConfigurationName(qev::toWindows1252(name));
     m_dm.SetOfficialFlag(false);
-    m_dm.SetVehicleText(1, qev::toWindows1252(QFileInfo(name).completeBaseName()));
     if (connected())
         m_dm.SetVehicleText(4, qev::toWindows1252(GetEcuModelName(EcuModelCode(m_dm.GetEcuModelCode()))));
-    const bool saved = m_engine->TransferConfiguration(TransferSave, path, 0, GroupAll, true);
+    // The configuration takes the name as typed, without the file's own extension.
+    const bool saved = m_engine->SaveNamed(
+        path, qev::toWindows1252(filename::withoutExtension(name, m_extension)), true);
     wait.reset();
     if (dialogs)
         dialogs->setBusyCursor(false);
@@ -566,11 +582,11 @@ void TFormFile::SaveConfiguration()
 void TFormFile::LoadConfiguration()
 {
     QString name;
-    if (!typedName(&name))
+    if (!typedName(&name, false))
         return;
     name = filename::forLoad(name, m_extension);
     EditName->setText(name);
-    const QString path = QDir(m_currentFolder).filePath(name);
+    const QString path = filename::inFolder(m_currentFolder, name);
     qev::IDialogService *dialogs = m_dm.Dialogs();
 
     if (m_dm.IsModified() && dialogs) {
@@ -617,7 +633,16 @@ void TFormFile::LoadConfiguration()
         wait->setWindowTitle(text(43));
         wait->Label->setText(text(46));
         wait->show();
-        m_engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true);
+        if (!m_engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true)) {
+            // The engine has said why (or the user refused the injector type):
+            // the file is in memory, the ECU does not hold it.
+            wait.reset();
+            if (dialogs)
+                dialogs->setBusyCursor(false);
+            bringMainToFront();
+            reject();
+            return;
+        }
     } else {
         const int index = ComboEcuType->currentIndex();
         if (index >= 0 && index < int(m_ecuTypes.size()))
@@ -633,11 +658,11 @@ void TFormFile::LoadConfiguration()
 void TFormFile::ButtonSendClick()
 {
     QString name;
-    if (!typedName(&name))
+    if (!typedName(&name, false))
         return;
     name = filename::forLoad(name, m_extension);
     EditName->setText(name);
-    const QString path = QDir(m_currentFolder).filePath(name);
+    const QString path = filename::inFolder(m_currentFolder, name);
     qev::IDialogService *dialogs = m_dm.Dialogs();
     if (!QFileInfo(path).isFile()) {
         if (dialogs)
@@ -714,6 +739,7 @@ void TFormFile::FormClose()
     m_dm.ConfigFile().SetScrambleKey(m_dm.Personalisation().GetPass());
     if (m_host.refreshConfigurationInfo)
         m_host.refreshConfigurationInfo();
+    bringMainToFront();
 }
 
 void TFormFile::closeEvent(QCloseEvent *e)

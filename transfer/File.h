@@ -87,9 +87,11 @@ public:
     QString CurrentFolder() const { return m_currentFolder; }
     const std::vector<TFileEcuType> &EcuTypes() const { return m_ecuTypes; }
 
-    // The texts the dialog shows for a refused name and a missing mail program.
+    // The texts the dialog shows for a refused name, a missing mail program
+    // and an ECU type without a configuration-file extension.
     static QString BadNameText();
     static QString NoMailProgramText();
+    static QString NoExtensionText();
 
 public slots:
     void ButtonOkClick();
@@ -128,8 +130,9 @@ private:
     void RestoreKDiffMap();
     void SnapshotPetrolMap();
     void RestorePetrolMap();
-    // The typed name, checked and cleaned; empty (after a message) when refused.
-    bool typedName(QString *name);
+    // The typed name (cleaned first on the save road), then checked; false
+    // (after a message) when refused.
+    bool typedName(QString *name, bool forSave);
     std::unique_ptr<TFormAttesa> openWait(int clip, int caption, int label);
     void bringMainToFront();
     void FormClose();

@@ -39,7 +39,7 @@ namespace filename {
 
 bool isSafe(const QString &name)
 {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")))
+    if (name.isEmpty() || name == QStringLiteral(".") || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")))
         return false;
     for (const QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
@@ -70,6 +70,17 @@ QString forSave(const QString &name, const QString &ext)
 QString forLoad(const QString &name, const QString &ext)
 {
     return name.toLower().contains(ext.toLower()) ? name : name + QLatin1Char('.') + ext;
+}
+
+QString withoutExtension(const QString &name, const QString &ext)
+{
+    const QString suffix = QLatin1Char('.') + ext;
+    return !ext.isEmpty() && name.endsWith(suffix, Qt::CaseInsensitive) ? name.chopped(suffix.size()) : name;
+}
+
+QString inFolder(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 }  // namespace filename

@@ -31,9 +31,11 @@ int FileEcuTypeIndexForModel(const std::vector<TFileEcuType> &types, int model, 
 QString FileExtensionOf(const TPersonalisation &pers, uint8_t kind, bool liquidVariant);
 
 namespace filename {
-// False for a name with a path separator, "..", or a control character.
+// False for a name with a path separator, "..", a control character, or a
+// name that is "." alone.
 bool isSafe(const QString &name);
-// Drops the characters the dialog never puts in a name: double quote, "," and ";".
+// Drops the characters the save road never puts in a name: double quote, ","
+// and ";".
 QString clean(const QString &name);
 // The pre-filled save name: the configuration name cut to 28 characters with
 // ".", "/", "\", double quote, "," and ";" removed.
@@ -42,4 +44,9 @@ QString fromConfigurationName(const QString &configurationName);
 QString forSave(const QString &name, const QString &ext);
 // Load and mail: appends "." + ext unless the lower-cased name contains ext.
 QString forLoad(const QString &name, const QString &ext);
+// The name without a trailing "." + ext (any case); other dots stay.
+QString withoutExtension(const QString &name, const QString &ext);
+// The file `name` directly in `folder`: joined as text, so that no name (one
+// beginning with ":" included) is taken for a resource or an absolute path.
+QString inFolder(const QString &folder, const QString &name);
 }  // namespace filename

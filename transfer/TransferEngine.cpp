@@ -11,6 +11,7 @@
 #include "ConfigFile.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
+#include "LinkTimersPause.h"
 #include "Logging.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -83,6 +84,22 @@ int TTransferEngine::GrandTotal(const TStreamDati &dm, const TTransferTable &tab
     return total;
 }
 
+bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, bool notifyForms)
+{
+    const QByteArray oldName = m_dm.GetConfigurationName();
+    const QByteArray oldDescription = m_dm.GetVehicleText(1);
+    const bool wasOfficial = m_dm.IsOfficialConfiguration();
+    m_dm.SetConfigurationName(name);
+    m_dm.SetVehicleText(1, name);
+    if (TransferConfiguration(TransferSave, path, 0, GroupAll, notifyForms))
+        return true;
+    m_dm.SetConfigurationName(oldName);
+    m_dm.SetVehicleText(1, oldDescription);
+    if (wasOfficial)
+        m_dm.SetOfficialFlag(true);
+    return false;
+}
+
 int TTransferEngine::TodayDateStamp() const
 {
     const QDate today = m_today ? m_today() : QDate::currentDate();
@@ -101,16 +118,15 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         return false;
     m_dm.SetTransferBusy(true);
     m_injectorRefused = false;
-    const bool timerWasOn = m_dm.IsTimerIOEnabled();
-    m_dm.SetTimerIOEnabled(false);
+    TLinkTimersPause timers(m_dm);
     // The total follows the data items registered now.
     m_dm.SetGrandTotal(GrandTotal(m_dm, m_table));
 
-    // A load that fails puts the image back: nobody may save a half-loaded
-    // mix that looks like the file.
+    // A load or a read that fails puts the image back: nobody may save a
+    // half-loaded mix that looks like the file or the ECU.
     std::optional<TParameterImage::TImageSnapshot> before;
     std::vector<TItemValues> itemsBefore;
-    if (ops & (TransferLoad | TransferLoadContainer)) {
+    if (ops & (TransferLoad | TransferLoadContainer | TransferRead)) {
         before = m_dm.TakeSnapshot();
         itemsBefore = takeItemValues(m_dm);
     }
@@ -119,6 +135,7 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
     for (;;) {
         if (failed) {
             failed = false;
+            timers.pause();
             m_dm.ReconnectEcu(ReconnectTimeoutMs);
         }
         TTransferContext ctx(m_dm, m_dm.QevConnection()->Link(), ops, groupMask, notifyForms);
@@ -129,8 +146,7 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             ctx.commitStaged();
             m_lastLinkCalls = ctx.linkCalls();
             m_kMapColumnChange = ctx.kMapColumnChange();
-            if (timerWasOn)
-                m_dm.SetTimerIOEnabled(true);
+            timers.resume();
             m_dm.SetTransferBusy(false);
             return true;
         } catch (const TTransferFailure &f) {
@@ -147,8 +163,7 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             restoreItemValues(itemsBefore);
             m_dm.RestoreSnapshot(*before);
         }
-        if (timerWasOn)
-            m_dm.SetTimerIOEnabled(true);
+        timers.resume();
 
         qev::IDialogService *dialogs = m_dm.Dialogs();
         if (ops & TransferInjectorCheck) {
@@ -244,16 +259,18 @@ void TTransferEngine::openScript(TTransferContext &ctx, const QString &fileName)
 
 void TTransferEngine::checkInjectorType(TTransferContext &ctx)
 {
+    // A read that fails raises the failure: an unknown type is no match. An
+    // ECU without the parameter has nothing to compare.
     int32_t ecuType = m_dm.RawValue(148, 1);
-    ctx.rawReadIndexed(ctx.code(148), &ecuType, 1, 1);
-    if (ecuType == m_dm.RawValue(148, 1))
+    if (!ctx.readIndexed(ctx.code(148), &ecuType, 1, 1) || ecuType == m_dm.RawValue(148, 1))
         return;
     const QString text = m_dm.MessErrInjNotComp0 + QStringLiteral("!!!\n") + m_dm.MessErrInjNotComp1 +
                          QLatin1Char(' ') + qev::fromWindows1252(m_dm.Personalisation().GetInjName(uint8_t(ecuType))) +
                          QStringLiteral("!!!");
     qev::IDialogService *dialogs = m_dm.Dialogs();
-    const int answer = dialogs ? dialogs->messageBox(text + QLatin1Char('\n') + m_dm.MessContinue, appTitle(),
-                                                     qev::MsgIcon::Error, qev::BtnYes | qev::BtnNo)
+    const int answer = dialogs ? dialogs->messageBoxWithDefault(text + QLatin1Char('\n') + m_dm.MessContinue,
+                                                                appTitle(), qev::MsgIcon::Error,
+                                                                qev::BtnYes | qev::BtnNo, qev::BtnNo)
                                : qev::BtnNo;
     if (answer != qev::BtnYes) {
         m_injectorRefused = true;

@@ -14,7 +14,7 @@
 // service, waits through its clock, so every road runs in tests.
 //
 // Beyond the bare frame:
-//  - a failed load puts the image back as it was before the load;
+//  - a failed load or read puts the image back as it was before the run;
 //  - a save replaces its file only when it completes (temporary + rename);
 //  - the K map's new counts and its re-laid-out rows enter the image only
 //    when the transfer succeeds;
@@ -56,6 +56,12 @@ public:
 
     bool TransferConfiguration(uint32_t ops, const QString &fileName, int resourceId, uint32_t groupMask,
                                bool notifyForms);
+
+    // Saves the whole image into `path` under the configuration name `name`
+    // (also the vehicle description). The name stays only when the save
+    // succeeds: a failed save puts the old name, description and official
+    // mark back.
+    bool SaveNamed(const QString &path, const QByteArray &name, bool notifyForms);
 
     // The exact byte total of a whole run over `table`.
     static int GrandTotal(const TStreamDati &dm, const TTransferTable &table);

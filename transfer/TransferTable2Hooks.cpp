@@ -1,8 +1,11 @@
 #include "TransferTable2Hooks.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 
 #include "CommandScript.h"
+#include "EcuLink.h"
 #include "TransferContext.h"
 #include "iodata.h"
 
@@ -60,6 +63,39 @@ TBlockHook scriptConstant(int32_t value)
         if (ctx.scriptRecordsGiven())
             TCommandScript::WriteScriptScalar(ctx.script(), ctx.scalarDescriptor(b), value);
     };
+}
+
+void bit2MeansAbsent(TTransferContext &ctx, const TTransferBlock &b)
+{
+    const auto lacksItem = [](int32_t status) { return (status & ecu::kStatusAbsent) != 0; };
+    if (ctx.runs(b, OpL))
+        ctx.doLoad(b);
+    const std::span<int32_t> img = ctx.image(b);
+    const int n = std::min<int>({b.count(), int(img.size()), 16});
+    const uint32_t descriptor = ctx.arrayDescriptor(b, n);
+    if (ctx.runs(b, OpR)) {
+        std::array<int32_t, 16> buf{};
+        std::copy_n(img.begin(), n, buf.begin());
+        const bool ok = ctx.rawReadValue(descriptor, buf.data(), n);
+        const int32_t status = ctx.status();
+        if (!lacksItem(status)) {
+            if (!ok || status != ecu::kStatusOk)
+                ctx.fail();
+            std::copy_n(buf.begin(), n, img.begin());
+        }
+    }
+    if (ctx.runs(b, OpS))
+        ctx.doSave(b);
+    if (ctx.runs(b, OpW)) {
+        ecu::EcuLink *link = ctx.link();
+        const bool ok = link && link->WriteArray(descriptor, img.data(), n);
+        const int32_t status = ctx.status();
+        if (!lacksItem(status) && (!ok || status != ecu::kStatusOk) && (ctx.connected() || ctx.startedConnected()))
+            ctx.fail();
+    }
+    if (ctx.runs(b, OpX))
+        ctx.doScript(b);
+    ctx.step(ctx.progressDescriptor(b));
 }
 
 }  // namespace transfer_hooks

@@ -1,7 +1,8 @@
-// Small hooks shared by transfer tables II and III: defaults computed when a
-// block loads (times in ECU ticks, temperatures on the sensor curves), keyless
-// values cleared when the ECU lacks them, and script records that carry a
-// fixed value.
+// Small hooks shared by the transfer tables: defaults computed when a block
+// loads (times in ECU ticks, temperatures on the sensor curves), keyless
+// values cleared when the ECU lacks them, script records that carry a fixed
+// value, and the status test of the blocks whose ECUs may set other bits
+// beside the "item absent" bit.
 #pragma once
 
 #include <cstdint>
@@ -52,5 +53,12 @@ TBlockHook zeroWhenAbsent();
 
 // atEnd: an F0 record with `value` on operation 0x080 only.
 TBlockHook scriptConstant(int32_t value);
+
+// run: the whole block (L R S W X, one progress step) for the tables that an
+// ECU lacking them answers with bit 2 and maybe other bits beside it: bit 2
+// alone decides, so a status with bit 2 set raises nothing and the image
+// keeps its values; any other non-zero status fails the transfer (a write
+// only while connected, or in a run that began connected).
+void bit2MeansAbsent(TTransferContext &ctx, const TTransferBlock &b);
 
 }  // namespace transfer_hooks

@@ -35,46 +35,6 @@ TBlockHooks runHook(TBlockHook hook)
     return h;
 }
 
-// ---- block 122: an ECU that lacks the ignition temperatures may set other
-// status bits beside bit 2; bit 2 alone decides
-bool statusLacksItem(int32_t status)
-{
-    return (status & ecu::kStatusAbsent) != 0;
-}
-
-void ignitionTemperatures(TTransferContext &ctx, const TTransferBlock &b)
-{
-    if (ctx.runs(b, OpL))
-        ctx.doLoad(b);
-    const std::span<int32_t> img = ctx.image(b);
-    const int n = std::min<int>(b.count(), int(img.size()));
-    const uint32_t descriptor = ctx.arrayDescriptor(b, n);
-    if (ctx.runs(b, OpR)) {
-        std::array<int32_t, 16> buf{};
-        std::copy_n(img.begin(), n, buf.begin());
-        const bool ok = ctx.rawReadValue(descriptor, buf.data(), n);
-        const int32_t status = ctx.status();
-        if (!statusLacksItem(status)) {
-            if (!ok || status != ecu::kStatusOk)
-                ctx.fail();
-            std::copy_n(buf.begin(), n, img.begin());
-        }
-    }
-    if (ctx.runs(b, OpS))
-        ctx.doSave(b);
-    if (ctx.runs(b, OpW)) {
-        ecu::EcuLink *link = ctx.link();
-        const bool ok = link && link->WriteArray(descriptor, img.data(), n);
-        const int32_t status = ctx.status();
-        if (!statusLacksItem(status) && (!ok || status != ecu::kStatusOk) &&
-            (ctx.connected() || ctx.startedConnected()))
-            ctx.fail();
-    }
-    if (ctx.runs(b, OpX))
-        ctx.doScript(b);
-    ctx.step(ctx.progressDescriptor(b));
-}
-
 // ---- blocks 128 and 131: tables that follow the K map's row count
 constexpr int kImageKRows = 12;  // rows of the default table; the counts are never larger
 
@@ -565,7 +525,7 @@ TTransferTable transferTableIII()
                          .groups = G20 | G40,
                          .layout = TBlockLayout::Alternate,
                          .loadOnFileOnly = true};
-        b.hooks.run = ignitionTemperatures;
+        b.hooks.run = bit2MeansAbsent;
         b.hooks.afterDefaults =
             computedDefaults({raw(0), gasC(70), gasC(60), gasC(50), gasC(40), gasC(30), gasC(20), gasC(10), raw(255)});
         t.push_back(std::move(b));

@@ -20,6 +20,7 @@
 #include "ConfigFile.h"
 #include "EcuLink.h"
 #include "TransferContext.h"
+#include "TransferTable2Hooks.h"
 #include "TransferTables.h"
 #include "iodata.h"
 
@@ -431,7 +432,8 @@ TTransferTable transferTableIV()
          .keyForm = TKeyForm::Indexed,
          .bits = 16,
          .cols = 3,
-         .groups = kFuelInj},
+         .groups = kFuelInj,
+         .hooks = {.run = transfer_hooks::bit2MeansAbsent}},
         {.number = 177,
          .id = 156,
          .section = "Iniezione",
@@ -472,7 +474,8 @@ TTransferTable transferTableIV()
          .groups = kFuelInj,
          .layout = L::Alternate,
          .loadOnFileOnly = true,
-         .hooks = {.afterDefaults = defaultsOf([](const TStreamDati &dm) {
+         .hooks = {.run = transfer_hooks::bit2MeansAbsent,
+                   .afterDefaults = defaultsOf([](const TStreamDati &dm) {
                        std::vector<int32_t> v{0};
                        for (int t = 70; t >= 10; t -= 10)
                            v.push_back(dm.ReducerTempToRaw(t));

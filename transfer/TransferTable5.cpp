@@ -5,9 +5,10 @@
 // service data, the faults that force the return to petrol, the third flag
 // pair, and the liquid-injection data items by serial code.
 //
-// The petrol map (204) and its counts (205) have 18 rows of 12 cells; their
-// row descriptors carry the count 18, so every row is read into a 12-cell
-// buffer whose capacity the link is told. Every call of those maps, of the row
+// The petrol map (204) and its counts (205) have 18 rows of 12 cells; every
+// call's descriptor carries the count 18, so every row is read into a 12-cell
+// buffer whose capacity the link is told; the row references (203) go as the
+// 16-bit array of 18 they are. Every call of those maps, of the row
 // references (203) and of the K-difference map (216) has its status tested.
 #include <QIODevice>
 #include <algorithm>
@@ -100,7 +101,7 @@ void petrolRowRefs(TTransferContext &ctx, const TTransferBlock &b)
 {
     const std::span<int32_t> img = ctx.image(b);
     const int n = std::min(b.count(), int(img.size()));
-    const uint32_t cell = ctx.scalarDescriptor(b);
+    const uint32_t d = ctx.arrayDescriptor(b);  // every call names the whole 16-bit array
     if (ctx.runs(b, OpL))
         for (int i = 0; i < n; ++i)
             img[size_t(i)] = 150 + 50 * i;
@@ -108,13 +109,13 @@ void petrolRowRefs(TTransferContext &ctx, const TTransferBlock &b)
     if (ctx.runs(b, OpR))
         for (int i = 0; i < n; ++i) {
             int32_t v = img[size_t(i)];
-            if (!ctx.readMatrix(cell, &v, i, 0))
+            if (!ctx.readMatrix(d, &v, i, 0))
                 break;
             img[size_t(i)] = v;
         }
     if (ctx.runs(b, OpW))
         for (int i = 0; i < n; ++i)
-            if (!ctx.writeIndexed(cell, i, img[size_t(i)]))
+            if (!ctx.writeIndexed(d, i, img[size_t(i)]))
                 break;
     ctx.step(ctx.arrayDescriptor(b));
 }
@@ -127,8 +128,8 @@ void petrolMap(TTransferContext &ctx, const TTransferBlock &b)
     const std::span<int32_t> img = ctx.image(b);
     if (img.size() < size_t(kPetrolRows * kPetrolCols))
         return;
-    const uint32_t row = ctx.rowDescriptor(b, kPetrolRows);  // the ECU's row descriptor counts the rows
-    const uint32_t cell = ctx.scalarDescriptor(b);
+    // Every call's descriptor counts the rows, as the ECU's does.
+    const uint32_t row = ctx.rowDescriptor(b, kPetrolRows);
     const bool keys = b.keyForm != TKeyForm::None;
     const auto at = [&](int r, int c) -> int32_t & { return img[size_t(r * kPetrolCols + c)]; };
 
@@ -162,7 +163,7 @@ void petrolMap(TTransferContext &ctx, const TTransferBlock &b)
     if (ctx.runs(b, OpW))
         for (int r = 0; r < kPetrolRows; ++r) {
             for (int c = 0; c < kPetrolCols; ++c)
-                if (!ctx.writeMatrix(cell, r, c, at(r, c)) && ctx.lastStatus() == ecu::kStatusAbsent)
+                if (!ctx.writeMatrix(row, r, c, at(r, c)) && ctx.lastStatus() == ecu::kStatusAbsent)
                     break;
             ctx.step(row);
         }

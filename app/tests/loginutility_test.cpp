@@ -101,6 +101,9 @@ TEST_F(LoginUtilityTest, UsersInFileOrderWithMissingKeysAsNull)
     EXPECT_EQ(store.Users()[1].Username, QStringLiteral("luigi"));
     EXPECT_EQ(store.Users()[1].Password, QStringLiteral("NULL"));
     EXPECT_EQ(store.Users()[2].Username, QStringLiteral("mario"));
+    // A second load lists the file's users once, not twice.
+    ASSERT_TRUE(store.LoadUsers());
+    EXPECT_EQ(store.Users().size(), 3);
 }
 
 TEST_F(LoginUtilityTest, MissingUserListLoadsNoUser)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "About.h"
 #include "EditionFixture.h"
 #include "EncryptedFile.h"
+#include "FakeScopeChart.h"
 #include "Grab.h"
 #include "LoginManagementForm.h"
 #include "LoginUtility.h"
@@ -58,6 +60,7 @@ private slots:
     void closeAsksToSaveAModifiedConfiguration();
     void storedLanguageOutsideTheMenuFallsBack();
     void captionsFitInEveryLanguage();
+    void chartReferenceDrivesTrayIconMarkersAndLanguage();
 
 private:
     QTemporaryDir m_settings;
@@ -166,13 +169,16 @@ void MainWindowTest::notificationKinds()
 
 void MainWindowTest::postedWaitsSentDoesNot()
 {
-    m_main->ConnectAction = [] {};  // the connect itself is not under test here
-    QSignalSpy connects(m_main->ActionConnetti, &QAction::triggered);
-    // Kind 3 is posted: nothing happens before the loop delivers it.
+    int connects = 0;
+    m_main->ConnectAction = [&connects] { ++connects; };  // the connect itself is not under test here
+    // Kind 3 is posted: nothing happens before the loop delivers it. The
+    // connect road runs even while its action is disabled (link up).
+    m_main->ActionConnetti->setEnabled(false);
     qev::postMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
-    QCOMPARE(connects.count(), 0);
+    QCOMPARE(connects, 0);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(connects.count(), 1);
+    QCOMPARE(connects, 1);
+    m_main->ActionConnetti->setEnabled(true);
     // Kind 7 sent: handled before the call returns.
     qev::sendMessage(m_main.get(), qev::WM_MAIN_NOTIFY, 1, qev::NotifyEcuStatus);
     QVERIFY(m_main->LabelEsclusioneInjGas->isVisibleTo(m_main.get()));
@@ -261,6 +267,8 @@ void MainWindowTest::zoomIsClamped()
     QCOMPARE(TFormMain::ClampZoom(100), 100);
     QCOMPARE(TFormMain::ClampZoom(20), 50);
     QCOMPARE(TFormMain::ClampZoom(900), 200);
+    for (int none : {0, -5})
+        QCOMPARE(TFormMain::ClampZoom(none), 100);  // the default look, as on the configuration screen
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
     m_main->MenuZoomIn->trigger();
     QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 101);
@@ -416,3 +424,29 @@ void MainWindowTest::captionsFitInEveryLanguage()
 
 QTEST_MAIN(MainWindowTest)
 #include "mainwindow_qtest.moc"
+
+// The chart window as the main window reaches it: through the program's
+// reference only.
+void MainWindowTest::chartReferenceDrivesTrayIconMarkersAndLanguage()
+{
+    QVERIFY(!m_main->TrayIcon->isVisible());
+    m_main->ActionAddMarker->trigger();  // no chart: nothing
+    {
+        qevtest::FakeScopeChart chart;
+        QVERIFY(m_main->TrayIcon->isVisible());
+        m_main->TrayIconClick();
+        QCOMPARE(chart.toggles, 1);
+        m_main->ActionAddMarker->trigger();
+        QCOMPARE(chart.manual, 1);
+        QAction *language = m_main->MenuSelLingua->actions().value(0);
+        QVERIFY(language);
+        m_main->LanguageItemClick(language);
+        QCOMPARE(chart.translations, 1);
+        chart.visible = false;
+        m_main->LanguageItemClick(language);
+        QCOMPARE(chart.translations, 1);  // a hidden chart is not translated
+        m_main->FormClose();
+        QCOMPARE(chart.closes, 1);
+    }
+    QVERIFY(!m_main->TrayIcon->isVisible());
+}

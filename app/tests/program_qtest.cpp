@@ -13,6 +13,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "FakeScopeChart.h"
 #include "EncryptedFile.h"
 #include "FirmwareHeader.h"
 #include "LibraryLoader.h"
@@ -62,6 +63,7 @@ private slots:
     void refusedBeforeTheFirstAttempt();
     void successKeepsCountersAndCodes();
     void ecuWithoutApplicationThroughConnect();
+    void runningRecordingStopsWithAWarning();
 
 private:
     QString firmwareFile(const QString &name, uint8_t model, uint8_t mask = 0xFF, uint16_t minPc = 0);
@@ -301,3 +303,19 @@ void ProgramTest::ecuWithoutApplicationThroughConnect()
 
 QTEST_MAIN(ProgramTest)
 #include "program_qtest.moc"
+
+void ProgramTest::runningRecordingStopsWithAWarning()
+{
+    qevtest::FakeScopeChart chart;
+    chart.recording = true;
+    QVERIFY(m_dm->IdentifyEcu());
+    const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
+    m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55));
+    m_main->ActionProgrammaExecute();
+    QCOMPARE(chart.stops, 1);
+    QCOMPARE(m_dialogs.boxes.value(0).text, m_main->MainTexts.Text(962));
+    QCOMPARE(m_dialogs.boxes.value(0).icon, qev::MsgIcon::Warning);
+    QCOMPARE(m_dialogs.codes(), QStringList{});
+    QVERIFY(m_ecu.link()->IsConnected());
+    checkEnding();
+}

@@ -40,6 +40,7 @@ private slots:
     void newPinMismatchIsShown();
     void closeWritesTheEdits();
     void refusedWriteIsShown();
+    void gasInhibitWithoutTheCounters();
     void mainWindowOpensTheDialog();
     void captionsFitInEveryLanguage();
 
@@ -219,6 +220,25 @@ void ServiceFormTest::refusedWriteIsShown()
     QCOMPARE(m_dialogs.boxes[1].icon, qev::MsgIcon::Error);
     QCOMPARE(m_dialogs.boxes[1].caption, f.windowTitle());
     QCOMPARE(ecuHours(), 50);
+}
+
+// An ECU without the emergency-start counters: ticking "disable gas" sets
+// the flag and the box stays ticked; nothing is refused, nothing is shown.
+void ServiceFormTest::gasInhibitWithoutTheCounters()
+{
+    store(0x01, 50, 0);
+    QVERIFY(m_ecu.setSwitch("absent", "237"));
+    TFormService f(*m_dm);
+    f.show();
+    f.CheckDisableGas->click();
+    QVERIFY(f.CheckDisableGas->isChecked());
+    QCOMPARE(m_ecu.peek(227, 0) & 0x02, 0x02);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    f.CheckDisableGas->click();
+    QVERIFY(!f.CheckDisableGas->isChecked());
+    QCOMPARE(m_ecu.peek(227, 0) & 0x02, 0);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(m_ecu.setSwitch("absent", ""));
 }
 
 void ServiceFormTest::mainWindowOpensTheDialog()

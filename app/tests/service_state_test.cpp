@@ -133,18 +133,20 @@ TEST_F(Service, OpeningWritesNothingWhateverTheCounters)
     EXPECT_EQ(ecu.peek(227, 0), 0x03);
 }
 
-TEST_F(Service, GasInhibitNeedsTheCounters)
+TEST_F(Service, GasInhibitDoesNotDependOnTheCounters)
 {
-    // Without the emergency-start counters, ticking the inhibit writes it
-    // cleared and the box shows it cleared.
+    // Without the emergency-start counters, ticking the inhibit writes it set
+    // and the box shows it set; only the counters' row stays hidden.
     setSwitch("absent", "237");
     store(0x01, 100, 0);
     ServiceState s(image, true, resetEcu);
     ASSERT_FALSE(s.countersAvailable());
     EXPECT_TRUE(s.setDisableGas(true));
-    EXPECT_FALSE(s.disableGas());
-    EXPECT_EQ(ecu.peek(227, 0) & 0x02, 0);
+    EXPECT_TRUE(s.disableGas());
+    EXPECT_EQ(ecu.peek(227, 0) & 0x02, 0x02);
     EXPECT_FALSE(s.emergencyVisible());
+    EXPECT_TRUE(s.setDisableGas(false));
+    EXPECT_EQ(ecu.peek(227, 0) & 0x02, 0);
 }
 
 TEST_F(Service, ResetOnlyOnceThePinWasAccepted)

@@ -18,6 +18,7 @@
 #include "Main.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "QevConnection.h"
 #include "QevRegistryData.h"
 #include "SimulatedEcu.h"
 #include "Startup.h"
@@ -30,6 +31,7 @@ private slots:
     void cleanup();
     void startsAgainstTheRealLibraries();
     void configurationScreenRunsLive();
+    void missingEcuGivesOneMessage();
     void loopRunsUntilTheMainWindowCloses();
     void missingRequiredGetterEndsStartup();
     void missingCommunicationLibraryShowsNoWindow();
@@ -106,6 +108,23 @@ void StartupTest::startsAgainstTheRealLibraries()
         main->resize(TFormMain::DesignWidth, TFormMain::DesignHeight);
         qevtest::saveGrab(main, QStringLiteral("main_window.png"));
     }
+}
+
+// No ECU on the port at the idle connect: the connect's coded message is the
+// one message; the warning that follows a connect that said nothing stays away.
+void StartupTest::missingEcuGivesOneMessage()
+{
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    TFormMain *main = startup.FormMain();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.attach(startup.StreamDati()->QevConnection()->Link(), false), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    QVERIFY(ecu.setSwitch("no_ecu", "1"));
+    main->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QVERIFY(m_dialogs.boxes[0].text.endsWith(QStringLiteral("(ERR.CODE: C01)")));
 }
 
 // The main window's configuration action shows the screen, which takes the

@@ -1,20 +1,20 @@
 #include "TabAutoTar.h"
 
 #include "ConfigS.h"
-#include "PageWidgets.h"
+#include "PageKit.h"
 
 TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::AutoTar, "TabAutoTar", "MODIFICA CALIBR", parent)
 {
-    using namespace pagew;
+    using namespace pagekit;
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
 
     const int lx = 8, lw = 398;
     PanelArricchimentoAcc = panel(this, "PanelArricchimentoAcc", lx, 8, lw, 88);
-    LabelArricchimento = title(PanelArricchimentoAcc, "LabelArricchimento",
-                               QStringLiteral("Arricchimento in accelerazione"), 12, 8, 330);
+    LabelArricchimento = heading(PanelArricchimentoAcc, "LabelArricchimento",
+                                 QStringLiteral("Arricchimento in accelerazione"), 12, 8, 330);
     ShapeArricchimentoOn = shape(PanelArricchimentoAcc, "ShapeArricchimentoOn", 354, 10, 30, 18, stEllipse);
     ShapeArricchimentoOn->SetBrushColor(Qt::yellow);
     ShapeArricchimentoOn->setVisible(false);
@@ -41,7 +41,7 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
     // Carburation: the four loads top to bottom, idle and off-idle columns;
     // the ball runs down the scale between the captions and the edits.
     PanelCorrCarb = panel(this, "PanelCorrCarb", lx, 270, lw, 260);
-    LabelCarbCorr = title(PanelCorrCarb, "LabelCarbCorr", QStringLiteral("Correzioni carburazione (%)"), 12, 8, 374);
+    LabelCarbCorr = heading(PanelCorrCarb, "LabelCarbCorr", QStringLiteral("Correzioni carburazione (%)"), 12, 8, 374);
     LabelCorrMinimo =
         label(PanelCorrCarb, "LabelCorrMinimo", QStringLiteral("Minimo"), 190, 36, 80, 22, Qt::AlignCenter);
     LabelCorrFuoriMinimo =

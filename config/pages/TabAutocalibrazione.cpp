@@ -9,12 +9,12 @@
 
 #include "ButtonImage.h"
 #include "NumericEdit.h"
-#include "PageBuild.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
 
-using namespace cfgpage;
+using namespace pagekit;
 
 namespace {
 
@@ -32,7 +32,7 @@ QPixmap arrowPicture(ArrowDir dir)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(winColor(0x261FE1));
+    p.setBrush(shapeColour());
     const int s = kArrowSize;
     QPolygon tri;
     switch (dir) {
@@ -57,34 +57,6 @@ QLabel *arrow(QWidget *parent, const char *name, ArrowDir dir, int left, int top
     l->setPixmap(arrowPicture(dir));
     l->setGeometry(left, top, kArrowSize, kArrowSize);
     return l;
-}
-
-QRadioButton *radio(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
-    auto *r = new QRadioButton(text, parent);
-    r->setObjectName(QString::fromLatin1(name));
-    r->setGeometry(left, top, width, 24);
-    return r;
-}
-
-TQevCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
-    auto *c = new TQevCheckBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setText(text);
-    c->setGeometry(left, top, width, 24);
-    return c;
-}
-
-TButtonImage *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width,
-                     int height)
-{
-    auto *b = new TButtonImage(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetCaption(caption);
-    b->SetCaptionCenter(true);
-    b->setGeometry(left, top, width, height);
-    return b;
 }
 
 // A map caption above the axis column of a grid.
@@ -123,7 +95,7 @@ TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
         f.setBold(true);
         PanelStatoAutocalibrazione->setFont(f);
     }
-    PanelStatoAutocalibrazione->SetFontColor(winColor(0x261FE1));
+    PanelStatoAutocalibrazione->SetFontColor(shapeColour());
     PanelStatoAutocalibrazione->SetCaption(QStringLiteral("Fase 0: calibrazione non iniziata"));
 
     // Adaptive-calibration buttons (shown when the ECU offers it).
@@ -251,24 +223,31 @@ TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
     };
     for (const EditRow &r : rows) {
         label(pp, r.labelName, QString::fromUtf8(r.caption), lx, y, lw);
-        this->*r.member = edit(pp, r.name, ex, y, 1, 0, r.maxValue);
+        this->*r.member = edit(pp, r.name, ex, y, 80, 1, 0, r.maxValue);
         y += step;
     }
     const int checksTop = y + 8;
-    CheckCalibrazioneAutomaticaAv = checkBox(pp, "CheckCalibrazioneAutomaticaAv",
-                                             QStringLiteral("Abilita calibrazione automatica"), lx, checksTop, 360);
+    CheckCalibrazioneAutomaticaAv = check(pp, "CheckCalibrazioneAutomaticaAv",
+                                          QStringLiteral("Abilita calibrazione automatica"), lx, checksTop, 360);
     CheckAbilitaModificaCelleAdiacenti =
-        checkBox(pp, "CheckAbilitaModificaCelleAdiacenti", QStringLiteral("Abilita modifica celle adiacenti"), lx,
-                 checksTop + 30, 360);
-    CheckAbilitaInterpolMappa = checkBox(pp, "CheckAbilitaInterpolMappa",
-                                         QStringLiteral("Abilita interpolazione mappa acquisita"), lx, checksTop + 60, 360);
+        check(pp, "CheckAbilitaModificaCelleAdiacenti", QStringLiteral("Abilita modifica celle adiacenti"), lx,
+              checksTop + 30, 360);
+    CheckAbilitaInterpolMappa =
+        check(pp, "CheckAbilitaInterpolMappa", QStringLiteral("Abilita interpolazione mappa acquisita"), lx,
+              checksTop + 60, 360);
     CheckAbilitaAdattativitaConLambda =
-        checkBox(pp, "CheckAbilitaAdattativitaConLambda", QString::fromUtf8("Abilita adattatività sonda lambda"), lx,
-                 checksTop + 90, 360);
+        check(pp, "CheckAbilitaAdattativitaConLambda", QString::fromUtf8("Abilita adattatività sonda lambda"), lx,
+              checksTop + 90, 360);
 
     // Zone thresholds, two columns of three.
     constexpr int zx = 470;
     heading(pp, "LabelTitleSoglieZone", QStringLiteral("Soglie delle zone"), zx, 12, 300);
+    // The frame behind the six zone thresholds (the skin gives it the map
+    // captions' frame).
+    auto *zoneFrame = new TPanelImage(pp);
+    zoneFrame->setObjectName(QStringLiteral("PanelLMH"));
+    zoneFrame->setGeometry(zx - 6, 40, 2 * 150 + 6, 3 * step + 2);
+    zoneFrame->lower();
     struct ZoneRow {
         TNumericEdit *TTabAutocalibrazione::*member;
         const char *name;
@@ -288,7 +267,7 @@ TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
         const int x = zx + z.col * 150;
         const int zy = 44 + z.row * step;
         label(pp, z.labelName, QString::fromLatin1(z.caption), x, zy, 36);
-        this->*z.member = edit(pp, z.name, x + 40, zy, 1, 1, 15, "", 60);
+        this->*z.member = edit(pp, z.name, x + 40, zy, 60, 1, 1, 15);
     }
     heading(pp, "LabelTitleModifica", QStringLiteral("Modifica"), zx, 44 + 3 * step + 8, 300);
     RadioModificaRiga = radio(pp, "RadioModificaRiga", QStringLiteral("Modifica riga"), zx, 44 + 4 * step, 200);

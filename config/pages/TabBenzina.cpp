@@ -1,11 +1,11 @@
 #include "TabBenzina.h"
 
-#include "PageWidgets.h"
+#include "PageKit.h"
 
 TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Benzina, "TabBenzina", "BENZINA", parent)
 {
-    using namespace pagew;
+    using namespace pagekit;
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
@@ -14,7 +14,7 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     const int lx = 8, lw = 398;
     PanelMinimoBenzina = panel(this, "PanelMinimoBenzina", lx, 8, lw, 110);
     LabelMinimoBenzina =
-        title(PanelMinimoBenzina, "LabelMinimoBenzina", QStringLiteral("Minimo a benzina"), 12, 8, 374);
+        heading(PanelMinimoBenzina, "LabelMinimoBenzina", QStringLiteral("Minimo a benzina"), 12, 8, 374);
     RadioGas = radio(PanelMinimoBenzina, "RadioGas", QStringLiteral("Gas"), 12, 38, 80, 0);
     RadioRientro = radio(PanelMinimoBenzina, "RadioRientro", QStringLiteral("Rientro a benzina"), 100, 38, 170, 1);
     RadioBenzina = radio(PanelMinimoBenzina, "RadioBenzina", QStringLiteral("Benzina"), 280, 38, 100, 2);
@@ -82,7 +82,7 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     CheckModificaSequenza = check(PanelGasBenzina, "CheckModificaSequenza",
                                   QStringLiteral("Sequenza di iniezione anticipata"), 12, 64, 368);
     LabelSequenzaBenzina =
-        title(PanelGasBenzina, "LabelSequenzaBenzina", QStringLiteral("Sequenza iniezione benzina"), 12, 98, 368);
+        heading(PanelGasBenzina, "LabelSequenzaBenzina", QStringLiteral("Sequenza iniezione benzina"), 12, 98, 368);
     ImageFixedLargeSeq = picture(PanelGasBenzina, "ImageFixedLargeSeq", 0, 0, 64, 32);
     ImageFixedSeq = picture(PanelGasBenzina, "ImageFixedSeq", 0, 0, 38, 32);
     ImageCellSeq = picture(PanelGasBenzina, "ImageCellSeq", 0, 0, 38, 32);

@@ -12,11 +12,11 @@
 #include "ButtonImage.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
-#include "PageLayoutA.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 #include "Shape.h"
 
-using namespace pagelayout;
+using namespace pagekit;
 
 namespace {
 
@@ -77,7 +77,7 @@ TTabCambio::TTabCambio(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Cambio, "TabCambio", "CAMBIO", parent)
 {
     QFont f = font();
-    f.setPixelSize(kFontPixels);
+    f.setPixelSize(kCompactTextPixels);
     setFont(f);
 
     EditTempRiduttore = AddBoundEdit("EditTempRiduttore", 0, 0);
@@ -115,61 +115,63 @@ void TTabCambio::buildVehicle()
     constexpr int lx = 14, lw = 150, fx = 170, fw = 200, pitch = 30;
     auto row = [](int i) { return 8 + i * pitch; };
 
-    LabelCarburante = caption(p, "LabelCarburante", QStringLiteral("Carburante"), lx, row(0), lw);
-    ComboCarburante = combo(p, "ComboCarburante", {QStringLiteral("GPL"), QStringLiteral("Metano")}, fx, row(0), fw);
+    LabelCarburante = label(p, "LabelCarburante", QStringLiteral("Carburante"), lx, row(0), lw);
+    ComboCarburante = combo(p, "ComboCarburante", {QStringLiteral("GPL"), QStringLiteral("Metano")}, fx, row(0), fw,
+                            kCompactFieldHeight);
 
-    LabelFullGroup = caption(p, "LabelFullGroup", QStringLiteral("Modalità di iniezione"), lx, row(1), lw);
-    ComboFullGroup = combo(p, "ComboFullGroup", {}, fx, row(1), fw);
+    LabelFullGroup = label(p, "LabelFullGroup", QStringLiteral("Modalità di iniezione"), lx, row(1), lw);
+    ComboFullGroup = combo(p, "ComboFullGroup", {}, fx, row(1), fw, kCompactFieldHeight);
 
-    LabelTipoIniettore = caption(p, "LabelTipoIniettore", QStringLiteral("Tipo iniettore"), lx, row(2), lw);
-    ComboTipoIniettore = combo(p, "ComboTipoIniettore", {}, fx, row(2), fw);
+    LabelTipoIniettore = label(p, "LabelTipoIniettore", QStringLiteral("Tipo iniettore"), lx, row(2), lw);
+    ComboTipoIniettore = combo(p, "ComboTipoIniettore", {}, fx, row(2), fw, kCompactFieldHeight);
     // The injector's name stands in the combo box's place when the stored
     // type is not in the catalogue; the type code is never shown.
-    LabelNameIniettore = caption(p, "LabelNameIniettore", QStringLiteral("Nome iniettore"), lx, row(2), lw);
+    LabelNameIniettore = label(p, "LabelNameIniettore", QStringLiteral("Nome iniettore"), lx, row(2), lw);
     LabelNameIniettore->hide();
-    ShapeNameIniettore = shape(p, "ShapeNameIniettore", fx - 2, row(2) - 2, fw + 4, kFieldHeight + 4);
+    ShapeNameIniettore = backShape(p, "ShapeNameIniettore", fx - 2, row(2) - 2, fw + 4, kCompactFieldHeight + 4);
     ShapeNameIniettore->hide();
     EditNameIniettore = textEdit(p, "EditNameIniettore", fx, row(2), fw);
     EditNameIniettore->setMaxLength(20);
     EditNameIniettore->hide();
-    LabelCodeIniettore = caption(p, "LabelCodeIniettore", QStringLiteral("Codice iniettore"), lx, row(2), lw);
+    LabelCodeIniettore = label(p, "LabelCodeIniettore", QStringLiteral("Codice iniettore"), lx, row(2), lw);
     LabelCodeIniettore->hide();
-    ShapeCodeIniettore = shape(p, "ShapeCodeIniettore", fx - 2, row(2) - 2, 64, kFieldHeight + 4);
+    ShapeCodeIniettore = backShape(p, "ShapeCodeIniettore", fx - 2, row(2) - 2, 64, kCompactFieldHeight + 4);
     ShapeCodeIniettore->hide();
-    place(EditCodeIniettore, p, fx, row(2), 60);
+    placeEdit(EditCodeIniettore, p, fx, row(2), 60, kCompactFieldHeight);
     EditCodeIniettore->hide();
 
-    LabelRiduttore = caption(p, "LabelRiduttore", QStringLiteral("Riduttore"), lx, row(3), lw);
-    ComboRiduttore =
-        combo(p, "ComboRiduttore", {QStringLiteral("STD"), QStringLiteral("MP"), QStringLiteral("HP")}, fx, row(3), 90);
+    LabelRiduttore = label(p, "LabelRiduttore", QStringLiteral("Riduttore"), lx, row(3), lw);
+    ComboRiduttore = combo(p, "ComboRiduttore", {QStringLiteral("STD"), QStringLiteral("MP"), QStringLiteral("HP")}, fx,
+                           row(3), 90, kCompactFieldHeight);
     ComboRiduttore->hide();
     // Reducer pressure in bar, shown in the user's pressure unit; its limits
     // come from the data module at construction.
-    EditRiduttore = edit(p, "EditRiduttore", fx, row(3), 70, 0.01, 0.6, 9.0, QStringLiteral("bar"), muBar);
+    EditRiduttore =
+        edit(p, "EditRiduttore", fx, row(3), 70, 0.01, 0.6, 9.0, QStringLiteral("bar"), kCompactFieldHeight, muBar);
 
-    LabelSegnaleGiri = caption(p, "LabelSegnaleGiri", QStringLiteral("Segnale giri"), lx, row(4), lw);
-    CheckSegnaleGiri = check(p, "CheckSegnaleGiri", QStringLiteral("Segnale giri"), lx, row(4), lw);
+    LabelSegnaleGiri = label(p, "LabelSegnaleGiri", QStringLiteral("Segnale giri"), lx, row(4), lw);
+    CheckSegnaleGiri = plainCheck(p, "CheckSegnaleGiri", QStringLiteral("Segnale giri"), lx, row(4), lw);
     CheckSegnaleGiri->hide();
-    ComboSegnaleGiri =
-        combo(p, "ComboSegnaleGiri", {QStringLiteral("Standard"), QStringLiteral("Debole")}, fx, row(4), fw);
+    ComboSegnaleGiri = combo(p, "ComboSegnaleGiri", {QStringLiteral("Standard"), QStringLiteral("Debole")}, fx, row(4),
+                             fw, kCompactFieldHeight);
 
-    LabelCilindri = caption(p, "LabelCilindri", QStringLiteral("Cilindri"), lx, row(5), lw);
+    LabelCilindri = label(p, "LabelCilindri", QStringLiteral("Cilindri"), lx, row(5), lw);
     ComboCilindri = combo(p, "ComboCilindri",
                           {QStringLiteral("3 cilindri"), QStringLiteral("4 cilindri"), QStringLiteral("5 cilindri"),
                            QStringLiteral("6 cilindri"), QStringLiteral("8 cilindri")},
-                          fx, row(5), fw);
+                          fx, row(5), fw, kCompactFieldHeight);
 
-    LabelAccensione = caption(p, "LabelAccensione", QStringLiteral("Accensione"), lx, row(6), lw);
+    LabelAccensione = label(p, "LabelAccensione", QStringLiteral("Accensione"), lx, row(6), lw);
     ComboAccensione = combo(p, "ComboAccensione",
                             {QStringLiteral("Monobobina"), QStringLiteral("Bibobina"), QStringLiteral("Contagiri"),
                              QStringLiteral("Contagiri 4 cil")},
-                            fx, row(6), fw);
+                            fx, row(6), fw, kCompactFieldHeight);
 
-    LabelCambio = caption(p, "LabelCambio", QStringLiteral("Tipo di cambio"), lx, row(7), lw);
-    ComboCambio = combo(p, "ComboCambio",
-                        {QStringLiteral("In accelerazione"), QStringLiteral("In decelerazione"),
-                         QStringLiteral("Partenza a gas")},
-                        fx, row(7), fw);
+    LabelCambio = label(p, "LabelCambio", QStringLiteral("Tipo di cambio"), lx, row(7), lw);
+    ComboCambio = combo(
+        p, "ComboCambio",
+        {QStringLiteral("In accelerazione"), QStringLiteral("In decelerazione"), QStringLiteral("Partenza a gas")}, fx,
+        row(7), fw, kCompactFieldHeight);
 }
 
 void TTabCambio::buildChangeover()
@@ -180,27 +182,26 @@ void TTabCambio::buildChangeover()
     QWidget *p = PanelParametriCambio;
     constexpr int lx = 14, lw = 270, fx = 290, fw = 56, pitch = 28;
     auto row = [](int i) { return 8 + i * pitch; };
-    LabelGiriCambio = caption(p, "LabelGiriCambio", QStringLiteral("Soglia giri per il cambio"), lx, row(0), lw);
-    place(EditGiriCambio, p, fx, row(0), fw);
+    LabelGiriCambio = label(p, "LabelGiriCambio", QStringLiteral("Soglia giri per il cambio"), lx, row(0), lw);
+    placeEdit(EditGiriCambio, p, fx, row(0), fw, kCompactFieldHeight);
     LabelTempRiduttore =
-        caption(p, "LabelTempRiduttore", QStringLiteral("Temperatura riduttore per il cambio"), lx, row(1), lw);
-    place(EditTempRiduttore, p, fx, row(1), fw);
+        label(p, "LabelTempRiduttore", QStringLiteral("Temperatura riduttore per il cambio"), lx, row(1), lw);
+    placeEdit(EditTempRiduttore, p, fx, row(1), fw, kCompactFieldHeight);
     LabelRitardoCambio =
-        caption(p, "LabelRitardoCambio", QStringLiteral("Ritardo passaggio benzina-gas"), lx, row(2), lw);
-    place(EditRitMin, p, fx, row(2), fw);
-    LabelSovrapposizione =
-        caption(p, "LabelSovrapposizione", QStringLiteral("Tempo di sovrapposizione"), lx, row(3), lw);
-    place(EditSovrapposizione, p, fx, row(3), fw);
+        label(p, "LabelRitardoCambio", QStringLiteral("Ritardo passaggio benzina-gas"), lx, row(2), lw);
+    placeEdit(EditRitMin, p, fx, row(2), fw, kCompactFieldHeight);
+    LabelSovrapposizione = label(p, "LabelSovrapposizione", QStringLiteral("Tempo di sovrapposizione"), lx, row(3), lw);
+    placeEdit(EditSovrapposizione, p, fx, row(3), fw, kCompactFieldHeight);
     LabelTempGasCambio =
-        caption(p, "LabelTempGasCambio", QStringLiteral("Temperatura gas per il cambio"), lx, row(4), lw);
-    place(EditTempGas, p, fx, row(4), fw);
+        label(p, "LabelTempGasCambio", QStringLiteral("Temperatura gas per il cambio"), lx, row(4), lw);
+    placeEdit(EditTempGas, p, fx, row(4), fw, kCompactFieldHeight);
     LabelTempGasCambio->hide();
     EditTempGas->hide();
 
 
     // Monofuel: the priming time on the page, over the thresholds' place.
-    LabelCicchetto = caption(this, "LabelCicchetto", QStringLiteral("Tempo di cicchetto"), 20, 264, lw);
-    place(EditCicchetto, this, 296, 264, fw);
+    LabelCicchetto = label(this, "LabelCicchetto", QStringLiteral("Tempo di cicchetto"), 20, 264, lw);
+    placeEdit(EditCicchetto, this, 296, 264, fw, kCompactFieldHeight);
     LabelCicchetto->hide();
     EditCicchetto->hide();
 }
@@ -213,48 +214,50 @@ void TTabCambio::buildOptions()
     constexpr int lx = 14, pitch = 27, fx = 300;
     auto row = [](int i) { return 8 + i * pitch; };
     CheckPartenzaGasCaldo =
-        check(p, "CheckPartenzaGasCaldo", QStringLiteral("Partenza a gas a motore caldo"), lx, row(0), 270);
-    place(EditTempGasCaldo, p, fx, row(0), 44);
-    CheckValvetronik = check(p, "CheckValvetronik", QStringLiteral("Alzata valvole variabile"), lx, row(1), 360);
-    CheckMultiAir = check(p, "CheckMultiAir", QStringLiteral("Comando valvole elettroidraulico"), lx, row(2), 360);
-    CheckStartAndStop = check(p, "CheckStartAndStop", QStringLiteral("Start && Stop"), lx, row(3), 360);
-    CheckTempGasBassa = check(p, "CheckTempGasBassa", QStringLiteral("Bassa temperatura gas"), lx, row(4), 270);
-    EditTempGasBassa = edit(p, "EditTempGasBassa", fx, row(4), 44, 1, -20, 15, QStringLiteral("°C"));
+        plainCheck(p, "CheckPartenzaGasCaldo", QStringLiteral("Partenza a gas a motore caldo"), lx, row(0), 270);
+    placeEdit(EditTempGasCaldo, p, fx, row(0), 44, kCompactFieldHeight);
+    CheckValvetronik = plainCheck(p, "CheckValvetronik", QStringLiteral("Alzata valvole variabile"), lx, row(1), 360);
+    CheckMultiAir = plainCheck(p, "CheckMultiAir", QStringLiteral("Comando valvole elettroidraulico"), lx, row(2), 360);
+    CheckStartAndStop = plainCheck(p, "CheckStartAndStop", QStringLiteral("Start && Stop"), lx, row(3), 360);
+    CheckTempGasBassa = plainCheck(p, "CheckTempGasBassa", QStringLiteral("Bassa temperatura gas"), lx, row(4), 270);
+    EditTempGasBassa =
+        edit(p, "EditTempGasBassa", fx, row(4), 44, 1, -20, 15, QStringLiteral("°C"), kCompactFieldHeight);
     EditTempGasBassa->hide();
 
-    LabelPartenzeEmergenza = caption(p, "LabelPartenzeEmergenza",
-                                     QStringLiteral("Partenze in emergenza consentite"), lx, row(5), 230);
-    LabelPartenze = caption(p, "LabelPartenze", QStringLiteral("0/"), 246, row(5), 48);
+    LabelPartenzeEmergenza =
+        label(p, "LabelPartenzeEmergenza", QStringLiteral("Partenze in emergenza consentite"), lx, row(5), 230);
+    LabelPartenze = label(p, "LabelPartenze", QStringLiteral("0/"), 246, row(5), 48);
     LabelPartenze->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    EditPartenzeEmergenza = edit(p, "EditPartenzeEmergenza", fx, row(5), 44, 1, 0, 255);
+    EditPartenzeEmergenza = edit(p, "EditPartenzeEmergenza", fx, row(5), 44, 1, 0, 255, QString(), kCompactFieldHeight);
     ButtonPartenze = button(p, "ButtonPartenze", QStringLiteral("Azzera partenze"), 236, row(6) - 1, 144, 25);
 
-    LabelIstantaneo = caption(p, "LabelIstantaneo", QStringLiteral("Num. iniettate nel passaggio tra i cilindri"),
-                              lx, row(7), 280);
-    EditIstantaneoValue = edit(p, "EditIstantaneoValue", fx, row(7), 44, 1, 0, 15);
+    LabelIstantaneo =
+        label(p, "LabelIstantaneo", QStringLiteral("Num. iniettate nel passaggio tra i cilindri"), lx, row(7), 280);
+    EditIstantaneoValue = edit(p, "EditIstantaneoValue", fx, row(7), 44, 1, 0, 15, QString(), kCompactFieldHeight);
 
     // Manual acquisition of the injection sequence (shown for the ECUs that
     // offer it).
     PanelSequenceAcquisition = panel(this, "PanelSequenceAcquisition", 412, 244, 396, 64);
     p = PanelSequenceAcquisition;
     CheckInjAcquisition =
-        check(p, "CheckInjAcquisition", QStringLiteral("Acq. manuale seq. iniezione"), lx, 7, 278);
+        plainCheck(p, "CheckInjAcquisition", QStringLiteral("Acq. manuale seq. iniezione"), lx, 7, 278);
     ButtonSequenceAcquisition = new QPushButton(QStringLiteral("Acquisisci"), p);
     ButtonSequenceAcquisition->setObjectName(QStringLiteral("ButtonSequenceAcquisition"));
     ButtonSequenceAcquisition->setGeometry(294, 5, 90, 26);
     ButtonSequenceAcquisition->setProperty("Tag", 0);
-    LabelRpmTachimetro = caption(p, "LabelRpmTachimetro", QStringLiteral("Inserire i giri letti da tachimetro"),
-                                 lx, 36, 252);
-    EditRpmTachimetro = edit(p, "EditRpmTachimetro", 268, 36, 56, 1, 0, 9000, QStringLiteral("rpm"));
+    LabelRpmTachimetro =
+        label(p, "LabelRpmTachimetro", QStringLiteral("Inserire i giri letti da tachimetro"), lx, 36, 252);
+    EditRpmTachimetro =
+        edit(p, "EditRpmTachimetro", 268, 36, 56, 1, 0, 9000, QStringLiteral("rpm"), kCompactFieldHeight);
     LabelRpmTachimetro->hide();
     EditRpmTachimetro->hide();
     // While the ECU acquires: a busy mark and the state text, in the rpm
     // entry's place (never shown together with it).
-    LabelStatusInjAcq = caption(p, "LabelStatusInjAcq", QString(), lx, 36, 20);
+    LabelStatusInjAcq = label(p, "LabelStatusInjAcq", QString(), lx, 36, 20);
     LabelStatusInjAcq->setPixmap(busyPicture(16));
     LabelStatusInjAcq->setAlignment(Qt::AlignCenter);
-    LabelStatoAcquisizioneSequenzaIniezione = caption(p, "LabelStatoAcquisizioneSequenzaIniezione",
-                                                      QStringLiteral("Acquisizione in corso..."), lx + 24, 36, 350);
+    LabelStatoAcquisizioneSequenzaIniezione = label(p, "LabelStatoAcquisizioneSequenzaIniezione",
+                                                    QStringLiteral("Acquisizione in corso..."), lx + 24, 36, 350);
     LabelStatusInjAcq->hide();
     LabelStatoAcquisizioneSequenzaIniezione->hide();
     PanelSequenceAcquisition->hide();
@@ -267,27 +270,27 @@ void TTabCambio::buildBaf()
     constexpr int lx = 14, lw = 190, fx = 208, pitch = 26;
     auto row = [](int i) { return 8 + i * pitch; };
     LabelTAriaPerCambioBaf =
-        caption(p, "LabelTAriaPerCambioBaf", QStringLiteral("Temp. aria per il cambio"), lx, row(0), lw);
-    place(EditTAriaPerCambioBaf, p, fx, row(0), 44);
+        label(p, "LabelTAriaPerCambioBaf", QStringLiteral("Temp. aria per il cambio"), lx, row(0), lw);
+    placeEdit(EditTAriaPerCambioBaf, p, fx, row(0), 44, kCompactFieldHeight);
     LabelTMotorePerCambioBaf =
-        caption(p, "LabelTMotorePerCambioBaf", QStringLiteral("Temp. motore per il cambio"), lx, row(1), lw);
-    place(EditTMotorePerCambioBaf, p, fx, row(1), 44);
-    LabelRitardoCambioObdBaf = caption(p, "LabelRitardoCambioObdBaf", QStringLiteral("Ritardo cambio"), lx, row(2), lw);
-    place(EditRitardoCambioObdBaf, p, fx, row(2), 44);
+        label(p, "LabelTMotorePerCambioBaf", QStringLiteral("Temp. motore per il cambio"), lx, row(1), lw);
+    placeEdit(EditTMotorePerCambioBaf, p, fx, row(1), 44, kCompactFieldHeight);
+    LabelRitardoCambioObdBaf = label(p, "LabelRitardoCambioObdBaf", QStringLiteral("Ritardo cambio"), lx, row(2), lw);
+    placeEdit(EditRitardoCambioObdBaf, p, fx, row(2), 44, kCompactFieldHeight);
     // The temperatures that the ECU reads from the OBD, live: shown while
     // the OBD connection is up (the live refresh shows and hides the panel).
     PanelBafTempObd = new QWidget(p);
     PanelBafTempObd->setObjectName(QStringLiteral("PanelBafTempObd"));
     PanelBafTempObd->setGeometry(0, row(3), 396, 24);
     QWidget *t = PanelBafTempObd;
-    LabelTAriaObdBaf = caption(t, "LabelTAriaObdBaf", QStringLiteral("Temp. aria (OBD)"), lx, 0, 116);
-    TAriaObdBaf = caption(t, "TAriaObdBaf", QStringLiteral("---"), 132, 0, 36);
+    LabelTAriaObdBaf = label(t, "LabelTAriaObdBaf", QStringLiteral("Temp. aria (OBD)"), lx, 0, 116);
+    TAriaObdBaf = label(t, "TAriaObdBaf", QStringLiteral("---"), 132, 0, 36);
     TAriaObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    UnitLabelTAriaObdBaf = caption(t, "UnitLabelTAriaObdBaf", QStringLiteral("°C"), 171, 0, 26);
-    LabelTMotoreObdBaf = caption(t, "LabelTMotoreObdBaf", QStringLiteral("Temp. motore (OBD)"), 200, 0, 134);
-    TMotoreObdBaf = caption(t, "TMotoreObdBaf", QStringLiteral("---"), 330, 0, 32);
+    UnitLabelTAriaObdBaf = label(t, "UnitLabelTAriaObdBaf", QStringLiteral("°C"), 171, 0, 26);
+    LabelTMotoreObdBaf = label(t, "LabelTMotoreObdBaf", QStringLiteral("Temp. motore (OBD)"), 200, 0, 134);
+    TMotoreObdBaf = label(t, "TMotoreObdBaf", QStringLiteral("---"), 330, 0, 32);
     TMotoreObdBaf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    UnitLabelTMotoreObdBaf = caption(t, "UnitLabelTMotoreObdBaf", QStringLiteral("°C"), 365, 0, 26);
+    UnitLabelTMotoreObdBaf = label(t, "UnitLabelTMotoreObdBaf", QStringLiteral("°C"), 365, 0, 26);
     PanelBafTempObd->hide();
     PanelBaf->hide();
 }
@@ -308,35 +311,37 @@ void TTabCambio::buildMonofuel()
     QWidget *p = PanelMonofuel;
     constexpr int lx = 14, c1 = 160, c2 = 270, pitch = 23;
     auto row = [](int i) { return 5 + i * pitch; };
-    LabelAvviamento = heading(p, "LabelAvviamento", QStringLiteral("Avviamento"), lx, row(0), 140);
-    LabelMin = caption(p, "LabelMin", QStringLiteral("Min"), c1, row(0), 60);
-    LabelMax = caption(p, "LabelMax", QStringLiteral("Max"), c2, row(0), 60);
-    LabelTemperaturaMonofuel = caption(p, "LabelTemperaturaMonofuel", QStringLiteral("Temperatura"), lx, row(1), 140);
-    EditTempMinMonofuel = edit(p, "EditTempMinMonofuel", c1, row(1), 56, 1, -40, 120, QStringLiteral("°C"));
+    LabelAvviamento = heading(p, "LabelAvviamento", QStringLiteral("Avviamento"), lx, row(0), 140, 20);
+    LabelMin = label(p, "LabelMin", QStringLiteral("Min"), c1, row(0), 60);
+    LabelMax = label(p, "LabelMax", QStringLiteral("Max"), c2, row(0), 60);
+    LabelTemperaturaMonofuel = label(p, "LabelTemperaturaMonofuel", QStringLiteral("Temperatura"), lx, row(1), 140);
+    EditTempMinMonofuel =
+        edit(p, "EditTempMinMonofuel", c1, row(1), 56, 1, -40, 120, QStringLiteral("°C"), kCompactFieldHeight);
     EditTempMinMonofuel->setProperty("Tag", 0);
-    EditTempMaxMonofuel = edit(p, "EditTempMaxMonofuel", c2, row(1), 56, 1, -40, 120, QStringLiteral("°C"));
+    EditTempMaxMonofuel =
+        edit(p, "EditTempMaxMonofuel", c2, row(1), 56, 1, -40, 120, QStringLiteral("°C"), kCompactFieldHeight);
     EditTempMaxMonofuel->setProperty("Tag", 1);
-    LabelIniettateMonofuel = caption(p, "LabelIniettateMonofuel", QStringLiteral("Iniettate"), lx, row(2), 140);
-    place(EditIniettateMinMonofuel, p, c1, row(2), 56);
-    place(EditIniettateMaxMonofuel, p, c2, row(2), 56);
-    LabelTempoMonofuel = caption(p, "LabelTempoMonofuel", QStringLiteral("Tempo"), lx, row(3), 140);
-    place(EditTempoMinMonofuel, p, c1, row(3), 56);
-    place(EditTempoMaxMonofuel, p, c2, row(3), 56);
+    LabelIniettateMonofuel = label(p, "LabelIniettateMonofuel", QStringLiteral("Iniettate"), lx, row(2), 140);
+    placeEdit(EditIniettateMinMonofuel, p, c1, row(2), 56, kCompactFieldHeight);
+    placeEdit(EditIniettateMaxMonofuel, p, c2, row(2), 56, kCompactFieldHeight);
+    LabelTempoMonofuel = label(p, "LabelTempoMonofuel", QStringLiteral("Tempo"), lx, row(3), 140);
+    placeEdit(EditTempoMinMonofuel, p, c1, row(3), 56, kCompactFieldHeight);
+    placeEdit(EditTempoMaxMonofuel, p, c2, row(3), 56, kCompactFieldHeight);
     PanelMonofuel->hide();
 
     PanelMonofuel2 = panel(this, "PanelMonofuel2", 6, 316, 400, 100);
     p = PanelMonofuel2;
     constexpr int fx = 300, fpitch = 28;
     auto frow = [](int i) { return 10 + i * fpitch; };
-    LabelGiriFiltro = caption(p, "LabelGiriFiltro", QStringLiteral("Limite giri per filtro extrainiettate"), lx,
-                              frow(0), 280);
-    place(EditGiriFiltro, p, fx, frow(0), 50);
-    LabelTempoFiltro = caption(p, "LabelTempoFiltro", QStringLiteral("Filtro su iniettate benzina in avviamento"),
-                               lx, frow(1), 280);
-    place(EditTempoFiltro, p, fx, frow(1), 50);
-    LabelAttivitaFiltro = caption(p, "LabelAttivitaFiltro",
-                                  QStringLiteral("Tempo di attività filtro in avviamento"), lx, frow(2), 280);
-    place(EditAttivitaFiltro, p, fx, frow(2), 50);
+    LabelGiriFiltro =
+        label(p, "LabelGiriFiltro", QStringLiteral("Limite giri per filtro extrainiettate"), lx, frow(0), 280);
+    placeEdit(EditGiriFiltro, p, fx, frow(0), 50, kCompactFieldHeight);
+    LabelTempoFiltro =
+        label(p, "LabelTempoFiltro", QStringLiteral("Filtro su iniettate benzina in avviamento"), lx, frow(1), 280);
+    placeEdit(EditTempoFiltro, p, fx, frow(1), 50, kCompactFieldHeight);
+    LabelAttivitaFiltro =
+        label(p, "LabelAttivitaFiltro", QStringLiteral("Tempo di attività filtro in avviamento"), lx, frow(2), 280);
+    placeEdit(EditAttivitaFiltro, p, fx, frow(2), 50, kCompactFieldHeight);
     PanelMonofuel2->hide();
 }
 
@@ -348,7 +353,7 @@ void TTabCambio::buildNotesAndReset()
     ImageAttenzione->setObjectName(QStringLiteral("ImageAttenzione"));
     ImageAttenzione->setGeometry(20, 496, 44, 44);
     ImageAttenzione->setPixmap(warningPicture(40));
-    LabelRedAttention = heading(this, "LabelRedAttention", QStringLiteral("ATTENZIONE"), 74, 496, 320);
+    LabelRedAttention = heading(this, "LabelRedAttention", QStringLiteral("ATTENZIONE"), 74, 496, 320, 20);
     QPalette pal = LabelRedAttention->palette();
     pal.setColor(QPalette::WindowText, QColor(0xE1, 0x1F, 0x26));
     LabelRedAttention->setPalette(pal);
@@ -358,7 +363,7 @@ void TTabCambio::buildNotesAndReset()
     // Right column, bottom: the configuration's notes.
     PanelNote = panel(this, "PanelNote", 412, 438, 396, 163);
     LabelTitleNoteConfig =
-        heading(PanelNote, "LabelTitleNoteConfig", QStringLiteral("Note di configurazione"), 14, 8, 368);
+        heading(PanelNote, "LabelTitleNoteConfig", QStringLiteral("Note di configurazione"), 14, 8, 368, 20);
     MemoNoteConfig = memo(PanelNote, "MemoNoteConfig", 14, 32, 368, 120);
 }
 

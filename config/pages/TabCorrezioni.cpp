@@ -1,11 +1,11 @@
 #include "TabCorrezioni.h"
 
-#include "PageWidgets.h"
+#include "PageKit.h"
 
 TTabCorrezioni::TTabCorrezioni(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Correzioni, "TabCorrezioni", "CORREZIONI", parent)
 {
-    using namespace pagew;
+    using namespace pagekit;
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
@@ -13,16 +13,16 @@ TTabCorrezioni::TTabCorrezioni(TFormConfig &form, QWidget *parent)
     PanelImageCorrezioni = panel(this, "PanelImageCorrezioni", 8, 8, 440, 330);
     QWidget *pc = PanelImageCorrezioni;
     LabelCorrezioniPressione =
-        title(pc, "LabelCorrezioniPressione", QStringLiteral("Correzioni pressione gas (bar)"), 12, 10, 416);
+        heading(pc, "LabelCorrezioniPressione", QStringLiteral("Correzioni pressione gas (bar)"), 12, 10, 416);
     DrawGridPressDiff = place(AddGrid("DrawGridPressDiff", 15, 2, 0, 0, 0, 0, 420, 60, true), pc, 12, 36);
     LabelRiferimentiRid =
-        title(pc, "LabelRiferimentiRid", QStringLiteral("Correzioni temperatura riduttore (\u00B0C)"), 12, 116, 416);
+        heading(pc, "LabelRiferimentiRid", QStringLiteral("Correzioni temperatura riduttore (\u00B0C)"), 12, 116, 416);
     DrawGridTempRid = place(AddGrid("DrawGridTempRid", 9, 2, 0, 0, 0, 0, 351, 60, true), pc, 12, 142);
     PanelCorrezioniTemperaturaGas = new QWidget(pc);
     PanelCorrezioniTemperaturaGas->setObjectName(QStringLiteral("PanelCorrezioniTemperaturaGas"));
     PanelCorrezioniTemperaturaGas->setGeometry(0, 222, 440, 96);
-    LabelRiferimentiGas = title(PanelCorrezioniTemperaturaGas, "LabelRiferimentiGas",
-                                QStringLiteral("Correzioni temperatura gas (\u00B0C)"), 12, 0, 416);
+    LabelRiferimentiGas = heading(PanelCorrezioniTemperaturaGas, "LabelRiferimentiGas",
+                                  QStringLiteral("Correzioni temperatura gas (\u00B0C)"), 12, 0, 416);
     DrawGridTempGas =
         place(AddGrid("DrawGridTempGas", 9, 2, 0, 0, 0, 0, 351, 60, true), PanelCorrezioniTemperaturaGas, 12, 26);
 
@@ -52,8 +52,8 @@ TTabCorrezioni::TTabCorrezioni(TFormConfig &form, QWidget *parent)
     PanelOffset->setVisible(false);
 
     PanelPressioni = panel(this, "PanelPressioni", 456, 160, 350, 104);
-    LabelCorrezioniPressioneColl = title(PanelPressioni, "LabelCorrezioniPressioneColl",
-                                         QStringLiteral("Correzioni pressione collettore (bar)"), 12, 10, 326);
+    LabelCorrezioniPressioneColl = heading(PanelPressioni, "LabelCorrezioniPressioneColl",
+                                           QStringLiteral("Correzioni pressione collettore (bar)"), 12, 10, 326);
     DrawGridPressColl = place(AddGrid("DrawGridPressColl", 15, 2, 0, 0, 0, 0, 330, 56, true), PanelPressioni, 12, 36);
     PanelPressioni->setVisible(false);
 }

@@ -1,6 +1,6 @@
 #include "TabEmissioni.h"
 
-#include "PageWidgets.h"
+#include "PageKit.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ void onColour(QLabel *l)
 {
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
-    p.setColor(QPalette::Window, pagew::colour(pagew::kShapeColour));
+    p.setColor(QPalette::Window, pagekit::colour(pagekit::kShapeColour));
     p.setColor(QPalette::WindowText, Qt::white);
     l->setPalette(p);
 }
@@ -19,7 +19,7 @@ void onColour(QLabel *l)
 TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Emissioni, "TabEmissioni", "EMISSIONI", parent)
 {
-    using namespace pagew;
+    using namespace pagekit;
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
@@ -29,7 +29,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     // Left column: the stack of four panels (the delay map joins it by layout).
     const int lx = 8, lw = 530, gap = 6;
     PanelMappaEmissioni = panel(this, "PanelMappaEmissioni", lx, 8, lw, 196);
-    LabelEmissioni = title(PanelMappaEmissioni, "LabelEmissioni", QStringLiteral("Mappa emissioni"), 12, 6, 300);
+    LabelEmissioni = heading(PanelMappaEmissioni, "LabelEmissioni", QStringLiteral("Mappa emissioni"), 12, 6, 300);
     // The map's caption on the title's line, at the panel's right.
     LabEmissioni = label(PanelMappaEmissioni, "LabEmissioni", QStringLiteral("MAP (bar)"), 312, 6, 206, 22,
                          Qt::AlignRight | Qt::AlignVCenter);
@@ -70,7 +70,8 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
           LabelSmagrRientroCutoff, EditSmagrRientroCutoff);
     field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 100,
           LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr);
-    LabelGiriTempoCutoff = title(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 126, 400);
+    LabelGiriTempoCutoff =
+        heading(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 126, 400);
     ShapeCutoff = shape(pp, "ShapeCutoff", 10, 150, 508, 30, stRoundRect);
     ShapeCutoff->SetBrushColor(colour(kShapeColour));
     LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 154, 120);
@@ -88,7 +89,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
         w->setVisible(false);
 
     PanelObdLambda = panel(this, "PanelObdLambda", lx, paramTop + 188 + gap, lw, 68);
-    LabelOxigen = title(PanelObdLambda, "LabelOxigen", QStringLiteral("Sonde O2 post-catalizzatore"), 12, 6, 400);
+    LabelOxigen = heading(PanelObdLambda, "LabelOxigen", QStringLiteral("Sonde O2 post-catalizzatore"), 12, 6, 400);
     LabelLivelloAnteriore = label(PanelObdLambda, "LabelLivelloAnteriore", QStringLiteral("Anteriore"), 12, 36, 90);
     ImageOxigen0 = picture(PanelObdLambda, "ImageOxigen0", 106, 38, 18, 18, true);
     LabOxigen0 = label(PanelObdLambda, "LabOxigen0", QStringLiteral("n.d."), 128, 36, 60);
@@ -134,7 +135,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
 
     PanelIntervalloBenzina = panel(this, "PanelIntervalloBenzina", rx, 304, rw, 110);
     LabelIntervalloBenzina =
-        title(PanelIntervalloBenzina, "LabelIntervalloBenzina", QStringLiteral("Intervallo benzina"), 12, 6, 236);
+        heading(PanelIntervalloBenzina, "LabelIntervalloBenzina", QStringLiteral("Intervallo benzina"), 12, 6, 236);
     ShapeIntervalloBenzina = shape(PanelIntervalloBenzina, "ShapeIntervalloBenzina", 8, 32, 244, 32, stRoundRect);
     ShapeIntervalloBenzina->SetBrushColor(colour(kShapeColour));
     LabPetrolRangeStart =
@@ -153,7 +154,8 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     EditTempIntervallo = place(AddBoundEdit("EditTempIntervallo", 0, 0, 56), PanelIntervalloBenzina, 120, 75);
 
     PanelChangeOver = panel(this, "PanelChangeOver", rx, 422, rw, 104);
-    LabelChangeOver = title(PanelChangeOver, "LabelChangeOver", QStringLiteral("Simulazione commutazione"), 12, 6, 236);
+    LabelChangeOver =
+        heading(PanelChangeOver, "LabelChangeOver", QStringLiteral("Simulazione commutazione"), 12, 6, 236);
     ShapeChangeOver = shape(PanelChangeOver, "ShapeChangeOver", 8, 32, 4, 62, stRectangle);
     ShapeChangeOver->SetBrushColor(colour(kShapeColour));
     LabelChangeOverSim = label(PanelChangeOver, "LabelChangeOverSim", QStringLiteral("Simulata"), 20, 38, 100);

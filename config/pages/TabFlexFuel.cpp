@@ -3,16 +3,16 @@
 #include <QLabel>
 
 #include "ButtonImage.h"
-#include "PageLayoutA.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 
-using namespace pagelayout;
+using namespace pagekit;
 
 TTabFlexFuel::TTabFlexFuel(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::FlexFuel, "TabFlexFuel", "FLEX FUEL", parent)
 {
     QFont f = font();
-    f.setPixelSize(kFontPixels);
+    f.setPixelSize(kCompactTextPixels);
     setFont(f);
 
     PanelImageFlex = panel(this, "PanelImageFlex", 6, 6, 500, 170);
@@ -31,8 +31,8 @@ TTabFlexFuel::TTabFlexFuel(TFormConfig &form, QWidget *parent)
     pal.setColor(QPalette::WindowText, Qt::white);
     StaticFlexFuel->setPalette(pal);
 
-    LabelFlexFuel = caption(p, "LabelFlexFuel", QStringLiteral("Correttore flex fuel"), 16, 64, 200);
-    LabFlexFuel = caption(p, "LabFlexFuel", QStringLiteral("0"), 220, 64, 80);
+    LabelFlexFuel = label(p, "LabelFlexFuel", QStringLiteral("Correttore flex fuel"), 16, 64, 200);
+    LabFlexFuel = label(p, "LabFlexFuel", QStringLiteral("0"), 220, 64, 80);
     LabFlexFuel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ButtonResetFlexFuel = button(p, "ButtonResetFlexFuel", QStringLiteral("Reset"), 330, 60, 150, 30);
     ButtonFlexFuel = button(p, "ButtonFlexFuel", QStringLiteral("Flex fuel calibration"), 16, 116, 220, 34);

@@ -1,24 +1,11 @@
 #include "TabIniezione.h"
 
 #include "NumericEdit.h"
-#include "PageBuild.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 
-using namespace cfgpage;
-
-namespace {
-
-TQevCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, int left, int top, int width)
-{
-    auto *c = new TQevCheckBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setText(text);
-    c->setGeometry(left, top, width, 24);
-    return c;
-}
-
-}  // namespace
+using namespace pagekit;
 
 TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Iniezione, "TabIniezione", "INIETTORI", parent)
@@ -75,11 +62,10 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
     placeEdit(EditSafeDelay, p, ex, y, 70);
     y += step;
     CheckTempoMaxCorrente =
-        checkBox(p, "CheckTempoMaxCorrente",
-                 QStringLiteral("Correzione corrente di mantenimento con tensione iniettori"), lx, y, 460);
-    CheckRetroazioneInCorrente =
-        checkBox(p, "CheckRetroazioneInCorrente", QStringLiteral("Retroazione in corrente"), lx, holdingTop + 2 * step,
-                 340);
+        check(p, "CheckTempoMaxCorrente", QStringLiteral("Correzione corrente di mantenimento con tensione iniettori"),
+              lx, y, 460);
+    CheckRetroazioneInCorrente = check(p, "CheckRetroazioneInCorrente", QStringLiteral("Retroazione in corrente"), lx,
+                                       holdingTop + 2 * step, 340);
 
     // Right column: times.
     constexpr int rx = 420, rlw = 210, rex = 634;
@@ -88,10 +74,12 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
     PanelTempiSviluppo->SetColor(QColor(0xF4, 0xF4, 0xF4));
     LabelTAperturaInj =
         label(PanelTempiSviluppo, "LabelTAperturaInj", QStringLiteral("Tempo di apertura iniettori"), 8, 6, rlw);
-    EditAperturaInj = edit(PanelTempiSviluppo, "EditAperturaInj", rex - rx + 8, 6, 0.02, 0.1, 20, "ms", 70);
+    EditAperturaInj =
+        edit(PanelTempiSviluppo, "EditAperturaInj", rex - rx + 8, 6, 70, 0.02, 0.1, 20, QStringLiteral("ms"));
     LabelTChiusuraInj =
         label(PanelTempiSviluppo, "LabelTChiusuraInj", QStringLiteral("Tempo di chiusura iniettori"), 8, 50, rlw);
-    EditChiusuraInj = edit(PanelTempiSviluppo, "EditChiusuraInj", rex - rx + 8, 50, 0.02, 0, 20, "ms", 70);
+    EditChiusuraInj =
+        edit(PanelTempiSviluppo, "EditChiusuraInj", rex - rx + 8, 50, 70, 0.02, 0, 20, QStringLiteral("ms"));
 
     // These captions take two lines where their text is long, centred on
     // their field's row.
@@ -114,9 +102,9 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
 
     // Below the holding-current check box's row.
     heading(p, "LabelTitleIniezioneContinua", QStringLiteral("Iniezione continua"), lx, 396, 340);
-    CheckIniezioneContinua = checkBox(
-        p, "CheckIniezioneContinua", QStringLiteral("Abilitazione retropassaggio benzina per iniezione continua"), lx,
-        430, 600);
+    CheckIniezioneContinua =
+        check(p, "CheckIniezioneContinua", QStringLiteral("Abilitazione retropassaggio benzina per iniezione continua"),
+              lx, 430, 600);
     LabelIniezioneContinua =
         label(p, "LabelIniezioneContinua", QStringLiteral("Tempo di iniezione continua"), lx, 474, lw);
     placeEdit(EditIniezioneContinua, p, ex, 474, 70);

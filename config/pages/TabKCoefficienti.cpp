@@ -1,11 +1,24 @@
 #include "TabKCoefficienti.h"
 
-#include "PageWidgets.h"
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+
+#include "ConfigS.h"
+#include "KMapRules.h"
+#include "MapGridPaint.h"
+#include "PageKit.h"
+#include "WinColor.h"
+#include "iodata.h"
 
 TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::KCoefficienti, "TabKCoefficienti", "MAPPA", parent)
 {
-    using namespace pagew;
+    using namespace pagekit;
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
@@ -35,7 +48,9 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     ButtonMappaKDown = pushButton(PanelIncDecMappaK, "ButtonMappaKDown", QStringLiteral("\u25BC"), 54, 12, 36, 32);
     ButtonMappaKDown->setToolTip(QStringLiteral("ctrl+shif+DOWN"));
     EditMappaKStep = edit(PanelIncDecMappaK, "EditMappaKStep", 114, 16, 52, 1, 1, 254);
-    EditMappaKStep->setText(QStringLiteral("2"));
+    EditMappaKStep->SetIntValue(2);
+    // A step typed and left (to click a step button) is the step.
+    EditMappaKStep->SetValidation(false);
 
     PanelCorrettori = panel(this, "PanelCorrettori", x, 180, w, 150);
     auto row = [this](const char *caption, const char *cName, const char *img0, const char *lab0, const char *img1,
@@ -79,7 +94,298 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     ImageMap = picture(this, "ImageMap", 0, 0, 40, 40);
     ImageGreenBallEmi = picture(this, "ImageGreenBallEmi", 0, 0, 16, 16);
     ImageRedBallEmi = picture(this, "ImageRedBallEmi", 0, 0, 16, 16);
+
+    // Map grids: no lines drawn, range selection.
+    for (QevDrawGrid *g : {DrawGridK, DrawGridAdatta}) {
+        g->SetOptions(goRangeSelect);
+        g->SetBorderSingle(false);
+        g->setFont(font());
+    }
+    DrawGridK->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
+        DrawGridKDrawCell(c, r, rect, st, p);
+    };
+    DrawGridAdatta->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
+        DrawGridAdattaDrawCell(c, r, rect, st, p);
+    };
+    DrawGridK->OnKeyPress = [this](QevDrawGrid *, int &ch) { DrawGridKKeyPress(ch); };
+    DrawGridAdatta->OnKeyPress = [this](QevDrawGrid *, int &ch) { DrawGridAdattaKeyPress(ch); };
+    auto onDouble = [](QevDrawGrid *g, const QPoint &pos, auto handler) {
+        int c = -1, r = -1;
+        if (g->MouseToCell(pos, &c, &r))
+            handler(c, r);
+    };
+    DrawGridK->OnMouseDown = [this, onDouble](QevDrawGrid *g, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                              const QPoint &pos, bool dbl) {
+        if (dbl && b == Qt::LeftButton)
+            onDouble(g, pos, [this](int c, int r) { DrawGridKDblClick(c, r); });
+    };
+    DrawGridAdatta->OnMouseDown = [this, onDouble](QevDrawGrid *g, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                                   const QPoint &pos, bool dbl) {
+        if (dbl && b == Qt::LeftButton)
+            onDouble(g, pos, [this](int c, int r) { DrawGridAdattaDblClick(c, r); });
+    };
+    // The selection is drawn while the grid or a step button has the focus.
+    for (QWidget *w : {static_cast<QWidget *>(ButtonMappaKUp), static_cast<QWidget *>(ButtonMappaKDown)})
+        w->installEventFilter(this);
+    connect(CheckColor, &QCheckBox::clicked, this, &TTabKCoefficienti::CheckColorClick);
+    connect(RadioMappaCal, &QRadioButton::clicked, this, &TTabKCoefficienti::RadioMappaCalClick);
+    connect(RadioAdatta, &QRadioButton::clicked, this, &TTabKCoefficienti::RadioAdattaClick);
+    connect(ButtonMappaKUp, &QPushButton::clicked, this, &TTabKCoefficienti::ButtonMappaKUpClick);
+    connect(ButtonMappaKDown, &QPushButton::clicked, this, &TTabKCoefficienti::ButtonMappaKDownClick);
+    connect(ButtonModificaRifTar, &QPushButton::clicked, this, &TTabKCoefficienti::ButtonModificaRifTarClick);
+    connect(ButtonAzzeraMappa, &QPushButton::clicked, this, &TTabKCoefficienti::ButtonAzzeraMappaClick);
+}
+
+bool TTabKCoefficienti::eventFilter(QObject *watched, QEvent *event)
+{
+    // A step button taking or losing the focus changes how the selection shows.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        DrawGridK->InvalidateGrid();
+    return TConfigPageBase::eventFilter(watched, event);
 }
 
 void TTabKCoefficienti::TabShow()
-{}
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    // 1.
+    f.UpdateKMapRange();
+    f.UpdateKMapWorkingPoint();
+    // 2.
+    LayoutKMapGrid();
+    // 3.
+    PanelCorrettori->setVisible(dm.GetEcuModelCode() != 93);
+    // 4.
+    if (dm.AdaptiveMapPresent()) {
+        PanelSwitchMappa->show();
+    } else {
+        RadioMappaCal->setChecked(true);
+        RadioMappaCalClick();
+        PanelSwitchMappa->hide();
+    }
+}
+
+void TTabKCoefficienti::LayoutKMapGrid()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    const int cols = dm.GetKMapColCount(), rows = dm.GetKMapRowCount();
+    f.LayoutMapGridWithAxis(DrawGridK, PanelLabelMappa, cols + 1, rows + 1);
+    // The adaptive map lies over the K map, one column per two of the K map.
+    DrawGridAdatta->SetColCount(cols / 2 + 1);
+    DrawGridAdatta->SetRowCount(rows + 1);
+    DrawGridAdatta->setGeometry(DrawGridK->geometry());
+    const int first = DrawGridK->ColWidth(0), line = DrawGridAdatta->GridLineWidth();
+    const int width = std::max(1, (DrawGridK->ClientWidth() - first - (cols / 2 + 1) * line) / std::max(1, cols / 2));
+    DrawGridAdatta->SetDefaultColWidth(width);
+    DrawGridAdatta->SetDefaultRowHeight(DrawGridK->RowHeight(0));
+    DrawGridAdatta->SetColWidth(0, first);
+    DrawGridK->InvalidateGrid();
+    DrawGridAdatta->InvalidateGrid();
+}
+
+void TTabKCoefficienti::ConnectMenus()
+{
+    TFormConfig &f = Form();
+    const struct {
+        QAction *action;
+        void (TTabKCoefficienti::*handler)();
+        QKeySequence keys;
+    } items[] = {
+        {f.MenuCopia, &TTabKCoefficienti::MenuCopiaTaraturaClick, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {f.MenuIncolla, &TTabKCoefficienti::MenuIncollaTaraturaClick, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {f.MenuEstendiRadialmenteSelezioneMappa, &TTabKCoefficienti::MenuEstendiRadialmenteSelezioneMappaClick,
+         QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {f.MenuEstendiRigaSelezioneMappa, &TTabKCoefficienti::MenuEstendiRigaSelezioneMappaClick,
+         QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {f.MenuEstendiColonnaSelezioneMappa, &TTabKCoefficienti::MenuEstendiColonnaSelezioneMappaClick,
+         QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {f.MenuUndoMappa, &TTabKCoefficienti::MenuUndoMappaClick, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+    };
+    for (const auto &item : items) {
+        if (!item.action)
+            continue;
+        item.action->setShortcut(item.keys);
+        // The shortcuts act while the K map has the focus.
+        item.action->setShortcutContext(Qt::WidgetShortcut);
+        DrawGridK->addAction(item.action);
+        connect(item.action, &QAction::triggered, this, item.handler);
+    }
+    if (f.PopupMenuGrid) {
+        connect(f.PopupMenuGrid, &QMenu::aboutToShow, this, &TTabKCoefficienti::PopupMenuGridPopup);
+        DrawGridK->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(DrawGridK, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &p) { Form().PopupMenuGrid->popup(DrawGridK->mapToGlobal(p)); });
+    }
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+void TTabKCoefficienti::DrawGridKDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    const TStreamDati &dm = f.DataModule();
+    // 1.
+    canvas.setFont(DrawGridK->font());
+    const TGridRect s = DrawGridK->Selection();
+    *f.KMapSelection = {s.Left, s.Top, s.Right, s.Bottom};
+    // 2. Fixed cells.
+    if (col == 0 || row == 0) {
+        QString text;
+        if (row == 0 && col > 0)
+            text = QString::number(dm.GetRifGiriK(col - 1) / 10 * 10);
+        else if (col == 0 && row > 0)
+            text = QLocale().toString(QString::number(dm.GetRifTempiK(row - 1), 'g', 3).toDouble(), 'f', 2);
+        mapgrid::PaintFixedCell(canvas, rect, pagew::colour(f.InterfaceColour), text);
+        return;
+    }
+    // 3.
+    const int k = dm.GetKMapCell(row - 1, col - 1);
+    const kmap::Rgb c = kmap::CellColour(f.InterfaceColour, k, f.KMapMinCellValue, f.KMapMaxCellValue,
+                                         CheckColor->isChecked());
+    QWidget *active = QApplication::focusWidget();
+    const bool ours = active == DrawGridK || active == ButtonMappaKUp || active == ButtonMappaKDown;
+    const bool selected = ours && ((state & (gdSelected | gdFocused)) || f.IsInKMapSelection(col, row));
+    mapgrid::PaintValueCell(canvas, rect, QColor(c.red, c.green, c.blue), selected, QString::number(k));
+}
+
+void TTabKCoefficienti::DrawGridAdattaDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    const TStreamDati &dm = f.DataModule();
+    canvas.setFont(DrawGridK->font());
+    if (col == 0 || row == 0) {
+        QString text;
+        if (row == 0 && col > 0)
+            text = QString::number((dm.GetRifGiriK(2 * col - 2) + dm.GetRifGiriK(2 * col - 1)) / 2);
+        else if (col == 0 && row > 0)
+            text = QLocale().toString(QString::number(dm.GetRifTempiK(row - 1), 'g', 3).toDouble(), 'f', 2);
+        mapgrid::PaintFixedCell(canvas, rect, pagew::colour(f.InterfaceColour), text);
+        return;
+    }
+    const bool selected = (state & (gdSelected | gdFocused)) && QApplication::focusWidget() == DrawGridAdatta;
+    mapgrid::PaintValueCell(canvas, rect, Qt::white, selected, QString::number(dm.GetAdaptMapCell(row - 1, col - 1)));
+}
+
+// ---- cell edits ----------------------------------------------------------------
+
+void TTabKCoefficienti::DrawGridKKeyPress(int &ch)
+{
+    if (ch == 13)
+        Form().EditKMapCells();
+}
+
+void TTabKCoefficienti::DrawGridKDblClick(int col, int row)
+{
+    if (col >= 1 && row >= 1)
+        Form().EditKMapCells();
+}
+
+void TTabKCoefficienti::DrawGridAdattaKeyPress(int &ch)
+{
+    if (ch == 13)
+        Form().EditAdaptMapCells();
+}
+
+void TTabKCoefficienti::DrawGridAdattaDblClick(int col, int row)
+{
+    if (col >= 1 && row >= 1)
+        Form().EditAdaptMapCells();
+}
+
+// ---- controls ------------------------------------------------------------------
+
+void TTabKCoefficienti::CheckColorClick()
+{
+    DrawGridK->InvalidateGrid();
+}
+
+void TTabKCoefficienti::RadioMappaCalClick()
+{
+    DrawGridK->show();
+    CheckColor->show();
+    PanelIncDecMappaK->show();
+    DrawGridAdatta->hide();
+}
+
+void TTabKCoefficienti::RadioAdattaClick()
+{
+    DrawGridK->hide();
+    CheckColor->hide();
+    PanelIncDecMappaK->hide();
+    DrawGridAdatta->show();
+    DrawGridAdatta->raise();
+}
+
+void TTabKCoefficienti::ButtonMappaKUpClick()
+{
+    Form().StepKMapSelection(true);
+}
+
+void TTabKCoefficienti::ButtonMappaKDownClick()
+{
+    Form().StepKMapSelection(false);
+}
+
+void TTabKCoefficienti::ButtonModificaRifTarClick()
+{
+    Form().EditKMapBreakpoints();
+    DrawGridK->InvalidateGrid();
+    DrawGridAdatta->InvalidateGrid();
+}
+
+void TTabKCoefficienti::ButtonAzzeraMappaClick()
+{
+    Form().ResetKMapToDefault();
+}
+
+// ---- grid menu -----------------------------------------------------------------
+
+void TTabKCoefficienti::MenuCopiaTaraturaClick()
+{
+    QApplication::clipboard()->setText(Form().KMapSelectionText());
+}
+
+void TTabKCoefficienti::MenuIncollaTaraturaClick()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isEmpty())
+        Form().PasteKMapBlock(text);
+}
+
+void TTabKCoefficienti::PopupMenuGridPopup()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (Form().MenuIncolla)
+        Form().MenuIncolla->setEnabled(data && data->hasText());
+}
+
+void TTabKCoefficienti::MenuEstendiRadialmenteSelezioneMappaClick()
+{
+    const TGridRect s = DrawGridK->Selection();
+    const kmap::Rect g = kmap::GrowSelection({s.Left, s.Top, s.Right, s.Bottom}, DrawGridK->ColCount() - 1,
+                                             DrawGridK->RowCount() - 1);
+    DrawGridK->SetSelection({g.left, g.top, g.right, g.bottom});
+    DrawGridK->InvalidateGrid();
+}
+
+void TTabKCoefficienti::MenuEstendiRigaSelezioneMappaClick()
+{
+    const TGridRect s = DrawGridK->Selection();
+    const kmap::Rect g = kmap::WholeRows({s.Left, s.Top, s.Right, s.Bottom}, DrawGridK->ColCount() - 1);
+    DrawGridK->SetSelection({g.left, g.top, g.right, g.bottom});
+    DrawGridK->InvalidateGrid();
+}
+
+void TTabKCoefficienti::MenuEstendiColonnaSelezioneMappaClick()
+{
+    const TGridRect s = DrawGridK->Selection();
+    const kmap::Rect g = kmap::WholeColumns({s.Left, s.Top, s.Right, s.Bottom}, DrawGridK->RowCount() - 1);
+    DrawGridK->SetSelection({g.left, g.top, g.right, g.bottom});
+    DrawGridK->InvalidateGrid();
+}
+
+void TTabKCoefficienti::MenuUndoMappaClick()
+{
+    Form().UndoKMapEdit();
+}

@@ -7,6 +7,8 @@
 #include "ConfigPageBase.h"
 
 class QLabel;
+class QPainter;
+class QRect;
 class QPushButton;
 class QRadioButton;
 class QevDrawGrid;
@@ -22,6 +24,34 @@ public:
 
     // TabKCoefficientiShow
     void TabShow() override;
+    // Lays DrawGridK out under its corner caption for the map's size (and
+    // DrawGridAdatta over it) and redraws both.
+    void LayoutKMapGrid();
+    // Connects the screen's grid menu (built after the pages).
+    void ConnectMenus();
+
+    // Handlers.
+    void DrawGridKDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridAdattaDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    // Enter, or a double click on a value cell: the cell-change dialog.
+    void DrawGridKKeyPress(int &ch);
+    void DrawGridKDblClick(int col, int row);
+    void DrawGridAdattaKeyPress(int &ch);
+    void DrawGridAdattaDblClick(int col, int row);
+    void CheckColorClick();
+    void RadioMappaCalClick();
+    void RadioAdattaClick();
+    void ButtonMappaKUpClick();
+    void ButtonMappaKDownClick();
+    void ButtonModificaRifTarClick();
+    void ButtonAzzeraMappaClick();
+    void MenuCopiaTaraturaClick();
+    void MenuIncollaTaraturaClick();
+    void PopupMenuGridPopup();
+    void MenuEstendiRadialmenteSelezioneMappaClick();
+    void MenuEstendiRigaSelezioneMappaClick();
+    void MenuEstendiColonnaSelezioneMappaClick();
+    void MenuUndoMappaClick();
 
     // The map and its frame.
     TPanelImage *PanelImageMappa = nullptr;
@@ -67,4 +97,7 @@ public:
     QLabel *ImageMap = nullptr;
     QLabel *ImageGreenBallEmi = nullptr;
     QLabel *ImageRedBallEmi = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -4,16 +4,16 @@
 
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
-#include "PageLayoutA.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 
-using namespace pagelayout;
+using namespace pagekit;
 
 TTabLambda::TTabLambda(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Lambda, "TabLambda", "LAMBDA", parent)
 {
     QFont f = font();
-    f.setPixelSize(kFontPixels);
+    f.setPixelSize(kCompactTextPixels);
     setFont(f);
     EditCorrBancata2 = AddBoundEdit("EditCorrBancata2", 0, 0);
 
@@ -25,50 +25,51 @@ TTabLambda::TTabLambda(TFormConfig &form, QWidget *parent)
     // The probe signal and the two probe inputs.
     PanelLambdaType = panel(this, "PanelLambdaType", 6, 6, 500, row(3));
     QWidget *p = PanelLambdaType;
-    LabelTipoLambda = caption(p, "LabelTipoLambda", QStringLiteral("Tipo di sonda Lambda anteriore"), lx, row(0), lw);
+    LabelTipoLambda = label(p, "LabelTipoLambda", QStringLiteral("Tipo di sonda Lambda anteriore"), lx, row(0), lw);
     ComboTipoLambda = combo(p, "ComboTipoLambda",
                             {QStringLiteral("0 - 1 Volt"), QStringLiteral("0 - 5 Volt"), QStringLiteral("5 - 0 Volt"),
                              QStringLiteral("0.8 - 1.6 Volt"), QStringLiteral("UEGO")},
-                            fx, row(0), fw);
-    LabelTipoSonda1 = caption(p, "LabelTipoSonda1", QStringLiteral("Sonda Lambda 1 (filo viola)"), lx, row(1), lw);
-    ComboSonda1 = combo(p, "ComboSonda1", probeInputs, fx, row(1), fw);
-    LabelTipoSonda2 =
-        caption(p, "LabelTipoSonda2", QStringLiteral("Sonda Lambda 2 (filo viola/nero)"), lx, row(2), lw);
-    ComboSonda2 = combo(p, "ComboSonda2", probeInputs, fx, row(2), fw);
+                            fx, row(0), fw, kCompactFieldHeight);
+    LabelTipoSonda1 = label(p, "LabelTipoSonda1", QStringLiteral("Sonda Lambda 1 (filo viola)"), lx, row(1), lw);
+    ComboSonda1 = combo(p, "ComboSonda1", probeInputs, fx, row(1), fw, kCompactFieldHeight);
+    LabelTipoSonda2 = label(p, "LabelTipoSonda2", QStringLiteral("Sonda Lambda 2 (filo viola/nero)"), lx, row(2), lw);
+    ComboSonda2 = combo(p, "ComboSonda2", probeInputs, fx, row(2), fw, kCompactFieldHeight);
 
     // Engine banks.
     PanelBancate = panel(this, "PanelBancate", 6, 6 + row(3) + 6, 500, row(2));
     p = PanelBancate;
-    LabelNumeroSonde = caption(p, "LabelNumeroSonde", QStringLiteral("Numero bancate"), lx, row(0), lw);
-    ComboNumeroSonde = combo(p, "ComboNumeroSonde", {QStringLiteral("1"), QStringLiteral("2")}, fx, row(0), 60);
-    LabelCorrBancata2 = caption(p, "LabelCorrBancata2", QStringLiteral("Correttore 2° bancata"), lx, row(1), lw);
-    place(EditCorrBancata2, p, fx, row(1), 56);
+    LabelNumeroSonde = label(p, "LabelNumeroSonde", QStringLiteral("Numero bancate"), lx, row(0), lw);
+    ComboNumeroSonde =
+        combo(p, "ComboNumeroSonde", {QStringLiteral("1"), QStringLiteral("2")}, fx, row(0), 60, kCompactFieldHeight);
+    LabelCorrBancata2 = label(p, "LabelCorrBancata2", QStringLiteral("Correttore 2° bancata"), lx, row(1), lw);
+    placeEdit(EditCorrBancata2, p, fx, row(1), 56, kCompactFieldHeight);
 
     // The probe references of the probe kind (the layout shows them).
     PanelLambdaParam = panel(this, "PanelLambdaParam", 6, PanelBancate->geometry().bottom() + 7, 500, row(7));
     p = PanelLambdaParam;
     constexpr int px = 380, pw = 56;
     LabelRitardoLambda =
-        caption(p, "LabelRitardoLambda", QStringLiteral("Ritardo lettura sonda Lambda"), lx, row(0), 360);
-    EditRitardoLbd = edit(p, "EditRitardoLbd", px, row(0), pw, 1, 0, 255, QStringLiteral("s"));
-    LabelRifLambda =
-        caption(p, "LabelRifLambda", QStringLiteral("Riferimento sonda Lambda (0.54)"), lx, row(1), 360);
-    EditRifLambda = edit(p, "EditRifLambda", px, row(1), pw, 0.02, 0, 5, QStringLiteral("V"));
-    LabelRifSupCalda = caption(p, "LabelRifSupCalda", QStringLiteral("Riferimento superiore per scaldarsi (0.6)"), lx,
-                               row(2), 360);
-    EditRifSupCalda = edit(p, "EditRifSupCalda", px, row(2), pw, 0.02, 0, 5, QStringLiteral("V"));
-    LabelRifInfCalda = caption(p, "LabelRifInfCalda", QStringLiteral("Riferimento inferiore per scaldarsi (0.3)"), lx,
-                               row(3), 360);
-    EditRifInfCalda = edit(p, "EditRifInfCalda", px, row(3), pw, 0.02, 0, 5, QStringLiteral("V"));
-    LabelRifSupFredda = caption(p, "LabelRifSupFredda",
-                                QStringLiteral("Riferimento superiore per raffreddarsi (0.6)"), lx, row(4), 360);
-    EditRifSupFredda = edit(p, "EditRifSupFredda", px, row(4), pw, 0.02, 0, 5, QStringLiteral("V"));
-    LabelRifInfFredda = caption(p, "LabelRifInfFredda",
-                                QStringLiteral("Riferimento inferiore per raffreddarsi (0.3)"), lx, row(5), 360);
-    EditRifInfFredda = edit(p, "EditRifInfFredda", px, row(5), pw, 0.02, 0, 5, QStringLiteral("V"));
-    LabelTempoSondaFredda = caption(p, "LabelTempoSondaFredda",
-                                    QStringLiteral("Tempo per ritenere sonda fredda (5)"), lx, row(6), 360);
-    EditSondaFredda = edit(p, "EditSondaFredda", px, row(6), pw, 1, 0, 255, QStringLiteral("s"));
+        label(p, "LabelRitardoLambda", QStringLiteral("Ritardo lettura sonda Lambda"), lx, row(0), 360);
+    EditRitardoLbd = edit(p, "EditRitardoLbd", px, row(0), pw, 1, 0, 255, QStringLiteral("s"), kCompactFieldHeight);
+    LabelRifLambda = label(p, "LabelRifLambda", QStringLiteral("Riferimento sonda Lambda (0.54)"), lx, row(1), 360);
+    EditRifLambda = edit(p, "EditRifLambda", px, row(1), pw, 0.02, 0, 5, QStringLiteral("V"), kCompactFieldHeight);
+    LabelRifSupCalda =
+        label(p, "LabelRifSupCalda", QStringLiteral("Riferimento superiore per scaldarsi (0.6)"), lx, row(2), 360);
+    EditRifSupCalda = edit(p, "EditRifSupCalda", px, row(2), pw, 0.02, 0, 5, QStringLiteral("V"), kCompactFieldHeight);
+    LabelRifInfCalda =
+        label(p, "LabelRifInfCalda", QStringLiteral("Riferimento inferiore per scaldarsi (0.3)"), lx, row(3), 360);
+    EditRifInfCalda = edit(p, "EditRifInfCalda", px, row(3), pw, 0.02, 0, 5, QStringLiteral("V"), kCompactFieldHeight);
+    LabelRifSupFredda =
+        label(p, "LabelRifSupFredda", QStringLiteral("Riferimento superiore per raffreddarsi (0.6)"), lx, row(4), 360);
+    EditRifSupFredda =
+        edit(p, "EditRifSupFredda", px, row(4), pw, 0.02, 0, 5, QStringLiteral("V"), kCompactFieldHeight);
+    LabelRifInfFredda =
+        label(p, "LabelRifInfFredda", QStringLiteral("Riferimento inferiore per raffreddarsi (0.3)"), lx, row(5), 360);
+    EditRifInfFredda =
+        edit(p, "EditRifInfFredda", px, row(5), pw, 0.02, 0, 5, QStringLiteral("V"), kCompactFieldHeight);
+    LabelTempoSondaFredda =
+        label(p, "LabelTempoSondaFredda", QStringLiteral("Tempo per ritenere sonda fredda (5)"), lx, row(6), 360);
+    EditSondaFredda = edit(p, "EditSondaFredda", px, row(6), pw, 1, 0, 255, QStringLiteral("s"), kCompactFieldHeight);
     PanelLambdaParam->hide();
 }
 

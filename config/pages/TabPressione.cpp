@@ -6,32 +6,34 @@
 #include <QRadioButton>
 
 #include "KeyComboBox.h"
-#include "PageLayoutA.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 
-using namespace pagelayout;
+using namespace pagekit;
 
 TTabPressione::TTabPressione(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Pressione, "TabPressione", "PRESSIONE", parent)
 {
     QFont f = font();
-    f.setPixelSize(kFontPixels);
+    f.setPixelSize(kCompactTextPixels);
     setFont(f);
 
     PanelImagePressione = panel(this, "PanelImagePressione", 6, 6, 600, 250);
     QWidget *p = PanelImagePressione;
     constexpr int lx = 16, lw = 280, fx = 300, fw = 200;
-    LabelTipoMisuratorePressione = caption(p, "LabelTipoMisuratorePressione",
-                                           QStringLiteral("Misuratore di pressione disponibile"), lx, 14, lw);
-    ComboMisuratorePressione = combo(p, "ComboMisuratorePressione",
-                                     {QStringLiteral("assoluto"), QStringLiteral("differenziale")}, fx, 14, fw);
+    LabelTipoMisuratorePressione =
+        label(p, "LabelTipoMisuratorePressione", QStringLiteral("Misuratore di pressione disponibile"), lx, 14, lw);
+    ComboMisuratorePressione =
+        combo(p, "ComboMisuratorePressione", {QStringLiteral("assoluto"), QStringLiteral("differenziale")}, fx, 14, fw,
+              kCompactFieldHeight);
     LabelTipoPressioneMisurata =
-        caption(p, "LabelTipoPressioneMisurata", QStringLiteral("Lettura della pressione"), lx, 46, lw);
-    ComboPressioneMisurata = combo(p, "ComboPressioneMisurata",
-                                   {QStringLiteral("assoluta"), QStringLiteral("differenziale")}, fx, 46, fw);
+        label(p, "LabelTipoPressioneMisurata", QStringLiteral("Lettura della pressione"), lx, 46, lw);
+    ComboPressioneMisurata =
+        combo(p, "ComboPressioneMisurata", {QStringLiteral("assoluta"), QStringLiteral("differenziale")}, fx, 46, fw,
+              kCompactFieldHeight);
 
     // The MAP sensor in use: kept hidden; the flag follows the pressure reading.
-    LabelTipoMap = caption(p, "LabelTipoMap", QStringLiteral("Tipo di MAP:"), lx, 78, lw);
+    LabelTipoMap = label(p, "LabelTipoMap", QStringLiteral("Tipo di MAP:"), lx, 78, lw);
     RadioMapInterno = radio(p, "RadioMapInterno", QStringLiteral("interno"), fx, 78, 90);
     RadioMapInterno->setProperty("Tag", 1);
     RadioMapEsterno = radio(p, "RadioMapEsterno", QStringLiteral("esterno"), fx + 100, 78, 90);

@@ -1,10 +1,10 @@
 #include "TabTaratura.h"
 
 #include "NumericEdit.h"
-#include "PageBuild.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 
-using namespace cfgpage;
+using namespace pagekit;
 
 TTabTaratura::TTabTaratura(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Taratura, "TabTaratura", "VARIE", parent)
@@ -35,14 +35,14 @@ TTabTaratura::TTabTaratura(TFormConfig &form, QWidget *parent)
     y += step;
     LabelScartoMinFuoriMin =
         label(p, "LabelScartoMinFuoriMin", QStringLiteral("Scarto minimo fuori minimo"), lx, y, lw);
-    EditScartoMinFuoriMin = edit(p, "EditScartoMinFuoriMin", ex, y, 0.02, 0.02, 1, "ms");
+    EditScartoMinFuoriMin = edit(p, "EditScartoMinFuoriMin", ex, y, 80, 0.02, 0.02, 1, QStringLiteral("ms"));
     EditScartoMinFuoriMin->setProperty("Tag", 0);
     y += step;
     LabelScartoMinAlMin = label(p, "LabelScartoMinAlMin", QStringLiteral("Scarto minimo al minimo"), lx, y, lw);
     placeEdit(EditScartoMinAlMin, p, ex, y);
     y += step;
     LabelTInjDefault = label(p, "LabelTInjDefault", QStringLiteral("Tempo di iniezione di default"), lx, y, lw);
-    EditTInjDefault = edit(p, "EditTInjDefault", ex, y, 0.02, 1, 10, "ms");
+    EditTInjDefault = edit(p, "EditTInjDefault", ex, y, 80, 0.02, 1, 10, QStringLiteral("ms"));
     y += step;
     LabelSafetyTime = label(p, "LabelSafetyTime", QStringLiteral("Tempo di sicurezza"), lx, y, lw);
     placeEdit(EditSafetyTime, p, ex, y);

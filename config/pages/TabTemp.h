@@ -19,6 +19,9 @@ public:
 
     // TabTempShow
     void TabShow() override;
+    // Ends the engine-temperature sensor editing (the page's new-parameters
+    // button while the editing is open).
+    void ButtonNuoviParametriClick();
 
     TPanelImage *PanelImageTemp = nullptr;
     QCheckBox *CheckTempRiduttore = nullptr;

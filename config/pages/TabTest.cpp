@@ -1,11 +1,11 @@
 #include "TabTest.h"
 
 #include "NumericEdit.h"
-#include "PageBuild.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 #include "QevDrawGrid.h"
 
-using namespace cfgpage;
+using namespace pagekit;
 
 TTabTest::TTabTest(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Test, "TabTest", "TEST", parent)
@@ -20,11 +20,11 @@ TTabTest::TTabTest(TFormConfig &form, QWidget *parent)
     LabelRiccoForzato = label(p, "LabelRiccoForzato", QStringLiteral("Ricco forzato"), lx, 50, lw);
     placeEdit(EditRiccoForzato, p, ex, 50);
     LabelTestWord = label(p, "LabelTestWord", QStringLiteral("Valore di test (word)"), lx, 94, lw);
-    EditTestWord = edit(p, "EditTestWord", ex, 94, 1, 0, 65535);
+    EditTestWord = edit(p, "EditTestWord", ex, 94, 80, 1, 0, 65535);
     LabelTestByte = label(p, "LabelTestByte", QStringLiteral("Valore di test (byte)"), 430, 50, 200);
-    EditTestByte = edit(p, "EditTestByte", 640, 50, 1, 0, 255);
+    EditTestByte = edit(p, "EditTestByte", 640, 50, 80, 1, 0, 255);
     LabelTestTempo = label(p, "LabelTestTempo", QStringLiteral("Tempo di test"), 430, 94, 200);
-    EditTestTempo = edit(p, "EditTestTempo", 640, 94, 1, 0, 255);
+    EditTestTempo = edit(p, "EditTestTempo", 640, 94, 80, 1, 0, 255);
 
     // 85 % of the page's width, as the screen's resize sizes it.
     DrawGridTest = AddGrid("DrawGridTest", 11, 3, 1, 0, 0, 0, DesignWidth * 85 / 100, 120, true);

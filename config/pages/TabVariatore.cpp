@@ -1,11 +1,13 @@
 #include "TabVariatore.h"
 
-#include "PageBuild.h"
+#include <QLabel>
+
+#include "PageKit.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
 
-using namespace cfgpage;
+using namespace pagekit;
 
 TTabVariatore::TTabVariatore(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Variatore, "TabVariatore", "VARIATORE", parent)
@@ -25,6 +27,15 @@ TTabVariatore::TTabVariatore(TFormConfig &form, QWidget *parent)
     CheckVariatore2->setGeometry(DrawGridVariatore->x(), 50 + DrawGridVariatore->height() + 24, 400, 24);
     // Shown by the page and the layout by model.
     CheckVariatore2->hide();
+
+    // The cell pictures of the temperature, variator and split-fuel tables:
+    // hidden, loaded by the skin; the variator grid's rows take their height.
+    for (const char *name : {"ImageFixedTemp", "ImageCellTemp", "ImageSelTemp"}) {
+        auto *image = new QLabel(this);
+        image->setObjectName(QString::fromLatin1(name));
+        image->setGeometry(0, 0, 51, 26);
+        image->hide();
+    }
 }
 
 void TTabVariatore::TabShow() {}

@@ -1,6 +1,9 @@
 // The configuration screen's layout by ECU model and its show, close, keys
 // and grid fitting, over the data module and the default edition (offscreen).
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -14,10 +17,13 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "KeyComboBox.h"
 #include "LibraryLoader.h"
+#include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
+#include "TabFlexFuel.h"
 #include "iodata.h"
 
 namespace {
@@ -28,6 +34,18 @@ public:
     using TStreamDati::TStreamDati;
     void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
 };
+
+// An edition with the editions feature, edition code 6, and feature 0x2000
+// on top of the default edition's answers.
+QByteArray g_editionsCode, g_feature2000Code;
+PersGetPersDataFn g_realPersData = nullptr;
+int32_t PERS_CALL editionSixData(const char *code)
+{
+    if (code && (g_editionsCode == code || g_feature2000Code == code))
+        return 1;
+    return g_realPersData ? g_realPersData(code) : 0;
+}
+uint16_t PERS_CALL editionSix() { return 6; }
 
 }  // namespace
 
@@ -41,6 +59,12 @@ private slots:
     void showLoadsCheckBoxesUnderTheGuard();
     void closeRestoresPollAndTimer();
     void escapeDuringTemperatureEditAsks();
+    void escapeClosesFromWhereverTheFocusIs_data();
+    void escapeClosesFromWhereverTheFocusIs();
+    void openListKeepsItsEscape();
+    void rulesShowAgainForTheNextEcu();
+    void editionSixNarrowsTheChangeoverDelay();
+    void shownInjectionModeIsWhatTheComboTook();
     void gridFit_data();
     void gridFit();
 
@@ -210,6 +234,131 @@ void ConfigLayoutTest::escapeDuringTemperatureEditAsks()
     QCOMPARE(m_dialogs.boxes.size(), 2);
 }
 
+// Escape closes the screen whatever has the focus, the map grids included;
+// during an engine-temperature edit it asks first.
+void ConfigLayoutTest::escapeClosesFromWhereverTheFocusIs_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("MAPPA grid") << int(TConfigPage::KCoefficienti) << "DrawGridK";
+    QTest::newRow("CAMBIO edit") << int(TConfigPage::Cambio) << "EditRitMin";
+    QTest::newRow("CORREZIONI grid") << int(TConfigPage::Correzioni) << "DrawGridPressDiff";
+    QTest::newRow("TEMP grid during its edit, asked") << int(TConfigPage::Temp) << "DrawGridTemp";
+}
+
+void ConfigLayoutTest::escapeClosesFromWhereverTheFocusIs()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    auto dm = makeDataModule();
+    TFormConfig form(*dm, &m_dialogs);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.SetActivePage(TConfigPage(page));
+    auto *target = form.findChild<QWidget *>(focus);
+    const bool asks = TConfigPage(page) == TConfigPage::Temp;
+    if (asks && target)
+        target->show();  // the engine-temperature edit shows its grid
+    QVERIFY(target && target->isVisible());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() / 2, target->height() / 2));
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    form.TempSensorEditing = asks;
+    m_dialogs.boxes.clear();
+    if (asks) {
+        m_dialogs.queueAnswer(qev::BtnNo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+        QCOMPARE(m_dialogs.boxes.size(), 1);
+        QCOMPARE(m_dialogs.boxes[0].text, form.MessageText(300));
+        m_dialogs.queueAnswer(qev::BtnYes);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_dialogs.boxes.size(), asks ? 2 : 0);
+}
+
+// An open list takes Escape for itself: it closes, the screen stays.
+void ConfigLayoutTest::openListKeepsItsEscape()
+{
+    auto dm = makeDataModule();
+    TFormConfig form(*dm, &m_dialogs);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.SetActivePage(TConfigPage::Cambio);
+    auto *combo = form.findChild<TKeyComboBox *>(QStringLiteral("ComboCambio"));
+    QVERIFY(combo && combo->isVisible());
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QTRY_VERIFY(combo->DroppedDown());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!combo->DroppedDown());
+    QVERIFY(form.isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+}
+
+// One screen serves every ECU of the session: what model 50 hides comes
+// back for the next model 55; FLEX FUEL's page follows the ECU.
+void ConfigLayoutTest::rulesShowAgainForTheNextEcu()
+{
+    auto dm = makeDataModule();
+    TFormConfig form(*dm, &m_dialogs);
+    const char *const secondProbe[] = {"LabelTipoSonda2", "ComboSonda2", "RtLabelLambda2", "RadioContributoAltiGiri"};
+    const struct {
+        int model;
+        bool flexFuel;
+    } openings[] = {{55, true}, {50, false}, {55, false}, {55, true}};
+    for (const auto &o : openings) {
+        dm->setModel(o.model);
+        dm->SetParamAvailable(181, o.flexFuel);
+        form.show();
+        for (const char *name : secondProbe) {
+            auto *w = form.findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(w, name);
+            QVERIFY2(w->isHidden() == (o.model == 50), name);
+        }
+        QCOMPARE(TFormConfig::IsTabVisible(form.TabFlexFuel), o.flexFuel);
+        QVERIFY(form.close());
+    }
+}
+
+// Edition 6 with feature 0x2000: the changeover delay starts at 15.
+void ConfigLayoutTest::editionSixNarrowsTheChangeoverDelay()
+{
+    TPersGetters getters = m_pers.getters();
+    g_realPersData = getters.GetPersData;
+    g_editionsCode = m_pers.persCode(0x800000);
+    g_feature2000Code = m_pers.persCode(0x2000);
+    QVERIFY(!g_editionsCode.isEmpty() && !g_feature2000Code.isEmpty());
+    getters.GetPersData = editionSixData;
+    getters.GetSubCliCode = editionSix;
+    TPersonalisation six;
+    QVERIFY(six.bind(getters));
+    six.InitPers();
+    six.InitPersonalisation();
+    QVERIFY(six.IsPersFeatureEnabled(six.persCode(0x2000)));
+    auto dm = std::make_unique<TModelDataModule>(six, &m_clock, &m_dialogs, &m_main);
+    TFormConfig form(*dm, &m_dialogs);
+    form.show();
+    auto *delay = form.findChild<TNumericEdit *>(QStringLiteral("EditRitMin"));
+    QVERIFY(delay);
+    QCOMPARE(delay->MinValue(), 15.0);
+    QVERIFY(delay->MaxValue() >= 255.0);
+    QVERIFY(form.close());
+}
+
+// The injection mode shown is the combo box's own index; -1 when the list
+// has no item for the ECU's mode.
+void ConfigLayoutTest::shownInjectionModeIsWhatTheComboTook()
+{
+    auto dm = makeDataModule();
+    TFormConfig form(*dm, &m_dialogs);
+    form.show();
+    auto *combo = form.findChild<QComboBox *>(QStringLiteral("ComboFullGroup"));
+    QVERIFY(combo);
+    QCOMPARE(form.ShownInjectionMode, combo->currentIndex());
+    QVERIFY(form.close());
+}
+
 void ConfigLayoutTest::gridFit_data()
 {
     QTest::addColumn<int>("width");
@@ -249,8 +398,21 @@ void ConfigLayoutTest::gridFit()
     QCOMPARE(k->ColCount(), dm->GetKMapColCount() + 1);
     QCOMPARE(k->ColWidth(0), form.PanelLabelMappa->x() + form.PanelLabelMappa->width() - k->x());
     for (const char *name : {"DrawGridEmissioni", "DrawGridDelay", "DrawGridAnticipo", "DrawGridDifMaxLevel",
-                             "DrawGridFiltro", "DrawGridK", "DrawGridTempGas", "DrawGridPressDiff"})
+                             "DrawGridFiltro", "DrawGridK", "DrawGridTempGas", "DrawGridPressDiff",
+                             "DrawGridKAutocal", "DrawGridDiffK"})
         QVERIFY2(wholeCells(grid(name)), name);
+    // The variator map's rows are as high as the temperature cell picture.
+    for (const char *name : {"ImageFixedTemp", "ImageSelTemp", "PanelLMH"})
+        QVERIFY2(form.findChild<QWidget *>(QString::fromLatin1(name)), name);
+    auto *cell = form.findChild<QWidget *>(QStringLiteral("ImageCellTemp"));
+    QVERIFY(cell && cell->isHidden());
+    QevDrawGrid *variator = grid("DrawGridVariatore");
+    QCOMPARE(variator->ClientHeight(), variator->RowCount() * cell->height());
+    // The autocalibration page's K maps take the K map's size.
+    for (const char *name : {"DrawGridKAutocal", "DrawGridDiffK"}) {
+        QCOMPARE(grid(name)->ColCount(), dm->GetKMapColCount() + 1);
+        QCOMPARE(grid(name)->RowCount(), dm->GetKMapRowCount() + 1);
+    }
     // The one-row tables lie under the emissions map.
     QCOMPARE(grid("DrawGridDifMaxLevel")->y(), emissions->y() + emissions->height());
     // Every grid of the pages stays inside its panel.

@@ -16,6 +16,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "FakeScopeChart.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
 #include "LibraryLoader.h"
@@ -23,6 +24,7 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QevLabel.h"
 #include "SimulatedEcu.h"
 #include "TabAutoTar.h"
 #include "TabAutocalibrazione.h"
@@ -75,6 +77,7 @@ private slots:
     void sequencePollBoxWithoutNestedTick();
     void lambdaThresholds();
     void nothingWhileHidden();
+    void lostLinkShowsAtOnceAndComesBack();
     void grabPagesWithLiveReadouts();
 
 private:
@@ -107,7 +110,7 @@ private:
     std::unique_ptr<TTickDataModule> m_dm;
     std::unique_ptr<TFormConfig> m_form;
     qevtest::SimulatedEcu m_ecu;
-    int m_markers = 0;
+    qevtest::FakeScopeChart m_chart;
 };
 
 void ConfigLiveTickTest::initTestCase()
@@ -129,8 +132,7 @@ void ConfigLiveTickTest::init()
     live(QStringLiteral("1:10:0,1:11:0,1:13:0"));
     m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
     m_form->TranslateForm();
-    m_markers = 0;
-    m_form->ScopeEcuEventRequest = [this] { ++m_markers; };
+    m_chart.ecuMarkers = 0;
     m_form->resize(1024, 745);
     m_form->show();
     QVERIFY(m_form->isVisible());
@@ -148,11 +150,11 @@ void ConfigLiveTickTest::extraInjectionMarkerAndLights()
 {
     QVERIFY(m_dm->AreLiveLedsEnabled());
     tick();
-    QCOMPARE(m_markers, 0);
+    QCOMPARE(m_chart.ecuMarkers, 0);
     // Extra injections held for many ticks: one marker, where they start.
     live(QStringLiteral("1:10:0,1:11:0x01,1:13:0"));
     tick(30);
-    QCOMPARE(m_markers, 1);
+    QCOMPARE(m_chart.ecuMarkers, 1);
     QVERIFY(m_form->LedExtraIniettateBenzinaVerde->isVisible());
     QVERIFY(!m_form->LedExtraIniettateBenzinaGrigio->isVisible());
     live(QStringLiteral("1:10:0,1:11:0,1:13:0"));
@@ -161,7 +163,7 @@ void ConfigLiveTickTest::extraInjectionMarkerAndLights()
     QVERIFY(m_form->LedExtraIniettateBenzinaGrigio->isVisible());
     live(QStringLiteral("1:10:0,1:11:0x01,1:13:0"));
     tick(3);
-    QCOMPARE(m_markers, 2);
+    QCOMPARE(m_chart.ecuMarkers, 2);
 
     // Petrol contributions (bits 3 and 4 both: red) and the enrichment filter.
     const struct {
@@ -180,7 +182,7 @@ void ConfigLiveTickTest::extraInjectionMarkerAndLights()
         QCOMPARE(m_form->LedFiltroArricchimentiVerde->isVisible(), l.filter);
         QCOMPARE(m_form->LedFiltroArricchimentiGrigio->isVisible(), !l.filter);
     }
-    QCOMPARE(m_markers, 3);  // the filter's start
+    QCOMPARE(m_chart.ecuMarkers, 3);  // the filter's start
 }
 
 void ConfigLiveTickTest::pressureSensorNames()
@@ -311,6 +313,37 @@ void ConfigLiveTickTest::obdWithoutLink()
     QCOMPARE(m_form->TabKCoefficienti->LabCorrSlow0->text(), m_form->MessageText(118));
     QVERIFY(!m_form->TabKCoefficienti->LabelOpenLoop->isVisible());
     QCOMPARE(m_form->ObdStatusPacket.length, 0);
+}
+
+// A lost link shows at once (no frozen live value, one message); when the
+// ECU answers again the supervision connects by itself once the screen closes.
+void ConfigLiveTickTest::lostLinkShowsAtOnceAndComesBack()
+{
+    tick();
+    const QString notAvailable = m_form->RtLabelGiri->FixedText();
+    QVERIFY(m_form->RtLabelGiri->text() != notAvailable);
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "5000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+    m_dialogs.boxes.clear();
+    tick();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    QCOMPARE(m_form->RtLabelGiri->text(), notAvailable);
+    QCOMPARE(m_form->RtLabelLambda->text(), m_form->RtLabelLambda->FixedText());
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    tick(3);
+    QCOMPARE(m_dialogs.boxes.size(), 1);  // said once
+
+    m_clock.advance(6000);  // the ECU answers again
+    QVERIFY(m_form->close());
+    m_dm->TimerIOTimer();
+    QVERIFY(m_ecu.link()->IsConnected());
+
+    // Disconnected by the user: the supervision leaves it so.
+    m_dm->ForgetLink();
+    m_ecu.link()->Disconnect();
+    m_dm->TimerIOTimer();
+    QVERIFY(!m_ecu.link()->IsConnected());
 }
 
 void ConfigLiveTickTest::autocalPhaseHeldAndFailedRead()

@@ -21,7 +21,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void loadersSizeTheirTables();
-    void scopeMarkerSeam();
 
 private:
     QTemporaryDir m_settings;
@@ -72,16 +71,6 @@ void ConfigRefreshTest::loadersSizeTheirTables()
     QCOMPARE(cfglimits::searchA(f.KMapRpmLimits, 1e9), m_dm->GetKMapColCount() - 1);
     QCOMPARE(f.KMapRpmLimits.front(), 0u);
     QCOMPARE(f.KMapRpmLimits.back(), f.KMapRpmLimits[f.KMapRpmLimits.size() - 2] + 1000u);
-}
-
-void ConfigRefreshTest::scopeMarkerSeam()
-{
-    m_form->NotifyScopeEcuEvent();  // no chart window: nothing happens
-    int requests = 0;
-    m_form->ScopeEcuEventRequest = [&requests] { ++requests; };
-    m_form->NotifyScopeEcuEvent();
-    QCOMPARE(requests, 1);
-    m_form->ScopeEcuEventRequest = nullptr;
 }
 
 QTEST_MAIN(ConfigRefreshTest)

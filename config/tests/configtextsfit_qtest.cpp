@@ -22,7 +22,7 @@
 #include "EditionFixture.h"
 #include "Grab.h"
 #include "ModMappa.h"
-#include "PageWidgets.h"
+#include "PageKit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "Translator.h"
@@ -109,7 +109,7 @@ void ConfigTextsFitTest::faultsFound()
     QWidget page;
     page.resize(800, 600);
     // An edit at 200..279 on its back shape, its unit after it.
-    pagew::edit(&page, "EditBeside", 200, 40, 80, 1, 0, 100, QStringLiteral("ms"));
+    pagekit::edit(&page, "EditBeside", 200, 40, 80, 1, 0, 100, QStringLiteral("ms"));
     QWidget *caption = nullptr;
     if (kind == QLatin1String("label") || kind == QLatin1String("hidden label") || kind == QLatin1String("note")) {
         auto *l = new QLabel(text, &page);

@@ -205,7 +205,7 @@ void ConfigTranslateTest::dialogPagesAndKeptTexts()
     QCOMPARE(d->RadioAssoluto->text(), t(226));
     QCOMPARE(d->RadioLineare->text(), t(228));
     QCOMPARE(d->RadioPercentuale->text(), t(227));
-    QCOMPARE(d->ButtonOk->text(), t(80));
+    QCOMPARE(d->ButtonOK->text(), t(80));
     QCOMPARE(d->ButtonAnnulla->text(), t(81));
     // Kept texts: the page-change question first; an id that is not kept.
     QCOMPARE(m_form->MessageTexts.size(), int(TFormConfig::MessageTextCount));

@@ -18,6 +18,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "KMapUndo.h"
 #include "LibraryLoader.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
@@ -61,7 +62,7 @@ private slots:
     void zoomClamp();
     void placeInWorkArea_data();
     void placeInWorkArea();
-    void undoListClearedAndMenuDisabled();
+    void undoHistoryKeepsEightStepsOfValues();
     void pageButtonsOpenTheirPages();
 
 private:
@@ -253,6 +254,15 @@ void FormConfigTest::skinOfAnEdition()
     QCOMPARE(form.findChild<TNumericEdit *>(QStringLiteral("EditMinUgelli"))->BackShape()->BrushColor(),
              QColor(0xE1, 0x1F, 0x26));
     QCOMPARE(form.ShapeReal0->PenColor(), skin);
+    // Unit labels on the skinned shapes stay white, readable on the colour.
+    int units = 0;
+    for (TNumericEdit *e : form.findChildren<TNumericEdit *>()) {
+        if (!e->UnitLabel() || !e->BackShape() || e->BackShape()->BrushColor() != skin)
+            continue;
+        ++units;
+        QCOMPARE(e->UnitLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    QVERIFY(units > 0);
 }
 
 void FormConfigTest::zoomScalesTheScreen()
@@ -312,18 +322,35 @@ void FormConfigTest::placeInWorkArea()
         QCOMPARE(p, topLeft);
 }
 
-void FormConfigTest::undoListClearedAndMenuDisabled()
+void FormConfigTest::undoHistoryKeepsEightStepsOfValues()
 {
     auto dm = makeDataModule(m_pers);
     TFormConfig form(*dm, &m_dialogs);
-    form.MenuUndoMappa->setEnabled(true);
-    form.ClearMapUndo();  // empty list
     QVERIFY(!form.MenuUndoMappa->isEnabled());
-    auto *record = new TMapUndoRecord;
-    record->entries.append(new TMapUndoEntry{1, 2, 3});
-    form.MapUndoList->append(record);
+    // Nine steps, each a one-cell selection that held 10 * i; the restore
+    // records what it is asked to write back.
+    QList<TKMapUndoCell> restored;
+    const auto restore = [&restored](const TKMapUndoCommand &step) { restored += step.Cells(); };
+    for (int i = 1; i <= 9; ++i)
+        form.MapUndoList->push(new TKMapUndoCommand(TGridRect{i, 2, i, 2}, {TKMapUndoCell{i, 2, 10.0 * i}}, restore));
+    QVERIFY(form.MenuUndoMappa->isEnabled());
+    QVERIFY(restored.isEmpty());  // pushing a step writes nothing
+    int undone = 0;
+    while (form.MapUndoList->canUndo()) {
+        form.MapUndoList->undo();
+        ++undone;
+    }
+    QCOMPARE(undone, KMapUndoDepth);
+    QVERIFY(!form.MenuUndoMappa->isEnabled());
+    // Newest first; the oldest step fell out.
+    QCOMPARE(restored.first(), (TKMapUndoCell{9, 2, 90.0}));
+    QCOMPARE(restored.last(), (TKMapUndoCell{2, 2, 20.0}));
+
+    form.MapUndoList->push(new TKMapUndoCommand(TGridRect{}, {TKMapUndoCell{}}, restore));
+    QVERIFY(form.MenuUndoMappa->isEnabled());
     form.ClearMapUndo();
-    QVERIFY(form.MapUndoList->isEmpty());
+    QVERIFY(!form.MapUndoList->canUndo());
+    QVERIFY(!form.MenuUndoMappa->isEnabled());
 }
 
 void FormConfigTest::pageButtonsOpenTheirPages()

@@ -123,6 +123,11 @@ TEST(LiveTickRules, ObdByteTexts)
     EXPECT_EQ(BafTemperatureText(0xFF, 0, na), na);
     EXPECT_EQ(BafTemperatureText(25, 0xFF, na), na);
     EXPECT_EQ(BafTemperatureText(0xFE, 0x10, na), QStringLiteral("-2"));
+    // In °F: 25 °C is 77 °F, -10 °C is 14 °F, -2 °C is 28.4 °F.
+    EXPECT_EQ(BafTemperatureText(25, 0, na, true), QStringLiteral("77"));
+    EXPECT_EQ(BafTemperatureText(0xF6, 0, na, true), QStringLiteral("14"));
+    EXPECT_EQ(BafTemperatureText(0xFE, 0, na, true), QStringLiteral("28"));
+    EXPECT_EQ(BafTemperatureText(0xFF, 0, na, true), na);
 
     EXPECT_EQ(FixedText(1.005, 2), QStringLiteral("1.01"));  // hundredths kept as they read
     EXPECT_EQ(FixedText(0.125, 2), QStringLiteral("0.13"));

@@ -165,6 +165,39 @@ private slots:
         QCOMPARE(m_box->currentText(), QStringLiteral("Charlie"));
     }
 
+    // An item clicked in the list, however it was opened, reaches the form
+    // as a confirmed choice; and so does the next one.
+    void mouseChoiceIsConfirmed_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("opened by a click") << false;
+        QTest::newRow("opened with Enter") << true;
+    }
+    void mouseChoiceIsConfirmed()
+    {
+        QFETCH(bool, byEnter);
+        for (int choice : {2, 1}) {
+            m_seen.clear();
+            if (byEnter)
+                QTest::keyClick(m_box, Qt::Key_Return);
+            else
+                QTest::mouseClick(m_box, Qt::LeftButton);
+            QTRY_VERIFY(m_box->DroppedDown());
+            QAbstractItemView *list = m_box->view();
+            const QPoint at = list->visualRect(m_box->model()->index(choice, 0)).center();
+            QTest::mouseMove(list->viewport(), at, QApplication::doubleClickInterval() + 50);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(!m_box->DroppedDown());
+            QCOMPARE(m_box->currentIndex(), choice);
+            QVERIFY(!m_seen.isEmpty());
+            QCOMPARE(m_seen.size(), byEnter ? 2 : 1);
+            QCOMPARE(m_seen.last().key, QChar(13));
+            QVERIFY(!m_seen.last().dropped);  // the form writes it
+            QCOMPARE(m_seen.last().index, choice);
+            QCOMPARE(m_box->ConfirmedIndex(), choice);
+        }
+    }
+
     void programmaticChoiceIsNotConfirmed()
     {
         m_box->setCurrentIndex(2);

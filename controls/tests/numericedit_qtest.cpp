@@ -92,6 +92,76 @@ private slots:
         QCOMPARE(e->selectedText(), shown);  // no next control: the text is selected
     }
 
+    // However the field is entered, typing replaces the value shown, as in
+    // any edit; only a click keeps the caret where it fell.
+    void typingReplacesTheValueWhateverTheWayIn_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Enter from the previous edit") << "enter"
+                                                      << "80";
+        QTest::newRow("Down from the previous edit") << "down"
+                                                     << "80";
+        QTest::newRow("Up from the next edit") << "up"
+                                               << "80";
+        QTest::newRow("Tab") << "tab"
+                             << "80";
+        QTest::newRow("Backtab") << "backtab"
+                                 << "80";
+        QTest::newRow("by the program") << "program"
+                                        << "80";
+        QTest::newRow("click at the end") << "click"
+                                          << "12080";
+    }
+    void typingReplacesTheValueWhateverTheWayIn()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, shown);
+        TNumericEdit *prev = edit(10), *e = edit(40), *next = edit(70);
+        for (TNumericEdit *x : {prev, e, next})
+            x->SetPrecision(1);
+        prev->SetNextControl(e);
+        e->SetPrevControl(prev);
+        e->SetNextControl(next);
+        next->SetPrevControl(e);
+        e->SetValue(120);
+        if (way == QLatin1String("enter") || way == QLatin1String("down") || way == QLatin1String("tab")) {
+            prev->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(prev, way == QLatin1String("enter") ? Qt::Key_Return
+                                  : way == QLatin1String("down") ? Qt::Key_Down
+                                                                 : Qt::Key_Tab);
+        } else if (way == QLatin1String("up") || way == QLatin1String("backtab")) {
+            next->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(next, way == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Backtab, Qt::NoModifier);
+        } else if (way == QLatin1String("program")) {
+            e->setFocus();
+        } else {
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 3, e->height() / 2));
+        }
+        QVERIFY(e->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("80"));
+        QCOMPARE(e->text(), shown);
+    }
+
+    void intValueRoundsHalvesAwayFromZero_data()
+    {
+        QTest::addColumn<double>("held");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("2.5") << 2.5 << 3;
+        QTest::newRow("2.49") << 2.49 << 2;
+        QTest::newRow("-5") << -5.0 << -5;
+        QTest::newRow("-2.5") << -2.5 << -3;
+        QTest::newRow("-2.7") << -2.7 << -3;
+    }
+    void intValueRoundsHalvesAwayFromZero()
+    {
+        QFETCH(double, held);
+        QFETCH(int, rounded);
+        TNumericEdit *e = edit();
+        e->SetValue(held);
+        QCOMPARE(e->GetIntValue(), rounded);
+    }
+
     void limitsAreSetInStreamOrder()
     {
         TNumericEdit *e = edit();
@@ -204,6 +274,17 @@ private slots:
         QTest::keyClick(t, Qt::Key_Return);
         QCOMPARE(t->HeldValue(), 100.0);
         QCOMPARE(t->text(), QStringLiteral("212"));
+
+        // The user's unit changes under a value shown: shown again in it.
+        t->SetMeasureUnitUser(muCelsius);
+        t->SetValue(35);
+        QCOMPARE(t->text(), QStringLiteral("35"));
+        t->SetMeasureUnitUser(muFahrenheit);
+        QCOMPARE(t->text(), QStringLiteral("95"));
+        QCOMPARE(t->HeldValue(), 35.0);
+        type(t, QStringLiteral("4"));  // typing in progress is left alone
+        t->SetMeasureUnitUser(muCelsius);
+        QCOMPARE(t->text(), QStringLiteral("4"));
 
         TNumericEdit *p = edit(40);
         p->SetPrecision(0.01);

@@ -67,7 +67,7 @@ TEST(NumberText, GeneralFormatAndLocaleSeparators)
     EXPECT_DOUBLE_EQ(v, 2.35);
     EXPECT_TRUE(tryStrToFloat(QStringLiteral("-7"), &v));
     EXPECT_EQ(v, -7);
-    for (const char *bad : {"", "  ", "abc", "1,2,3", "1.000,5", "12x", "-", "1e999", "nan", "inf"}) {
+    for (const char *bad : {"", "  ", "abc", "1,2,3", "1.000,5", "1.500", "2.35", "12x", "-", "1e999", "nan", "inf"}) {
         v = 42;
         EXPECT_FALSE(tryStrToFloat(QString::fromLatin1(bad), &v)) << bad;
         EXPECT_EQ(v, 42) << bad;

@@ -201,13 +201,18 @@ void Qev3DMapGlTest::editPanelAppliesItsMode()
         const char *typed;
         int cell0;  // from 40
     } cases[] = {{"RadioPercentuale", "50", 60}, {"RadioRelativa", "-5", 35}, {"RadioAssoluta", "7", 7}};
+    QTest::mouseClick(view.ModPanel()->findChild<QPushButton *>(QStringLiteral("ButtonAnnulla")), Qt::LeftButton);
+    QApplication::setActiveWindow(&view);
+    // Opened with Enter, the panel takes the typing over its last value:
+    // "-5" then "7" gives 7, not -57.
     for (const Case &c : cases) {
-        view.ModPanel()->show();
         view.ModPanel()->findChild<QRadioButton *>(QLatin1String(c.radio))->setChecked(true);
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Return);
         TNumericEdit *edit = view.ModEdit();
-        edit->setFocus();
-        edit->clear();
+        QVERIFY(edit->hasFocus());
         QTest::keyClicks(edit, QLatin1String(c.typed));
+        QCOMPARE(edit->text(), QLatin1String(c.typed));
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(!view.ModPanel()->isVisible());
         QCOMPARE(map.RawValue(0, 0), c.cell0);

@@ -1,5 +1,6 @@
 // The bound check box against a real data item over a recording fake link:
 // its conditions, the writes of a click, and clicks that cannot be written.
+#include <QLineEdit>
 #include <QtTest>
 
 #include "QevCheckBox.h"
@@ -142,6 +143,47 @@ private slots:
         QTest::keyClick(b, Qt::Key_Return);
         QVERIFY(!b->isChecked());
         QVERIFY(written().isEmpty());
+    }
+
+    // Alt+letter from another field clicks the box: written, or the state
+    // the ECU holds; never a state the ECU does not hold.
+    void mnemonicClicks_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QList<int32_t>>("writes");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("written") << false << true << QList<int32_t>{1} << 1 << true;
+        QTest::newRow("refused") << true << true << QList<int32_t>{1} << 1 << false;
+        QTest::newRow("disabled") << false << false << QList<int32_t>{} << 0 << false;
+    }
+    void mnemonicClicks()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, enabled);
+        QFETCH(QList<int32_t>, writes);
+        QFETCH(int, clicks);
+        QFETCH(bool, checked);
+        ecuHolds(0);
+        TQevCheckBox *b = box(ccNotEqualTo, 0, 1);
+        b->setText(QStringLiteral("&Pressione"));
+        b->setEnabled(enabled);
+        b->show();
+        int seen = 0;
+        b->OnClick = [&](QObject *) { ++seen; };
+        if (refused)
+            m_rc->link->refusedCodes.insert(0x21);
+        auto *field = new QLineEdit(m_form);
+        field->setGeometry(10, 40, 100, 20);
+        field->show();
+        QApplication::setActiveWindow(m_form);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(written(), writes);
+        QCOMPARE(seen, clicks);
+        QCOMPARE(b->isChecked(), checked);
+        QVERIFY(field->hasFocus());
     }
 
     void conditionChangeReadsTheEcuAgain()

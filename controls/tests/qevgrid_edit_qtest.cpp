@@ -95,9 +95,11 @@ private slots:
     void paste_data();
     void paste();
     void hugePasteStopsAtTheMapEdge();
+    void pasteInACommaLocale();
     void extendSelection();
     void axisDialogRefusesAnUnsortedAxis();
     void axisDialogWritesTheBreakpoints();
+    void axisDialogTypesOverTheNextEdit();
     void dialogCaptionsFit();
     void upOnTheFirstRowMovesToPrevControl();
 };
@@ -254,10 +256,12 @@ void QevGridEditTest::paste_data()
     QTest::newRow("a bad field is skipped")
         << "1\tx\n3\t4\n"
         << 0 << QList<int>{1, 20, 30, 40, 3, 4, 70, 80, 90, 100, 110, 120} << 2 << 2 << -1 << -1;
-    QTest::newRow("short line: remainder in the last column")
-        << "1\t2\t3\r\n4\t5" << 0 << QList<int>{1, 2, 3, 40, 4, 60, 5, 80, 90, 100, 110, 120} << 3 << 2 << -1 << -1;
-    QTest::newRow("long line: last column unwritten")
-        << "1\t2\r\n3\t4\t5" << 0 << QList<int>{1, 2, 30, 40, 3, 60, 70, 80, 90, 100, 110, 120} << 2 << 2 << -1 << -1;
+    QTest::newRow("short line: its fields in their own columns")
+        << "1\t2\t3\r\n4\t5" << 0 << QList<int>{1, 2, 3, 40, 4, 5, 70, 80, 90, 100, 110, 120} << 3 << 2 << -1 << -1;
+    QTest::newRow("an empty field is skipped")
+        << "1\t\t3\r\n\t5" << 0 << QList<int>{1, 20, 3, 40, 50, 5, 70, 80, 90, 100, 110, 120} << 3 << 2 << -1 << -1;
+    QTest::newRow("long line: fields past the first line's unwritten")
+        << "1\t2\r\n3\t4\t5" << 0 << QList<int>{1, 2, 30, 40, 3, 4, 70, 80, 90, 100, 110, 120} << 2 << 2 << -1 << -1;
     QTest::newRow("a refused cell keeps its value")
         << "1\t2\r\n3\t4" << 1 << QList<int>{10, 1, 2, 40, 50, 3, 70, 80, 90, 100, 110, 120} << 3 << 2 << 1 << 2;
     QTest::newRow("no line") << "" << 0 << QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120} << 1 << 1 << -1
@@ -285,6 +289,19 @@ void QevGridEditTest::paste()
         QCOMPARE(f.cells()[0], 10);
         QCOMPARE(f.cells()[5], 60);
     }
+}
+
+// With "," as the decimal separator, "1.500" is no number: skipped, never 1.5.
+void QevGridEditTest::pasteInACommaLocale()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    EditFixture f;
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.500\t7\t2,0"));
+    f.select(0, 0, 0, 0);
+    f.grid.PasteFromClipboard();
+    QLocale::setDefault(saved);
+    QCOMPARE(f.cells(), (QList<int>{10, 7, 2, 40, 50, 60, 70, 80, 90, 100, 110, 120}));
 }
 
 void QevGridEditTest::hugePasteStopsAtTheMapEdge()
@@ -383,6 +400,26 @@ void QevGridEditTest::axisDialogWritesTheBreakpoints()
     QTest::mouseDClick(&f.grid, Qt::LeftButton, {}, f.grid.CellRect(0, 0).center());
     QTest::mouseDClick(&f.grid, Qt::LeftButton, {}, f.grid.CellRect(0, 2).center());
     QCOMPARE(edits, 0);
+}
+
+// Enter from one breakpoint into the next, then typing: the typed number
+// replaces the value shown.
+void QevGridEditTest::axisDialogTypesOverTheNextEdit()
+{
+    qev::ScriptedDialogs dialogs;
+    TFormRiferimenti dlg(nullptr, &dialogs);
+    for (double v : {100.0, 120.0, 140.0})
+        dlg.AddReference(QStringLiteral("Riferimento"), v, false, 0, 200, 1);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTest::mouseClick(dlg.Edit(0), Qt::LeftButton);
+    QTest::keyClick(dlg.Edit(0), Qt::Key_Return);
+    QVERIFY(dlg.Edit(1)->hasFocus());
+    QTest::keyClicks(dlg.Edit(1), QStringLiteral("80"));
+    QCOMPARE(dlg.Edit(1)->text(), QStringLiteral("80"));
+    QTest::keyClick(dlg.Edit(1), Qt::Key_Return);
+    QCOMPARE(dlg.Values(), (QList<double>{100, 80, 140}));
 }
 
 void QevGridEditTest::upOnTheFirstRowMovesToPrevControl()

@@ -160,6 +160,34 @@ TEST(IniFile, EightBitTextAndLineBreaksStayInTheirLine)
     EXPECT_EQ(back.readString("S", "two"), "line  [Injected] x=1");
 }
 
+// Whatever line ends a file holds, a load, a save and a reload give the same
+// image: the reader ends a line where the writer would.
+TEST(IniFile, LineEndsOfEveryKindReadBackAfterASave)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        QString value;  // of key "k" after the load
+    };
+    const Case cases[] = {
+        {"CR LF", "[S]\r\nk=A B\r\nj=2\r\n", "A B"},
+        {"lone LF", "[S]\nk=A B\nj=2\n", "A B"},
+        {"lone CR", "[S]\rk=A\rB\rj=2\r", "A"},
+        {"lone CR then CR LF", "[S]\r\nk=A\rB=3\r\nj=2", "A"},
+        {"CR CR LF", "[S]\r\r\nk=A\r\r\nj=2\r\n", "A"},
+    };
+    for (const Case &c : cases) {
+        TQevIniFile first;
+        first.loadFromBytes(c.text);
+        EXPECT_EQ(first.readString("S", "k"), c.value) << c.name;
+        EXPECT_EQ(first.readString("S", "j"), "2") << c.name;
+        TQevIniFile again;
+        again.loadFromBytes(first.toBytes());
+        EXPECT_EQ(again.toBytes(), first.toBytes()) << c.name;
+        EXPECT_EQ(again.readString("S", "k"), c.value) << c.name;
+    }
+}
+
 TEST(IniFile, FileRoundTripAndFailures)
 {
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 
 #include "Attesa.h"
 #include "Clock.h"
+#include "Grab.h"
 #include "WinMessages.h"
 
 class AttesaTest : public QObject {
@@ -70,8 +71,18 @@ void AttesaTest::disablesEveryWindowWhileItExists()
     {
         TFormAttesa dlg(&main);
         QVERIFY(!main.isEnabled());
-        QVERIFY(!dlg.isEnabled());
         QCOMPARE(dlg.size(), QSize(580, 160));
+        // The dialog itself reads clearly: its text and bar are not greyed.
+        dlg.Label->setText(QStringLiteral("Lettura configurazione"));
+        dlg.show();
+        QVERIFY(dlg.isEnabled());
+        QVERIFY(dlg.Label->isEnabled() && dlg.ProgressBar->isEnabled());
+        QVERIFY(dlg.Label->palette().currentColorGroup() != QPalette::Disabled);
+        dlg.ProgressBar->setValue(40);
+        qevtest::saveGrab(&dlg, QStringLiteral("wait_dialog.png"));
+        // A key the user presses does not end the wait.
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
     }
     QVERIFY(main.isEnabled());
     QVERIFY(other.isEnabled());

@@ -237,6 +237,12 @@ TEST_F(ConfigFileTest, WrapperRules)
     EXPECT_EQ(s, "0123456789ABCDE");
     EXPECT_TRUE(cf.ReadIniString(s, "DescrizAuto", "Generale", 0));
     EXPECT_EQ(s, QByteArray("Citro\xEBn"));  // 8-bit text both ways
+    // A cut that ends in blanks drops them, as a save and a reload would.
+    cf.WriteIniString(QByteArray("Fiat    Panda"), "Motore", "Generale");
+    EXPECT_TRUE(cf.ReadIniString(s, "Motore", "Generale", 8));
+    EXPECT_EQ(s, "Fiat");
+    EXPECT_TRUE(cf.ReadIniString(s, "Motore", "Generale", 7));
+    EXPECT_EQ(s, "Fiat");
     cf.DiscardConfigurationIni();
     EXPECT_FALSE(cf.IsIniOpen());
 }

@@ -1,5 +1,7 @@
 #include "SimulatedEcu.h"
 
+#include "FirmwareSRecords.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -23,54 +25,6 @@ int64_t steadyNow(void *)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-int hexValue(uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// Checks a firmware payload of Motorola S-records: 0 good, 2 not S-records,
-// -3 a record whose count or checksum is wrong.
-int32_t checkSRecords(const uint8_t *p, size_t size)
-{
-    size_t records = 0;
-    size_t i = 0;
-    while (i < size) {
-        if (p[i] == '\r' || p[i] == '\n' || p[i] == 0x1A) {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < size && p[end] != '\r' && p[end] != '\n')
-            ++end;
-        const size_t len = end - i;
-        if (len < 4 || p[i] != 'S' || p[i + 1] < '0' || p[i + 1] > '9' || len % 2 != 0)
-            return 2;
-        std::vector<int> bytes;
-        for (size_t k = i + 2; k + 1 < end; k += 2) {
-            const int hi = hexValue(p[k]), lo = hexValue(p[k + 1]);
-            if (hi < 0 || lo < 0)
-                return 2;
-            bytes.push_back(hi * 16 + lo);
-        }
-        if (bytes.empty() || size_t(bytes[0]) != bytes.size() - 1)
-            return -3;
-        int sum = 0;
-        for (int b : bytes)
-            sum += b;
-        if ((sum & 0xFF) != 0xFF)
-            return -3;
-        ++records;
-        i = end;
-    }
-    return records ? 0 : 2;
 }
 
 }  // namespace
@@ -833,7 +787,7 @@ int32_t SimulatedEcu::reprogram(const uint8_t *payload, size_t size)
         fail(ecu::kStatusTimeout);
         return 1;
     }
-    int32_t result = m_settings.reprogramScripted ? m_settings.reprogramResult : checkSRecords(payload, size);
+    int32_t result = m_settings.reprogramScripted ? m_settings.reprogramResult : firmware::checkRecords(payload, size);
     if (result != 0 && !m_settings.reprogramScripted) {
         fail(ecu::kStatusRefused);
         return result;
@@ -858,6 +812,13 @@ int32_t SimulatedEcu::reprogram(const uint8_t *payload, size_t size)
     }
     m_applicationPresent = true;
     m_settings.noApplication = false;
+    // The ECU runs the version that its new firmware's header names.
+    if (const firmware::Header header = firmware::scanHeader(payload, size); header.fieldsValid) {
+        m_settings.firmwareMajor = header.version >> 8;
+        m_settings.firmwareMinor = header.version & 0xFF;
+        m_memory.set(0, 2, m_settings.firmwareMajor);
+        m_memory.set(0, 3, m_settings.firmwareMinor);
+    }
     restartEcu(m_settings.restartMs);
     done();
     return 0;

@@ -57,6 +57,8 @@ public:
     // Writes: refused (status 2) for every call or for the listed codes.
     bool writeResult = true;
     std::set<int> refusedCodes;
+    // A failed write drops the link: it reports itself disconnected from then on.
+    bool dropOnFailedWrite = false;
     // Status words of the next data calls (then 0 / the call's own).
     std::deque<int> statuses;
     std::map<int, Command> commands;  // unlisted commands answer true, 1 byte 0
@@ -206,7 +208,10 @@ private:
         }
         const bool ok = writeResult && !refusedCodes.count(ecu::descCode(d));
         m_status = ok ? ecu::kStatusOk : ecu::kStatusRefused;
-        return status(ok);
+        const bool result = status(ok);
+        if (!result && dropOnFailedWrite)
+            m_connected = false;
+        return result;
     }
 };
 

@@ -4,8 +4,8 @@
 // that the edition's _GetResourceId answers (each ECU model, both fuels, with
 // and without the full-group flag, each offered injector type), the program's
 // own transfer engine loads the tables' coded defaults into the parameter
-// image of a data module, sets the fuel, the full-group flag and the injector
-// type of that id, and saves the image, scrambled with the edition's key, as
+// image of a data module, with the fuel, the full-group flag and the injector
+// type of that id held in force from the first block on, and saves the image, scrambled with the edition's key, as
 // <out>/256/<id>.cfg. The library then embeds them as type 256 resources.
 //
 // The generator binds the edition's getters from the library's own sources
@@ -27,7 +27,9 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "ResourceTable.h"
+#include "TransferContext.h"
 #include "TransferEngine.h"
+#include "TransferTables.h"
 #include "iodata.h"
 
 // The export shell's getters (Exports.cpp is compiled into this tool).
@@ -144,20 +146,57 @@ std::map<int, DefaultOf> resourceIds(const TPersonalisation &pers)
     return out;
 }
 
-bool writeDefault(TStreamDati &dm, TTransferEngine &engine, const DefaultOf &d, const QString &path)
+// The identity of a default held in force through a load: after every block,
+// so each block that computes its defaults from the fuel, the full-group flag
+// or the injector type sees the values of the default it is part of, even
+// after an earlier block of the same load has put its own coded defaults
+// (the flag words, the injector block) over them.
+void holdIdentity(TStreamDati &dm, const DefaultOf &d)
+{
+    if (dm.GetGeneralFlag(1) != (d.fuel == 1))
+        dm.SetGeneralFlag(1, d.fuel == 1);
+    if (dm.GetGeneralFlag(18) != d.fullGroup)
+        dm.SetGeneralFlag(18, d.fullGroup);
+    for (int bank : {0, 1})
+        if (dm.RawValue(148, bank) != d.injector)
+            dm.SetInjectorType(bank, d.injector);
+}
+
+// The transfer tables with holdIdentity after each block.
+TTransferTable holdingTables(TStreamDati &dm, const DefaultOf *const &current)
+{
+    TTransferTable table = transferTables();
+    for (TTransferBlock &b : table) {
+        const auto hold = [&dm, &current](TTransferContext &, const TTransferBlock &) {
+            if (current)
+                holdIdentity(dm, *current);
+        };
+        if (b.hooks.run) {
+            b.hooks.run = [run = b.hooks.run, hold](TTransferContext &ctx, const TTransferBlock &block) {
+                run(ctx, block);
+                hold(ctx, block);
+            };
+        } else {
+            b.hooks.atEnd = [atEnd = b.hooks.atEnd, hold](TTransferContext &ctx, const TTransferBlock &block) {
+                if (atEnd)
+                    atEnd(ctx, block);
+                hold(ctx, block);
+            };
+        }
+    }
+    return table;
+}
+
+bool writeDefault(TStreamDati &dm, TTransferEngine &engine, const DefaultOf &d, const DefaultOf *&current,
+                  const QString &path)
 {
     dm.SetOfflineIdentity(d.model);
-    if (!engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll, false))
+    current = &d;
+    holdIdentity(dm, d);
+    const bool loaded = engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll, false);
+    current = nullptr;
+    if (!loaded)
         return false;
-    dm.SetGeneralFlag(1, d.fuel == 1);
-    dm.SetGeneralFlag(18, d.fullGroup);
-    // The defaults that follow the fuel, with the flags just set.
-    if (!engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll & ~uint32_t(GroupFlags), false))
-        return false;
-    dm.SetGeneralFlag(1, d.fuel == 1);
-    dm.SetGeneralFlag(18, d.fullGroup);
-    for (int bank : {0, 1})
-        dm.SetInjectorType(bank, d.injector);
     dm.SetConfigurationName(QByteArrayLiteral("DEFAULT"));
     return engine.TransferConfiguration(TransferSave, path, 0, GroupAll, false);
 }
@@ -191,7 +230,8 @@ int main(int argc, char **argv)
     dm.SetTimerIOEnabled(false);
     if (ecu::EcuLink *link = dm.QevConnection()->Link())
         link->Disconnect();
-    TTransferEngine engine(dm);
+    const DefaultOf *current = nullptr;
+    TTransferEngine engine(dm, holdingTables(dm, current));
     engine.SetToday([] { return TTransferEngine::DateStampOrigin().addDays(TTransferEngine::DefaultDateStamp); });
 
     const QDir out(args[1]);
@@ -206,7 +246,7 @@ int main(int argc, char **argv)
     }
     for (const auto &[id, d] : ids) {
         const QString path = out.filePath(QStringLiteral("256/%1.cfg").arg(id));
-        if (!writeDefault(dm, engine, d, path)) {
+        if (!writeDefault(dm, engine, d, current, path)) {
             std::fprintf(stderr, "qevdefaultsgen: default configuration %d could not be written\n", id);
             return 1;
         }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <set>
@@ -17,6 +18,8 @@
 #include "Clock.h"
 #include "ConfigFile.h"
 #include "Dialogs.h"
+#include "EcuSim.h"
+#include "SimulatedEcu.h"
 #include "EditionFixture.h"
 #include "File.h"
 #include "Grab.h"
@@ -27,6 +30,8 @@
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Translator.h"
+#include "WidgetDialogs.h"
+#include "Windows1252.h"
 #include "WinMessages.h"
 #include "iodata.h"
 
@@ -50,6 +55,13 @@ private slots:
     void refusesBadNames_data();
     void refusesBadNames();
     void namesAndExtensions();
+    void keepsTheNameAsTyped();
+    void listedNamesLoadAndMailUnderTheirOwnName();
+    void acceptedNamesStayInTheFolder_data();
+    void acceptedNamesStayInTheFolder();
+    void enterAnswersTheDefaultButton();
+    void failedWriteIntoTheEcuIsNoSuccess();
+    void sitsOverTheMainWindowAndGivesItTheFocusBack();
     void mailsThroughAnArgumentList();
     void everyBuiltInDefaultLoadsWhole();
     void looksFinished();
@@ -161,6 +173,7 @@ void FileDialogTest::asksBeforeOverwriting_data()
 {
     QTest::addColumn<int>("answer");
     QTest::newRow("no keeps the file") << int(qev::BtnNo);
+    QTest::newRow("enter keeps the file") << 0;
     QTest::newRow("yes replaces it") << int(qev::BtnYes);
 }
 
@@ -171,7 +184,8 @@ void FileDialogTest::asksBeforeOverwriting()
     const QString path = QDir(lpg()).filePath(QStringLiteral("Twice.qe0"));
     QFile::resize(path, 5);
     m_dialogs.boxes.clear();
-    m_dialogs.queueAnswer(answer);
+    if (answer != 0)
+        m_dialogs.queueAnswer(answer);  // else the box answers as Enter would
     auto f = form(TFormFile::ModeSave);
     f->EditName->setText(QStringLiteral("Twice.qe0"));  // the extension is not added twice
     f->ButtonOkClick();
@@ -179,6 +193,7 @@ void FileDialogTest::asksBeforeOverwriting()
     QCOMPARE(m_dialogs.boxes[0].text, text(272));
     QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Warning);
     QCOMPARE(m_dialogs.boxes[0].buttons, int(qev::BtnYes | qev::BtnNo));
+    QCOMPARE(m_dialogs.boxes[0].defaultButton, int(qev::BtnNo));
     QCOMPARE(f->result() == QDialog::Accepted, answer == qev::BtnYes);
     QCOMPARE(QFileInfo(path).size() > 5, answer == qev::BtnYes);
     QCOMPARE(QDir(lpg()).entryList(QDir::Files).size(), 1);
@@ -336,6 +351,202 @@ void FileDialogTest::namesAndExtensions()
     QVERIFY(!f->ComboCarburante->isEnabled());
 }
 
+void FileDialogTest::keepsTheNameAsTyped()
+{
+    struct Case {
+        QString typed, file, name;
+    };
+    for (const Case &c : {Case{"Panda 1.2", "Panda 1.2.qe0", "Panda 1.2"}, Case{"Punto.QE0", "Punto.QE0", "Punto"},
+                          Case{"Uno.qe0.qe0", "Uno.qe0.qe0", "Uno.qe0"}}) {
+        saveAs(c.typed);
+        QVERIFY2(QFile::exists(QDir(lpg()).filePath(c.file)), qPrintable(c.file));
+        QCOMPARE(qev::fromWindows1252(m_dm->GetConfigurationName()), c.name);
+        QCOMPARE(qev::fromWindows1252(m_dm->GetVehicleText(1)), c.name);
+        m_dm->SetConfigurationName(QByteArrayLiteral("Other"));
+        m_dm->ClearModified();
+        auto f = form(TFormFile::ModeLoad);
+        f->EditName->setEnabled(true);
+        f->EditName->setText(c.file);
+        f->ButtonOkClick();
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QCOMPARE(qev::fromWindows1252(m_dm->GetConfigurationName()), c.name);
+        QCOMPARE(qev::fromWindows1252(m_dm->GetVehicleText(1)), c.name);
+    }
+    // A save that fails keeps the name the configuration had.
+    QVERIFY(QDir().mkpath(QDir(lpg()).filePath(QStringLiteral("Blocked.qe0"))));
+    m_dm->SetConfigurationName(QByteArrayLiteral("Before"));
+    m_dialogs.queueAnswer(qev::BtnYes);  // overwrite
+    m_dialogs.queueAnswer(qev::BtnNo);   // no retry
+    auto f = form(TFormFile::ModeSave);
+    f->EditName->setText(QStringLiteral("Blocked"));
+    f->ButtonOkClick();
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+    QCOMPARE(m_dm->GetConfigurationName(), QByteArrayLiteral("Before"));
+}
+
+void FileDialogTest::listedNamesLoadAndMailUnderTheirOwnName()
+{
+    saveAs(QStringLiteral("Plain"));
+    const QString listed = QStringLiteral("Car, \"A\"; B");
+    QVERIFY(QFile::copy(QDir(lpg()).filePath(QStringLiteral("Plain.qe0")),
+                        QDir(lpg()).filePath(listed + QStringLiteral(".qe0"))));
+    m_dm->ClearModified();
+    m_dialogs.boxes.clear();
+
+    // Chosen from the list with the mouse, then OK.
+    auto f = form(TFormFile::ModeLoad);
+    QList<QTreeWidgetItem *> items = f->ListFile->findItems(listed, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    const QRect at = f->ListFile->visualItemRect(items[0]);
+    QTest::mouseClick(f->ListFile->viewport(), Qt::LeftButton, {}, at.center());
+    QCOMPARE(f->EditName->text(), listed);
+    QStringList args;
+    TFormFileHost host;
+    host.mailProgram = QCoreApplication::applicationFilePath();  // any executable
+    host.startMail = [&args](const QString &, const QStringList &a) {
+        args = a;
+        return true;
+    };
+    TFormFile mail(nullptr, nullptr, TFormFile::ModeLoad, m_data.path(), *m_dm, host);
+    mail.show();
+    mail.EditName->setEnabled(true);
+    mail.EditName->setText(listed);
+    mail.ButtonSendClick();
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QCOMPARE(args.value(1), listed + QStringLiteral(".qe0"));
+    QCOMPARE(QFileInfo(args.value(3)).fileName(), listed + QStringLiteral(".qe0"));
+
+    QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+}
+
+void FileDialogTest::acceptedNamesStayInTheFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    for (const char *name : {":resource", ":/qt-project.org", ".\".", ".", "..", "...", "a..b", "x:y", "~", "~/x",
+                             "$HOME", "-rf", "*", " ", "con", ".hidden", "a\"b", ",;", "\"..\"", "\u00e8 caf\u00e9"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+// Every name the dialog accepts, joined to its folder, is a file directly in
+// that folder; the rest are refused with the message.
+void FileDialogTest::acceptedNamesStayInTheFolder()
+{
+    QFETCH(QString, typed);
+    for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
+        m_dialogs.boxes.clear();
+        m_dialogs.queueAnswer(qev::BtnNo);  // a failing transfer's retry
+        auto f = form(mode);
+        f->EditName->setEnabled(true);
+        f->EditName->setText(typed);
+        f->ButtonOkClick();
+        const bool refused = !m_dialogs.boxes.isEmpty() && m_dialogs.boxes[0].text == TFormFile::BadNameText();
+        const QString cleaned = mode == TFormFile::ModeSave ? filename::clean(typed) : typed;
+        QCOMPARE(refused, !filename::isSafe(cleaned));
+        if (refused)
+            continue;
+        const QString file = mode == TFormFile::ModeSave ? filename::forSave(cleaned, f->Extension())
+                                                         : filename::forLoad(cleaned, f->Extension());
+        const QFileInfo joined(filename::inFolder(lpg(), file));
+        QCOMPARE(QDir(joined.absolutePath()).canonicalPath(), QDir(lpg()).canonicalPath());
+        QCOMPARE(joined.fileName(), file);
+        if (mode == TFormFile::ModeSave) {
+            QCOMPARE(f->result(), int(QDialog::Accepted));
+            QVERIFY(joined.isFile());
+        }
+    }
+    // Nothing lands anywhere but in the folder.
+    QCOMPARE(QDir(m_data.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+void FileDialogTest::enterAnswersTheDefaultButton()
+{
+    // The real message box: Enter presses the button named the default.
+    qev::WidgetDialogs real;
+    for (int def : {int(qev::BtnNo), int(qev::BtnYes)}) {
+        int answer = 0;
+        QTimer::singleShot(0, [] {
+            QWidget *box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answer = real.messageBoxWithDefault(text(272), QStringLiteral("File"), qev::MsgIcon::Warning,
+                                            qev::BtnYes | qev::BtnNo, def);
+        QCOMPARE(answer, def);
+    }
+
+    // The overwrite question of the dialog, answered with Enter: the old file stays.
+    saveAs(QStringLiteral("Kept"));
+    const QString path = QDir(lpg()).filePath(QStringLiteral("Kept.qe0"));
+    QFile::resize(path, 5);
+    TStreamDati *dm = m_dm.get();
+    dm->SetDialogs(&real);
+    auto f = form(TFormFile::ModeSave);
+    f->activateWindow();
+    f->EditName->setFocus();
+    f->EditName->selectAll();
+    QTest::keyClicks(f->EditName, QStringLiteral("Kept"));
+    QTimer::singleShot(0, [] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(f->EditName, Qt::Key_Return);
+    dm->SetDialogs(&m_dialogs);
+    QCOMPARE(QFileInfo(path).size(), 5);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+}
+
+void FileDialogTest::failedWriteIntoTheEcuIsNoSuccess()
+{
+    ecu::EcuLink *link = m_dm->QevConnection()->Link();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY(ecu.attach(link, false));
+    ecu.useClock(&m_clock);  // the ECU restarts on the dialog's clock
+    ecu::EcuSimulation *sim = link->Simulation();
+    int32_t injector = 0;  // the file holds the ECU's injector type: no question
+    QVERIFY(sim->PeekValue(148, 1, &injector));
+    m_dm->SetRawValue(148, 0, injector);
+    m_dm->SetRawValue(148, 1, injector);
+    saveAs(QStringLiteral("ToEcu"));
+    for (const bool fails : {false, true}) {
+        QVERIFY(link->Connect());
+        QVERIFY(sim->SetSwitch("refuse_write", fails ? "12" : ""));
+        m_dm->ClearModified();
+        m_dialogs = qev::ScriptedDialogs();
+        m_dialogs.queueAnswer(qev::BtnNo);  // no retry
+        auto f = form(TFormFile::ModeLoad);
+        f->EditName->setEnabled(true);
+        f->EditName->setText(QStringLiteral("ToEcu"));
+        f->ButtonOkClick();
+        QCOMPARE(f->result() == QDialog::Accepted, !fails);
+        QCOMPARE(!m_dialogs.boxes.isEmpty(), fails);  // the engine said why
+    }
+    link->Disconnect();
+}
+
+void FileDialogTest::sitsOverTheMainWindowAndGivesItTheFocusBack()
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("Main"));
+    main.setGeometry(40, 60, 1024, 745);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TFormFileHost host;
+    host.mainWindow = &main;
+    TFormFile f(&main, nullptr, TFormFile::ModeSave, m_data.path(), *m_dm, host);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.pos(), main.pos());
+    QCOMPARE(f.size(), main.size());
+    f.activateWindow();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+}
+
 void FileDialogTest::mailsThroughAnArgumentList()
 {
     saveAs(QStringLiteral("Mail me; rm -rf"));
@@ -406,6 +617,17 @@ void FileDialogTest::everyBuiltInDefaultLoadsWhole()
         QVERIFY(m_dialogs.boxes.isEmpty());
         const int fuel = ((id - 101) % 10) / 2;
         QCOMPARE(m_dm->GetGeneralFlag(1), fuel == 1);
+        // The contents follow the default's own fuel and injector type: the
+        // changeover delays of the fuel, the injector type's timing.
+        const QString what = QStringLiteral("default %1").arg(id);
+        const std::vector<int32_t> delays = fuel == 1 ? std::vector<int32_t>{1800, 1800, 1900, 2000, 2000, 2000, 2100,
+                                                                              2100, 2100, 2140, 2140, 2200}
+                                                      : std::vector<int32_t>{1000, 1000, 1040, 1100, 1140, 1180, 1240,
+                                                                              1300, 1300, 1340, 1400, 1440};
+        for (int i = 0; i < int(delays.size()); ++i)
+            QVERIFY2(m_dm->RawValue(189, i, 1) == delays[size_t(i)], qPrintable(what));
+        QVERIFY2(m_dm->RawValue(148, 1) == 10, qPrintable(what));
+        QVERIFY2(m_dm->RawValue(219, 1) == 22, qPrintable(what));
     }
 }
 

@@ -4,6 +4,7 @@
 // script export and what a failure leaves of the image and of the files.
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 
 #include "CommandScript.h"
@@ -150,8 +151,10 @@ TEST_F(Frame, OfflineWriteIsSilentSkipsCommandsAndStampsToday)
 
 TEST_F(Frame, WriteThatLosesTheLinkFails)
 {
-    // Began connected; the link drops and the writes fail.
+    // Began connected; the link drops at the first write and reports itself
+    // disconnected: the run fails, though an offline write would pass.
     link.statuses = {0, 1};
+    link.dropOnFailedWrite = true;
     dialogs.queueAnswer(qev::BtnNo);
     EXPECT_FALSE(engine->TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
     ASSERT_EQ(dialogs.boxes.size(), 1);
@@ -160,6 +163,32 @@ TEST_F(Frame, WriteThatLosesTheLinkFails)
     EXPECT_EQ(link.sentCommands, std::vector<int>({17}));  // no 18 after a failure
     EXPECT_FALSE(dm->IsTransferBusy());
     EXPECT_TRUE(dm->IsTimerIOEnabled());
+}
+
+TEST_F(Frame, LiveRefreshReadsNothingBetweenCommands17And18)
+{
+    auto *refresh = dm->findChild<QTimer *>(QStringLiteral("TimerRefresh"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->setInterval(0);  // due at every pump of events
+    dm->SetTimerRefreshEnabled(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(link.calls.join(' ').contains(QLatin1String("ReadPacket(")));  // the pump reaches the refresh
+
+    // A progress receiver that pumps events after every block, as the wait dialog does.
+    TTransferTable table = toyTable();
+    for (TTransferBlock &b : table)
+        b.hooks.atEnd = [](TTransferContext &, const TTransferBlock &) { QCoreApplication::processEvents(); };
+    TTransferEngine pumping(*dm, std::move(table));
+    link.clear();
+    ASSERT_TRUE(pumping.TransferConfiguration(TransferRead | TransferWrite, QString(), 0, GroupAll, true));
+    const int c17 = int(link.calls.indexOf("SendCommand(17,5)"));
+    const int c18 = int(link.calls.indexOf("SendCommand(18,5)"));
+    ASSERT_TRUE(c17 >= 0 && c18 > c17);
+    for (int i = c17; i < c18; ++i)
+        EXPECT_FALSE(link.calls.at(i).startsWith(QLatin1String("ReadPacket("))) << i;
+    EXPECT_TRUE(dm->IsTimerRefreshActive());
+    EXPECT_TRUE(dm->IsTimerIOEnabled());
+    dm->SetTimerRefreshEnabled(false);
 }
 
 TEST_F(Frame, ProgressOnlyWhenAskedAndEndingAtTheWholeTotal)
@@ -200,10 +229,22 @@ TEST_F(Frame, InjectorMismatchAnsweredNoPostsConnectWithoutAMessage)
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(dm->MessErrInjNotComp0 + "!!!\n" + dm->MessErrInjNotComp1));
     EXPECT_TRUE(dialogs.boxes[0].text.endsWith("!!!\n" + dm->MessContinue));
     EXPECT_EQ(dialogs.boxes[0].buttons, qev::BtnYes | qev::BtnNo);
+    EXPECT_EQ(dialogs.boxes[0].defaultButton, int(qev::BtnNo));  // Enter keeps the ECU as it is
     EXPECT_TRUE(link.sentCommands.empty());
     EXPECT_TRUE(trace.isEmpty());
     EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
     EXPECT_FALSE(dm->IsTransferBusy());
+}
+
+TEST_F(Frame, InjectorTypeThatCannotBeReadIsToldAndNothingIsWritten)
+{
+    link.statuses = {8};  // the read of the ECU's injector type fails
+    EXPECT_FALSE(engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_TRUE(link.writes.empty());
+    EXPECT_TRUE(link.sentCommands.empty());
+    EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
 }
 
 TEST_F(Frame, FailureWithInjectorCheckIsShownThenConnectIsPosted)
@@ -239,6 +280,27 @@ TEST_F(Frame, ScriptExportScramblesRecordsIntoTheTargetAndLeavesNoTemporary)
     EXPECT_TRUE(link.sentCommands.empty());
     // The edition's key is back for the configuration files.
     EXPECT_TRUE(dm->ConfigFile().HasScrambleKey());
+}
+
+TEST_F(Frame, ConfigurationSavedAfterAScriptExportReadsBackWithTheEditionsKey)
+{
+    // The export puts in the script's key for its last step: it must give the
+    // edition's key back whether that step works or fails (a folder in the
+    // target's place).
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("taken.ehcf")));
+    for (const char *target : {"export.ehcf", "taken.ehcf"}) {
+        const bool good = QByteArray(target) == "export.ehcf";
+        if (!good)
+            dialogs.queueAnswer(qev::BtnNo);
+        EXPECT_EQ(engine->TransferConfiguration(TransferScriptExport, path(target), 0, GroupAll, false), good)
+            << target;
+        const QString saved = path("after-export.qcf");
+        ASSERT_TRUE(engine->TransferConfiguration(TransferSave, saved, 0, GroupAll, false)) << target;
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray plain = qev::scrambler::unscramble(f.readAll(), pers.GetPass());
+        EXPECT_TRUE(TConfigFile::IsConfigurationText(plain)) << target;
+    }
 }
 
 TEST_F(Frame, ScriptExportThatCannotCreateItsTemporaryFails)
@@ -298,6 +360,21 @@ TEST_F(Frame, FailedLoadPutsTheImageBack)
     EXPECT_EQ(dm->RawValue(5), 77);
     EXPECT_EQ(dm->RawValue(12, 3), 1234);
     EXPECT_FALSE(dm->IsModified());
+}
+
+TEST_F(Frame, FailedReadPutsTheImageBack)
+{
+    // The image as a built-in default left it; the read of the map's second
+    // row fails after the first blocks have come in.
+    dm->SetRawValue(5, 0, 40);
+    dm->SetRawValue(12, 3, 4000);
+    link.statuses = {0, 0, 0, 8};
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferRead, QString(), 0, GroupAll, true));
+    ASSERT_EQ(dialogs.boxes.size(), 1);  // the user is told
+    EXPECT_TRUE(trace.contains("bR"));
+    EXPECT_EQ(dm->RawValue(5), 40);
+    EXPECT_EQ(dm->RawValue(12, 3), 4000);
 }
 
 TEST_F(Frame, FailedLoadPutsTheDataItemsBack)

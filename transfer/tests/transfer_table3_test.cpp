@@ -298,19 +298,20 @@ TEST_F(Table3, TimeDefaultsFollowTheBaseClock)
     }
 }
 
-// ---- block 122: the ignition temperatures
+// ---- blocks 122, 176 and 180: status bit 2 means absent, whatever else
 
-// A link whose calls on parameter 110 answer status 4 with another bit beside it.
+// A link whose calls on one parameter answer status 4 with another bit beside it.
 class NoisyAbsentLink : public KMapLink {
 public:
+    int code = 110;
     bool ReadValue(uint32_t d, int32_t *values, int32_t capacity) override
     {
-        m_noisy = ecu::descCode(d) == 110;
+        m_noisy = int(ecu::descCode(d)) == code;
         return m_noisy ? false : KMapLink::ReadValue(d, values, capacity);
     }
     bool WriteArray(uint32_t d, const int32_t *values, int32_t count) override
     {
-        m_noisy = ecu::descCode(d) == 110;
+        m_noisy = int(ecu::descCode(d)) == code;
         return m_noisy ? false : KMapLink::WriteArray(d, values, count);
     }
     int32_t GetStatus() override
@@ -325,32 +326,55 @@ private:
     bool m_noisy = false;
 };
 
-class Table3Noisy : public Table3 {
+struct NoisyCase {
+    int block;
+    int code;
+    bool alternate;
+    // A block of the same parameter without that rule, under the other layout (-1: none).
+    int plainBlock;
+};
+
+class Table3Noisy : public Table3, public ::testing::WithParamInterface<NoisyCase> {
 protected:
-    void attachNoisyLink()
+    void SetUp() override
+    {
+        Table3::SetUp();
+        TTransferTable table = transferTableIII();
+        for (TTransferBlock &b : transferTableIV())
+            table.push_back(std::move(b));
+        makeEngine(std::move(table));
+    }
+    void attachNoisyLink(int code)
     {
         ecu.release();
         dm->QevConnection()->UnloadDll();
         noisy.reads[2] = {172};
+        noisy.code = code;
         dm->QevConnection()->AttachLink(&noisy, nullptr);
     }
     NoisyAbsentLink noisy;
 };
 
-TEST_F(Table3Noisy, IgnitionTemperaturesTakeBit2AsAbsentWhateverElseTheStatusSays)
+TEST_P(Table3Noisy, Bit2MeansAbsentWhateverElseTheStatusSays)
 {
-    attachNoisyLink();
-    dm->SetAlternateLayout(true);
+    const NoisyCase c = GetParam();
+    attachNoisyLink(c.code);
+    dm->SetAlternateLayout(c.alternate);
     ASSERT_TRUE(run(TransferLoad));
-    const std::vector<int32_t> before = values(*dm, block(122));
+    const std::vector<int32_t> before = values(*dm, block(c.block));
     EXPECT_TRUE(run(TransferRead | TransferWrite));
-    EXPECT_EQ(values(*dm, block(122)), before);
+    EXPECT_EQ(values(*dm, block(c.block)), before);
     EXPECT_TRUE(dialogs.boxes.isEmpty());
     // The same status on a block without that rule fails the transfer.
-    dm->SetAlternateLayout(false);
-    dialogs.queueAnswer(qev::BtnNo);
-    EXPECT_FALSE(run(TransferRead));
+    if (c.plainBlock >= 0) {
+        dm->SetAlternateLayout(!c.alternate);
+        EXPECT_FALSE(run(TransferRead));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Table3Noisy,
+                         ::testing::Values(NoisyCase{122, 110, true, 121}, NoisyCase{176, 155, false, -1},
+                                           NoisyCase{176, 155, true, -1}, NoisyCase{180, 158, true, 179}));
 
 // ---- group masks
 

@@ -145,8 +145,13 @@ TEST_F(Table5, PetrolMapWriteEndsARowAtALackingCellAndFailsOnAnyOtherError)
     const auto row5 = std::count_if(cellsOf204.begin(), cellsOf204.end(), [](const auto &w) { return w.a == 5; });
     EXPECT_EQ(row5, 4);
     EXPECT_EQ(cellsOf204.back().value, 1000 + 18 * 12 - 1);
-    EXPECT_EQ(cellsOf204.front().descriptor, 204u | 0x200);
-    EXPECT_EQ(writesTo(205, qevtest::RecordingLink::Op::Matrix).size(), size_t(18 * 12));
+    // Every cell's descriptor counts the map's 18 rows, as the reads' do.
+    for (const auto &w : cellsOf204)
+        ASSERT_EQ(w.descriptor, 204u | 0x300 | (18 << 12));
+    const auto cellsOf205 = writesTo(205, qevtest::RecordingLink::Op::Matrix);
+    EXPECT_EQ(cellsOf205.size(), size_t(18 * 12));
+    for (const auto &w : cellsOf205)
+        ASSERT_EQ(w.descriptor, 205u | 0x100 | (18 << 12));
 
     // Any other error fails at once, not only on the last cell.
     for (int code : {204, 205}) {
@@ -172,13 +177,17 @@ TEST_F(Table5, EveryCallOfTheRowReferencesAndTheKDifferenceMapIsTested)
     cells.clear();
     cells.absentCodes = {203};
     ASSERT_TRUE(run(TransferRead, QString(), GroupGeneral));
-    EXPECT_EQ(cells.calls.filter(QStringLiteral("ReadMatrixValue(0x2cb,")).size(), 1);
+    EXPECT_EQ(cells.calls.filter(QStringLiteral("ReadMatrixValue(0x123cb,")).size(), 1);
     cells.absentCodes.clear();
     cells.clear();
     ASSERT_TRUE(run(TransferRead | TransferWrite, QString(), GroupGeneral));
-    EXPECT_EQ(cells.calls.filter(QStringLiteral("ReadMatrixValue(0x2cb,")).size(), 18);
-    EXPECT_TRUE(cells.calls.contains(QStringLiteral("ReadMatrixValue(0x2cb,17,0)")));
-    EXPECT_EQ(writesTo(203, qevtest::RecordingLink::Op::Indexed).size(), 18u);
+    EXPECT_EQ(cells.calls.filter(QStringLiteral("ReadMatrixValue(0x123cb,")).size(), 18);
+    EXPECT_TRUE(cells.calls.contains(QStringLiteral("ReadMatrixValue(0x123cb,17,0)")));
+    // Reads and writes of the references name the 16-bit array of 18.
+    const auto refs = writesTo(203, qevtest::RecordingLink::Op::Indexed);
+    EXPECT_EQ(refs.size(), 18u);
+    for (const auto &w : refs)
+        EXPECT_EQ(w.descriptor, 203u | 0x300 | (18 << 12));
     EXPECT_EQ(writesTo(216, qevtest::RecordingLink::Op::Row).size(), 12u);
 }
 

@@ -624,6 +624,9 @@ TEST_F(Ecu, ReprogrammingChecksTheImageReportsProgressAndBootsTheNewApplication)
         {kFirmware, 9999, 2},                     // length word beyond the buffer
         {"hello world", -1, 2},                   // not S-records
         {"S1130000285F245F2212226A000424290008237C2B\r\n", -1, -3},  // bad checksum
+        {"S10200FD\r\n", -1, -3},                                     // no room for the address
+        {"S20300FC\r\nS9030000FC\r\n", -1, -3},                     // S2 needs three address bytes
+        {"S4030000FC\r\n", -1, 2},                                    // the reserved type
     };
     for (const auto &c : cases) {
         sim->ResetSimulation();

@@ -1,0 +1,217 @@
+#include "PageHandlers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "KeyComboBox.h"
+#include "NumberFormat.h"
+#include "NumericEdit.h"
+#include "QevConnection.h"
+#include "QevDrawGrid.h"
+#include "ScopeChart.h"
+#include "iodata.h"
+
+namespace pagehandlers {
+
+void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
+{
+    if (!edit || key.unicode() != 13 || edit->DataCode() < 0)
+        return;
+    TStreamDati &dm = screen.PageDataModule();
+    const int id = edit->DataCode(), index = edit->DataIndex();
+    const double value = edit->GetValue();
+    if (index >= 0) {
+        dm.SetParamElement(id, index, value);
+        edit->SetValue(dm.GetParamElement(id, index));
+    } else {
+        dm.SetParamValue(id, value);
+        edit->SetValue(dm.GetParamValue(id));
+    }
+    // These two take effect on a restart (ResetEcu does nothing offline).
+    if (id == 56 || id == 118)
+        dm.ResetEcu();
+}
+
+QString RangeTitle(double min, double max)
+{
+    return QStringLiteral("[%1 - %2]").arg(qev::floatToStr(min), qev::floatToStr(max));
+}
+
+TRangeBalloon::TRangeBalloon(QWidget *owner) : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("BalloonHint"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMargin(4);
+    setStyleSheet(QStringLiteral("QLabel { background: #FFFFE1; color: black; border: 1px solid #767676; "
+                                 "font-weight: bold; }"));
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(HideAfterMs);
+    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
+    hide();
+}
+
+void TRangeBalloon::ShowFor(QWidget *field, const QString &title)
+{
+    m_field = field;
+    setText(title);
+    adjustSize();
+    if (field)
+        move(field->mapToGlobal(QPoint(field->width() / 2, field->height() + 2)));
+    show();
+    raise();
+    m_timer->start();
+}
+
+void TRangeBalloon::HideFor(QWidget *field)
+{
+    if (field != m_field)
+        return;
+    m_timer->stop();
+    hide();
+    m_field = nullptr;
+}
+
+void ShowEditRange(TRangeBalloon &balloon, TNumericEdit *edit, bool standard)
+{
+    if (!edit)
+        return;
+    const double min = standard ? edit->GetLimit(2) : edit->GetMinValueUser();
+    const double max = standard ? edit->GetLimit(1) : edit->GetMaxValueUser();
+    balloon.ShowFor(edit, RangeTitle(min, max));
+}
+
+namespace {
+
+// Enter on a check box: the same as a click (press and release).
+class TEnterToggle : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            auto *box = qobject_cast<QAbstractButton *>(watched);
+            if (box && (key == Qt::Key_Return || key == Qt::Key_Enter) && box->isEnabled())
+                box->click();
+        }
+        return false;  // the key goes on
+    }
+};
+
+}  // namespace
+
+void ToggleOnEnter(QAbstractButton *box)
+{
+    if (box)
+        box->installEventFilter(new TEnterToggle(box));
+}
+
+bool AllowPageChange(IPageScreen &screen)
+{
+    if (!screen.PageSensorEditingOpen())
+        return true;
+    const int answer = screen.PageDialogs().messageBox(screen.PageChangeQuestion(), screen.PageCaption(),
+                                                       qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo);
+    if (answer != qev::BtnYes)
+        return false;
+    screen.ClosePageSensorEditing();
+    return true;
+}
+
+bool EcuConnected(TStreamDati &dm)
+{
+    TQevConnection *c = dm.QevConnection();
+    ecu::EcuLink *link = c ? c->Link() : nullptr;
+    return link && link->IsConnected();
+}
+
+void SwitchFuel(IPageScreen &screen)
+{
+    TStreamDati &dm = screen.PageDataModule();
+    if (!EcuConnected(dm))
+        return;
+    qev::IDialogService &dialogs = screen.PageDialogs();
+    dialogs.setBusyCursor(true);
+    QWidget *panel = screen.PageStatusPanel();
+    if (panel)
+        panel->setEnabled(false);
+    dm.SetGeneralFlag(5, (screen.PageLiveStatus() & 0x18) != 0);
+    const bool quick = dm.GetEcuModelCode() == 93;
+    const int waits[3] = {quick ? 300 : 500, quick ? 150 : 500, quick ? 100 : 500};
+    dm.SetGeneralFlag(4, true);
+    dm.Clock().sleepMs(waits[0]);
+    dm.SetGeneralFlag(5, !dm.GetGeneralFlag(5));
+    dm.Clock().sleepMs(waits[1]);
+    dm.SetGeneralFlag(4, false);
+    dm.Clock().sleepMs(waits[2]);
+    if (panel)
+        panel->setEnabled(true);
+    dialogs.setBusyCursor(false);
+}
+
+bool WheelScroll(IPageScreen &screen, QWidget *focus, int delta)
+{
+    if (qobject_cast<TKeyComboBox *>(focus))
+        return false;
+    if (QScrollArea *box = screen.PageScrollBox()) {
+        QScrollBar *bar = box->verticalScrollBar();
+        bar->setValue(bar->value() - delta);
+    }
+    return true;
+}
+
+bool GridEdgeKey(QevDrawGrid *grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!grid || (modifiers & Qt::ShiftModifier))
+        return false;
+    const bool up = key == Qt::Key_Up && grid->Row() == grid->FixedRows();
+    const bool down = key == Qt::Key_Down && grid->Row() == grid->RowCount() - 1;
+    if (!up && !down)
+        return false;
+    QWidget *parent = grid->parentWidget();
+    QWidget *w = grid;
+    // One turn of the focus chain at most.
+    for (int guard = 0; guard < 100000; ++guard) {
+        w = up ? w->previousInFocusChain() : w->nextInFocusChain();
+        if (!w || w == grid)
+            return false;
+        const bool tabStop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() &&
+                             w->isEnabled() && w->window() == grid->window();
+        if (tabStop && w->parentWidget() == parent) {
+            w->setFocus(up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RequestManualMarker()
+{
+    if (IScopeChart *chart = ScopeChart())
+        chart->RequestMarker();
+}
+
+void NotifyScopeAutoEvent(TStreamDati &dm)
+{
+    IScopeChart *chart = ScopeChart();
+    if (chart && dm.IsScopeEnabled() && dm.ScopeAutoMarkerEnabled() && chart->IsChartVisible())
+        chart->RequestAutoMarker();
+}
+
+void NotifyScopeEcuEvent(TStreamDati &dm)
+{
+    IScopeChart *chart = ScopeChart();
+    if (chart && dm.IsScopeEnabled() && chart->IsChartVisible())
+        chart->RequestEcuMarker();
+}
+
+}  // namespace pagehandlers

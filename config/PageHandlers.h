@@ -1,0 +1,116 @@
+// The handlers that every page of a configuration screen shares: Enter in a
+// bound numeric edit writes its parameter and shows what the data module
+// kept; the range balloon of an edit with the focus; Enter on a check box;
+// the question before leaving a page with sensor parameters open; the
+// gas/petrol switch; the mouse wheel; the arrow keys at a map grid's edge;
+// the chart markers. They work on a screen through IPageScreen, so both
+// configuration screens (the vehicle one and the liquid-injection one) use
+// the same code.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+class QAbstractButton;
+class QCheckBox;
+class QScrollArea;
+class QTimer;
+class QevDrawGrid;
+class TNumericEdit;
+class TStreamDati;
+namespace qev {
+class IDialogService;
+}
+
+// What the shared handlers need of their screen.
+class IPageScreen {
+public:
+    virtual ~IPageScreen() = default;
+    virtual TStreamDati &PageDataModule() const = 0;
+    virtual qev::IDialogService &PageDialogs() const = 0;
+    // The screen's caption (message boxes) and the page-change question.
+    virtual QString PageCaption() const = 0;
+    virtual QString PageChangeQuestion() const = 0;
+    // The active page is the one whose sensor parameters are open for
+    // editing (a change of page asks first).
+    virtual bool PageSensorEditingOpen() const = 0;
+    // Ends that editing and writes the sensor parameters.
+    virtual void ClosePageSensorEditing() = 0;
+    // The live status byte of the last tick.
+    virtual int PageLiveStatus() const = 0;
+    // The status panel disabled during the fuel switch.
+    virtual QWidget *PageStatusPanel() const = 0;
+    // The scroll box of the active page (null: none).
+    virtual QScrollArea *PageScrollBox() const = 0;
+};
+
+namespace pagehandlers {
+
+// Enter in a bound edit (the edit has already clamped the typed value): with
+// a parameter id, the value is written (element or scalar) and the edit shows
+// what the data module holds afterwards, so a refused write shows the old
+// value; ids 56 and 118 restart a connected ECU. Other keys: nothing.
+void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key);
+
+// "[min - max]" in the shortest general form with the locale's separator.
+QString RangeTitle(double min, double max);
+
+// The range balloon: a title shown under a field, hidden when the field
+// loses the focus or after 2000 ms.
+class TRangeBalloon : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr int HideAfterMs = 2000;
+    explicit TRangeBalloon(QWidget *owner);
+    // The balloon under `field` (screen coordinates) with `title`.
+    void ShowFor(QWidget *field, const QString &title);
+    // Hides the balloon when it belongs to `field`.
+    void HideFor(QWidget *field);
+    QString Title() const { return text(); }
+    QWidget *Field() const { return m_field; }
+    QTimer *HideTimer() const { return m_timer; }
+
+private:
+    QTimer *m_timer;
+    QPointer<QWidget> m_field;
+};
+
+// The balloon of an edit: its limits in the user's unit (converted), or as
+// stored (standard: the autocalibration page's edits).
+void ShowEditRange(TRangeBalloon &balloon, TNumericEdit *edit, bool standard = false);
+
+// Enter on the box toggles it as a click does (its click handlers run).
+void ToggleOnEnter(QAbstractButton *box);
+
+// Leaving the active page: true when the change may go ahead (asking first
+// while sensor parameters are open; Yes closes them first).
+bool AllowPageChange(IPageScreen &screen);
+
+// An ECU answers on the link.
+bool EcuConnected(TStreamDati &dm);
+
+// The gas/petrol switch: flags 5 and 4 pulsed with three waits (300, 150,
+// 100 ms on model 93, else 500 each); nothing offline.
+void SwitchFuel(IPageScreen &screen);
+
+// The mouse wheel over the screen: false leaves it to a focused key combo
+// box; else the active page's scroll box moves by -delta (true).
+bool WheelScroll(IPageScreen &screen, QWidget *focus, int delta);
+
+// Up on a grid's first data row or Down on its last row, without Shift: the
+// focus walks the tab order (backwards for Up) to the next control of the
+// grid's own parent; a grid alone in its parent keeps the focus. True when
+// the focus moved.
+bool GridEdgeKey(QevDrawGrid *grid, int key, Qt::KeyboardModifiers modifiers);
+
+// Chart markers on the program's chart window (ScopeChart()): F12's manual
+// marker (the chart applies its guards; no window, nothing); an automatic
+// marker after a calibration change (the chart enabled for the edition, its
+// "Auto marker" ticked, the window visible); an ECU-event marker (enabled,
+// visible).
+void RequestManualMarker();
+void NotifyScopeAutoEvent(TStreamDati &dm);
+void NotifyScopeEcuEvent(TStreamDati &dm);
+
+}  // namespace pagehandlers

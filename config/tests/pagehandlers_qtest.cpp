@@ -1,0 +1,557 @@
+// The pages' shared handlers on the configuration screen, driven as a user
+// drives them (mouse clicks, keys to the focused control) against the
+// simulated ECU: the edit protocol, the range balloon, Enter on a check box,
+// the page buttons and tabs with the TEMPERATURA guard, the fuel switch, the
+// wheel, the grid edges and the chart markers.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
+#include "EditionFixture.h"
+#include "FakeScopeChart.h"
+#include "Grab.h"
+#include "KeyComboBox.h"
+#include "LibraryLoader.h"
+#include "NumericEdit.h"
+#include "PageHandlers.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevDrawGrid.h"
+#include "SimulatedEcu.h"
+#include "TabAutocalibrazione.h"
+#include "TabCambio.h"
+#include "TabEmissioni.h"
+#include "TabIniezione.h"
+#include "TabLambda.h"
+#include "TabTemp.h"
+#include "iodata.h"
+
+namespace {
+
+class TTestDataModule : public TStreamDati {
+public:
+    using TStreamDati::TStreamDati;
+    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
+    bool scopeOff = false;
+
+protected:
+    bool IsEditionFeatureEnabled(uint32_t mask) const override
+    {
+        if (scopeOff && mask == ScopeFeatureMask)
+            return true;
+        return TStreamDati::IsEditionFeatureEnabled(mask);
+    }
+};
+
+// Message boxes answered from a script; the hourglass counted.
+class TCountingDialogs : public qev::ScriptedDialogs {
+public:
+    void setBusyCursor(bool busy) override
+    {
+        if (busy)
+            ++busyCount;
+        ScriptedDialogs::setBusyCursor(busy);
+    }
+    int busyCount = 0;
+};
+
+void click(QWidget *w, QPoint at = QPoint())
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+}
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, k, mods);
+}
+void type(const QString &text)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClicks(w, text);
+}
+
+}  // namespace
+
+class PageHandlersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void editWritesAndShowsWhatTheEcuKept_data();
+    void editWritesAndShowsWhatTheEcuKept();
+    void restartOnlyWhileConnected();
+    void rangeBalloon_data();
+    void rangeBalloon();
+    void enterTogglesACheckBox();
+    void pageButtonsAndTabs();
+    void temperatureGuard();
+    void fuelSwitch_data();
+    void fuelSwitch();
+    void wheelScrollsThePageNotAnUnfocusedList();
+    void gridEdgeWalksOutOfTheGrid();
+    void markerGuards_data();
+    void markerGuards();
+    void changeoverThresholdAsANewUser();
+
+private:
+    void openScreen();
+    // Types `text` over the value of an edit of the active page: a click into
+    // it, the whole text marked with the keys, the text, Enter.
+    void typeInto(TNumericEdit *edit, const QString &text);
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    TCountingDialogs m_dialogs;
+    QWidget m_main;
+    std::unique_ptr<TTestDataModule> m_dm;
+    std::unique_ptr<TFormConfig> m_form;
+    qevtest::SimulatedEcu m_ecu;
+};
+
+void PageHandlersTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qputenv("HOME", m_settings.path().toUtf8());
+}
+
+void PageHandlersTest::init()
+{
+    QLocale::setDefault(QLocale::c());
+    m_dialogs.boxes.clear();
+    m_dialogs.busyCount = 0;
+    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    m_dm->setModel(55);
+    // The ECU changes over by engine speed (the threshold shows on CAMBIO).
+    QVERIFY(m_dm->SetChangeoverMode(0));
+    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    m_form->TranslateForm();
+    openScreen();
+}
+
+void PageHandlersTest::openScreen()
+{
+    m_form->resize(1024, 745);
+    m_form->show();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->TimerDati->stop();  // the tests tick by hand
+}
+
+void PageHandlersTest::cleanup()
+{
+    m_clock.onAdvance = nullptr;
+    m_form.reset();
+    m_ecu.release();
+    m_dm.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void PageHandlersTest::typeInto(TNumericEdit *edit, const QString &text)
+{
+    QVERIFY(edit->isVisible());
+    click(edit);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    key(Qt::Key_Home);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    type(text);
+    key(Qt::Key_Return);
+}
+
+void PageHandlersTest::editWritesAndShowsWhatTheEcuKept_data()
+{
+    QTest::addColumn<int>("button");  // the page button's tag
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("refused");  // the ECU refuses writes of this serial code
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shown");  // empty: the old value
+    QTest::newRow("above the range") << 0 << "EditGiriCambio" << "" << "5000" << 16 << -1 << "3000";
+    QTest::newRow("to the step") << 0 << "EditGiriCambio" << "" << "1270" << 16 << -1 << "1250";
+    QTest::newRow("element 1") << 6 << "EditLivEmulStabilizzato" << "" << "2.5" << 170 << 1 << "2.5";
+    QTest::newRow("element 0") << 6 << "EditLivEmulCutoff" << "" << "1.2" << 170 << 0 << "1.2";
+    QTest::newRow("refused write") << 0 << "EditGiriCambio" << "16" << "2000" << 16 << -1 << "";
+}
+
+void PageHandlersTest::editWritesAndShowsWhatTheEcuKept()
+{
+    QFETCH(int, button);
+    QFETCH(QString, edit);
+    QFETCH(QString, refused);
+    QFETCH(QString, typed);
+    QFETCH(int, id);
+    QFETCH(int, index);
+    QFETCH(QString, shown);
+    if (!refused.isEmpty())
+        QVERIFY(m_ecu.setSwitch("refuse_write", refused.toLatin1().constData()));
+    for (TButtonImage *b : m_form->PageButtons())
+        if (b->property("Tag").toInt() == button) {
+            b->setVisible(true);
+            click(b);
+        }
+    auto *e = m_form->findChild<TNumericEdit *>(edit);
+    QVERIFY(e && m_form->ActivePage()->isAncestorOf(e));
+    const double other = index >= 0 ? m_dm->GetParamElement(id, 1 - index) : 0;
+    const double before = index >= 0 ? m_dm->GetParamElement(id, index) : m_dm->GetParamValue(id);
+    typeInto(e, typed);
+    const double now = index >= 0 ? m_dm->GetParamElement(id, index) : m_dm->GetParamValue(id);
+    if (shown.isEmpty()) {
+        // The value the data module still holds.
+        QCOMPARE(now, before);
+        QCOMPARE(e->text(), QString::number(before));
+    } else {
+        QCOMPARE(e->text(), shown);
+        QVERIFY(now != before);
+    }
+    if (index >= 0)
+        QCOMPARE(m_dm->GetParamElement(id, 1 - index), other);
+}
+
+void PageHandlersTest::restartOnlyWhileConnected()
+{
+    TTabIniezione *page = m_form->TabIniezione;
+    m_form->SetActivePage(TConfigPage::Iniezione);  // reached by its tab (tested below)
+    // The page shows these two by the ECU's holding-current kind (its own
+    // show, still to come): Enter as the edit hands it on.
+    // Unchanged value, link up: a restart all the same.
+    page->EditCorrente->pressEnter();
+    QCOMPARE(m_dialogs.busyCount, 1);
+    // An edit without a parameter id writes nothing.
+    const int calls = m_ecu.sim()->CallCount();
+    m_form->TabLambda->EditRifLambda->setText(QStringLiteral("1"));
+    m_form->TabLambda->EditRifLambda->pressEnter();
+    QCOMPARE(m_ecu.sim()->CallCount(), calls);
+    // Offline: the value goes to the configuration in memory, no restart.
+    m_dm->QevConnection()->Link()->Disconnect();
+    m_form->SetActivePage(TConfigPage::Iniezione);
+    page->EditImpedenzaIniettori->setText(QStringLiteral("2"));
+    page->EditImpedenzaIniettori->pressEnter();
+    QCOMPARE(m_dm->GetParamValue(118), 2.0);
+    QCOMPARE(m_dialogs.busyCount, 1);
+}
+
+void PageHandlersTest::rangeBalloon_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("fahrenheit");
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Celsius") << int(TConfigPage::Cambio) << "EditTempRiduttore" << false << false << "[-40 - 120]";
+    QTest::newRow("Fahrenheit") << int(TConfigPage::Cambio) << "EditTempRiduttore" << true << false << "[-40 - 248]";
+    QTest::newRow("comma locale") << int(TConfigPage::Emissioni) << "EditLambdaOffset" << false << true
+                                  << "[0 - 0,6]";
+    QTest::newRow("4.9 as stored") << int(TConfigPage::Emissioni) << "EditLivEmulAlto" << false << false
+                                   << "[0 - 4.9]";
+    QTest::newRow("as stored, unconverted") << int(TConfigPage::Autocalibrazione) << "EditHH" << true << false
+                                            << "[1 - 15]";
+}
+
+void PageHandlersTest::rangeBalloon()
+{
+    QFETCH(int, page);
+    QFETCH(QString, edit);
+    QFETCH(bool, fahrenheit);
+    QFETCH(bool, comma);
+    QFETCH(QString, title);
+    if (comma)
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (fahrenheit) {
+        m_dm->SetTemperatureUnitUser(muFahrenheit);
+        m_form->hide();
+        openScreen();
+    }
+    m_form->SetActivePage(TConfigPage(page));
+    auto *e = m_form->findChild<TNumericEdit *>(edit);
+    QVERIFY(e);
+    click(e);
+    pagehandlers::TRangeBalloon *b = m_form->BalloonHint;
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->Title(), title);
+    QCOMPARE(b->HideTimer()->interval(), 2000);
+    QVERIFY(b->HideTimer()->isActive());
+    // Leaving the edit hides it.
+    key(Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != e);
+    QVERIFY(!b->isVisible() || b->Field() != e);
+}
+
+void PageHandlersTest::enterTogglesACheckBox()
+{
+    QCheckBox *box = m_form->TabCambio->CheckValvetronik;
+    int clicks = 0;
+    connect(box, &QCheckBox::clicked, this, [&clicks] { ++clicks; });
+    click(box, QPoint(8, box->height() / 2));  // the mouse on the box: toggled, the focus on it
+    QCOMPARE(QApplication::focusWidget(), box);
+    const bool after = box->isChecked();
+    key(Qt::Key_Return);
+    QCOMPARE(box->isChecked(), !after);
+    QCOMPARE(clicks, 2);
+}
+
+void PageHandlersTest::pageButtonsAndTabs()
+{
+    // The layout shows the tabs of PRESSIONE, FILTRO and INIETTORI (FLEX FUEL
+    // when the ECU has it) above the pages.
+    QVERIFY(m_form->PageTabBar->isVisible());
+    QStringList tabs;
+    for (QAbstractButton *b : m_form->PageTabButtons())
+        tabs << b->objectName();
+    QStringList expected = {"PageTabTabPressione", "PageTabTabFiltroBenzina", "PageTabTabIniezione"};
+    if (m_dm->FlexFuelPresent())
+        expected.insert(1, QStringLiteral("PageTabTabFlexFuel"));
+    QCOMPARE(tabs, expected);
+    QVERIFY(m_form->PageScrollBox->geometry().top() >= m_form->PageTabBar->geometry().bottom());
+    QVERIFY(m_form->ButtonCambio->Selected());
+    // A tab opens its page; no page button is selected then.
+    QAbstractButton *injectors = m_form->PageTabBar->findChild<QAbstractButton *>("PageTabTabIniezione");
+    click(injectors);
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Iniezione));
+    QVERIFY(injectors->isChecked());
+    for (TButtonImage *b : m_form->PageButtons())
+        QVERIFY(!b->Selected());
+    qevtest::saveGrab(m_form.get(), QStringLiteral("pagehandlers_tab_iniettori.png"));
+    // A page button opens its page and alone is selected; the tab is released.
+    click(m_form->ButtonMappa);
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::KCoefficienti));
+    QVERIFY(!injectors->isChecked());
+    int selected = 0;
+    for (TButtonImage *b : m_form->PageButtons())
+        selected += b->Selected() ? 1 : 0;
+    QCOMPARE(selected, 1);
+    QVERIFY(m_form->ButtonMappa->Selected());
+}
+
+void PageHandlersTest::temperatureGuard()
+{
+    m_form->SetActivePage(TConfigPage::Temp);
+    m_form->TempSensorEditing = true;
+    // No: page, buttons and the editing stay.
+    m_dialogs.queueAnswer(qev::BtnNo);
+    click(m_form->ButtonLambda);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_form->MessageText(300));
+    QCOMPARE(m_dialogs.boxes[0].buttons, qev::BtnYes | qev::BtnNo);
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Temp));
+    QVERIFY(m_form->TempSensorEditing);
+    QVERIFY(!m_form->ButtonLambda->Selected());
+    // The same for a tab.
+    m_dialogs.queueAnswer(qev::BtnNo);
+    click(m_form->PageTabBar->findChild<QAbstractButton *>("PageTabTabPressione"));
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Temp));
+    // Yes: the editing closes first, then the page opens.
+    m_dialogs.queueAnswer(qev::BtnYes);
+    click(m_form->ButtonLambda);
+    QVERIFY(!m_form->TempSensorEditing);
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Lambda));
+    QVERIFY(m_form->ButtonLambda->Selected());
+    // Elsewhere no question.
+    m_form->TempSensorEditing = true;
+    click(m_form->ButtonCambio);
+    QCOMPARE(m_dialogs.boxes.size(), 3);
+}
+
+void PageHandlersTest::fuelSwitch_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QList<int>>("waits");
+    QTest::newRow("model 93 on gas") << 93 << true << 0x10 << QList<int>{300, 150, 100};
+    QTest::newRow("model 55 on petrol") << 55 << true << 0x00 << QList<int>{500, 500, 500};
+    QTest::newRow("bit 3 counts as gas") << 55 << true << 0x08 << QList<int>{500, 500, 500};
+    QTest::newRow("offline") << 55 << false << 0x10 << QList<int>{};
+}
+
+void PageHandlersTest::fuelSwitch()
+{
+    QFETCH(int, model);
+    QFETCH(bool, connected);
+    QFETCH(int, status);
+    QFETCH(QList<int>, waits);
+    m_dm->setModel(model);
+    m_form->LiveFlagStatus1 = status;
+    if (!connected)
+        m_dm->QevConnection()->Link()->Disconnect();
+    struct Step {
+        qint64 ms;
+        bool flag4, flag5;
+    };
+    QList<Step> steps;
+    qint64 last = m_clock.nowMs();
+    bool panelEnabled = true;
+    m_clock.onAdvance = [&](qint64 now) {
+        steps.append({now - last, m_dm->GetGeneralFlag(4), m_dm->GetGeneralFlag(5)});
+        last = now;
+        panelEnabled = m_form->PanelStato->isEnabled();
+    };
+    const bool gas = (status & 0x18) != 0;
+    click(m_form->ImageGasFuel);
+    m_clock.onAdvance = nullptr;
+    QCOMPARE(int(steps.size()), int(waits.size()));
+    if (waits.isEmpty())
+        return;
+    // Flag 5 set from the fuel running, flag 4 raised, flag 5 inverted, flag 4 down.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(int(steps[i].ms), waits[i]);
+    QCOMPARE(steps[0].flag4, true);
+    QCOMPARE(steps[0].flag5, gas);
+    QCOMPARE(steps[1].flag4, true);
+    QCOMPARE(steps[1].flag5, !gas);
+    QCOMPARE(steps[2].flag4, false);
+    QVERIFY(!panelEnabled);
+    QVERIFY(m_form->PanelStato->isEnabled());
+    QCOMPARE(m_dialogs.busyCount, 1);
+    QVERIFY(!m_dialogs.busy());
+}
+
+void PageHandlersTest::wheelScrollsThePageNotAnUnfocusedList()
+{
+    QScrollBar *bar = m_form->PageScrollBox->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);  // the tab row takes room from the pages
+    TKeyComboBox *combo = m_form->TabCambio->ComboCambio;
+    const int index = combo->currentIndex();
+    QWheelEvent down(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &down);
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(bar->value(), std::min(120, bar->maximum()));
+    QWheelEvent up(QPointF(5, 5), QPointF(), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_form->TabCambio, &up);
+    QCOMPARE(bar->value(), 0);
+    // A focused list takes the wheel itself.
+    combo->setFocus(Qt::TabFocusReason);
+    QWheelEvent again(QPointF(5, 5), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &again);
+    QCOMPARE(bar->value(), 0);
+}
+
+void PageHandlersTest::gridEdgeWalksOutOfTheGrid()
+{
+    click(m_form->ButtonEmissioni);
+    QevDrawGrid *grid = m_form->TabEmissioni->DrawGridEmissioni;
+    grid->setFocus(Qt::MouseFocusReason);
+    // The first data row: Shift+Up stays in the grid, Up leaves it.
+    QCOMPARE(grid->Row(), grid->FixedRows());
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    key(Qt::Key_Up);
+    QVERIFY(QApplication::focusWidget() != grid);
+    QCOMPARE(QApplication::focusWidget()->parentWidget(), grid->parentWidget());
+
+    // A grid alone in its panel keeps the focus.
+    QWidget window;
+    auto *panel = new QWidget(&window);
+    auto *alone = new QevDrawGrid(panel);
+    alone->SetColCount(3);
+    alone->SetRowCount(3);
+    alone->SetFixedRows(1);
+    new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    alone->setFocus();
+    QVERIFY(!pagehandlers::GridEdgeKey(alone, Qt::Key_Up, Qt::NoModifier));
+    QCOMPARE(QApplication::focusWidget(), alone);
+}
+
+void PageHandlersTest::markerGuards_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("scope");
+    QTest::addColumn<bool>("autoMarker");
+    QTest::addColumn<int>("autoRequests");
+    QTest::addColumn<int>("ecuRequests");
+    QTest::newRow("all on") << true << true << true << true << 1 << 1;
+    QTest::newRow("auto marker off") << true << true << true << false << 0 << 1;
+    QTest::newRow("window hidden") << true << false << true << true << 0 << 0;
+    QTest::newRow("chart not offered") << true << true << false << true << 0 << 0;
+    QTest::newRow("no window") << false << true << true << true << 0 << 0;
+}
+
+void PageHandlersTest::markerGuards()
+{
+    QFETCH(bool, window);
+    QFETCH(bool, visible);
+    QFETCH(bool, scope);
+    QFETCH(bool, autoMarker);
+    QFETCH(int, autoRequests);
+    QFETCH(int, ecuRequests);
+    m_dm->scopeOff = !scope;
+    m_dm->SetScopeAutoMarkerEnabled(autoMarker);
+    std::unique_ptr<qevtest::FakeScopeChart> chart;
+    if (window) {
+        chart = std::make_unique<qevtest::FakeScopeChart>();
+        chart->visible = visible;
+    }
+    m_form->NotifyScopeAutoEvent();
+    m_form->NotifyScopeEcuEvent();
+    key(Qt::Key_F12);  // the chart applies its own guards to a manual marker
+    if (chart) {
+        QCOMPARE(chart->autoMarkers, autoRequests);
+        QCOMPARE(chart->ecuMarkers, ecuRequests);
+        QCOMPARE(chart->manual, 1);
+    }
+}
+
+// On CAMBIO, 5000 typed in the changeover threshold shows 3000 after Enter
+// and after reopening the screen, the balloon reads [400 - 3000], and the
+// status bar's fuel picture switches the engine between gas and petrol.
+void PageHandlersTest::changeoverThresholdAsANewUser()
+{
+    click(m_form->ButtonCambio);
+    TNumericEdit *edit = m_form->TabCambio->EditGiriCambio;
+    click(edit);
+    QCOMPARE(m_form->BalloonHint->Title(), QStringLiteral("[400 - 3000]"));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("pagehandlers_cambio_balloon.png"));
+    key(Qt::Key_Home);
+    key(Qt::Key_End, Qt::ShiftModifier);
+    type(QStringLiteral("5000"));
+    key(Qt::Key_Return);
+    QCOMPARE(edit->text(), QStringLiteral("3000"));
+    m_form->close();
+    QVERIFY(!m_form->isVisible());
+    openScreen();
+    QCOMPARE(edit->text(), QStringLiteral("3000"));
+
+    // The engine runs on petrol until the gas picture is clicked.
+    auto liveStatus = [this] {
+        m_clock.advance(50);
+        m_form->TimerDatiTimer();
+        return m_form->LiveFlagStatus1;
+    };
+    m_ecu.sim()->SetEngineMode(2);  // idle
+    m_clock.advance(10000);
+    const bool gasBefore = (liveStatus() & 0x10) != 0;
+    click(m_form->ImageGasFuel);
+    m_clock.advance(3000);
+    QCOMPARE((liveStatus() & 0x10) != 0, !gasBefore);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("pagehandlers_fuel_switched.png"));
+    click(m_form->ImagePetrolFuel);
+    m_clock.advance(3000);
+    QCOMPARE((liveStatus() & 0x10) != 0, gasBefore);
+}
+
+QTEST_MAIN(PageHandlersTest)
+#include "pagehandlers_qtest.moc"

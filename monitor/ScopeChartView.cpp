@@ -1,0 +1,483 @@
+#include "ScopeChartView.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+#include <qcustomplot.h>
+#include <vector>
+
+namespace {
+
+// A legend entry with a check box: ticked while its series is visible.
+class TLegendCheckItem : public QCPAbstractLegendItem {
+public:
+    TLegendCheckItem(QCPLegend *legend, QCPAbstractPlottable *plottable)
+        : QCPAbstractLegendItem(legend), m_plottable(plottable)
+    {
+        setSelectable(false);
+    }
+    QCPAbstractPlottable *Plottable() const { return m_plottable; }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        const QColor text = mParentLegend->textColor();
+        const QFontMetrics fm(mParentLegend->font());
+        const QRect r = mRect;
+        const int box = 10;
+        const int y = r.top() + (r.height() - box) / 2;
+        painter->setFont(mParentLegend->font());
+        painter->setPen(QPen(text, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRect(r.left(), y, box, box));
+        if (m_plottable->visible()) {
+            painter->drawLine(QPointF(r.left() + 2, y + 5), QPointF(r.left() + 4.5, y + 8));
+            painter->drawLine(QPointF(r.left() + 4.5, y + 8), QPointF(r.left() + 8.5, y + 2));
+        }
+        QPen line = m_plottable->pen();
+        line.setWidth(2);
+        painter->setPen(line);
+        const int lineLeft = r.left() + box + 4;
+        painter->drawLine(QPoint(lineLeft, r.center().y()), QPoint(lineLeft + 18, r.center().y()));
+        painter->setPen(text);
+        painter->drawText(QRect(lineLeft + 22, r.top(), r.width() - lineLeft - 22 + r.left(), r.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, m_plottable->name());
+        (void)fm;
+    }
+    QSize minimumOuterSizeHint() const override
+    {
+        const QFontMetrics fm(mParentLegend->font());
+        return QSize(10 + 4 + 18 + 4 + fm.horizontalAdvance(m_plottable->name()) + mMargins.left() +
+                         mMargins.right(),
+                     std::max(fm.height(), 12) + mMargins.top() + mMargins.bottom());
+    }
+
+private:
+    QCPAbstractPlottable *m_plottable;
+};
+
+struct TExtremes {
+    double low = 0, high = 0;
+    bool any = false;
+    void take(double v)
+    {
+        if (!std::isfinite(v))
+            return;
+        if (!any) {
+            low = high = v;
+            any = true;
+        } else {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+};
+
+class TScopeChartView : public IScopeChartView {
+public:
+    explicit TScopeChartView(QWidget *parent) : m_plot(new QCustomPlot(parent))
+    {
+        m_plot->setObjectName(QStringLiteral("ChartDrtPlot"));
+        m_plot->setNoAntialiasingOnDrag(true);
+        m_plot->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
+        m_plot->setSelectionRectMode(QCP::srmZoom);
+        m_plot->xAxis->setNumberFormat(QStringLiteral("f"));
+        m_plot->xAxis->setNumberPrecision(1);
+        m_plot->legend->setVisible(true);
+        m_plot->legend->setBrush(QBrush(Qt::black));
+        m_plot->legend->setTextColor(Qt::white);
+        m_plot->legend->setBorderPen(QPen(Qt::gray));
+        m_plot->legend->setRowSpacing(0);
+        m_plot->axisRect()->insetLayout()->take(m_plot->legend);
+        m_plot->plotLayout()->addElement(0, 1, m_plot->legend);
+        m_plot->plotLayout()->setColumnStretchFactor(1, 0.001);
+        m_plot->legend->setMargins(QMargins(4, 4, 4, 4));
+        m_plot->legend->setLayer(QStringLiteral("legend"));
+        m_plot->setAutoAddPlottableToLegend(false);
+        ApplyLook(false);
+
+        QObject::connect(m_plot, &QCustomPlot::mousePress, m_plot, [this](QMouseEvent *e) { MousePress(e); });
+        QObject::connect(m_plot, &QCustomPlot::mouseMove, m_plot, [this](QMouseEvent *e) { MouseMove(e); });
+        QObject::connect(m_plot, &QCustomPlot::mouseRelease, m_plot, [this](QMouseEvent *) {
+            m_panning = false;
+            if (OnMouseRelease)
+                OnMouseRelease();
+        });
+        QObject::connect(m_plot->selectionRect(), &QCPSelectionRect::accepted, m_plot,
+                         [this](const QRect &, QMouseEvent *) {
+                             if (!m_zoomed) {
+                                 m_zoomed = true;
+                                 m_unzoomed = {TimeMin(), TimeMax(), ValueMin(), ValueMax()};
+                             }
+                             // The chart applies the rectangle after this signal's
+                             // own handler; the screen hears of it afterwards.
+                             QMetaObject::invokeMethod(
+                                 m_plot,
+                                 [this] {
+                                     if (OnMouseZoom)
+                                         OnMouseZoom();
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+        QObject::connect(m_plot, &QCustomPlot::beforeReplot, m_plot, [this] { FitValueAxis(); });
+    }
+
+    QWidget *Widget() override { return m_plot; }
+
+    int AddLineSeries(const QString &name, const QColor &colour, bool dashed) override
+    {
+        QCPGraph *g = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+        g->setName(name);
+        g->setPen(QPen(colour, 2, dashed ? Qt::DashLine : Qt::SolidLine));
+        g->setAdaptiveSampling(true);
+        m_plot->legend->addItem(new TLegendCheckItem(m_plot->legend, g));
+        m_series.push_back({g, nullptr, {}});
+        return int(m_series.size()) - 1;
+    }
+
+    int AddBarSeries(const QString &name, const QColor &colour) override
+    {
+        auto *b = new QCPBars(m_plot->xAxis, m_plot->yAxis);
+        b->setName(name);
+        b->setPen(QPen(colour, 1));
+        b->setBrush(colour);
+        b->setWidthType(QCPBars::wtAbsolute);
+        b->setWidth(2);
+        b->setBaseValue(0);
+        m_series.push_back({nullptr, b, {}});
+        return int(m_series.size()) - 1;
+    }
+
+    int SeriesCount() const override { return int(m_series.size()); }
+
+    void Clear(int s) override
+    {
+        if (!valid(s))
+            return;
+        auto &e = m_series[size_t(s)];
+        if (e.graph)
+            e.graph->data()->clear();
+        else
+            e.bars->data()->clear();
+        e.extremes = {};
+    }
+
+    void AddPoint(int s, double x, double y) override
+    {
+        if (!valid(s))
+            return;
+        auto &e = m_series[size_t(s)];
+        if (e.graph)
+            e.graph->data()->add(QCPGraphData(x, y));
+        else
+            e.bars->data()->add(QCPBarsData(x, y));
+        e.extremes.take(y);
+    }
+
+    void AppendPoints(int s, const double *x, const double *y, size_t n) override
+    {
+        if (!valid(s) || n == 0)
+            return;
+        auto &e = m_series[size_t(s)];
+        if (e.graph) {
+            QVector<QCPGraphData> v;
+            v.resize(qsizetype(n));
+            for (size_t i = 0; i < n; ++i) {
+                v[qsizetype(i)] = QCPGraphData(x[i], y[i]);
+                e.extremes.take(y[i]);
+            }
+            e.graph->data()->add(v, std::is_sorted(x, x + n));
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                e.bars->data()->add(QCPBarsData(x[i], y[i]));
+                e.extremes.take(y[i]);
+            }
+        }
+    }
+
+    int PointCount(int s) const override
+    {
+        if (!valid(s))
+            return 0;
+        const auto &e = m_series[size_t(s)];
+        return e.graph ? e.graph->data()->size() : e.bars->data()->size();
+    }
+    double PointX(int s, int i) const override
+    {
+        if (i < 0 || i >= PointCount(s))
+            return 0;
+        const auto &e = m_series[size_t(s)];
+        return e.graph ? e.graph->data()->at(i)->key : e.bars->data()->at(i)->key;
+    }
+    double PointY(int s, int i) const override
+    {
+        if (i < 0 || i >= PointCount(s))
+            return 0;
+        const auto &e = m_series[size_t(s)];
+        return e.graph ? e.graph->data()->at(i)->value : e.bars->data()->at(i)->value;
+    }
+    bool Extremes(int s, double &low, double &high) const override
+    {
+        if (!valid(s) || !m_series[size_t(s)].extremes.any)
+            return false;
+        low = m_series[size_t(s)].extremes.low;
+        high = m_series[size_t(s)].extremes.high;
+        return true;
+    }
+
+    void SetVisible(int s, bool visible) override
+    {
+        if (valid(s))
+            plottable(s)->setVisible(visible);
+    }
+    bool IsVisible(int s) const override { return valid(s) && plottable(s)->visible(); }
+    void SetTitle(int s, const QString &title) override
+    {
+        if (valid(s) && plottable(s)->name() != title) {
+            plottable(s)->setName(title);
+            m_plot->legend->setMinimumSize(0, 0);
+        }
+    }
+    QString Title(int s) const override { return valid(s) ? plottable(s)->name() : QString(); }
+    bool InLegend(int s) const override { return valid(s) && m_series[size_t(s)].graph != nullptr; }
+
+    void SetTimeRange(double low, double high) override { m_plot->xAxis->setRange(low, high); }
+    double TimeMin() const override { return m_plot->xAxis->range().lower; }
+    double TimeMax() const override { return m_plot->xAxis->range().upper; }
+    void FitTimeToData() override
+    {
+        bool any = false;
+        double low = 0, high = 0;
+        for (const auto &e : m_series) {
+            if (!e.graph || e.graph->data()->isEmpty())
+                continue;
+            const double a = e.graph->data()->constBegin()->key;
+            const double b = (e.graph->data()->constEnd() - 1)->key;
+            low = any ? std::min(low, a) : a;
+            high = any ? std::max(high, b) : b;
+            any = true;
+        }
+        if (any)
+            m_plot->xAxis->setRange(low, high > low ? high : low + 1);
+    }
+    void SetValueRange(double low, double high) override { m_plot->yAxis->setRange(low, high); }
+    void SetValueAutomatic(bool on) override
+    {
+        m_valueAutomatic = on;
+        FitValueAxis();
+    }
+    bool IsValueAutomatic() const override { return m_valueAutomatic; }
+    double ValueMin() const override { return m_plot->yAxis->range().lower; }
+    double ValueMax() const override { return m_plot->yAxis->range().upper; }
+    double PixelToTime(int x) const override { return m_plot->xAxis->pixelToCoord(x); }
+    int TimeToPixel(double t) const override { return int(std::lround(m_plot->xAxis->coordToPixel(t))); }
+
+    void ZoomPercent(double percent) override
+    {
+        if (percent <= 0)
+            return;
+        if (!m_zoomed) {
+            m_zoomed = true;
+            m_unzoomed = {TimeMin(), TimeMax(), ValueMin(), ValueMax()};
+        }
+        const double factor = 100.0 / percent;
+        m_plot->xAxis->scaleRange(factor, m_plot->xAxis->range().center());
+        m_plot->yAxis->scaleRange(factor, m_plot->yAxis->range().center());
+        Replot();
+    }
+    void UndoZoom() override
+    {
+        if (!m_zoomed)
+            return;
+        m_zoomed = false;
+        m_plot->xAxis->setRange(m_unzoomed.tLow, m_unzoomed.tHigh);
+        m_plot->yAxis->setRange(m_unzoomed.vLow, m_unzoomed.vHigh);
+        FitValueAxis();
+        Replot();
+    }
+    bool IsZoomed() const override { return m_zoomed; }
+
+    void SetLegendVisible(bool on) override
+    {
+        if (on == m_legendShown)
+            return;
+        m_legendShown = on;
+        m_plot->legend->setVisible(on);
+        if (on) {
+            m_plot->plotLayout()->addElement(0, 1, m_plot->legend);
+            m_plot->plotLayout()->setColumnStretchFactor(1, 0.001);
+        } else {
+            m_plot->plotLayout()->take(m_plot->legend);
+            m_plot->plotLayout()->simplify();
+        }
+        Replot();
+    }
+    bool IsLegendVisible() const override { return m_legendShown; }
+
+    void Replot() override { m_plot->replot(QCustomPlot::rpQueuedReplot); }
+
+    bool Print(QPrinter &printer, int copies) override
+    {
+        printer.setPageOrientation(QPageLayout::Landscape);
+        ApplyLook(true);
+        const auto restore = qScopeGuard([this] {
+            ApplyLook(false);
+            Replot();
+        });
+        QCPPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        const QRect page = painter.viewport();
+        // Margins in percent of the page: left 3, top 6, right 3, bottom 6.
+        const int left = page.width() * 3 / 100, right = page.width() * 3 / 100;
+        const int top = page.height() * 6 / 100, bottom = page.height() * 6 / 100;
+        const int w = page.width() - left - right, h = page.height() - top - bottom;
+        for (int c = 0; c < std::max(1, copies); ++c) {
+            if (c > 0 && !printer.newPage()) {
+                painter.end();
+                return false;
+            }
+            painter.save();
+            painter.translate(left, top);
+            m_plot->toPainter(&painter, w, h);
+            painter.restore();
+        }
+        return painter.end();
+    }
+
+    bool SaveBitmap(const QString &fileName) override { return m_plot->saveBmp(fileName); }
+
+    // The screen look (black, white axes and text) or the printed one (white
+    // page, black axes and text).
+    void ApplyLook(bool printing)
+    {
+        const QColor fore = printing ? Qt::black : Qt::white;
+        const QColor back = printing ? Qt::white : Qt::black;
+        m_plot->setBackground(QBrush(back));
+        m_plot->axisRect()->setBackground(QBrush(back));
+        for (QCPAxis *a : {m_plot->xAxis, m_plot->yAxis, m_plot->xAxis2, m_plot->yAxis2}) {
+            a->setBasePen(QPen(fore));
+            a->setTickPen(QPen(fore));
+            a->setSubTickPen(QPen(fore));
+            a->setTickLabelColor(fore);
+            a->setLabelColor(fore);
+            a->grid()->setPen(QPen(QColor(80, 80, 80), 0, Qt::DotLine));
+        }
+        m_plot->legend->setBrush(QBrush(back));
+        m_plot->legend->setTextColor(fore);
+    }
+
+private:
+    struct TSeries {
+        QCPGraph *graph;
+        QCPBars *bars;
+        TExtremes extremes;
+    };
+    struct TRanges {
+        double tLow, tHigh, vLow, vHigh;
+    };
+
+    bool valid(int s) const { return s >= 0 && size_t(s) < m_series.size(); }
+    QCPAbstractPlottable *plottable(int s) const
+    {
+        const auto &e = m_series[size_t(s)];
+        return e.graph ? static_cast<QCPAbstractPlottable *>(e.graph) : e.bars;
+    }
+
+    void FitValueAxis()
+    {
+        if (!m_valueAutomatic || m_zoomed)
+            return;
+        bool any = false;
+        double low = 0, high = 0;
+        for (const auto &e : m_series) {
+            if (!e.graph || !e.graph->visible() || !e.extremes.any)
+                continue;
+            low = any ? std::min(low, e.extremes.low) : e.extremes.low;
+            high = any ? std::max(high, e.extremes.high) : e.extremes.high;
+            any = true;
+        }
+        if (!any)
+            return;
+        if (high <= low)
+            high = low + 1;
+        m_plot->yAxis->setRange(low, high);
+    }
+
+    void MousePress(QMouseEvent *e)
+    {
+        const QPointF pos = e->position();
+        if (e->button() == Qt::LeftButton) {
+            if (auto *item = legendItemAt(pos)) {
+                const int s = indexOf(item->Plottable());
+                item->Plottable()->setVisible(!item->Plottable()->visible());
+                m_plot->replot(QCustomPlot::rpQueuedReplot);
+                if (s >= 0 && OnLegendToggle)
+                    OnLegendToggle(s);
+                return;
+            }
+        }
+        for (QCPAxis *a : {m_plot->xAxis, m_plot->yAxis}) {
+            if (a->selectTest(pos, false) >= 0) {
+                if (OnAxisClick)
+                    OnAxisClick(int(pos.x()));
+                return;
+            }
+        }
+        if (e->button() == Qt::RightButton && m_plot->axisRect()->rect().contains(pos.toPoint())) {
+            m_panning = true;
+            m_panFrom = pos.x();
+        }
+    }
+
+    TLegendCheckItem *legendItemAt(const QPointF &pos) const
+    {
+        if (!m_legendShown)
+            return nullptr;
+        for (int i = 0; i < m_plot->legend->itemCount(); ++i) {
+            auto *item = dynamic_cast<TLegendCheckItem *>(m_plot->legend->item(i));
+            if (item && item->outerRect().contains(pos.toPoint()))
+                return item;
+        }
+        return nullptr;
+    }
+
+    void MouseMove(QMouseEvent *e)
+    {
+        const double x = e->position().x();
+        if (m_panning) {
+            const double shift = m_plot->xAxis->pixelToCoord(m_panFrom) - m_plot->xAxis->pixelToCoord(x);
+            m_plot->xAxis->moveRange(shift);
+            m_panFrom = x;
+            Replot();
+        }
+        if (OnMouseMove)
+            OnMouseMove(int(x));
+    }
+
+    int indexOf(const QCPAbstractPlottable *p) const
+    {
+        for (size_t i = 0; i < m_series.size(); ++i)
+            if (plottable(int(i)) == p)
+                return int(i);
+        return -1;
+    }
+
+    QCustomPlot *m_plot;
+    std::vector<TSeries> m_series;
+    bool m_valueAutomatic = false;
+    bool m_zoomed = false;
+    TRanges m_unzoomed{0, 1, 0, 1};
+    bool m_legendShown = true;
+    bool m_panning = false;
+    double m_panFrom = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IScopeChartView> CreateScopeChartView(QWidget *parent)
+{
+    return std::make_unique<TScopeChartView>(parent);
+}

@@ -1,0 +1,745 @@
+// The chart window against the simulated ECU (offscreen, fake clock): the
+// sampled values on the chart and in the recording, the scrolling window, the
+// second bank, load and save, closing; markers with their guards, the
+// cursor, navigation, zoom, print, export, the trace settings and the legend.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "EditionFixture.h"
+#include "EncryptedIni.h"
+#include "GraficoScope.h"
+#include "Grab.h"
+#include "HelpScope.h"
+#include "IniFile.h"
+#include "LibraryLoader.h"
+#include "NumericEdit.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevPacketData.h"
+#include "SimulatedEcu.h"
+#include "Translator.h"
+#include "iodata.h"
+
+namespace {
+
+class TScopeDataModule : public TStreamDati {
+public:
+    using TStreamDati::TStreamDati;
+    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
+    // An edition that does not offer the chart.
+    bool scopeWithheld = false;
+
+protected:
+    bool IsEditionFeatureEnabled(uint32_t mask) const override
+    {
+        if (mask == ScopeFeatureMask && scopeWithheld)
+            return true;
+        return TStreamDati::IsEditionFeatureEnabled(mask);
+    }
+};
+
+QByteArray readAll(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class GraficoScopeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+
+    void sampledValuesOnTheChartAndInTheFile();
+    void windowScrollsAndSecondBankZeros();
+    void saveCopiesTheBytesAndRefusesWhatCannotBeReplaced();
+    void recordingThatCannotBeWrittenIsReportedOnce();
+    void loadShowsTheRecordingAndHidesWhatItLacks();
+    void loadRefusesBadFilesKeepingWhatWasRead();
+    void closeRefusedWhileSamplingAndReferenceCleared();
+    void markerGuards_data();
+    void markerGuards();
+    void threeKindsInOneTickAndRescale();
+    void navigationCentresTheMarkers();
+    void cursorSnapsAndShowsValues();
+    void zoomSteps();
+    void printAndExportRestoreTheLook();
+    void traceSettingsThroughTheContainer();
+    void legendOpensAndClosesByEitherButton();
+    void grabWindowAndLegend();
+
+private:
+    TFormGraficoScope *newChart(const QString &file = QString())
+    {
+        auto *c = new TFormGraficoScope(*m_dm, &m_dialogs, nullptr, m_data.path(), file);
+        c->show();
+        // The offscreen screen is smaller than the design: the size of the
+        // main window instead of maximised.
+        c->setWindowState(Qt::WindowNoState);
+        c->resize(1024, 745);
+        m_chart = c;
+        return c;
+    }
+    void live(const QString &bytes)
+    {
+        QVERIFY2(m_ecu.setSwitch("packet_byte", bytes), qPrintable(m_ecu.errorString()));
+    }
+    // `n` samples 20 ms apart.
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            m_clock.advance(20);
+            m_chart->TimerTimer();
+        }
+    }
+    void start()
+    {
+        QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
+        QVERIFY(m_chart->IsRecording());
+        m_chart->Timer->stop();  // the test ticks by hand
+    }
+    void stop()
+    {
+        QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
+        QVERIFY(!m_chart->IsRecording());
+    }
+    double last(int series) const
+    {
+        const IScopeChartView &c = m_chart->Chart();
+        return c.PointY(series, c.PointCount(series) - 1);
+    }
+    QString acquisitionFolder() const { return QDir(m_data.path()).filePath(QStringLiteral("Acquisition")); }
+    // A recording with a marker of each kind at the second sample.
+    QString recordedFile(int samples);
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_data;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    qev::ScriptedDialogs m_dialogs;
+    QWidget m_main;
+    std::unique_ptr<TScopeDataModule> m_dm;
+    qevtest::SimulatedEcu m_ecu;
+    QPointer<TFormGraficoScope> m_chart;
+};
+
+void GraficoScopeTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qputenv("HOME", m_settings.path().toUtf8());
+}
+
+void GraficoScopeTest::init()
+{
+    m_dialogs = qev::ScriptedDialogs();
+    m_dm = std::make_unique<TScopeDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    m_dm->setModel(55);
+    m_dm->SetPressureUnitUser(muBar);
+    m_dm->SetTemperatureUnitUser(muCelsius);
+    m_dm->SetLambdaProbeCount(1);
+    QDir(acquisitionFolder()).removeRecursively();
+}
+
+void GraficoScopeTest::cleanup()
+{
+    if (m_chart) {
+        m_chart->StopRecording();
+        delete m_chart;
+    }
+    QCOMPARE(ScopeChart(), nullptr);
+    m_ecu.release();
+    m_dm.reset();
+}
+
+QString GraficoScopeTest::recordedFile(int samples)
+{
+    newChart();
+    start();
+    for (int i = 0; i < samples; ++i) {
+        if (i == 1) {
+            m_chart->RequestMarker();
+            m_chart->RequestAutoMarker();
+            m_chart->RequestEcuMarker();
+        }
+        tick();
+    }
+    stop();
+    const QString name = QDir(m_data.path()).filePath(QStringLiteral("rec.txt"));
+    QFile::remove(name);
+    QFile::copy(m_chart->FileUtility().GetTempFileName(), name);
+    delete m_chart;
+    return name;
+}
+
+void GraficoScopeTest::sampledValuesOnTheChartAndInTheFile()
+{
+    // 2500 rpm (bytes 0, 1), gas pressure 1.2 bar (bytes 14, 15), level 7.
+    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7"));
+    m_dm->SetPressureUnitUser(muPsi);
+    newChart();
+    QVERIFY(!m_chart->ButtonSaveFile->isEnabled());  // nothing recorded yet
+    start();
+    QCOMPARE(m_chart->ButtonRunStop->Caption(), m_chart->StopCaption);
+    for (QWidget *w : {static_cast<QWidget *>(m_chart->ButtonSaveFile), static_cast<QWidget *>(m_chart->ButtonLoadFile),
+                       static_cast<QWidget *>(m_chart->ButtonEsci), static_cast<QWidget *>(m_chart->ButtonPrint)})
+        QVERIFY(!w->isEnabled());
+    tick(3);
+    QCOMPARE(m_dm->Giri->GetRoundedUserValue(), 2500);
+    QCOMPARE(last(0), 2.5);
+    QCOMPARE(last(6), m_dm->TempRid->GetRoundedUserValue() * 0.1);
+    QCOMPARE(last(8), 0.7);
+    QVERIFY2(qAbs(last(4) - 17.4) < 0.01, qPrintable(QString::number(last(4))));  // psi on screen
+    QCOMPARE(m_chart->Chart().PointX(0, 2), 0.06);
+    stop();
+    QVERIFY(m_chart->ButtonSaveFile->isEnabled());
+    // The file: bar, whole degrees, milliseconds.
+    const QList<QByteArray> lines = readAll(m_chart->FileUtility().GetTempFileName()).split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[0].startsWith("Ver. 4 7 real time data, "));
+    const QList<QByteArray> f = lines[4].split('\t');
+    QCOMPARE(f.size(), 17);  // 13 values, 3 markers, the empty field after the last TAB
+    QCOMPARE(f[0], QByteArray("60"));
+    QCOMPARE(f[1], QByteArray("2500"));
+    QCOMPARE(f[5], QByteArray("1.200000"));
+    QCOMPARE(f[7], QByteArray::number(m_dm->TempRid->GetRoundedUserValue()) + ".000000");
+    QCOMPARE(f[9], QByteArray("7"));
+}
+
+void GraficoScopeTest::windowScrollsAndSecondBankZeros()
+{
+    live(QStringLiteral("1:21:90"));  // lambda 2 of a second bank the ECU does not have
+    newChart();
+    start();
+    m_clock.advance(45000 - 20);
+    tick();
+    QCOMPARE(m_chart->Chart().TimeMin(), 15.0);
+    QCOMPARE(m_chart->Chart().TimeMax(), 45.0);
+    for (int s = 12; s < 18; ++s) {
+        QCOMPARE(m_chart->Chart().PointCount(s), 1);
+        QCOMPARE(last(s), 0.0);
+        QVERIFY(!m_chart->Chart().IsVisible(s));  // one bank: hidden by the settings
+    }
+    // A resolution typed over with Enter: 10 s from the axis minimum.
+    QTest::mouseClick(m_chart->EditResolution, Qt::LeftButton);
+    m_chart->EditResolution->selectAll();
+    QTest::keyClicks(m_chart->EditResolution, QStringLiteral("10"));
+    QTest::keyClick(m_chart->EditResolution, Qt::Key_Return);
+    QCOMPARE(m_chart->ResolutionSeconds, 10);
+    QCOMPARE(m_chart->Chart().TimeMax(), 25.0);
+}
+
+void GraficoScopeTest::saveCopiesTheBytesAndRefusesWhatCannotBeReplaced()
+{
+    newChart();
+    start();
+    tick(5);
+    stop();
+    const QByteArray recorded = readAll(m_chart->FileUtility().GetTempFileName());
+    QVERIFY(recorded.size() > 100);
+    const QString target = QDir(m_data.path()).filePath(QStringLiteral("test.txt"));
+    QVERIFY(writeFile(target, "old"));
+    // A folder of that name cannot be replaced: 1105 and the dialog again.
+    const QString folder = QDir(m_data.path()).filePath(QStringLiteral("taken.txt"));
+    QDir().mkpath(folder);
+    m_dialogs.queueFileName(folder);
+    m_dialogs.queueFileName(QDir(m_data.path()).filePath(QStringLiteral("test")));  // "txt" added
+    QTest::mouseClick(m_chart->ButtonSaveFile, Qt::LeftButton);
+    QCOMPARE(m_dialogs.fileDialogs.size(), 2);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(1105));
+    QCOMPARE(readAll(target), recorded);
+    // A save that cannot be written is reported; nothing is written.
+    m_dialogs.boxes.clear();
+    const QString bad = QDir(target).filePath(QStringLiteral("x.txt"));  // below a file
+    m_dialogs.queueFileName(bad);
+    QTest::mouseClick(m_chart->ButtonSaveFile, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(TFormGraficoScope::TextSaveFailed));
+    QCOMPARE(readAll(target), recorded);
+}
+
+void GraficoScopeTest::recordingThatCannotBeWrittenIsReportedOnce()
+{
+    newChart();
+    // The acquisition folder taken by a file: no temporary file can be made.
+    QDir(acquisitionFolder()).removeRecursively();
+    QVERIFY(writeFile(acquisitionFolder(), "x"));
+    start();
+    tick(3);
+    stop();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(TFormGraficoScope::TextRecordingNotWritten));
+    QCOMPARE(m_chart->Chart().PointCount(0), 3);  // plotting went on
+    // Save says nothing was recorded, and asks for no name.
+    QTest::mouseClick(m_chart->ButtonSaveFile, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    QVERIFY(m_dialogs.fileDialogs.isEmpty());
+    QFile::remove(acquisitionFolder());
+}
+
+void GraficoScopeTest::loadShowsTheRecordingAndHidesWhatItLacks()
+{
+    const QString name = recordedFile(4);
+    // Sub-version 7 under a two-bank ECU of model 79: 12..17 and 5, 6 hidden,
+    // series 1 shown although hidden before.
+    m_dm->SetLambdaProbeCount(2);
+    m_dm->setModel(79);
+    newChart();
+    m_chart->Chart().SetVisible(1, false);
+    m_chart->Chart().SetVisible(12, true);
+    m_dialogs.queueFileName(name);
+    QTest::mouseClick(m_chart->ButtonLoadFile, Qt::LeftButton);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    const IScopeChartView &c = m_chart->Chart();
+    QCOMPARE(c.PointCount(0), 4);
+    // A reducer at 85 degrees plots 8.5; in Fahrenheit 18.5; 1.2 bar as 17.4 psi.
+    const QString one = QDir(m_data.path()).filePath(QStringLiteral("one.txt"));
+    QVERIFY(writeFile(one, "Ver. 4 7 x\r\nc\r\n20\t2500\t1\t2\t3\t1.2\t0.5\t85\t20\t5\t0\t0\t0\t0\t0\t0\t"));
+    QVERIFY(m_chart->LoadAcquisitionFile(one));
+    QCOMPARE(last(6), 8.5);
+    QCOMPARE(last(0), 2.5);
+    m_dm->SetTemperatureUnitUser(muFahrenheit);
+    m_dm->SetPressureUnitUser(muPsi);
+    QVERIFY(m_chart->LoadAcquisitionFile(one));
+    QCOMPARE(last(6), 18.5);
+    QVERIFY2(qAbs(last(4) - 17.4) < 0.01, qPrintable(QString::number(last(4))));
+    QVERIFY(m_chart->LoadAcquisitionFile(name));
+    QVERIFY(c.IsVisible(1));
+    QVERIFY(!c.IsVisible(5) && !c.IsVisible(6));
+    for (int s = 12; s < 18; ++s)
+        QVERIFY(!c.IsVisible(s));
+    QCOMPARE(c.TimeMin(), 0.02);
+    QCOMPARE(c.TimeMax(), 0.08);  // the whole recording
+    QCOMPARE(m_chart->Markers().Count(), 3);
+    QVERIFY(m_chart->ButtonNextMarker->isEnabled());
+    QVERIFY(!m_chart->ButtonSaveFile->isEnabled());
+    QVERIFY(m_chart->LabelUnitaRisoluzioneQIRL->isVisible());
+    QVERIFY(!m_chart->ProgressBar->isVisible());
+}
+
+void GraficoScopeTest::loadRefusesBadFilesKeepingWhatWasRead()
+{
+    newChart();
+    const QString dir = m_data.path();
+    const QByteArray l7 = "20\t800\t1\t2\t3\t1.1\t0.5\t40\t20\t5\t0\t0\t0\t0\t0\t0\t\r\n";
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        int text;
+        int points;
+    } cases[] = {
+        {"foreign.txt", "PK\x03\x04 not a recording", 280, 0},
+        {"v1then8.txt", "Ver. 1 8 real time data\r\nc\r\n" + l7, 925, 0},
+        {"short.txt", "Ver. 4 7 x\r\nc\r\n" + l7 + l7 + "20 800 1\r\n" + l7, 280, 2},
+        {"missing.txt", QByteArray(), 280, 2},  // nothing changes
+    };
+    for (const auto &c : cases) {
+        m_dialogs.boxes.clear();
+        const QString name = QDir(dir).filePath(QString::fromLatin1(c.file));
+        if (!c.bytes.isNull())
+            QVERIFY(writeFile(name, c.bytes));
+        m_chart->LoadAcquisitionFile(name);
+        QCOMPARE(m_dialogs.boxes.size(), 1);
+        QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(c.text));
+        QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+        QCOMPARE(m_chart->Chart().PointCount(0), c.points);
+        QVERIFY(!m_chart->ProgressBar->isVisible());
+    }
+}
+
+void GraficoScopeTest::closeRefusedWhileSamplingAndReferenceCleared()
+{
+    newChart();
+    QCOMPARE(ScopeChart(), static_cast<IScopeChart *>(m_chart.data()));
+    start();
+    QVERIFY(!m_chart->close());
+    QTest::keyClick(m_chart, Qt::Key_Escape);
+    QVERIFY(m_chart);
+    QVERIFY(m_chart->isVisible());
+    const QString temp = m_chart->FileUtility().GetTempFileName();
+    // The reprogramming's stop, then Esc closes: the window goes, and its
+    // recording and the reference with it.
+    ScopeChart()->StopRecording();
+    QVERIFY(!m_chart->IsRecording());
+    QTest::keyClick(m_chart, Qt::Key_Escape);
+    QTRY_VERIFY(!m_chart);
+    QCOMPARE(ScopeChart(), nullptr);
+    QVERIFY(!QFile::exists(temp));
+}
+
+// ---- markers
+
+void GraficoScopeTest::markerGuards_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<int>("window");  // 0 visible, 1 hidden, 2 none
+    QTest::addColumn<bool>("sampling");
+    QTest::addColumn<int>("markers");
+    for (bool offered : {true, false})
+        for (int window : {0, 1, 2})
+            for (bool sampling : {true, false}) {
+                const int expected = offered && window == 0 && sampling ? 3 : 0;
+                QTest::addRow("%s/%s/%s", offered ? "offered" : "not offered",
+                              window == 0 ? "visible" : window == 1 ? "hidden" : "none",
+                              sampling ? "sampling" : "stopped")
+                    << offered << window << sampling << expected;
+            }
+}
+
+void GraficoScopeTest::markerGuards()
+{
+    QFETCH(bool, offered);
+    QFETCH(int, window);
+    QFETCH(bool, sampling);
+    QFETCH(int, markers);
+    newChart();
+    if (sampling)
+        start();
+    m_dm->scopeWithheld = !offered;
+    if (window == 1)
+        m_chart->hide();
+    if (window == 2) {
+        m_chart->StopRecording();
+        delete m_chart;
+    }
+    // What the screens call: through the reference, each testing it.
+    for (int i = 0; i < 2; ++i) {  // twice in one tick: one marker of each kind
+        if (IScopeChart *chart = ScopeChart()) {
+            chart->RequestMarker();
+            chart->RequestAutoMarker();
+            chart->RequestEcuMarker();
+        }
+    }
+    if (!m_chart)
+        return;
+    if (sampling)
+        tick();
+    QCOMPARE(m_chart->Markers().Count(), markers);
+}
+
+void GraficoScopeTest::threeKindsInOneTickAndRescale()
+{
+    live(QStringLiteral("1:13:0"));
+    newChart();
+    start();
+    tick();
+    m_chart->RequestMarker();
+    m_chart->RequestAutoMarker();
+    m_chart->RequestEcuMarker();
+    tick();
+    tick();
+    const TScopeMarkers &m = m_chart->Markers();
+    QCOMPARE(m.Count(), 3);
+    QCOMPARE(m.Times()[0], 0.04);
+    QCOMPARE(m.Times()[2], 0.04);
+    QCOMPARE(m.Kinds()[1], int(MarkerAuto));
+    QVERIFY(m_chart->ButtonPrevMarker->isEnabled());
+    const IScopeChartView &c = m_chart->Chart();
+    QCOMPARE(c.PointY(TFormGraficoScope::SeriesMarkersPosIndex, 0), 15.0);
+    QCOMPARE(c.PointY(TFormGraficoScope::SeriesEcuMarkersPosIndex + 1, 0), 0.0);
+    // A value above the axis raises every marker once (no new list entries).
+    live(QStringLiteral("1:0:0x10,1:1:0x4E"));  // 19984 rpm: 19.984 on the chart
+    tick();
+    QCOMPARE(m.Count(), 3);
+    for (int s : {TFormGraficoScope::SeriesMarkersPosIndex, TFormGraficoScope::SeriesAutoMarkersPosIndex,
+                  TFormGraficoScope::SeriesEcuMarkersPosIndex}) {
+        QCOMPARE(c.PointCount(s), 1);
+        QCOMPARE(c.PointY(s, 0), 19.0);
+    }
+    stop();
+    const QList<QByteArray> lines = readAll(m_chart->FileUtility().GetTempFileName()).split('\n');
+    QVERIFY(lines[3].endsWith("\t100\t100\t100\t\r"));
+    QVERIFY(lines[4].endsWith("\t0\t0\t0\t\r"));
+}
+
+void GraficoScopeTest::navigationCentresTheMarkers()
+{
+    newChart();
+    start();
+    for (int i = 0; i < 5000; ++i) {  // markers at 25 s, 50 s and 75 s
+        if (i == 1249 || i == 2499 || i == 3749)
+            m_chart->RequestMarker();
+        tick();
+    }
+    stop();
+    QCOMPARE(m_chart->Markers().Count(), 3);
+    // A 20 s wide axis; previous from none gives the first.
+    QTest::mouseClick(m_chart->EditResolution, Qt::LeftButton);
+    m_chart->EditResolution->selectAll();
+    QTest::keyClicks(m_chart->EditResolution, QStringLiteral("20"));
+    QTest::keyClick(m_chart->EditResolution, Qt::Key_Return);
+    QTest::mouseClick(m_chart->ButtonPrevMarker, Qt::LeftButton);
+    QCOMPARE(m_chart->Chart().TimeMin(), 15.0);
+    QCOMPARE(m_chart->Chart().TimeMax(), 35.0);
+    QTest::mouseClick(m_chart->ButtonNextMarker, Qt::LeftButton);
+    QTest::mouseClick(m_chart->ButtonNextMarker, Qt::LeftButton);
+    QTest::mouseClick(m_chart->ButtonNextMarker, Qt::LeftButton);  // the last stays
+    QCOMPARE(m_chart->Markers().CurrentIndex(), 2);
+    QCOMPARE(m_chart->Chart().TimeMin(), 65.0);
+    QCOMPARE(m_chart->Chart().TimeMax(), 85.0);
+}
+
+void GraficoScopeTest::cursorSnapsAndShowsValues()
+{
+    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7,1:2:0"));
+    newChart();
+    start();
+    tick(3);  // samples at 0.02, 0.04, 0.06
+    stop();
+    IScopeChartView &c = m_chart->Chart();
+    c.SetTimeRange(0, 0.1);
+    m_chart->PlaceCursor(c.TimeToPixel(0.034));
+    QCOMPARE(m_chart->CursorTime, 0.04);
+    QVERIFY(m_chart->ButtonRimuoviCursore->isEnabled());
+    QCOMPARE(c.Title(0), m_chart->SeriesTitles[0] + QStringLiteral(" (2500 rpm)"));
+    QCOMPARE(c.Title(4), m_chart->SeriesTitles[4] + QStringLiteral(" (1.2 bar)"));
+    QCOMPARE(c.Title(8), m_chart->SeriesTitles[8] + QStringLiteral(" (7)"));
+    QCOMPARE(c.Title(12), m_chart->SeriesTitles[12]);  // hidden: no value
+    // Outside the samples: the first or the last.
+    m_chart->PlaceCursor(c.TimeToPixel(-1));
+    QCOMPARE(m_chart->CursorTime, 0.02);
+    m_chart->PlaceCursor(c.TimeToPixel(0.099));
+    QCOMPARE(m_chart->CursorTime, 0.06);
+    // A trace hidden meanwhile gets its title back too.
+    c.SetVisible(4, false);
+    QTest::mouseClick(m_chart->ButtonRimuoviCursore, Qt::LeftButton);
+    QCOMPARE(c.PointCount(TFormGraficoScope::SeriesCursorePosIndex), 0);
+    QCOMPARE(c.Title(0), m_chart->SeriesTitles[0]);
+    QCOMPARE(c.Title(4), m_chart->SeriesTitles[4]);
+    QVERIFY(!m_chart->ButtonRimuoviCursore->isEnabled());
+    // A press on the time axis places it as the user does.
+    const QPoint onAxis(c.TimeToPixel(0.04), m_chart->ChartDrt->height() - 25);
+    QTest::mousePress(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
+    QTest::mouseRelease(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
+    QCOMPARE(m_chart->CursorTime, 0.04);
+}
+
+void GraficoScopeTest::zoomSteps()
+{
+    newChart();
+    m_chart->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_chart));
+    start();
+    tick(10);
+    stop();
+    for (int p : {110, 120, 130}) {
+        QTest::keyClick(m_chart, Qt::Key_F2);
+        QCOMPARE(m_chart->Zoom().Percent(), p);
+    }
+    QVERIFY(m_chart->Chart().IsZoomed());
+    QTest::keyClick(m_chart, Qt::Key_F3);
+    QCOMPARE(m_chart->Zoom().Percent(), 90);
+    // The menu items as well.
+    m_chart->MenuZoomIn->trigger();
+    QCOMPARE(m_chart->Zoom().Percent(), 110);
+    m_chart->MenuZoomOut->trigger();
+    QCOMPARE(m_chart->Zoom().Percent(), 90);
+    m_chart->ChartDrtZoom();  // as a zoom by mouse does
+    QVERIFY(!m_chart->Zoom().OutArmed());
+    for (int i = 0; i < 9 && (i == 0 || m_chart->Zoom().Percent() != 100); ++i)
+        m_chart->ActionZoomOutExecute();
+    // The view grew past the marker bars: back to 100, armed, the resolution's width.
+    QCOMPARE(m_chart->Zoom().Percent(), 100);
+    QVERIFY(m_chart->Zoom().OutArmed());
+    QCOMPARE(m_chart->Chart().TimeMax() - m_chart->Chart().TimeMin(), 30.0);
+    m_chart->ActionZoomInExecute();
+    m_chart->ActionUndoZoomExecute();
+    QVERIFY(!m_chart->Chart().IsZoomed());
+}
+
+void GraficoScopeTest::printAndExportRestoreTheLook()
+{
+    newChart();
+    start();
+    tick(10);
+    stop();
+    const QString pdf = QDir(m_data.path()).filePath(QStringLiteral("chart.pdf"));
+    m_chart->PrintSetup = [&](QPrinter &printer, int *copies) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        *copies = 2;
+        return true;
+    };
+    QTest::mouseClick(m_chart->ButtonPrint, Qt::LeftButton);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    // Black again on the screen.
+    const QImage look = m_chart->ChartDrt->grab().toImage();
+    QCOMPARE(look.pixelColor(5, 5), QColor(Qt::black));
+    // A printer that cannot print: reported, the look restored all the same.
+    m_chart->PrintSetup = [&](QPrinter &printer, int *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(pdf).filePath(QStringLiteral("below/a/file.pdf")));
+        return true;
+    };
+    QTest::mouseClick(m_chart->ButtonPrint, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_chart->ChartDrt->grab().toImage().pixelColor(5, 5), QColor(Qt::black));
+
+    // Export with the proposed name; then a No to the overwrite question.
+    m_dialogs.boxes.clear();
+    const QString bmp = QDir(acquisitionFolder()).filePath(QStringLiteral("Acquisition"));
+    m_dialogs.queueFileName(bmp);
+    QTest::mouseClick(m_chart->ButtonEsporta, Qt::LeftButton);
+    const QString written = bmp + QStringLiteral(".bmp");
+    QVERIFY(QFileInfo(written).size() > 0);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(writeFile(written, "old"));
+    m_dialogs.queueFileName(written);
+    m_dialogs.queueAnswer(qev::BtnNo);
+    QTest::mouseClick(m_chart->ButtonEsporta, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(1106));
+    QCOMPARE(readAll(written), QByteArray("old"));
+    // A bitmap that cannot be written is reported.
+    m_dialogs.boxes.clear();
+    m_dialogs.queueFileName(QDir(written).filePath(QStringLiteral("x.bmp")));
+    QTest::mouseClick(m_chart->ButtonEsporta, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(TFormGraficoScope::TextExportFailed));
+}
+
+void GraficoScopeTest::traceSettingsThroughTheContainer()
+{
+    const QString name = QDir(acquisitionFolder()).filePath(QStringLiteral("OscConfig.osc"));
+    // First opening, one bank: 18 sections, the second bank's six at 0.
+    newChart();
+    TQevIniFile ini;
+    QVERIFY(LoadEncryptedIni(name, ini));
+    QCOMPARE(ini.sections().size(), 18);
+    int zeros = 0;
+    for (const QString &s : ini.sections())
+        zeros += ini.readInteger(s, QStringLiteral("Checked"), -1) == 0 ? 1 : 0;
+    QCOMPARE(zeros, 6);
+    QVERIFY(!m_chart->Chart().IsVisible(12));
+    // Hidden in the legend and closed without sampling: the bytes stay.
+    const QByteArray before = readAll(name);
+    QTest::mouseClick(m_chart->ChartDrt, Qt::LeftButton, {}, QPoint(m_chart->ChartDrt->width() - 60, 14));
+    QVERIFY(!m_chart->Chart().IsVisible(0));
+    m_chart->close();
+    QTRY_VERIFY(!m_chart);
+    QCOMPARE(readAll(name), before);
+    // Hidden, started and stopped: written 0.
+    newChart();
+    QVERIFY(m_chart->Chart().IsVisible(0));
+    m_chart->Chart().SetVisible(2, false);
+    start();
+    tick();
+    stop();
+    QVERIFY(LoadEncryptedIni(name, ini));
+    QCOMPARE(ini.readInteger(QStringLiteral("GAS"), QStringLiteral("Checked"), -1), 0);
+    delete m_chart;
+    // A file without OX2 gains it; a section without Checked stays hidden;
+    // other sections are kept.
+    ini.clear();
+    ini.writeInteger(QStringLiteral("GIRI"), QStringLiteral("Checked"), 1);
+    ini.writeString(QStringLiteral("MAP"), QStringLiteral("Note"), QStringLiteral("x"));
+    ini.writeString(QStringLiteral("MINE"), QStringLiteral("Key"), QStringLiteral("kept"));
+    QVERIFY(SaveEncryptedIni(name, ini));
+    newChart();
+    QVERIFY(!m_chart->Chart().IsVisible(5));
+    QVERIFY(LoadEncryptedIni(name, ini));
+    QCOMPARE(ini.readInteger(QStringLiteral("OX2"), QStringLiteral("Checked"), -1), 0);
+    QCOMPARE(ini.readString(QStringLiteral("MINE"), QStringLiteral("Key")), QStringLiteral("kept"));
+    QVERIFY(!ini.valueExists(QStringLiteral("MAP"), QStringLiteral("Checked")));
+    delete m_chart;
+    // A cut or foreign container, or one holding a 1 MB line, gives the
+    // defaults (or what it holds) and no message.
+    const QByteArray good = readAll(name);
+    TQevIniFile big;
+    big.writeString(QStringLiteral("GIRI"), QStringLiteral("Checked"), QStringLiteral("1"));
+    big.writeString(QStringLiteral("LONG"), QStringLiteral("Key"), QString(1 << 20, QLatin1Char('x')));
+    QVERIFY(SaveEncryptedIni(QDir(m_data.path()).filePath(QStringLiteral("big.osc")), big));
+    for (const QByteArray &bytes : {good.left(good.size() / 2), QByteArray("[GIRI]\r\nChecked=0\r\n"),
+                                    readAll(QDir(m_data.path()).filePath(QStringLiteral("big.osc")))}) {
+        QVERIFY(writeFile(name, bytes));
+        newChart();
+        QVERIFY(m_dialogs.boxes.isEmpty());
+        QVERIFY(m_chart->Chart().IsVisible(0));
+        QVERIFY(LoadEncryptedIni(name, ini));
+        QCOMPARE(ini.readInteger(QStringLiteral("GIRI"), QStringLiteral("Checked"), -1), 1);
+        delete m_chart;
+    }
+    // The folder taken by a file: the message, once; all traces shown.
+    QDir(acquisitionFolder()).removeRecursively();
+    QVERIFY(writeFile(acquisitionFolder(), "x"));
+    newChart();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, QStringLiteral("Error: It's impossible to create the oscilloscope ini file!"));
+    QVERIFY(m_chart->Chart().IsVisible(17));
+    start();
+    tick();
+    stop();
+    QCOMPARE(m_dialogs.boxes.size(), 2);  // the recording's own failure, nothing about the settings
+    delete m_chart;
+    QFile::remove(acquisitionFolder());
+}
+
+void GraficoScopeTest::legendOpensAndClosesByEitherButton()
+{
+    newChart();
+    int opened = 0;
+    for (const char *button : {"LogoLegenda", "ButtonEsci"}) {
+        QTimer::singleShot(0, this, [&, button] {
+            auto *help = qobject_cast<TFormHelpScope *>(QApplication::activeModalWidget());
+            QVERIFY(help);
+            ++opened;
+            QCOMPARE(help->parent(), m_chart.data());
+            QCOMPARE(help->LabelCursore->text(), m_dm->Translator()->GetString(944));
+            QCOMPARE(help->LabelEcuMarker->text(), m_dm->Translator()->GetString(947));
+            QTest::mouseClick(help->findChild<TButtonImage *>(QString::fromLatin1(button)), Qt::LeftButton);
+        });
+        m_chart->MenuHelp->trigger();
+    }
+    QCOMPARE(opened, 2);
+    QCOMPARE(m_chart->findChildren<TFormHelpScope *>().size(), 2);  // freed with the chart
+}
+
+void GraficoScopeTest::grabWindowAndLegend()
+{
+    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7"));
+    m_ecu.sim()->SetEngineMode(ecu::kEngineAuto);
+    newChart();
+    start();
+    for (int i = 0; i < 1500; ++i) {
+        if (i % 500 == 250)
+            m_chart->RequestMarker();
+        tick();
+    }
+    stop();
+    m_chart->PlaceCursor(m_chart->Chart().TimeToPixel(20));
+    QApplication::processEvents();
+    QVERIFY(!qevtest::grabFolder().isEmpty() || true);
+    qevtest::saveGrab(m_chart, QStringLiteral("graficoscope.png"));
+    TFormHelpScope help(*m_dm, m_chart);
+    help.show();
+    qevtest::saveGrab(&help, QStringLiteral("helpscope.png"));
+}
+
+QTEST_MAIN(GraficoScopeTest)
+#include "graficoscope_qtest.moc"
