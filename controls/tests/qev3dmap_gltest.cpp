@@ -2,7 +2,7 @@
 // drawn, and the keys and the edit panel change the map's cells.
 //
 // Runs only on an X display (QOpenGLWidget does not run on the offscreen
-// platform): ctest starts it under xvfb-run; without a display it reports
+// platform): ctest starts it on a private Xvfb server; without a display it reports
 // itself skipped (exit code 77).
 #include <QApplication>
 #include <QColor>
@@ -232,7 +232,7 @@ int main(int argc, char **argv)
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (qEnvironmentVariableIsEmpty("DISPLAY") || (!platform.isEmpty() && !platform.startsWith("xcb"))) {
-        std::puts("SKIP qev3dmap_gltest: the 3D map view needs an X display with GL; run it under xvfb-run");
+        std::puts("SKIP qev3dmap_gltest: the 3D map view needs an X display with GL; run it under Xvfb");
         return 77;
     }
     QApplication app(argc, argv);
