@@ -351,11 +351,16 @@ void TFormMain::ActionConnettiExecute()
         TTransferEngine engine(m_dm);
         if (!engine.TransferConfiguration(kOpsWriteEcuClearFirstStart, QString(), 0, kAllGroups, true))
             ShowCodedError(noEcu);
+        else
+            m_dm.ClearModified();  // the ECU holds what the screen shows
     } else {
         wait->Label->setText(MainTexts.Text(45));
         wait->repaint();
         TTransferEngine engine(m_dm);
-        engine.TransferConfiguration(kOpsReadEcu, QString(), 0, kAllGroups, true);
+        // The configuration just read is the ECU's own: nothing to save
+        // until the user changes something.
+        if (engine.TransferConfiguration(kOpsReadEcu, QString(), 0, kAllGroups, true))
+            m_dm.ClearModified();
     }
     // 13. Ending.
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
@@ -372,6 +377,7 @@ void TFormMain::ActionConnettiExecute()
 
 void TFormMain::ActionDisconnettiExecute()
 {
+    m_dm.ForgetLink();  // the user ended it: the supervision does not connect again
     if (ecu::EcuLink *link = Link())
         link->Disconnect();
     // The running-hour counters leave the image; this is no edit of the configuration.
