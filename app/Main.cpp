@@ -567,11 +567,24 @@ void TFormMain::ApplyZoom()
     LayoutStatusBar();
     if (zoom == 100)
         return;
-    ChangeScale(centralWidget(), zoom, 100);
-    QFont f = MainMenu->font();
-    f.setPixelSize(std::max(1, f.pixelSize() * zoom / 100));
-    MainMenu->setFont(f);
+    ScaleContents(zoom);
     resize(width() * zoom / 100, height() * zoom / 100);
+}
+
+void TFormMain::ScaleContents(int zoom)
+{
+    if (zoom == m_shownZoom || zoom <= 0)
+        return;
+    ChangeScale(centralWidget(), zoom, m_shownZoom);
+    // The menu bar's font from its designed size, so that steps do not drift.
+    QFont f = MainMenu->font();
+    if (m_designMenuPixels == 0)
+        m_designMenuPixels = f.pixelSize();
+    if (m_designMenuPixels > 0) {
+        f.setPixelSize(std::max(1, m_designMenuPixels * zoom / 100));
+        MainMenu->setFont(f);
+    }
+    m_shownZoom = zoom;
     PanelScroll->move(PanelScroll->x(), ButtonTermina->y() + PanelScroll->height());
 }
 

@@ -292,6 +292,11 @@ private:
     void BuildMenus();
     void ApplySkin();
     void ApplyZoom();
+    // Scales the window's contents (controls, fonts, menu bar) from the zoom
+    // they show to `zoom` percent of the design.
+    void ScaleContents(int zoom);
+    int m_shownZoom = 100;
+    int m_designMenuPixels = 0;
     void PlaceWindow();
     void LayoutStatusBar();
     void SetEcuPanel(bool connected);

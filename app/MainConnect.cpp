@@ -340,11 +340,16 @@ void TFormMain::ActionConnettiExecute()
         TTransferEngine engine(m_dm);
         if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true))
             ShowCodedError(noEcu);
+        else
+            m_dm.ClearModified();  // the ECU holds what the screen shows
     } else {
         wait->Label->setText(MainTexts.Text(45));
         wait->repaint();
         TTransferEngine engine(m_dm);
-        engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true);
+        // The configuration just read is the ECU's own: nothing to save
+        // until the user changes something.
+        if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+            m_dm.ClearModified();
     }
     // Ending.
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
@@ -361,6 +366,7 @@ void TFormMain::ActionConnettiExecute()
 
 void TFormMain::ActionDisconnettiExecute()
 {
+    m_dm.ForgetLink();  // the user ended it: the supervision does not connect again
     if (ecu::EcuLink *link = Link())
         link->Disconnect();
     // The running-hour counters leave the image; this is no edit of the configuration.

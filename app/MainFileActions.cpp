@@ -42,8 +42,11 @@ void TFormMain::ActionFileEhcfExecute()
 {
     const QString proposed =
         DataFolder + QLatin1Char('/') + qev::fromWindows1252(m_dm.GetConfigurationName()) + QStringLiteral(".ehcf");
-    const QString file = m_dialogs->saveFileName(m_dm.Translator()->GetString(491), proposed,
-                                                 QStringLiteral("File di configurazione ehcf (*.ehcf)"));
+    QString kind = m_dm.Translator()->GetString(1185);
+    if (kind.isEmpty())
+        kind = QStringLiteral("File di configurazione ehcf");
+    const QString file =
+        m_dialogs->saveFileName(m_dm.Translator()->GetString(491), proposed, kind + QStringLiteral(" (*.ehcf)"));
     if (file.isEmpty())
         return;
     m_dialogs->setBusyCursor(true);

@@ -345,17 +345,18 @@ void TFormMain::MenuCodiciDiagnosiClick()
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("UseDtcNotation"), on ? 1 : 0);
 }
 
+// Every zoom step scales the window's contents at once, with its frame.
 void TFormMain::MenuZoomDefaultClick()
 {
     m_dm.QevRegistryData()->SetInteger(kZoom, 100);
-    ShowMessage(QStringLiteral("Per rendere effettivo il ripristino effettuato è necessario \nchiudere e riavviare il "
-                               "programma."),
-                windowTitle(), int(qev::MsgIcon::Information), qev::BtnOk);
+    ScaleContents(100);
+    resize(DesignWidth, DesignHeight);
 }
 
 void TFormMain::MenuZoomInClick()
 {
     const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) + 1);
+    ScaleContents(zoom);
     resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
     m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
 }
@@ -363,6 +364,7 @@ void TFormMain::MenuZoomInClick()
 void TFormMain::MenuZoomOutClick()
 {
     const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) - 1);
+    ScaleContents(zoom);
     resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
     m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
 }

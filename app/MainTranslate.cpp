@@ -5,6 +5,7 @@
 
 #include "ButtonImage.h"
 #include "EditionFeatures.h"
+#include "ButtonTexts.h"
 #include "Main.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -23,6 +24,9 @@ void TFormMain::TranslateAll()
 {
     TTranslator *tr = m_dm.Translator();
     auto t = [tr](int id) { return tr->GetString(id, 0); };
+    // 0. The message boxes' buttons speak the language too (from now on).
+    if (!findChild<TButtonTexts *>(QString(), Qt::FindDirectChildrenOnly))
+        new TButtonTexts(tr, this);
 
     // Picture buttons.
     ButtonConfig->SetCaption(t(3));
@@ -61,6 +65,12 @@ void TFormMain::TranslateAll()
     MenuUMPsi->setText(t(1037));
     MenuUMCelsius->setText(t(1038));
     MenuUMFahrenheit->setText(t(1039));
+    // The settings menu's information items (their values are the program's).
+    const std::pair<QMenu *, int> infoMenus[] = {{MenuFirmware, 1180},     {MenuSoftware, 1181}, {MenuUltimoScarico, 1182},
+                                                 {MenuSN, 1183},           {MenuPc, 1186},       {MenuCripto, 1187}};
+    for (const auto &[menu, id] : infoMenus)
+        if (const QString caption = t(id); menu && !caption.isEmpty())
+            menu->setTitle(caption);
 
     // Actions (their menu items follow them); label and dialog titles.
     ActionApri->setText(t(19));
@@ -69,6 +79,8 @@ void TFormMain::TranslateAll()
     ActionConnetti->setText(t(22));
     ActionDisconnetti->setText(t(23));
     ActionResetCentralina->setText(t(24));
+    if (const QString ehcf = t(1184); !ehcf.isEmpty())
+        ActionFileEhcf->setText(ehcf);
     LabelEsclusioneInjGas->setText(t(601));
 
     // MainTexts.

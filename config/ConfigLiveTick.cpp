@@ -87,7 +87,7 @@ void TFormConfig::ShowLinkState(bool up)
         if (TQevSerialData::IsPacketData(l->Value()))
             l->SetForceFixedText(!up);
     // Said once, when a link the program wanted is lost (not when offline).
-    if (!up && m_dm.KeepsLink()) {
+    if (!up && m_dm.LinkLost()) {
         const QString text = m_dm.MessDllErrReply.isEmpty() ? QStringLiteral("No reply from the ECU")
                                                             : m_dm.MessDllErrReply + QStringLiteral(" 2.");
         Dialogs().messageBox(text, windowTitle(), qev::MsgIcon::Error, qev::BtnOk);

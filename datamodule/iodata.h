@@ -171,11 +171,11 @@ public:
     bool IsTimerIOEnabled() const { return m_timerIOEnabled; }
     bool IsTimerIOActive() const;
     bool ReconnectEcu(int timeoutMs);
-    // The link was up at a poll and nobody ended it: when it is lost, every
+    // A poll or a live read found the link lost (nobody ended it): every
     // supervision tick tries once to connect again, until the ECU answers.
-    bool KeepsLink() const { return m_keepLink; }
-    // The user ended the link (or another ECU answered): no reconnection.
-    void ForgetLink() { m_keepLink = false; }
+    bool LinkLost() const { return m_linkLost; }
+    // The user ended the link: no reconnection.
+    void ForgetLink() { m_linkLost = false; }
     bool WaitEcuReady(int timeoutMs);
     bool IdentifyEcu();
     void SetOfflineIdentity(int modelCode);
@@ -413,7 +413,7 @@ private:
     std::array<int32_t, IdentificationBlockSize> m_prevIdBlock{};
     bool m_timerIOEnabled = false;
     bool m_inTimerIO = false;
-    bool m_keepLink = false;  // the program wants the link up (see KeepsLink)
+    bool m_linkLost = false;  // see LinkLost
     bool m_inTimerRefresh = false;
 
     std::array<uint8_t, 4 + LivePacketDataSize> m_liveRecord{};

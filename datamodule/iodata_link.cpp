@@ -91,7 +91,7 @@ bool TStreamDati::RegainLink(ecu::EcuLink *link, bool identificationBlock)
 
 void TStreamDati::DropLink(ecu::EcuLink *link)
 {
-    m_keepLink = false;
+    m_linkLost = false;
     link->Disconnect();
     ShowMessage(MessDllErrReply + QStringLiteral(" 2."), qev::MsgIcon::Information);
     PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
@@ -104,13 +104,14 @@ void TStreamDati::PollLink()
         return;
     if (!link->IsConnected()) {
         m_pollBuffer.fill(0);
-        // A link lost while the program wanted it: one quick attempt a tick,
-        // until the ECU answers again (the link object reports it up).
-        if (m_keepLink && link->Connect())
+        // A lost link: one quick attempt a tick, until the ECU answers again
+        // (the link object reports it up).
+        if (m_linkLost && link->Connect()) {
+            m_linkLost = false;
             qCInfo(lcLink) << "link regained";
+        }
         return;
     }
-    m_keepLink = true;
     const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
     auto block = ImageSlot(0);
     if (idBlock)
@@ -118,6 +119,7 @@ void TStreamDati::PollLink()
 
     if (!ReadPoll(link, idBlock) && !RegainLink(link, idBlock)) {
         qCWarning(lcLink) << "link lost and not regained";
+        m_linkLost = true;
         ShowMessage(MessDllErrReply + QStringLiteral(" 2."), qev::MsgIcon::Error);
         PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
         return;

@@ -55,13 +55,15 @@ bool TStreamDati::ReadLivePacket()
     ecu::EcuLink *link = Link();
     if (!link || !link->IsConnected())
         return false;
-    m_keepLink = true;
     TConnectionLock lock(m_connection);
     // The whole data area every time: a short reply must not shrink later reads.
     int32_t length = LivePacketDataSize;
     const bool ok = link->ReadPacket(int32_t(LivePacketDescriptor), m_liveRecord.data() + 4, &length);
-    if (!ok)
+    if (!ok) {
+        if (!link->IsConnected())
+            m_linkLost = true;  // lost during the read: the supervision connects again
         return false;
+    }
     const int32_t count = std::clamp<int32_t>(length, 0, LivePacketDataSize);
     std::memcpy(m_liveRecord.data(), &count, sizeof count);
     for (TQevPacketData *item : std::as_const(m_liveItems))

@@ -99,6 +99,7 @@ private slots:
     void saveQuestion();
     void editionRoads_data();
     void editionRoads();
+    void plainConnectLeavesNothingToSave();
 
 private:
     void runConnect();
@@ -484,6 +485,25 @@ void ConnectTest::saveQuestion()
     QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("ComPort")) == 3, connects);
     if (!connects)
         QVERIFY(m_dm->IsModified());
+}
+
+// Right after connecting, quitting or connecting again asks nothing: the
+// configuration in memory is the ECU's own.
+void ConnectTest::plainConnectLeavesNothingToSave()
+{
+    m_dm->SetModified();  // e.g. a default loaded at start-up
+    m_dialogs.queue(qev::BtnNo);
+    m_dm->SetTimerIOEnabled(true);
+    m_main->ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_dm->QevConnection()->Link()->IsConnected());
+    QVERIFY(!m_dm->IsModified());
+    m_dialogs.boxes.clear();
+    QVERIFY(m_main->FormCloseQuery());
+    m_main->ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    for (const auto &b : m_dialogs.boxes)
+        QVERIFY2(b.text != m_main->MainTexts.Text(51), "the save question was asked");
 }
 
 QTEST_MAIN(ConnectTest)

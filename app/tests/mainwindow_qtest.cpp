@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
@@ -66,6 +68,8 @@ private slots:
     void diagnosisScreenOpensAndCloses();
     void liveViewOpensAndCloses();
     void chartReferenceDrivesTrayIconMarkersAndLanguage();
+    void messageBoxButtonsSpeakTheLanguage();
+    void settingsItemsInEnglish();
 
 private:
     qevtest::MainWindowFixture<> m_fx;
@@ -269,9 +273,20 @@ void MainWindowTest::zoomIsClamped()
     for (int none : {0, -5})
         QCOMPARE(TFormMain::ClampZoom(none), 100);  // the default look, as on the configuration screen
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
+    const QRect button = m_main->ButtonConfig->geometry();
     m_main->MenuZoomIn->trigger();
     QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 101);
     QCOMPARE(m_main->size(), QSize(1034, 752));
+    // The contents grow with the frame, at once: ten steps make them 110 %.
+    for (int i = 0; i < 9; ++i)
+        m_main->MenuZoomIn->trigger();
+    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 110);
+    QVERIFY2(std::abs(m_main->ButtonConfig->width() - button.width() * 110 / 100) <= 5,
+             qPrintable(QString::number(m_main->ButtonConfig->width())));
+    QVERIFY(std::abs(m_main->ButtonConfig->x() - button.x() * 110 / 100) <= 5);
+    m_main->MenuZoomDefault->trigger();  // back to the design, at once too
+    QCOMPARE(m_main->size(), QSize(1024, 745));
+    QVERIFY(std::abs(m_main->ButtonConfig->width() - button.width()) <= 5);
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 200);
     m_main->MenuZoomIn->trigger();
     QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 200);
@@ -372,6 +387,51 @@ void MainWindowTest::storedLanguageOutsideTheMenuFallsBack()
     QCOMPARE(m_dm->Translator()->Language(), expected);
     QVERIFY(other.MenuSelLingua->actions().at(expected)->isChecked());
     QCOMPARE(other.MenuSelLingua->title(), m_dm->Translator()->GetString(TFormMain::TextLanguageMenu));
+}
+
+// The buttons of a message box take the language chosen in the menu.
+void MainWindowTest::messageBoxButtonsSpeakTheLanguage()
+{
+    const struct {
+        const char *language, *yes, *no, *cancel;
+    } expected[] = {{"Italiano", "&S\u00EC", "&No", "Annulla"}, {"English", "&Yes", "&No", "Cancel"}};
+    int checked = 0;
+    for (QAction *language : m_main->MenuSelLingua->actions()) {
+        m_main->LanguageItemClick(language);
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const QString name = language->text().remove(QLatin1Char('&'));
+        for (const auto &e : expected) {
+            if (name != QLatin1String(e.language))
+                continue;
+            ++checked;
+            QCOMPARE(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(e.yes));
+            QCOMPARE(box.button(QMessageBox::No)->text(), QString::fromUtf8(e.no));
+            QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(e.cancel));
+        }
+    }
+    QCOMPARE(checked, 2);
+}
+
+// In English the settings menu's information items, the ehcf item and its
+// file filter are English too.
+void MainWindowTest::settingsItemsInEnglish()
+{
+    QAction *english = nullptr;
+    for (QAction *language : m_main->MenuSelLingua->actions())
+        if (language->text().remove(QLatin1Char('&')) == QLatin1String("English"))
+            english = language;
+    QVERIFY(english);
+    m_main->LanguageItemClick(english);
+    QCOMPARE(m_main->MenuFirmware->title(), QStringLiteral("Firmware version"));
+    QCOMPARE(m_main->MenuSoftware->title(), QStringLiteral("Software version"));
+    QCOMPARE(m_main->MenuUltimoScarico->title(), QStringLiteral("Date of last download"));
+    QCOMPARE(m_main->MenuSN->title(), QStringLiteral("SN"));
+    QCOMPARE(m_main->ActionFileEhcf->text(), QStringLiteral("Save configuration to ehcf file..."));
+    m_main->ActionFileEhcf->trigger();  // the scripted dialog answers "cancelled"
+    QCOMPARE(m_dialogs.lastFilter.section(QLatin1Char('|'), 0, 0).trimmed(),
+             QStringLiteral("ehcf configuration file (*.ehcf)"));
+    m_main->LanguageItemClick(m_main->MenuSelLingua->actions().first());
 }
 
 // Every caption of the main window and its menu bar, its About box, the user

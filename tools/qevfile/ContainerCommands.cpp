@@ -24,6 +24,14 @@ bool decrypt(const QStringList &args, QString *error)
     return writeWholeFile(args[1], payload, error);
 }
 
-const TQevFileCommandRegistrar registrar({{"encrypt", "IN OUT", 2, encrypt}, {"decrypt", "IN OUT", 2, decrypt}});
+const TQevFileCommandRegistrar registrar(
+    {{"encrypt", "IN OUT", 2, encrypt,
+      "Encrypts a file into the program's encrypted container.\n"
+      "IN   the plain file to encrypt\n"
+      "OUT  the container to write"},
+     {"decrypt", "IN OUT", 2, decrypt,
+      "Opens an encrypted container and writes what it holds.\n"
+      "IN   the encrypted container\n"
+      "OUT  the plain file to write"}});
 
 }  // namespace

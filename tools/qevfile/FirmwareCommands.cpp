@@ -60,6 +60,13 @@ bool firmware(const QStringList &args, QString *error)
     return writeWholeFile(args[4], EncryptContainer(BuildFirmwarePayload(build)), error);
 }
 
-const TQevFileCommandRegistrar registrar({{"firmware", "MODEL VERSION HWMASK MINPC OUT", 5, firmware}});
+const TQevFileCommandRegistrar registrar(
+    {{"firmware", "MODEL VERSION HWMASK MINPC OUT", 5, firmware,
+      "Builds a firmware file that the simulated ECU takes for reprogramming.\n"
+      "MODEL    ECU model code, 0..255 (e.g. 55)\n"
+      "VERSION  firmware version, major.minor (e.g. 4.12)\n"
+      "HWMASK   hardware mask, 0..255 (a number, 0x.. for hexadecimal)\n"
+      "MINPC    oldest PC program that may load it, major.minor (e.g. 6.3)\n"
+      "OUT      the firmware file to write (an encrypted container)"}});
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The commands of qevfile. Each source file of tools/qevfile registers its
 // own commands with one line at namespace scope:
 //
-//   static const TQevFileCommandRegistrar registrar({{"name", "IN OUT", 2, runName}, ...});
+//   static const TQevFileCommandRegistrar registrar({{"name", "IN OUT", 2, runName, "help"}, ...});
 //
 // A command gets its arguments (after its name, already counted) and answers
 // true, or false with a one-line reason in *error; it must write no output
@@ -17,6 +17,9 @@ struct TQevFileCommand {
     const char *arguments; // for the usage text
     int argumentCount;
     bool (*run)(const QStringList &args, QString *error);
+    // What the command does and what each argument is, one line each, for
+    // the usage text.
+    const char *help = nullptr;
 };
 
 // Every registered command, in the order of registration.

@@ -62,7 +62,18 @@ bool unscramble(const QStringList &args, QString *error)
     return run(args, &unscrambleText, error);
 }
 
-const TQevFileCommandRegistrar registrar({{"scramble", "KEY|--key-file F IN OUT", 3, scramble},
-                                          {"unscramble", "KEY|--key-file F IN OUT", 3, unscramble}});
+const TQevFileCommandRegistrar registrar(
+    {{"scramble", "KEY|--key-file F IN OUT", 3, scramble,
+      "Scrambles a plain configuration file as the program writes it.\n"
+      "KEY          the scrambling key text; or\n"
+      "--key-file F the key is the first line of file F (keeps it off the command line)\n"
+      "IN           the plain configuration file\n"
+      "OUT          the scrambled file to write"},
+     {"unscramble", "KEY|--key-file F IN OUT", 3, unscramble,
+      "Unscrambles a configuration file into plain text.\n"
+      "KEY          the scrambling key text; or\n"
+      "--key-file F the key is the first line of file F (keeps it off the command line)\n"
+      "IN           the scrambled configuration file\n"
+      "OUT          the plain file to write"}});
 
 }  // namespace

@@ -45,8 +45,13 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage:\n");
-    for (const TQevFileCommand &c : qevFileCommands())
-        std::fprintf(stderr, "  qevfile %s %s\n", c.name, c.arguments);
+    for (const TQevFileCommand &c : qevFileCommands()) {
+        std::fprintf(stderr, "\n  qevfile %s %s\n", c.name, c.arguments);
+        if (c.help)
+            for (const QByteArray &line : QByteArray(c.help).split('\n'))
+                std::fprintf(stderr, "      %s\n", line.constData());
+    }
+    std::fprintf(stderr, "\nExit codes: 0 done, 1 the operation failed, 2 bad command line.\n");
     return 2;
 }
 

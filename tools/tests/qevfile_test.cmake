@@ -42,3 +42,13 @@ endif()
 run(2 decrypt only-one)
 run(2 frobnicate a b)
 run(2)
+# Without arguments it explains every argument of every command.
+execute_process(COMMAND ${QEVFILE} RESULT_VARIABLE rc ERROR_VARIABLE usage OUTPUT_QUIET)
+foreach(expected "qevfile encrypt IN OUT" "qevfile scramble KEY|--key-file F IN OUT" "MODEL    ECU model code"
+                 "HWMASK   hardware mask" "MINPC    oldest PC program" "--key-file F the key is the first line"
+                 "IN   the encrypted container")
+  string(FIND "${usage}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the usage text lacks \"${expected}\":\n${usage}")
+  endif()
+endforeach()
