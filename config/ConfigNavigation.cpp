@@ -90,7 +90,7 @@ void TFormConfig::buildPageTabs()
     PageScrollBox->setObjectName(QStringLiteral("PageScrollBox"));
     PageScrollBox->setFrameShape(QFrame::NoFrame);
     PageScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PageScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PageScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PageScrollBox->setGeometry(area);
     PageScrollBox->setWidget(PageControl);
     PageControl->move(0, 0);
@@ -249,6 +249,10 @@ void TFormConfig::connectPageHandlers()
 
     // The wheel over any control of the screen comes here first.
     qApp->installEventFilter(this);
+
+    // The pages' own handlers.
+    for (TConfigPageBase *page : m_pages)
+        page->ConnectHandlers();
 }
 
 // ---- the edit protocol -------------------------------------------------------

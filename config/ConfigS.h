@@ -582,6 +582,10 @@ public:
     std::vector<double> PressCollLimits;
     std::vector<double> SplitFuelLimits;
 
+    // The live lambda labels of the status bar and the bank-2 corrector edits
+    // for one or two probes (ConfigSecondProbe.cpp).
+    void UpdateSecondProbeControls();
+
     // A component of the screen by its design name; a name that names none
     // (or one of another kind) is reported in the screen's log category.
     template <class T = QWidget>

@@ -129,6 +129,14 @@ void TNumericEdit::SetLimit(int index, double x)
         m_min = x;
 }
 
+void TNumericEdit::SetLimits(double minValue, double maxValue)
+{
+    if (minValue > maxValue)
+        return;
+    m_min = minValue;
+    m_max = maxValue;
+}
+
 // ---- keys and focus ----
 
 void TNumericEdit::validateAndShow()

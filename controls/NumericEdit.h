@@ -54,6 +54,10 @@ public:
     void SetLimit(int index, double x);
     double MaxValue() const { return m_max; }
     double MinValue() const { return m_min; }
+    // Both limits as a pair: the new range replaces the old whatever their
+    // order (one limit at a time would ignore a minimum above the old
+    // maximum). A minimum above the maximum is ignored.
+    void SetLimits(double minValue, double maxValue);
     void SetMaxValue(double x) { SetLimit(1, x); }
     void SetMinValue(double x) { SetLimit(2, x); }
 

@@ -35,6 +35,9 @@ public:
     // controls from the data module. The screen's show runs it for the
     // active page; the page control runs it whenever the page becomes active.
     virtual void TabShow() {}
+    // Hooks the page's handlers to its controls (and to its twins on other
+    // pages); the screen calls it once every page exists.
+    virtual void ConnectHandlers() {}
     // The bound numeric edits of this page, in the binding table's order.
     const QList<TNumericEdit *> &BoundEdits() const { return m_boundEdits; }
 

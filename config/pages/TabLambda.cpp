@@ -2,7 +2,17 @@
 
 #include <QLabel>
 
+#include <QAbstractButton>
+#include <QSignalBlocker>
+#include <cmath>
+
+#include "ConfigS.h"
 #include "KeyComboBox.h"
+#include "QevCheckBox.h"
+#include "TabBenzina.h"
+#include "TabEmissioni.h"
+#include "TabSensore.h"
+#include "iodata.h"
 #include "NumericEdit.h"
 #include "PageKit.h"
 #include "PanelImage.h"
@@ -73,4 +83,123 @@ TTabLambda::TTabLambda(TFormConfig &form, QWidget *parent)
     PanelLambdaParam->hide();
 }
 
-void TTabLambda::TabShow() {}
+void TTabLambda::TabShow()
+{
+    TStreamDati &dm = Form().DataModule();
+    const QSignalBlocker kind(ComboTipoLambda), banks(ComboNumeroSonde), probe1(ComboSonda1), probe2(ComboSonda2);
+    // 1.
+    ComboTipoLambda->setCurrentIndex(int(std::lround(dm.GetParamValue(4))));
+    ComboNumeroSonde->setCurrentIndex(dm.GetLambdaProbeCount() - 1);
+    // 2.
+    EditRitardoLbd->SetIntValue(int(std::lround(dm.GetParamValue(6))));
+    const struct {
+        TNumericEdit *edit;
+        int param;
+    } references[] = {{EditRifLambda, 5}, {EditRifSupFredda, 8}, {EditRifInfFredda, 9}, {EditRifSupCalda, 10},
+                      {EditRifInfCalda, 11}};
+    for (const auto &r : references)
+        r.edit->SetValue(dm.GetParamValue(r.param));
+    EditSondaFredda->SetIntValue(int(std::lround(dm.GetParamValue(7))));
+    // 3.
+    for (QWidget *w : std::initializer_list<QWidget *>{ComboSonda1, ComboSonda2, LabelTipoSonda1, LabelTipoSonda2})
+        w->setVisible(true);
+    ComboSonda1->setCurrentIndex(dm.GetLambdaProbeType(1));
+    ComboSonda2->setCurrentIndex(dm.GetLambdaProbeType(2));
+}
+
+void TTabLambda::ConnectHandlers()
+{
+    auto closedEnter = [](QObject *sender, QChar key) {
+        auto *c = qobject_cast<TKeyComboBox *>(sender);
+        return c && key.unicode() == 13 && !c->DroppedDown() ? c : nullptr;
+    };
+    ComboTipoLambda->OnKeyPress = [this, closedEnter](QObject *s, QChar &k) {
+        if (closedEnter(s, k))
+            ComboTipoLambdaKeyPress();
+    };
+    for (TKeyComboBox *c : {ComboSonda1, ComboSonda2}) {
+        c->OnKeyPress = [this, c](QObject *, QChar &k) {
+            if (k.unicode() == 13)
+                ComboSonda1KeyPress(c);
+        };
+    }
+    TTabSensore *sensors = Form().TabSensore;
+    for (TKeyComboBox *c : {ComboNumeroSonde, sensors->ComboNumeroSondeKX46}) {
+        if (!c)
+            continue;
+        c->OnKeyPress = [this, closedEnter](QObject *s, QChar &k) {
+            if (TKeyComboBox *combo = closedEnter(s, k))
+                ComboNumeroSondeKeyPress(combo);
+        };
+    }
+    for (TNumericEdit *e : {EditCorrBancata2, sensors->EditCorrBancata2KX46}) {
+        if (!e)
+            continue;
+        e->OnKeyPress = [this, e](QObject *, QChar &k) {
+            if (k.unicode() == 13)
+                EditCorrBancata2KeyPress(e);
+        };
+    }
+}
+
+void TTabLambda::ComboTipoLambdaKeyPress()
+{
+    const int kind = ComboTipoLambda->currentIndex();
+    if (kind < 0)
+        return;  // no choice: nothing written, no restart
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    dm.SetParamValue(4, kind);
+    form.LambdaThresholdsPending = true;
+    form.LambdaThresholdsTicks = 0;
+    // Stale until the next live tick shows the kind's defaults.
+    for (TNumericEdit *e : {EditRifLambda, EditRifSupFredda, EditRifInfFredda, EditRifSupCalda, EditRifInfCalda,
+                            form.TabEmissioni->EditLambdaOffset, form.TabEmissioni->EditLivEmulAlto,
+                            form.TabEmissioni->EditLivEmulBasso}) {
+        if (!e)
+            continue;
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, StaleColour);
+        e->setPalette(pal);
+    }
+    dm.ApplyLambdaTypeMapDefaults();
+    dm.ResetEcu();
+}
+
+void TTabLambda::ComboSonda1KeyPress(TKeyComboBox *sender)
+{
+    const int kind = sender->currentIndex();
+    if (kind < 0)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const int probe = sender == ComboSonda2 ? 2 : 1;
+    dm.SetLambdaProbeType(probe, kind);
+    {
+        const QSignalBlocker quiet(sender);
+        sender->setCurrentIndex(dm.GetLambdaProbeType(probe));  // a refused write shows the stored kind
+    }
+    Form().UpdateSecondProbeControls();
+    dm.ResetEcu();
+}
+
+void TTabLambda::ComboNumeroSondeKeyPress(TKeyComboBox *sender)
+{
+    const int index = sender->currentIndex();
+    if (index < 0)
+        return;
+    TFormConfig &form = Form();
+    form.DataModule().SetLambdaProbeCount(index + 1);
+    form.UpdateSecondProbeControls();
+    // A change of banks switches the advanced injection sequence off.
+    if (QAbstractButton *advanced = form.TabBenzina->CheckModificaSequenza; advanced && advanced->isChecked())
+        advanced->click();
+}
+
+void TTabLambda::EditCorrBancata2KeyPress(TNumericEdit *sender)
+{
+    TStreamDati &dm = Form().DataModule();
+    const int v = sender->GetIntValue();
+    for (int i = 0; i < 12; ++i)
+        dm.SetParamElement(158, i, v);
+    sender->SetIntValue(int(std::lround(dm.GetParamElement(158, 0))));
+}

@@ -3,6 +3,8 @@
 // second bank's corrector, and the probe references (shown by the layout).
 #pragma once
 
+#include <QColor>
+
 #include "ConfigPageBase.h"
 
 class QLabel;
@@ -17,6 +19,23 @@ public:
 
     // TabLambdaShow
     void TabShow() override;
+
+    // The look of an edit whose value is stale (a new probe kind's defaults
+    // not read back yet).
+    static inline const QColor StaleColour = QColor(0xE3, 0xE3, 0xE3);
+    void ConnectHandlers() override;
+
+    // Enter on the probe-kind list: the kind written, the references greyed
+    // until the next live tick shows the kind's defaults, the map defaults
+    // of the kind, an ECU restart.
+    void ComboTipoLambdaKeyPress();
+    // Enter on ComboSonda1 or ComboSonda2 (also with the list open).
+    void ComboSonda1KeyPress(TKeyComboBox *sender);
+    // Enter on ComboNumeroSonde, or on the SENSORI page's twin.
+    void ComboNumeroSondeKeyPress(TKeyComboBox *sender);
+    // Enter in EditCorrBancata2, or in the SENSORI page's twin: the value to
+    // all twelve elements of the corrector.
+    void EditCorrBancata2KeyPress(TNumericEdit *sender);
 
     TPanelImage *PanelLambdaType = nullptr;
     TPanelImage *PanelBancate = nullptr;

@@ -18,6 +18,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "PageTestFixture.h"
 #include "FakeScopeChart.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
@@ -37,53 +38,7 @@
 #include "TabTemp.h"
 #include "iodata.h"
 
-namespace {
-
-class TTestDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-    bool scopeOff = false;
-
-protected:
-    bool IsEditionFeatureEnabled(uint32_t mask) const override
-    {
-        if (scopeOff && mask == ScopeFeatureMask)
-            return true;
-        return TStreamDati::IsEditionFeatureEnabled(mask);
-    }
-};
-
-// Message boxes answered from a script; the hourglass counted.
-class TCountingDialogs : public qev::ScriptedDialogs {
-public:
-    void setBusyCursor(bool busy) override
-    {
-        if (busy)
-            ++busyCount;
-        ScriptedDialogs::setBusyCursor(busy);
-    }
-    int busyCount = 0;
-};
-
-void click(QWidget *w, QPoint at = QPoint())
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
-}
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget *w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClick(w, k, mods);
-}
-void type(const QString &text)
-{
-    QWidget *w = QApplication::focusWidget();
-    QVERIFY(w);
-    QTest::keyClicks(w, text);
-}
-
-}  // namespace
+using namespace pagetest;
 
 class PageHandlersTest : public QObject {
     Q_OBJECT
@@ -151,6 +106,12 @@ void PageHandlersTest::openScreen()
 {
     m_form->resize(1024, 745);
     m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The offscreen screen is smaller than 1024 x 745, on which the showing
+    // maximises the screen: back to the design's size.
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(1024, 745);
+    QCoreApplication::processEvents();
     QApplication::setActiveWindow(m_form.get());
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->TimerDati->stop();  // the tests tick by hand

@@ -1,0 +1,203 @@
+// The LAMBDA page against the simulated ECU, driven with the mouse and keys:
+// the probe kind greys the references until the next live tick shows its
+// defaults, the probe inputs, the banks (and the SENSORI page's twins), the
+// bank-2 corrector; the limits of an edit set as a pair.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "ConfigS.h"
+#include "EditionFixture.h"
+#include "Grab.h"
+#include "KeyComboBox.h"
+#include "LibraryLoader.h"
+#include "NumberFormat.h"
+#include "NumericEdit.h"
+#include "PageTestFixture.h"
+#include "Personalisation.h"
+#include "QevCheckBox.h"
+#include "QevConnection.h"
+#include "SimulatedEcu.h"
+#include "TabBenzina.h"
+#include "TabLambda.h"
+#include "TabSensore.h"
+
+using namespace pagetest;
+
+class TabLambdaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void showReadsTheImage();
+    void kindChangeGreysUntilTheNextTick();
+    void noChoiceWritesNothing();
+    void banksSwitchTheAdvancedSequenceOff();
+    void correctorReachesEveryElementFromEitherEdit();
+    void limitsSetAsAPair();
+
+private:
+    // Chooses item `index` of a list as a person does: a click opens it, the
+    // arrow keys walk to the item, Enter takes it.
+    void choose(TKeyComboBox *combo, int index);
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    TCountingDialogs m_dialogs;
+    QWidget m_main;
+    std::unique_ptr<TTestDataModule> m_dm;
+    std::unique_ptr<TFormConfig> m_form;
+    qevtest::SimulatedEcu m_ecu;
+};
+
+void TabLambdaTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qputenv("HOME", m_settings.path().toUtf8());
+}
+
+void TabLambdaTest::init()
+{
+    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    m_dm->setModel(55);
+    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    m_form->TranslateForm();
+    m_form->resize(1024, 745);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(1024, 745);
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->TimerDati->stop();
+    click(m_form->ButtonLambda);
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Lambda));
+}
+
+void TabLambdaTest::cleanup()
+{
+    m_form.reset();
+    m_ecu.release();
+    m_dm.reset();
+}
+
+void TabLambdaTest::choose(TKeyComboBox *combo, int index)
+{
+    QVERIFY(combo->isVisible() && combo->count() > index);
+    click(combo);
+    QTRY_VERIFY(combo->DroppedDown());
+    QAbstractItemView *list = combo->view();
+    const int from = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
+    if (combo->currentIndex() < 0)
+        QTest::keyClick(list, Qt::Key_Home);
+    for (int i = from; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    for (int i = from; i > index; --i)
+        QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!combo->DroppedDown());
+    QCOMPARE(combo->currentIndex(), index);
+}
+
+void TabLambdaTest::showReadsTheImage()
+{
+    TTabLambda *page = m_form->TabLambda;
+    QCOMPARE(page->ComboTipoLambda->currentIndex(), int(std::lround(m_dm->GetParamValue(4))));
+    QCOMPARE(page->ComboNumeroSonde->currentIndex(), m_dm->GetLambdaProbeCount() - 1);
+    QCOMPARE(page->ComboSonda1->currentIndex(), m_dm->GetLambdaProbeType(1));
+    QCOMPARE(page->ComboSonda2->currentIndex(), m_dm->GetLambdaProbeType(2));
+    QCOMPARE(page->EditRifLambda->HeldValue(), page->EditRifLambda->GetValue());
+    QVERIFY(page->ComboSonda2->isVisible() && page->LabelTipoSonda2->isVisible());
+}
+
+void TabLambdaTest::kindChangeGreysUntilTheNextTick()
+{
+    TTabLambda *page = m_form->TabLambda;
+    const int kind = page->ComboTipoLambda->currentIndex() == 1 ? 2 : 1;
+    const int busy = m_dialogs.busyCount;
+    choose(page->ComboTipoLambda, kind);
+    QCOMPARE(int(std::lround(m_dm->GetParamValue(4))), kind);
+    QVERIFY(m_form->LambdaThresholdsPending);
+    QCOMPARE(page->EditRifLambda->palette().color(QPalette::Base), TTabLambda::StaleColour);
+    QVERIFY(m_dialogs.busyCount > busy);  // the ECU restarted
+    qevtest::saveGrab(m_form.get(), QStringLiteral("lambda_kind_changed.png"));
+    // The next tick applies the kind's defaults and shows them.
+    m_form->TimerDatiTimer();
+    QVERIFY(!m_form->LambdaThresholdsPending);
+    QVERIFY(page->EditRifLambda->palette().color(QPalette::Base) != TTabLambda::StaleColour);
+    QCOMPARE(page->EditRifLambda->HeldValue(), page->EditRifLambda->GetValue());
+    QCOMPARE(page->EditRifLambda->HeldValue(), qev::snapToPrecision(m_dm->GetParamValue(5), 0.02));
+}
+
+// A list that shows no item (an ECU value outside the list) writes nothing
+// and restarts nothing when its handler runs.
+void TabLambdaTest::noChoiceWritesNothing()
+{
+    TTabLambda *page = m_form->TabLambda;
+    const int calls = m_ecu.sim()->CallCount(), busy = m_dialogs.busyCount;
+    for (TKeyComboBox *c : {page->ComboTipoLambda, page->ComboSonda1, page->ComboNumeroSonde})
+        c->setCurrentIndex(-1);
+    page->ComboTipoLambdaKeyPress();
+    page->ComboSonda1KeyPress(page->ComboSonda1);
+    page->ComboNumeroSondeKeyPress(page->ComboNumeroSonde);
+    QCOMPARE(m_ecu.sim()->CallCount(), calls);
+    QVERIFY(!m_form->LambdaThresholdsPending);
+    QCOMPARE(m_dialogs.busyCount, busy);
+}
+
+void TabLambdaTest::banksSwitchTheAdvancedSequenceOff()
+{
+    QCheckBox *advanced = m_form->TabBenzina->CheckModificaSequenza;
+    advanced->setChecked(true);  // as the BENZINA page showed it
+    int clicks = 0;
+    connect(advanced, &QCheckBox::clicked, this, [&clicks] { ++clicks; });
+    TTabLambda *page = m_form->TabLambda;
+    const int banks = page->ComboNumeroSonde->currentIndex() == 1 ? 0 : 1;
+    choose(page->ComboNumeroSonde, banks);
+    QCOMPARE(m_dm->GetLambdaProbeCount(), banks + 1);
+    QVERIFY(!advanced->isChecked());
+    QCOMPARE(clicks, 1);  // through its own click handler
+    QCOMPARE(page->LabelCorrBancata2->isVisible(), banks == 1);
+    QCOMPARE(page->EditCorrBancata2->isVisible(), banks == 1);
+}
+
+void TabLambdaTest::correctorReachesEveryElementFromEitherEdit()
+{
+    // Both edits show only with two banks; SENSORI's only on model 93.
+    for (TNumericEdit *e : {m_form->TabSensore->EditCorrBancata2KX46, m_form->TabLambda->EditCorrBancata2}) {
+        const int v = e == m_form->TabLambda->EditCorrBancata2 ? -3 : 7;
+        e->setText(QString::number(v));
+        e->pressEnter();
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(int(std::lround(m_dm->GetParamElement(158, i))), v);
+        QCOMPARE(e->text(), QString::number(v));
+    }
+}
+
+void TabLambdaTest::limitsSetAsAPair()
+{
+    TNumericEdit edit;
+    const QList<QPair<double, double>> pairs = {{0.8, 2.5}, {6.0, 9.0}, {0.5, 7.5}, {0.8, 2.5}, {6.0, 9.0}};
+    for (const auto &[min, max] : pairs) {
+        edit.SetLimits(min, max);
+        QCOMPARE(edit.MinValue(), min);
+        QCOMPARE(edit.MaxValue(), max);
+    }
+    edit.SetLimits(5, 1);  // no range: ignored
+    QCOMPARE(edit.MinValue(), 6.0);
+    QCOMPARE(edit.MaxValue(), 9.0);
+}
+
+QTEST_MAIN(TabLambdaTest)
+#include "tablambda_qtest.moc"
