@@ -1,5 +1,6 @@
 // The main window: construction and look.
 #include "Main.h"
+#include "ScreenWindow.h"
 #include "ScaleControls.h"
 
 #include <algorithm>
@@ -558,7 +559,7 @@ void TFormMain::ApplySkin()
 // A stored zoom of 0 or less is none at all: the default look.
 int TFormMain::ClampZoom(int zoom)
 {
-    return zoom <= 0 ? 100 : std::clamp(zoom, ZoomMin, ZoomMax);
+    return screenwindow::ClampZoom(zoom);
 }
 
 void TFormMain::ApplyZoom()
