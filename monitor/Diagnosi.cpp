@@ -27,17 +27,18 @@
 #include "ScopeChart.h"
 #include "ScreenWindow.h"
 #include "Translator.h"
+#include "ScreenKit.h"
 #include "WinColor.h"
 #include "iodata.h"
 
 namespace {
 
+using namespace screenkit;
+
 // The screen colour of the designed look (0x00BBGGRR).
 constexpr uint32_t kScreenColour = 0x261FE1;
 // The identification block the link poll goes back to on close.
 constexpr uint32_t kIdentificationPoll = 0x14100;
-
-QColor bgr(uint32_t c) { return QColor::fromRgb(qev::winColorToRgb(c)); }
 
 // ---- pictures of the design, drawn here
 
@@ -102,19 +103,6 @@ QPixmap fuelPicture(const QColor &colour, const QString &word, int size)
     return pm;
 }
 
-// One quarter of the level gauge (the reserve red).
-QPixmap quarterPicture(const QColor &colour)
-{
-    QPixmap pm(15, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QPen(colour.darker(140), 1));
-    p.setBrush(colour);
-    p.drawRect(QRect(1, 0, 12, 19));
-    return pm;
-}
-
-// The picture beside the fault list.
 QPixmap diagnosisPicture()
 {
     QPixmap pm(128, 128);
@@ -153,48 +141,7 @@ QPixmap diagnosisPicture()
 // The picture of a button: a rounded bar in the screen colour.
 QPixmap buttonPicture(const QSize &size, bool selected)
 {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor c = bgr(kScreenColour);
-    QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, selected ? c.lighter(125) : c.lighter(110));
-    g.setColorAt(1, selected ? c : c.darker(125));
-    p.setPen(QPen(c.darker(150), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(2.5, 4.5, size.width() - 5, size.height() - 9), 10, 10);
-    return pm;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &r,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
-    l->setAlignment(align);
-    return l;
-}
-
-template <typename T = QLabel>
-T *picture(QWidget *parent, const QString &name, const QPixmap &pm, const QRect &r)
-{
-    auto *l = new T(parent);
-    l->setObjectName(name);
-    l->setPixmap(pm);
-    l->setGeometry(r);
-    l->setScaledContents(true);
-    return l;
-}
-
-TPanelImage *panel(QWidget *parent, const char *name, const QRect &r)
-{
-    auto *p = new TPanelImage(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(r);
-    p->SetColor(Qt::white);
-    return p;
+    return screenkit::buttonPicture(size, bgr(kScreenColour), selected);
 }
 
 QFont titleFont()

@@ -24,6 +24,7 @@
 #include "QevPacketData.h"
 #include "QevRegistryData.h"
 #include "ScopeChart.h"
+#include "ScreenKit.h"
 #include "ScreenWindow.h"
 #include "Translator.h"
 #include "WinColor.h"
@@ -31,9 +32,10 @@
 
 namespace {
 
+using namespace screenkit;
+
 constexpr uint32_t kIdentificationPoll = 0x14100;
 
-QColor bgr(uint32_t c) { return QColor::fromRgb(qev::winColorToRgb(c)); }
 
 QFont tahoma(int px, bool bold = false)
 {
@@ -162,53 +164,6 @@ QPixmap badgePicture(const QColor &colour, const QString &symbol)
     return pm;
 }
 
-QPixmap quarterPicture(const QColor &colour)
-{
-    QPixmap pm(15, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QPen(colour.darker(140), 1));
-    p.setBrush(colour);
-    p.drawRect(QRect(1, 0, 12, 19));
-    return pm;
-}
-
-QPixmap buttonPicture(const QSize &size, const QColor &c, bool selected)
-{
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, selected ? c.lighter(125) : c.lighter(110));
-    g.setColorAt(1, selected ? c : c.darker(125));
-    p.setPen(QPen(c.darker(150), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(2.5, 4.5, size.width() - 5, size.height() - 9), 10, 10);
-    return pm;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &r,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
-    l->setAlignment(align);
-    return l;
-}
-
-template <typename T = QLabel>
-T *picture(QWidget *parent, const char *name, const QPixmap &pm, const QRect &r)
-{
-    auto *l = new T(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setPixmap(pm);
-    l->setGeometry(r);
-    l->setScaledContents(true);
-    return l;
-}
-
 // A filled rectangle (the design's shapes: bars, columns, marker).
 QLabel *shape(QWidget *parent, const char *name, const QRect &r, const QColor &c)
 {
@@ -229,15 +184,6 @@ void setShapeColour(QLabel *s, const QColor &c)
         return;
     pal.setColor(QPalette::Window, c);
     s->setPalette(pal);
-}
-
-TPanelImage *panel(QWidget *parent, const char *name, const QRect &r)
-{
-    auto *p = new TPanelImage(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(r);
-    p->SetColor(Qt::white);
-    return p;
 }
 
 }  // namespace
