@@ -486,7 +486,7 @@ void TFormConfig::FormShow()
         c->clear();
         for (const TConfigListItem &item :
              configlists::InjectionModeItems(ed, m_dm.HasInjectionModeOption975(), m_dm.HasInjectionModeOption1018()))
-            c->addItem(item.textId >= 0 ? text(item.textId) : item.text);
+            c->addItem(item.textId >= 0 ? text(item.textId) : item.text, item.object);
     }
     // 16.
     PressureSensorNames = {QStringLiteral("PX718"), QStringLiteral("SENSATA 7 bar"),  QStringLiteral("SENSATA 3 bar"),
@@ -498,8 +498,8 @@ void TFormConfig::FormShow()
     ShownInjectionMode =
         configlists::InjectionModeIndex(m_dm.GetGeneralFlag(18), m_dm.GetGeneralFlag(24), m_dm.GetGeneralFlag2(22));
     if (QComboBox *c = combo("ComboFullGroup")) {
-        c->setCurrentIndex(ShownInjectionMode);
-        ShownInjectionMode = c->currentIndex();  // -1 when the list has no such item
+        c->setCurrentIndex(c->findData(ShownInjectionMode));  // the item of that mode
+        ShownInjectionMode = c->currentIndex();                // -1 when the list has no such item
         c->update();
     }
     // 19. Injection-sequence acquisition.

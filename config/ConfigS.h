@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ConfigPages.h"
@@ -284,6 +285,12 @@ public:
     bool LambdaThresholdsPending = false;
     int LambdaThresholdsTicks = 0;
     double ShownReducerPressure = 0;
+    // The CAMBIO page's shown choices (its show sets them; a refused change
+    // returns to them): fuel index (0 LPG, 1 CNG), injector type of bank 1,
+    // reducer type index.
+    int LastFuelIndex = 0;
+    int CurrentInjectorType = 0;
+    int ReducerComboIndex = -1;
 
     // ---- operations ----
     // The page of a design page (TConfigPage order).
@@ -585,6 +592,38 @@ public:
     // The live lambda labels of the status bar and the bank-2 corrector edits
     // for one or two probes (ConfigSecondProbe.cpp).
     void UpdateSecondProbeControls();
+
+    // ---- the CAMBIO page's operations (ConfigChangeover.cpp)
+
+    // CheckInjAcquisition enabled only in the injection modes without flags
+    // 18, 24 and second flag 22 (unchecked when disabled), then the
+    // acquisition controls follow it.
+    void UpdateInjAcquisitionCheck();
+    // The acquisition controls follow CheckInjAcquisition: second flag 25
+    // written (unless FillingControls), the button enabled by it; unchecked,
+    // the controls back to idle and a running acquisition stopped.
+    void UpdateInjAcquisition();
+    // Command 39's stop, second flag 25 cleared.
+    void StopSequenceAcquisition();
+    // The built-in default configuration of the ECU model, fuel, injection
+    // mode, injector type and edition as the image holds them now.
+    int DefaultDataResourceId();
+    // The K map's time breakpoints to their defaults, every row.
+    void WriteKMapTimeRefDefaults();
+    // After default data was loaded: the maps' cell limits, the probe
+    // labels, and, when asked, the petrol map's limits and the acquisition
+    // check.
+    void ReloadAfterDefaultData(bool petrolMapLimits, bool acquisitionCheck);
+    // An injector default record of the catalogue (nothing without one).
+    void ApplyInjectorDefaults(const std::optional<std::array<uint32_t, 12>> &record);
+    // The reducer's nominal pressure (bar, clamped to EditRiduttore's limits;
+    // not positive and finite: ignored): the pressure-correction curve (a
+    // preset of the edition or the computed one), the low-pressure maximum,
+    // the split-fuel axis and the limits of the three pressure grids.
+    void ApplyReducerPressure(float bar);
+    // Enter in EditBassaPressione (SENSORI): the computed curve from the new
+    // low end, around point 11 as stored; a low end not below it is refused.
+    void EditBassaPressioneKeyPress();
 
     // A component of the screen by its design name; a name that names none
     // (or one of another kind) is reported in the screen's log category.
