@@ -516,6 +516,29 @@ public:
     void EditReducerTempCells();
     void EditPressDiffCells();
     void EditPressCollCells();
+    // FILTRO: the filter map's cells, its pressure breakpoint i (kept rising
+    // over the map's rows; the row limits follow), the release values.
+    // VARIATORE: the rpm axis or the advance values (without the pressure
+    // rows), or the axis or map cells the current cell names (with them);
+    // an axis point is changed once whatever the selection's other extent.
+    // BENZINA: the split-fuel axis (the limits follow each accepted point)
+    // or values. TEST: the selection's top row (ConfigSmallGrids.cpp).
+    void EditFilterMapCells();
+    void EditFilterMapRowBreakpoint(int i);
+    void EditReleaseCells();
+    void EditVariatorRowCells();
+    void EditVariatorMapCells();
+    void EditSplitFuelCells();
+    void EditTestCells();
+    // The split-fuel grid of the BENZINA page: paint, Enter and double click.
+    void DrawGridSplitFuelDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void WireSplitFuelGrid();
+    // Every control of a page's panel, nested panels included, enabled or
+    // not (pages/PageFill.cpp).
+    void SetPanelEnabled(QWidget *panel, bool enabled);
+    // INIETTORI: the continuous-injection time the switch saved when it
+    // was turned off (0: none yet).
+    double SavedContinuousInjectionTime = 0;
 
     // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
     //      coordinates (row, col), selections in grid coordinates (the fixed
