@@ -50,6 +50,14 @@ TSensorName PressureSensorName(int offset, int slope, bool personalisedName)
     return {-1, QLatin1String(personalisedName ? s.name : s.statusName)};
 }
 
+bool ObdIconsModel(int model, int subVersion, std::span<const TObdModel> models)
+{
+    for (const TObdModel &m : models)
+        if (m.code == model)
+            return ObdFamilyTakes(m.family, subVersion);
+    return false;
+}
+
 bool ObdIconsModel(int model, int subVersion)
 {
     return IsObdModel(model, subVersion);
