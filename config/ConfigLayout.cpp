@@ -532,6 +532,7 @@ bool TFormConfig::FormCloseQuery()
 void TFormConfig::FormClose()
 {
     TimerDati->stop();
+    EndSequenceAcquisitionOnClose();
     m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)

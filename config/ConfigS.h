@@ -595,6 +595,28 @@ public:
     void ShowObdConnectionType(bool show);
     // Ends the CAMBIO page's injection-sequence acquisition display.
     void ResetSequenceAcquisition();
+    // The manual injection-sequence acquisition of the CAMBIO page
+    // (SequenceAcquisition.cpp). UpdateInjAcquisition follows
+    // CheckInjAcquisition: flag 25 of the second word (not while the screen
+    // fills its controls), the button enabled; unchecked, a running
+    // acquisition is stopped and the controls go back to Idle.
+    void UpdateInjAcquisition();
+    void CheckInjAcquisitionClick();
+    // Idle: the rpm entry; rpm entry: the start; running: the stop.
+    void ButtonSequenceAcquisitionClick();
+    void StartSequenceAcquisition();
+    // The stop command, flag 25 of the second word cleared.
+    void StopSequenceAcquisition();
+    // Closing the screen: a running acquisition is stopped (the command
+    // only) and the controls and cursor go back to Idle.
+    void EndSequenceAcquisitionOnClose();
+    // The rpm sent with the start: the typed value within 500..3000, 1000
+    // for a text that is not a number.
+    static constexpr int SequenceRpmMin = 500, SequenceRpmMax = 3000, SequenceRpmDefault = 1000;
+    static int SequenceAcquisitionRpm(const QString &text);
+    // The status bar's lambda captions, CUTOFF label and fuel pictures from
+    // the last tick's live values (the tick's steps 10 and 11).
+    void ShowStatusIndicators();
     std::vector<uint32_t> KMapRpmLimits;
     std::vector<double> KMapTimeLimits;
     std::vector<uint32_t> EmisRpmLimits;
@@ -675,6 +697,7 @@ private:
     void LiveTickLambdaThresholds();
     void LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link);
     void LiveTickSequencePoll(ecu::EcuLink *link);
+    void SendSequenceStop();
     void LiveTickObdStatus(ecu::EcuLink *link, int model);
     void LiveTickFlexFuel(ecu::EcuLink *link);
     void LiveTickFaultIcon();
