@@ -14,21 +14,21 @@ QWidget *walk(QWidget *first, bool next)
     return walkFocusChain(
         first,
         [next](QWidget *w) -> QWidget * {
-            auto *c = dynamic_cast<IFocusChainControl *>(w);
+            auto *c = dynamic_cast<TChainedField *>(w);
             return c ? (next ? c->NextControl() : c->PrevControl()) : nullptr;
         },
         [](QWidget *w) { return canTakeFocus(w); },
-        [](QWidget *w) { return dynamic_cast<IFocusChainControl *>(w) != nullptr; });
+        [](QWidget *w) { return dynamic_cast<TChainedField *>(w) != nullptr; });
 }
 
 }  // namespace
 
-QWidget *findNextControl(const IFocusChainControl *from)
+QWidget *findNextControl(const TChainedField *from)
 {
     return from ? walk(from->NextControl(), true) : nullptr;
 }
 
-QWidget *findPrevControl(const IFocusChainControl *from)
+QWidget *findPrevControl(const TChainedField *from)
 {
     return from ? walk(from->PrevControl(), false) : nullptr;
 }

@@ -9,17 +9,39 @@
 // runs forever.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <unordered_set>
 
 namespace qev {
 
-// A control that takes part in chains (the numeric edit, the key combo box).
-class IFocusChainControl {
+class TChainedField;
+QWidget *findNextControl(const TChainedField *from);
+QWidget *findPrevControl(const TChainedField *from);
+
+// A bound field that takes part in chains (the numeric edit, the key combo
+// box): the data item it edits (DataCode / DataIndex) and its next and
+// previous controls.
+class TChainedField {
 public:
-    virtual ~IFocusChainControl() = default;
-    virtual QWidget *NextControl() const = 0;
-    virtual QWidget *PrevControl() const = 0;
+    virtual ~TChainedField() = default;
+
+    int DataCode() const { return m_dataCode; }
+    void SetDataCode(int v) { m_dataCode = v; }
+    int DataIndex() const { return m_dataIndex; }
+    void SetDataIndex(int v) { m_dataIndex = v; }
+    QWidget *NextControl() const { return m_next; }
+    void SetNextControl(QWidget *w) { m_next = w; }
+    QWidget *PrevControl() const { return m_prev; }
+    void SetPrevControl(QWidget *w) { m_prev = w; }
+    QWidget *FindNextControl() const { return findNextControl(this); }
+    QWidget *FindPrevControl() const { return findPrevControl(this); }
+
+private:
+    int m_dataCode = -1;
+    int m_dataIndex = -1;
+    QPointer<QWidget> m_next;
+    QPointer<QWidget> m_prev;
 };
 
 // The walk itself, over any node type: link(n) is the node's next (or
@@ -43,9 +65,7 @@ Node *walkFocusChain(Node *first, Link link, CanFocus canFocus, PassesOn passesO
 
 // The platform's "can take the focus": shown (with all its parents) and enabled.
 bool canTakeFocus(const QWidget *w);
-// The control that Enter / Down (next) or Up (previous) moves to from `from`,
-// or null.
-QWidget *findNextControl(const IFocusChainControl *from);
-QWidget *findPrevControl(const IFocusChainControl *from);
+// findNextControl / findPrevControl: the control that Enter / Down (next) or
+// Up (previous) moves to from `from`, or null.
 
 }  // namespace qev

@@ -32,25 +32,15 @@ enum class ComboKeyAction {
 // key: a Qt::Key; index: the current item (of `count`).
 ComboKeyAction comboKeyDownAction(int key, bool listOpen, int index, int count);
 
-class TKeyComboBox : public QComboBox, public qev::IFocusChainControl, public TSkinFramed {
+class TKeyComboBox : public QComboBox, public qev::TChainedField, public TSkinFramed {
     Q_OBJECT
 public:
     explicit TKeyComboBox(QWidget *parent = nullptr);
     ~TKeyComboBox() override;
 
-    int DataCode() const { return m_dataCode; }
-    void SetDataCode(int v) { m_dataCode = v; }
-    int DataIndex() const { return m_dataIndex; }
-    void SetDataIndex(int v) { m_dataIndex = v; }
     // Kept with the box; the focus moves happen whatever it says.
     bool MoveFocus() const { return m_moveFocus; }
     void SetMoveFocus(bool v) { m_moveFocus = v; }
-    QWidget *NextControl() const override { return m_next; }
-    void SetNextControl(QWidget *w) { m_next = w; }
-    QWidget *PrevControl() const override { return m_prev; }
-    void SetPrevControl(QWidget *w) { m_prev = w; }
-    QWidget *FindNextControl() const { return qev::findNextControl(this); }
-    QWidget *FindPrevControl() const { return qev::findPrevControl(this); }
 
     // The list is shown now.
     bool DroppedDown() const;
@@ -86,11 +76,7 @@ private:
     // The keyboard focus is in the box's open list.
     bool focusInList() const;
 
-    int m_dataCode = -1;
-    int m_dataIndex = -1;
     bool m_moveFocus = true;
-    QPointer<QWidget> m_next;
-    QPointer<QWidget> m_prev;
     int m_confirmed = -1;
     bool m_listOpen = false;
     bool m_syncing = false;

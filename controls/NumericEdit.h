@@ -25,7 +25,7 @@
 using TKeyPressEvent = std::function<void(QObject *sender, QChar &key)>;
 using TControlNotifyEvent = std::function<void(QObject *sender)>;
 
-class TNumericEdit : public QLineEdit, public qev::IFocusChainControl, public TSkinFramed {
+class TNumericEdit : public QLineEdit, public qev::TChainedField, public TSkinFramed {
     Q_OBJECT
 public:
     explicit TNumericEdit(QWidget *parent = nullptr);
@@ -68,16 +68,6 @@ public:
     void SetDisableLimit(bool v) { m_disableLimit = v; }
     bool Validation() const { return m_validation; }
     void SetValidation(bool v) { m_validation = v; }
-    int DataCode() const { return m_dataCode; }
-    void SetDataCode(int v) { m_dataCode = v; }
-    int DataIndex() const { return m_dataIndex; }
-    void SetDataIndex(int v) { m_dataIndex = v; }
-    QWidget *NextControl() const override { return m_next; }
-    void SetNextControl(QWidget *w) { m_next = w; }
-    QWidget *PrevControl() const override { return m_prev; }
-    void SetPrevControl(QWidget *w) { m_prev = w; }
-    QWidget *FindNextControl() const { return qev::findNextControl(this); }
-    QWidget *FindPrevControl() const { return qev::findPrevControl(this); }
 
     bool MeasureUnitEnable() const { return m_unitEnable; }
     void SetMeasureUnitEnable(bool v) { m_unitEnable = v; }
@@ -123,10 +113,6 @@ private:
     double m_min = 0;
     bool m_disableLimit = false;
     bool m_validation = true;
-    int m_dataCode = -1;
-    int m_dataIndex = -1;
-    QPointer<QWidget> m_next;
-    QPointer<QWidget> m_prev;
     bool m_unitEnable = false;
     TEnumMeasureUnit m_unitSystem = muNone;
     TEnumMeasureUnit m_unitUser = muNone;

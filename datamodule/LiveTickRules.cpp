@@ -52,6 +52,14 @@ TSensorName PressureSensorName(int offset, int slope, bool personalisedName)
     return {519, QString()};
 }
 
+bool ObdIconsModel(int model, int subVersion, std::span<const TObdModel> models)
+{
+    for (const TObdModel &m : models)
+        if (m.code == model)
+            return ObdFamilyTakes(m.family, subVersion);
+    return false;
+}
+
 bool ObdIconsModel(int model, int subVersion)
 {
     return IsObdModel(model, subVersion);
