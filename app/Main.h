@@ -190,9 +190,21 @@ public:
     std::function<void()> OpenServiceDialog;          // TFormService, modal
     // The connect action; until the full one exists, a plain link-level connect.
     std::function<void()> ConnectAction;
+    // The reducer pressure (bar) the auto-calibration measured, for the
+    // configuration screen and the liquid-injection screen: each builds its
+    // correction curve from it. Start-up sets them where the screen has it.
+    std::function<void(double)> ConfigReducerPressure;
+    std::function<void(double)> LiquidConfigReducerPressure;
 
     // ---- operations other screens call
     void EnableMainWindow();
+    // The auto-calibration: the configuration screen closed, then ActionTara.
+    void OpenAutocalibration();
+    // The live view closed, then the configuration screen opened on its
+    // autocalibration page.
+    void OpenConfigAtAutocalibration();
+    // Hands the pressure to every configuration screen that exists.
+    void ApplyReducerPressureToConfigScreens(double pressure);
     void RefreshConfigurationInfo();
     void RefreshStatusPanels();
     void RefreshServiceIcon();

@@ -18,6 +18,7 @@
 #include "Diagnosi.h"
 #include "visualizza.h"
 #include "Clock.h"
+#include "ConfigS.h"
 #include "Dialogs.h"
 #include "EcuModels.h"
 #include "EditionFeatures.h"
@@ -178,7 +179,6 @@ void TFormMain::ConnectOnFirstIdle()
 }
 
 // Actions whose screens and dialogs are built elsewhere: they join here.
-void TFormMain::ActionTaraExecute() { qCInfo(lcUi) << "auto-calibration not part of this build"; }
 void TFormMain::ActionApriExecute() { qCInfo(lcUi) << "load action not part of this build"; }
 void TFormMain::ActionAddMarkerExecute()
 {
@@ -218,24 +218,55 @@ void TFormMain::ActionDiagnosiExecute()
     screen->show();
 }
 
-// A new live view on every use, the previous one freed first.
-void TFormMain::ActionVisualizzaExecute()
+// A new live view on every use, the previous one freed first: mode 0 shows
+// live values, mode 1 runs the auto-calibration.
+static void openLiveView(TFormMain *main, TStreamDati &dm, qev::IDialogService *dialogs, int mode, int captionId)
 {
-    if (LiveViewCreated) {
-        LiveViewCreated = false;
-        delete LiveViewWindow.data();
+    if (main->LiveViewCreated) {
+        main->LiveViewCreated = false;
+        delete main->LiveViewWindow.data();
     }
-    auto *screen = new TFormVisualizza(m_dm, 0, m_dialogs);
-    connect(this, &QObject::destroyed, screen, [screen] { delete screen; });
-    LiveViewWindow = screen;
-    screen->OwnerWindow = this;
-    screen->DataFolder = DataFolder;
-    screen->OnClosed = [this] { EnableMainWindow(); };
-    screen->setWindowTitle(m_dm.Translator()->GetString(229) + QStringLiteral(" - ") + MainTexts.Text(27) +
-                           QStringLiteral(": ") + qev::fromWindows1252(m_dm.GetConfigurationName()));
-    LiveViewCreated = true;
-    setEnabled(false);
+    auto *screen = new TFormVisualizza(dm, mode, dialogs);
+    QObject::connect(main, &QObject::destroyed, screen, [screen] { delete screen; });
+    main->LiveViewWindow = screen;
+    screen->OwnerWindow = main;
+    screen->DataFolder = main->DataFolder;
+    screen->OnClosed = [main] { main->EnableMainWindow(); };
+    screen->OnOpenConfigAtAutocalibration = [main] { main->OpenConfigAtAutocalibration(); };
+    screen->OnReducerPressure = [main](double bar) { main->ApplyReducerPressureToConfigScreens(bar); };
+    screen->setWindowTitle(dm.Translator()->GetString(captionId) + QStringLiteral(" - ") + main->MainTexts.Text(27) +
+                           QStringLiteral(": ") + qev::fromWindows1252(dm.GetConfigurationName()));
+    main->LiveViewCreated = true;
+    main->setEnabled(false);
     screen->show();
+}
+
+void TFormMain::ActionVisualizzaExecute() { openLiveView(this, m_dm, m_dialogs, 0, 229); }
+
+void TFormMain::ActionTaraExecute() { openLiveView(this, m_dm, m_dialogs, 1, 428); }
+
+void TFormMain::OpenAutocalibration()
+{
+    if (ConfigScreen)
+        ConfigScreen->close();
+    ActionTaraExecute();
+}
+
+void TFormMain::OpenConfigAtAutocalibration()
+{
+    if (LiveViewWindow)
+        LiveViewWindow->close();
+    if (auto *config = qobject_cast<TFormConfig *>(ConfigScreen.data()))
+        config->OpenAtAutocalibration = true;
+    ActionConfExecute();
+}
+
+void TFormMain::ApplyReducerPressureToConfigScreens(double pressure)
+{
+    if (ConfigScreen && ConfigReducerPressure)
+        ConfigReducerPressure(pressure);
+    if (LiquidConfigScreen && LiquidConfigReducerPressure)
+        LiquidConfigReducerPressure(pressure);
 }
 
 void TFormMain::ActionEsciExecute() { close(); }

@@ -476,6 +476,8 @@ void TFormConfig::FormShow()
         }
     }
     ButtonPageClick(ButtonCambio);
+    // 13. The adaptive calibration's page button (and its page when asked).
+    ShowAutocalibrationButton(OpenAtAutocalibration);
     // 14. The active page reloads its controls.
     if (!ActivePage())
         SetActivePage(TConfigPage::Cambio);
@@ -532,6 +534,7 @@ bool TFormConfig::FormCloseQuery()
 void TFormConfig::FormClose()
 {
     TimerDati->stop();
+    EndSequenceAcquisitionOnClose();
     m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)

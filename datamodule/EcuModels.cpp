@@ -56,5 +56,5 @@ bool IsObdModel(int model, int subVersion)
     const TEcuModel *m = model >= 0 && model <= 255 ? FindEcuModel(EcuModelCode(model)) : nullptr;
     if (!m)
         return false;
-    return m->Obd == TObdFamily::Always || (m->Obd == TObdFamily::SubVersion3 && subVersion == 3);
+    return ObdFamilyTakes(m->Obd, subVersion);
 }

@@ -47,6 +47,11 @@ std::span<const TEcuModel> EcuModelTable();
 // The model of a code, or null.
 const TEcuModel *FindEcuModel(EcuModelCode code);
 
+// Whether an ECU of the family and sub-version drives the OBD icons.
+constexpr bool ObdFamilyTakes(TObdFamily family, int subVersion)
+{
+    return family == TObdFamily::Always || (family == TObdFamily::SubVersion3 && subVersion == 3);
+}
 // Whether the model's status packet 8 drives the OBD icons (false for a code
 // outside the table).
 bool IsObdModel(int model, int subVersion);

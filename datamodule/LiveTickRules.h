@@ -8,6 +8,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
+
+#include "EcuModels.h"
 
 namespace livetick {
 
@@ -49,13 +52,22 @@ struct TSensorName {
     QString text;
     bool operator==(const TSensorName &) const = default;
 };
-// `personalisedName`: the edition has the feature of mask 0x1000 (the
-// pair 125, 750 then takes its own name).
+// The status bar's name of a stored pair, from PressureSensorTable (a pair
+// not in the table is the custom sensor). `personalisedName`: the edition has
+// the feature of mask 0x1000 (the pair 125, 750 then takes its own name).
 TSensorName PressureSensorName(int offset, int slope, bool personalisedName);
 
 // ---- OBD
-// The ECU models whose status packet 8 drives the OBD icons: 55, 56, 53,
-// 94, 99, and 88 with sub-version 3.
+// One model of a screen's OBD list: its code and which of its ECUs count.
+struct TObdModel {
+    int code;
+    TObdFamily family;
+};
+// Whether a screen whose OBD icons follow the models of `models` shows them
+// for an ECU of `model` and `subVersion`.
+bool ObdIconsModel(int model, int subVersion, std::span<const TObdModel> models);
+// The configuration screen's list, the model table's: 55, 56, 53, 94, 99,
+// and 88 with sub-version 3.
 bool ObdIconsModel(int model, int subVersion);
 // The icons of OBD state byte 10 (connected ECU of such a model).
 // `infoShown`: ImageObdInfo's visibility now; `blinkTick`: a tick whose

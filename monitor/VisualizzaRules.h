@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "LiveTickRules.h"
+
 namespace visualizza {
 
 // ---- rpm dial (a 314 x 332 picture, centre 157, 159, scale 0..7000 rpm)
@@ -44,6 +46,14 @@ uint32_t LambdaBarColour(bool kindsPresent, bool probePresent, int probeType, bo
 //      map without rows or columns.
 int NozzlePercent(uint64_t cellSum, int rows, int cols);
 int NozzleMarkerLeft(int percent, int barLeft, int barWidth, int markerWidth);
+
+// ---- OBD: the models whose packet 8 drives this screen's OBD icons (the
+//      configuration screen's list without 53).
+inline constexpr livetick::TObdModel kObdModels[] = {{55, TObdFamily::Always},
+                                                     {56, TObdFamily::Always},
+                                                     {94, TObdFamily::Always},
+                                                     {99, TObdFamily::Always},
+                                                     {88, TObdFamily::SubVersion3}};
 
 // ---- thermometers
 // The column's height: 0 below 0 degrees C, full above 100.

@@ -6,11 +6,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 #include "ButtonImage.h"
+#include "Clock.h"
 #include "DiagnosiRules.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
@@ -26,8 +28,11 @@
 #include "ScopeChart.h"
 #include "ScreenKit.h"
 #include "ScreenWindow.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
 #include "Translator.h"
 #include "WinColor.h"
+#include "Windows1252.h"
 #include "iodata.h"
 
 namespace {
@@ -103,6 +108,32 @@ QPixmap fieldPicture(int w, int h)
     p.setPen(QPen(QColor(190, 190, 190), 1));
     p.setBrush(QColor(245, 245, 245));
     p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 4, 4);
+    return pm;
+}
+
+// The auto-calibration's title picture: a small dial whose needle sits on a
+// target mark, over a progress bar.
+QPixmap autocalibrationPicture(const QColor &accent)
+{
+    QPixmap pm(90, 95);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    p.setBrush(QColor(250, 250, 250));
+    p.drawEllipse(QRectF(10, 4, 70, 70));
+    p.setPen(QPen(accent, 4, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(QRectF(18, 12, 54, 54), 30 * 16, 60 * 16);
+    p.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(45, 39), QPointF(60, 20));
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(QPointF(45, 39), 4, 4);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(8, 80, 74, 11), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawRoundedRect(QRectF(10, 82, 46, 7), 2, 2);
     return pm;
 }
 
@@ -245,6 +276,7 @@ TFormVisualizza::TFormVisualizza(TStreamDati &dm, int mode, qev::IDialogService 
             w->setVisible(false);
     // 6.
     TranslateTexts();
+    CalibrationRpm = int(m_dm.GetParamValue(150));
     // 7.
     LambdaInverted = m_dm.GetLambdaTypeBit0();
     LambdaThreshold = double(float(m_dm.GetParamValue(5)));
@@ -321,7 +353,7 @@ void TFormVisualizza::build()
     ImageVisualizza = picture(this, "ImageVisualizza", dialPicture(accent).scaled(90, 95, Qt::KeepAspectRatio,
                                                                                     Qt::SmoothTransformation),
                               QRect(12, 8, 90, 95));
-    ImageAutotaratura = picture(this, "ImageAutotaratura", fieldPicture(90, 95), QRect(12, 8, 90, 95));
+    ImageAutotaratura = picture(this, "ImageAutotaratura", autocalibrationPicture(accent), QRect(12, 8, 90, 95));
     ImageAutotaratura->setVisible(false);
 
     // Thermometers.
@@ -508,14 +540,31 @@ void TFormVisualizza::build()
     connect(ButtonOscilloscopio, &QAbstractButton::clicked, this, &TFormVisualizza::ButtonOscilloscopioClick);
     ButtonExit = button("ButtonExit", QStringLiteral("Esci"), QRect(747, 618, 249, 61), accent);
     connect(ButtonExit, &QAbstractButton::clicked, this, &TFormVisualizza::ButtonExitClick);
-    ButtonAvvia = button("ButtonAvvia", QString(), QRect(490, 618, 249, 61), accent);
+    ButtonAvvia = button("ButtonAvvia", QStringLiteral("Avvia calibrazione"), QRect(490, 618, 249, 61), accent);
     ButtonAvvia->setVisible(false);
-    PanelMessage = panel(this, "PanelMessage", QRect(217, 20, 410, 80));
+    connect(ButtonAvvia, &QAbstractButton::clicked, this, &TFormVisualizza::ButtonAvviaClick);
+    // The message panel ends short of the chart button.
+    PanelMessage = panel(this, "PanelMessage", QRect(148, 5, 590, 97));
+    LabelOperazione = title(label(PanelMessage, "LabelOperazione", QString(), QRect(10, 4, 570, 50), Qt::AlignCenter));
+    LabelOperazione->setWordWrap(true);
+    LabelNota = label(PanelMessage, "LabelNota",
+                      QStringLiteral("NB: La centralina si comporta come se avessimo connesso ora la batteria."),
+                      QRect(10, 52, 570, 42), Qt::AlignCenter);
+    LabelNota->setWordWrap(true);
+    LabelNota->setVisible(false);
     PanelProgressBar = panel(this, "PanelProgressBar", QRect(12, 618, 463, 61));
-    PanelCalibrazioneAvanzata = panel(this, "PanelCalibrazioneAvanzata", QRect(642, 20, 353, 20));
-    CheckCalibrazioneAvanzata = new QCheckBox(PanelCalibrazioneAvanzata);
+    ProgressBar = new QProgressBar(PanelProgressBar);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setGeometry(16, 18, 431, 25);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    PanelCalibrazioneAvanzata = panel(this, "PanelCalibrazioneAvanzata", QRect(12, 617, 463, 61));
+    CheckCalibrazioneAvanzata = new QCheckBox(QStringLiteral("Calibrazione avanzata"), PanelCalibrazioneAvanzata);
     CheckCalibrazioneAvanzata->setObjectName(QStringLiteral("CheckCalibrazioneAvanzata"));
-    CheckCalibrazioneAvanzata->setGeometry(4, 0, 345, 20);
+    CheckCalibrazioneAvanzata->setGeometry(16, 18, 431, 25);
+    CheckCalibrazioneAvanzata->setFont(tahoma(14, true));
+    connect(CheckCalibrazioneAvanzata, &QCheckBox::toggled, this, &TFormVisualizza::CheckCalibrazioneAvanzataClick);
     for (QWidget *w : {static_cast<QWidget *>(PanelMessage), static_cast<QWidget *>(PanelProgressBar),
                        static_cast<QWidget *>(PanelCalibrazioneAvanzata)})
         w->setVisible(false);
@@ -555,6 +604,7 @@ void TFormVisualizza::TranslateTexts()
     LabelCorrFast->setText(text(624));
     LabelOxigen->setText(text(625));
     CheckCalibrazioneAvanzata->setText(text(902));
+    LabelNota->setText(text(451));
     ButtonAvvia->SetCaption(text(702));
     m_voltUnit = text(112);
     m_tempSuffix = text(113);
@@ -610,7 +660,10 @@ void TFormVisualizza::FormShow()
             setGeometry(OwnerWindow->geometry());
     }
     placeNozzleMarker();
-    ButtonExit->setEnabled(true);
+    if (ViewMode == 1)
+        showCalibrationButtons();
+    else
+        ButtonExit->setEnabled(true);
     if (m_dm.IsScopeEnabled()) {
         ButtonOscilloscopio->SetCaption(text(915));
         ButtonOscilloscopio->setVisible(true);
@@ -650,6 +703,13 @@ void TFormVisualizza::FormClose()
         return;
     m_closed = true;
     Timer->stop();
+    // A running calibration is stopped before the window goes.
+    if (CalibrationState == autocal::csRunning) {
+        dialogs().setBusyCursor(true);
+        stopCalibrationAndReconnect();
+        dialogs().setBusyCursor(false);
+        CalibrationState = autocal::csIdle;
+    }
     m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)
@@ -789,8 +849,7 @@ void TFormVisualizza::TimerTimer()
     }
     // 11. OBD pictures.
     const int model = m_dm.GetEcuModelCode();
-    const bool obdModel = model == 55 || model == 56 || model == 94 || model == 99 ||
-                          (model == 88 && m_dm.GetEcuSubVersion() == 3);
+    const bool obdModel = livetick::ObdIconsModel(model, m_dm.GetEcuSubVersion(), visualizza::kObdModels);
     if (!obdModel || !connected) {
         ImageObdKo->setVisible(true);
         if (!obdModel || !connected) {
@@ -838,10 +897,15 @@ void TFormVisualizza::TimerTimer()
         for (int i = 0; i < 5 && !fault; ++i)
             fault = m_dm.GetDiagnosisByte(i, 1) != 0;
         ImageError->setVisible(fault);
+        if (fault && connected && CalibrationState == autocal::csRunning)
+            abortCalibrationOnFault();
     }
-    // 15.
+    // 15. The calibration's status poll runs with the tick held: nothing it
+    // shows or waits for starts another tick.
     if (TickCounter > 99)
         TickCounter = 0;
+    if (CalibrationState == autocal::csRunning && !m_closed)
+        pollCalibration();
     m_busy = false;
     if (!m_closed)
         Timer->start();
@@ -875,4 +939,301 @@ void TFormVisualizza::ActionAddMarkerExecute()
 {
     if (IScopeChart *chart = ScopeChart())
         chart->RequestMarker();
+}
+
+// ---- auto-calibration (mode 1) ------------------------------------------------------------
+
+qev::IDialogService &TFormVisualizza::dialogs() const
+{
+    static qev::ScriptedDialogs none;  // only when neither screen nor data module has a service
+    if (m_dialogs)
+        return *m_dialogs;
+    return m_dm.Dialogs() ? *m_dm.Dialogs() : none;
+}
+
+ecu::EcuLink *TFormVisualizza::link() const
+{
+    return m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+}
+
+// The buttons as the advanced calibration's state in the ECU leaves them.
+void TFormVisualizza::showCalibrationButtons()
+{
+    const int armed = int(m_dm.GetParamElement(217, 0));
+    if (armed & 1) {
+        ButtonAvvia->SetCaption(text(m_dm.HasAdvancedCalibration() ? 703 : 961));
+        CheckCalibrazioneAvanzata->setChecked(true);
+        CheckCalibrazioneAvanzata->setEnabled(false);
+        ButtonAvvia->SetSelected(true);
+        ButtonExit->setEnabled(false);
+    } else {
+        CheckCalibrazioneAvanzata->setChecked(false);
+        CheckCalibrazioneAvanzata->setEnabled(true);
+        ButtonAvvia->SetCaption(text(702));
+        ButtonAvvia->SetSelected(false);
+        ButtonExit->setEnabled(true);
+    }
+}
+
+void TFormVisualizza::CheckCalibrazioneAvanzataClick()
+{
+    ButtonExit->setEnabled(!CheckCalibrazioneAvanzata->isChecked());
+}
+
+void TFormVisualizza::ButtonAvviaClick()
+{
+    if (ViewMode != 1 || m_busy || m_closed)
+        return;
+    m_busy = true;
+    if (CheckCalibrazioneAvanzata->isChecked())
+        AvviaCalibrazioneAvanzata();
+    else
+        AvviaCalibrazioneStandard();
+    m_busy = false;
+}
+
+bool TFormVisualizza::sendCalibrationCommand(int command, uint8_t *bytes, int dataLength, int32_t *replyLength,
+                                             int capacity)
+{
+    ecu::EcuLink *l = link();
+    if (!l)
+        return false;
+    return l->SendCommand(command, bytes, replyLength, dataLength, capacity);
+}
+
+// Command 21, then the ECU gets 3 s and the link up to 20 s to come back.
+void TFormVisualizza::stopCalibrationAndReconnect()
+{
+    std::array<uint8_t, 2> stop{'0', '0'};
+    int32_t replyLength = 0;
+    sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &replyLength, int(stop.size()));
+    m_dm.Clock().sleepMs(3000);
+    m_dm.ReconnectEcu(20000);
+    m_dm.ClearModified();
+}
+
+// The common end of a calibration that no longer runs: the progress hidden,
+// the advanced choice offered as the ECU says, the start caption, the fuel
+// switch back.
+void TFormVisualizza::showCalibrationEnded()
+{
+    PanelProgressBar->setVisible(false);
+    PanelCalibrazioneAvanzata->setVisible(m_dm.ReadAutocalState());
+    ButtonAvvia->SetCaption(text(702));
+    PanelFuel->setEnabled(true);
+}
+
+void TFormVisualizza::AvviaCalibrazioneStandard()
+{
+    if (CalibrationState == autocal::csRunning) {
+        // The button stops the running calibration.
+        dialogs().setBusyCursor(true);
+        stopCalibrationAndReconnect();
+        CalibrationState = autocal::csIdle;
+        ProgressBar->setValue(0);
+        PanelProgressBar->setVisible(false);
+        PanelMessage->setVisible(false);
+        ButtonAvvia->SetCaption(text(702));
+        PanelFuel->setEnabled(true);
+        PanelCalibrazioneAvanzata->setVisible(m_dm.ReadAutocalState());
+        m_dm.ClearModified();
+        dialogs().setBusyCursor(false);
+        return;
+    }
+    std::array<uint8_t, 2> start{'0', '0'};
+    int32_t replyLength = 0;
+    if (!sendCalibrationCommand(autocal::kCmdStartCalibration, start.data(), 2, &replyLength, int(start.size()))) {
+        dialogs().messageBox(text(430), windowTitle(), qev::MsgIcon::Error);
+        return;
+    }
+    CalibrationState = autocal::csRunning;
+    ProgressBar->setValue(0);
+    PanelProgressBar->setVisible(true);
+    LabelOperazione->clear();
+    LabelNota->setVisible(false);
+    PanelMessage->setVisible(true);
+    ButtonAvvia->SetCaption(text(703));
+    PanelFuel->setEnabled(false);  // no fuel switch during the calibration
+    PanelCalibrazioneAvanzata->setVisible(false);
+}
+
+void TFormVisualizza::pollCalibration()
+{
+    ecu::EcuLink *l = link();
+    std::array<uint8_t, autocal::kStatusReplyLength> reply;
+    reply.fill('0');
+    int32_t replyLength = autocal::kStatusReplyLength;
+    // A short reply counts as no reply: the request's own bytes would read as
+    // a phase and error bits.
+    if (!sendCalibrationCommand(autocal::kCmdCalibrationStatus, reply.data(), autocal::kStatusReplyLength,
+                                &replyLength, int(reply.size())) ||
+        replyLength < autocal::kStatusReplyLength) {
+        LabelOperazione->setText(text(439) + QLatin1Char('\n') + text(431));
+        PanelProgressBar->setVisible(false);
+        PanelCalibrazioneAvanzata->setVisible(m_dm.ReadAutocalState());
+        ButtonAvvia->SetCaption(text(702));
+        repaint();
+        CalibrationState = autocal::csEnded;
+        ButtonExit->setFocus();
+        PanelFuel->setEnabled(true);
+        std::array<uint8_t, 2> stop{'0', '0'};
+        int32_t stopLength = 0;
+        sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &stopLength, int(stop.size()));
+        if (l)
+            l->Disconnect();
+        return;
+    }
+    const autocal::TStatusReply status = autocal::DecodeStatusReply(reply);
+    const TPersonalisation &pers = m_dm.Personalisation();
+    const bool detailFeature = pers.IsPersFeatureEnabled(pers.GetPersCodeMask20000());
+    int rpm = CalibrationRpm;
+    if (status.errors == 0 && status.phase == 2) {
+        // The calibration rpm as the ECU holds it now.
+        int32_t value = 0;
+        const uint32_t descriptor = uint32_t(pers.paramCodes().ParamCodeTable[150]) | ecu::kDescWord;
+        if (l && l->ReadValue(descriptor, &value, 1) && l->GetStatus() == ecu::kStatusOk)
+            rpm = value;
+    }
+    const autocal::TStatusView view =
+        autocal::StatusView(status, rpm, detailFeature, [this](int id) { return text(id); });
+    switch (view.kind) {
+    case autocal::TStatusView::Error:
+        // The ECU has given up by itself: no stop command.
+        LabelOperazione->setText(view.text);
+        PanelCalibrazioneAvanzata->setVisible(m_dm.ReadAutocalState());
+        CalibrationState = autocal::csIdle;
+        PanelProgressBar->setVisible(false);
+        ProgressBar->setValue(0);
+        ButtonAvvia->SetCaption(text(702));
+        PanelFuel->setEnabled(true);
+        return;
+    case autocal::TStatusView::LastPhase:
+        finishCalibration();
+        return;
+    case autocal::TStatusView::Beyond:
+        ProgressBar->setValue(view.progress);
+        return;
+    case autocal::TStatusView::Phase:
+        break;
+    }
+    if (status.phase == 3 && m_dm.HasAutoGasPressureCompensation() && m_dm.GetGeneralFlag2(23)) {
+        const double bar = autocal::ReplyPressureBar(status);
+        if (bar > 0 && OnReducerPressure)
+            OnReducerPressure(bar);
+    }
+    LabelOperazione->setText(view.text);
+    ProgressBar->setValue(view.progress);
+}
+
+// Phase 12: the ECU restarts, the calibrated K map is read back and the note
+// tells what the calibration found.
+void TFormVisualizza::finishCalibration()
+{
+    const TPersonalisation &pers = m_dm.Personalisation();
+    LabelOperazione->setText(text(437));
+    ProgressBar->setValue(95);
+    repaint();
+    std::array<uint8_t, 2> reset{0, 0};
+    int32_t replyLength = 1;
+    sendCalibrationCommand(autocal::kCmdResetEcu, reset.data(), 2, &replyLength, int(reset.size()));
+    m_dm.Clock().sleepMs(3000);
+    m_dm.ReconnectEcu(20000);
+    m_dm.ClearModified();
+    {
+        TTransferEngine engine(m_dm);
+        engine.TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false);
+    }
+    ProgressBar->setValue(100);
+    m_dm.Clock().sleepMs(1000);
+    repaint();
+    LabelOperazione->setText(text(438));
+    PanelProgressBar->setVisible(false);
+    PanelCalibrazioneAvanzata->setVisible(m_dm.ReadAutocalState());
+    repaint();
+    CalibrationState = autocal::csEnded;
+
+    const bool detailFeature = pers.IsPersFeatureEnabled(pers.GetPersCodeMask20000());
+    QString hint;
+    if (detailFeature) {
+        std::array<int32_t, 6> elements{};
+        ecu::EcuLink *l = link();
+        const uint32_t descriptor = uint32_t(pers.paramCodes().ParamCodeTable[219]) | 0x6300;
+        const bool read = l && l->ReadValue(descriptor, elements.data(), int32_t(elements.size())) &&
+                          l->GetStatus() == ecu::kStatusOk;
+        hint = autocal::InjectorHint(read, elements, m_dm.GetInjectorTime(1), [this](int id) { return text(id); });
+        LabelOperazione->setText(text(973));
+    }
+    QString note = autocal::NoteBaseText(detailFeature, hint, [this](int id) { return text(id); });
+    double average = 0;
+    if (!pers.IsPersFeatureEnabled(pers.GetPersCodeMask8000()) &&
+        autocal::KMapAverage([this](int r, int c) { return m_dm.GetKMapCell(r, c); }, m_dm.GetKMapRowCount(),
+                             m_dm.GetKMapColCount(), &average))
+        note += QStringLiteral("\n(Default = ") + qev::floatToStr(average) + QLatin1Char(')');
+    LabelNota->setText(note);
+    LabelNota->setVisible(true);
+    ButtonAvvia->SetCaption(text(702));
+    ButtonExit->setFocus();
+    PanelFuel->setEnabled(true);
+}
+
+// A fault appeared while the calibration ran: it is stopped.
+void TFormVisualizza::abortCalibrationOnFault()
+{
+    dialogs().setBusyCursor(true);
+    stopCalibrationAndReconnect();
+    dialogs().setBusyCursor(false);
+    CalibrationState = autocal::csEnded;
+    LabelOperazione->setText(text(600));
+    ProgressBar->setValue(0);
+    showCalibrationEnded();
+}
+
+void TFormVisualizza::resetAdvancedCalibrationButtons()
+{
+    ButtonAvvia->SetSelected(false);
+    ButtonAvvia->SetCaption(text(702));
+    CheckCalibrazioneAvanzata->setChecked(false);
+    CheckCalibrazioneAvanzata->setEnabled(true);
+    ButtonExit->setEnabled(true);
+}
+
+void TFormVisualizza::AvviaCalibrazioneAvanzata()
+{
+    if (ViewMode != 1)
+        return;
+    if (!isConnected()) {
+        dialogs().messageBox(text(430), windowTitle(), qev::MsgIcon::Error);
+        return;
+    }
+    const int armed = int(m_dm.GetParamElement(217, 0));
+    if (armed & 1) {
+        // Armed: the button ends it.
+        if (m_dm.HasAdvancedCalibration()) {
+            const QString app = qev::fromWindows1252(m_dm.Personalisation().GetAppName());
+            if (!m_dm.ResetAutocalibration()) {
+                dialogs().messageBox(text(959), app, qev::MsgIcon::Information);
+                return;
+            }
+            dialogs().messageBox(text(960), app, qev::MsgIcon::Information);
+        } else {
+            m_dm.SetParamElement(217, 0, armed & ~1);
+        }
+        resetAdvancedCalibrationButtons();
+        return;
+    }
+    if (m_dm.FlagStatus1->GetRoundedUserValue() & 0x10) {
+        dialogs().messageBox(text(974), windowTitle(), qev::MsgIcon::Error);
+        return;
+    }
+    m_dm.SetParamElement(217, 0, armed | 1);
+    if (!(int(m_dm.GetParamElement(217, 0)) & 1)) {
+        dialogs().messageBox(text(430), windowTitle(), qev::MsgIcon::Error);
+        return;
+    }
+    // The main window closes this window and opens the configuration screen
+    // once this click has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (OnOpenConfigAtAutocalibration)
+            OnOpenConfigAtAutocalibration();
+    });
 }

@@ -17,16 +17,21 @@
 #include <QWidget>
 #include <functional>
 
+#include "AutocalibrationRules.h"
 #include "VisualizzaRules.h"
 
 class QAction;
 class QCheckBox;
+class QProgressBar;
 class QTimer;
 class TButtonImage;
 class TPanelImage;
 class TShape;
 class TStreamDati;
 
+namespace ecu {
+class EcuLink;
+}
 namespace qev {
 class IDialogService;
 }
@@ -56,6 +61,8 @@ public:
     QLabel *ImageVisualizza = nullptr, *ImageAutotaratura = nullptr;
     TButtonImage *ButtonAvvia = nullptr, *ButtonOscilloscopio = nullptr, *ButtonExit = nullptr;
     QCheckBox *CheckCalibrazioneAvanzata = nullptr;
+    QLabel *LabelOperazione = nullptr, *LabelNota = nullptr;  // in PanelMessage
+    QProgressBar *ProgressBar = nullptr;                      // in PanelProgressBar, 0..100
 
     // Thermometers.
     QLabel *LabelTRid = nullptr, *LabelTGas = nullptr, *LabTRid = nullptr, *LabTGas = nullptr;
@@ -116,6 +123,16 @@ public:
     // The main window's data folder (the chart's recordings).
     QString DataFolder;
     std::function<void()> OnClosed;
+    // Auto-calibration (mode 1): autocal::TCalibrationState.
+    int CalibrationState = autocal::csIdle;
+    // Parameter 150 (truncated) at creation: phase 2's rpm when the ECU's
+    // own value cannot be read.
+    int CalibrationRpm = 0;
+    // The main window's OpenConfigAtAutocalibration (called once the click
+    // that armed the advanced calibration has returned) and
+    // ApplyReducerPressureToConfigScreens (bar).
+    std::function<void()> OnOpenConfigAtAutocalibration;
+    std::function<void(double)> OnReducerPressure;
 
     // ---- handlers and helpers
     void ApplySkin();
@@ -133,6 +150,11 @@ public:
     void ButtonOscilloscopioClick();
     void ButtonExitClick();
     void ActionAddMarkerExecute();
+    // Auto-calibration.
+    void ButtonAvviaClick();
+    void AvviaCalibrazioneStandard();
+    void AvviaCalibrazioneAvanzata();
+    void CheckCalibrazioneAvanzataClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -146,6 +168,17 @@ private:
     bool isConnected() const;
     void showThermometer(double celsius, QLabel *shape, QLabel *label, int bottom);
     void placeNozzleMarker();
+    qev::IDialogService &dialogs() const;
+    ecu::EcuLink *link() const;
+    // Auto-calibration steps; each runs with the tick held.
+    void showCalibrationButtons();
+    bool sendCalibrationCommand(int command, uint8_t *bytes, int dataLength, int32_t *replyLength, int capacity);
+    void stopCalibrationAndReconnect();
+    void pollCalibration();
+    void finishCalibration();
+    void abortCalibrationOnFault();
+    void showCalibrationEnded();
+    void resetAdvancedCalibrationButtons();
 
     TStreamDati &m_dm;
     qev::IDialogService *m_dialogs;

@@ -80,6 +80,13 @@ TEST(LiveTickRules, ObdIcons)
     EXPECT_FALSE(ObdIconsModel(88, 2));
     EXPECT_FALSE(ObdIconsModel(93, 3));
     EXPECT_FALSE(ObdIconsModel(50, 0));
+    // A screen's own list.
+    const TObdModel list[] = {{55, TObdFamily::Always}, {88, TObdFamily::SubVersion3}};
+    EXPECT_TRUE(ObdIconsModel(55, 0, list));
+    EXPECT_FALSE(ObdIconsModel(53, 0, list));
+    EXPECT_TRUE(ObdIconsModel(88, 3, list));
+    EXPECT_FALSE(ObdIconsModel(88, 1, list));
+    EXPECT_FALSE(ObdIconsModel(55, 0, {}));
 
     // error, info, ok, ko, BAF temperatures
     EXPECT_EQ(ObdIcons(0x07, true, true), (TObdIcons{true, false, false, false, false}));

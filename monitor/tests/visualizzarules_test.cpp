@@ -89,3 +89,14 @@ TEST(VisualizzaRules, Thermometer)
     EXPECT_EQ(ThermometerLabelValue(50, true), 122);
     EXPECT_EQ(ThermometerLabelValue(120, true), 230);
 }
+
+TEST(VisualizzaRules, ObdModels)
+{
+    // The configuration screen's models without 53; 88 with sub-version 3 only.
+    for (int model : {55, 56, 94, 99})
+        EXPECT_TRUE(livetick::ObdIconsModel(model, 0, kObdModels)) << model;
+    EXPECT_FALSE(livetick::ObdIconsModel(53, 0, kObdModels));
+    EXPECT_TRUE(livetick::ObdIconsModel(88, 3, kObdModels));
+    EXPECT_FALSE(livetick::ObdIconsModel(88, 0, kObdModels));
+    EXPECT_FALSE(livetick::ObdIconsModel(50, 3, kObdModels));
+}

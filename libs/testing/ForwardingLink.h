@@ -1,0 +1,105 @@
+// A link object that hands every call on to another one (the simulated ECU's)
+// and records the commands sent through it, so a test can check which ECU
+// commands a screen sent and in what order while the real library answers.
+//
+//   qevtest::ForwardingLink fwd(ecu.link());
+//   dm.QevConnection()->AttachLink(&fwd, nullptr);
+//   ... fwd.sentCommands == {19, 20, 20, ..., 18}
+//   fwd.onCommand = [&](int command) { ... };   // runs before each command
+//   fwd.replies[20] = {3, 0, 0, 0x05, 0xDC};     // command 20 answered by the test
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "EcuLink.h"
+
+namespace qevtest {
+
+class ForwardingLink : public ecu::EcuLink {
+public:
+    explicit ForwardingLink(ecu::EcuLink *inner) : m(inner) {}
+    ~ForwardingLink() override = default;
+
+    std::vector<int> sentCommands;
+    std::function<void(int)> onCommand;
+    // Commands the test answers itself (the ECU does not see them).
+    std::map<int, std::vector<uint8_t>> replies;
+
+    int32_t GetComPort() override { return m->GetComPort(); }
+    void SetComPort(int32_t port) override { m->SetComPort(port); }
+    void SetLinkOption1(int32_t v) override { m->SetLinkOption1(v); }
+    void SetLinkOption2(int32_t v) override { m->SetLinkOption2(v); }
+    void SetLinkOption3(int32_t v) override { m->SetLinkOption3(v); }
+    void Shutdown() override { m->Shutdown(); }
+    void SetAppTitle(const char *t) override { m->SetAppTitle(t); }
+    void SetMessageText(const char *t, int32_t i) override { m->SetMessageText(t, i); }
+    void SetNotifyWindow(ecu::NotifyTarget target) override { m->SetNotifyWindow(target); }
+    void BeginReconnect() override { m->BeginReconnect(); }
+    void EndReconnect() override { m->EndReconnect(); }
+    void ResetLink() override { m->ResetLink(); }
+    void SetReplyTimeout(int32_t ms) override { m->SetReplyTimeout(ms); }
+    bool ReadIdentification(ecu::EcuIdentification *r) override { return m->ReadIdentification(r); }
+    bool Connect() override { return m->Connect(); }
+    void Disconnect() override { m->Disconnect(); }
+    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+                     int32_t capacity) override
+    {
+        sentCommands.push_back(command);
+        if (onCommand)
+            onCommand(command);
+        if (const auto it = replies.find(command); it != replies.end()) {
+            const int32_t n = std::min<int32_t>(int32_t(it->second.size()), capacity);
+            if (n > 0 && data)
+                std::memcpy(data, it->second.data(), size_t(n));
+            if (replyLength)
+                *replyLength = n;
+            return true;
+        }
+        return m->SendCommand(command, data, replyLength, dataLength, capacity);
+    }
+    bool ReadValue(uint32_t d, int32_t *v, int32_t c) override { return m->ReadValue(d, v, c); }
+    bool ReadIndexedValue(uint32_t d, int32_t *v, int32_t c, int32_t i) override
+    {
+        return m->ReadIndexedValue(d, v, c, i);
+    }
+    bool ReadMatrixValue(uint32_t d, int32_t *v, int32_t r, int32_t c) override
+    {
+        return m->ReadMatrixValue(d, v, r, c);
+    }
+    bool ReadPacket(int32_t p, uint8_t *data, int32_t *length) override { return m->ReadPacket(p, data, length); }
+    bool ReadValueByAddress(uint32_t d, int32_t a, int32_t *v) override { return m->ReadValueByAddress(d, a, v); }
+    bool WriteArray(uint32_t d, const int32_t *v, int32_t n) override { return m->WriteArray(d, v, n); }
+    bool WriteValue(uint32_t d, int32_t v) override { return m->WriteValue(d, v); }
+    bool WriteIndexedValue(uint32_t d, int32_t i, int32_t v) override { return m->WriteIndexedValue(d, i, v); }
+    bool WriteMatrixValue(uint32_t d, int32_t r, int32_t c, int32_t v) override
+    {
+        return m->WriteMatrixValue(d, r, c, v);
+    }
+    bool WriteRow(uint32_t d, const int32_t *v, int32_t n, int32_t r) override { return m->WriteRow(d, v, n, r); }
+    bool WriteValueByAddress(uint32_t d, int32_t a, int32_t v) override { return m->WriteValueByAddress(d, a, v); }
+    int8_t GetElementSize(uint32_t d, int32_t w) override { return m->GetElementSize(d, w); }
+    bool ReadBootIdentification(ecu::BootIdentification *r) override { return m->ReadBootIdentification(r); }
+    bool IsApplicationPresent() override { return m->IsApplicationPresent(); }
+    bool IsConnected() override { return m->IsConnected(); }
+    int32_t GetStatus() override { return m->GetStatus(); }
+    bool IsWirelessDevicePresent() override { return m->IsWirelessDevicePresent(); }
+    void ShowWirelessDeviceManager() override { m->ShowWirelessDeviceManager(); }
+    int32_t ReprogramFromFile(const char *f, int32_t c, int32_t r1, int32_t r2) override
+    {
+        return m->ReprogramFromFile(f, c, r1, r2);
+    }
+    int32_t ReprogramFromImage(const uint8_t *image, size_t size, int32_t c, int32_t r1, int32_t r2) override
+    {
+        return m->ReprogramFromImage(image, size, c, r1, r2);
+    }
+    ecu::EcuSimulation *Simulation() override { return m->Simulation(); }
+
+private:
+    ecu::EcuLink *m;
+};
+
+}  // namespace qevtest
