@@ -107,6 +107,7 @@ void TStartup::CreateForms()
     };
     m_formMain->ConfigScreen = m_formConfig.get();
     m_formMain->TranslateScreens = [this] { m_formConfig->TranslateForm(); };
+    m_formMain->ConfigReducerPressure = [this](double bar) { m_formConfig->ApplyReducerPressure(float(bar)); };
     // No hidden chart window: the live view makes one when asked (the
     // program-wide chart reference is empty until then).
     // TFormRetropassaggioMil and TFormConfigLiqInj are created here, in this

@@ -2,19 +2,15 @@
 // injection-sequence acquisition check, the reload after default data, the
 // injector default record and the reducer's pressure-correction curve.
 #include <QCheckBox>
-#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EcuLink.h"
 #include "KMapRules.h"
 #include "NumericEdit.h"
-#include "PageHandlers.h"
 #include "Personalisation.h"
-#include "QevConnection.h"
 #include "ReducerCurves.h"
 #include "TabCambio.h"
 #include "TabSensore.h"
@@ -46,32 +42,6 @@ void TFormConfig::UpdateInjAcquisitionCheck()
     if (!enabled)
         check->setChecked(false);
     UpdateInjAcquisition();
-}
-
-void TFormConfig::UpdateInjAcquisition()
-{
-    TTabCambio *p = TabCambio;
-    const bool on = p->CheckInjAcquisition->isChecked();
-    if (!FillingControls)
-        m_dm.SetGeneralFlag2(25, on);
-    p->ButtonSequenceAcquisition->setEnabled(on);
-    if (!on) {
-        ResetSequenceAcquisition();
-        if (SequenceAcquisitionActive && pagehandlers::EcuConnected(m_dm))
-            StopSequenceAcquisition();
-    }
-    SequenceAcquisitionActive = false;
-}
-
-void TFormConfig::StopSequenceAcquisition()
-{
-    if (ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr) {
-        uint8_t stop[2] = {2, 0};
-        int32_t replyLength = 1;
-        link->SendCommand(39, stop, &replyLength, 2, int32_t(sizeof stop));  // the answer is not needed
-    }
-    m_dm.SetGeneralFlag2(25, false);
-    SequenceAcquisitionActive = false;
 }
 
 int TFormConfig::DefaultDataResourceId()

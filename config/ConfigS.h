@@ -674,14 +674,8 @@ public:
 
     // CheckInjAcquisition enabled only in the injection modes without flags
     // 18, 24 and second flag 22 (unchecked when disabled), then the
-    // acquisition controls follow it.
+    // acquisition controls follow it (UpdateInjAcquisition).
     void UpdateInjAcquisitionCheck();
-    // The acquisition controls follow CheckInjAcquisition: second flag 25
-    // written (unless FillingControls), the button enabled by it; unchecked,
-    // the controls back to idle and a running acquisition stopped.
-    void UpdateInjAcquisition();
-    // Command 39's stop, second flag 25 cleared.
-    void StopSequenceAcquisition();
     // The built-in default configuration of the ECU model, fuel, injection
     // mode, injector type and edition as the image holds them now.
     int DefaultDataResourceId();
