@@ -202,6 +202,7 @@ void TabAutoTarTest::extraInjectionTrackBar()
     openPage();
     TTabAutoTar *p = page();
     QCOMPARE(p->TrackBarExtraInj->value(), 2);
+    p->CheckTagliaExtraIniettate->setEnabled(true);  // as for an ECU that offers the cut (the CAMBIO show decides)
     const QPoint box(8, p->CheckTagliaExtraIniettate->height() / 2);
     if (p->CheckTagliaExtraIniettate->isChecked())
         click(p->CheckTagliaExtraIniettate, box);
