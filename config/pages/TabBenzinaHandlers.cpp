@@ -428,6 +428,7 @@ void TTabBenzina::CheckModificaSequenzaClick()
     if (on) {
         FillSequenceCombo();
         const QRect cell = GridSequenza->CellRect(1, 2);
+        ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
         ComboSequenza->move(GridSequenza->pos() + cell.center() - ComboSequenza->rect().center());
         {
             const QSignalBlocker quiet(ComboSequenza);
@@ -545,6 +546,7 @@ bool TTabBenzina::GridSequenzaSelectCell(int col, int row)
     if (row != 2 || col < 1 || !dm.IsSequenceSlotUsed(col - 1))
         return false;
     const QRect cell = GridSequenza->CellRect(col, row);
+    ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
     ComboSequenza->move(GridSequenza->pos() + cell.center() - ComboSequenza->rect().center());
     ComboSequenza->raise();
     {
