@@ -429,7 +429,7 @@ void TTabBenzina::CheckModificaSequenzaClick()
         FillSequenceCombo();
         const QRect cell = GridSequenza->CellRect(1, 2);
         ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
-        ComboSequenza->move(GridSequenza->pos() + cell.center() - ComboSequenza->rect().center());
+        ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
         {
             const QSignalBlocker quiet(ComboSequenza);
             const int petrol = dm.GetInjectionSequence(0, 0);
@@ -547,7 +547,7 @@ bool TTabBenzina::GridSequenzaSelectCell(int col, int row)
         return false;
     const QRect cell = GridSequenza->CellRect(col, row);
     ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
-    ComboSequenza->move(GridSequenza->pos() + cell.center() - ComboSequenza->rect().center());
+    ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
     ComboSequenza->raise();
     {
         const QSignalBlocker quiet(ComboSequenza);
