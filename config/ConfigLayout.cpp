@@ -476,6 +476,8 @@ void TFormConfig::FormShow()
         }
     }
     ButtonPageClick(ButtonCambio);
+    // 13. The adaptive calibration's page button (and its page when asked).
+    ShowAutocalibrationButton(OpenAtAutocalibration);
     // 14. The active page reloads its controls.
     if (!ActivePage())
         SetActivePage(TConfigPage::Cambio);

@@ -250,6 +250,9 @@ void TFormConfig::connectPageHandlers()
     // The wheel over any control of the screen comes here first.
     qApp->installEventFilter(this);
 
+    // The split-fuel grid of the BENZINA page.
+    WireSplitFuelGrid();
+
     // The pages' own handlers.
     for (TConfigPageBase *page : m_pages)
         page->ConnectHandlers();

@@ -367,6 +367,36 @@ public:
     bool OpenAtAutocalibration = false;
     QStringList PressureSensorNames;
 
+    // ---- the AUTOCALIBRAZIONE page's screen operations (ConfigAutocal.cpp)
+
+    // The page button of the adaptive calibration: shown below the last page
+    // button when the ECU offers the calibration and has it armed; with
+    // `open` (and the calibration offered) its page is opened at once.
+    // OpenAtAutocalibration is cleared.
+    void ShowAutocalibrationButton(bool open);
+    // Puts `button` one step below the lowest of the other visible page buttons.
+    void PlaceBelowLastPageButton(TButtonImage *button);
+    // The interpolation column and rows from the thresholds (parameter 218),
+    // then the arrows placed on them.
+    void ComputeInterpolationArrows();
+    void PlaceInterpolationArrows();
+    // The zone of a cell of the count grid (grid coordinates) is complete.
+    bool IsZoneComplete(int row, int col) const;
+    // The zone overlay over the count grid: bounds, colours and texts, shown.
+    void LayoutOverlayPanels();
+    void ShowOverlayPanels(bool visible);
+    void FillOverlayPanels();
+    // The count grid's column of the engine-speed threshold and its rows of
+    // the two pressure thresholds.
+    int InterpolationColumn = 13;
+    std::array<int, 2> InterpolationRows{19, 19};
+    // A design length in pixels at the screen's zoom.
+    int ScaledDesignPixels(int designPixels) const;
+    // The main window's auto-calibration: the screen closes and the live view
+    // opens in calibration mode (OnOpenAutocalibration, set by the main window).
+    void OpenAutocalibration();
+    std::function<void()> OnOpenAutocalibration;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -516,6 +546,29 @@ public:
     void EditReducerTempCells();
     void EditPressDiffCells();
     void EditPressCollCells();
+    // FILTRO: the filter map's cells, its pressure breakpoint i (kept rising
+    // over the map's rows; the row limits follow), the release values.
+    // VARIATORE: the rpm axis or the advance values (without the pressure
+    // rows), or the axis or map cells the current cell names (with them);
+    // an axis point is changed once whatever the selection's other extent.
+    // BENZINA: the split-fuel axis (the limits follow each accepted point)
+    // or values. TEST: the selection's top row (ConfigSmallGrids.cpp).
+    void EditFilterMapCells();
+    void EditFilterMapRowBreakpoint(int i);
+    void EditReleaseCells();
+    void EditVariatorRowCells();
+    void EditVariatorMapCells();
+    void EditSplitFuelCells();
+    void EditTestCells();
+    // The split-fuel grid of the BENZINA page: paint, Enter and double click.
+    void DrawGridSplitFuelDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void WireSplitFuelGrid();
+    // Every control of a page's panel, nested panels included, enabled or
+    // not (pages/PageFill.cpp).
+    void SetPanelEnabled(QWidget *panel, bool enabled);
+    // INIETTORI: the continuous-injection time the switch saved when it
+    // was turned off (0: none yet).
+    double SavedContinuousInjectionTime = 0;
 
     // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
     //      coordinates (row, col), selections in grid coordinates (the fixed
@@ -558,8 +611,10 @@ public:
     bool ResetKMapToDefault();
     // Draws the 16 x 16 operating-point ball (green while running on gas)
     // with its top-left at (MarkerPosition.x - 8, markerY - 8); with
-    // skipInFixedCorner nothing while the ball starts in the fixed corner.
-    void PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, int markerY, bool skipInFixedCorner);
+    // skipInFixedCorner nothing while the ball starts in the fixed corner;
+    // alwaysRed: red whatever the fuel (the petrol maps).
+    void PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, int markerY, bool skipInFixedCorner,
+                                 bool alwaysRed = false);
     // Hooks the ball after every cell on the marker grids (chaining any
     // OnDrawCell already set); done at every showing, never twice.
     void HookWorkingPointMarkers();

@@ -4,8 +4,12 @@
 
 #include "ConfigS.h"
 #include "MeasureUnit.h"
+#include "NumericEdit.h"
+#include "PageFill.h"
+#include "TabIniezione.h"
 #include "PageGridFamily.h"
 #include "PageKit.h"
+#include "QevDrawGrid.h"
 #include "Translator.h"
 #include "iodata.h"
 
@@ -152,5 +156,43 @@ void TTabCorrezioni::DrawPressureCell(QevDrawGrid *grid, int col, int row, const
     pagegrid::Paint(grid, canvas, rect, state, header, pagekit::colour(f.InterfaceColour), text);
 }
 
+void TTabCorrezioni::ConnectHandlers()
+{
+    for (TNumericEdit *e : {EditTempoMortoBenz, EditTempoMortoGas})
+        e->OnKeyPress = [this, e](QObject *, QChar &key) { EditTempoMortoBenzKeyPress(e, key); };
+}
+
+void TTabCorrezioni::EditTempoMortoBenzKeyPress(TNumericEdit *sender, QChar key)
+{
+    if (key != QChar(13))
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const int kind = sender == EditTempoMortoBenz ? 3 : 4;
+    dm.SetInjectorTime(kind, sender->GetValue());
+    // A refused write shows the stored time again.
+    sender->SetValue(dm.GetInjectorTime(kind));
+}
+
 void TTabCorrezioni::TabShow()
-{}
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    EditTempoMortoBenz->SetValue(dm.GetInjectorTime(3));
+    EditTempoMortoBenz->setEnabled(true);
+    const bool enabled = EditTempoMortoBenz->isEnabledTo(this);
+    EditTempoMortoGas->SetValue(dm.GetInjectorTime(4));
+    pagefill::ShowBound(EditTempoBenzExtra, dm);
+    pagefill::ShowBound(EditTempoGasExtra, dm);
+    QList<TNumericEdit *> follow = {EditTempoMortoGas, EditTempoBenzExtra, EditTempoGasExtra};
+    if (TTabIniezione *inj = f.TabIniezione) {
+        inj->EditAperturaInj->SetValue(dm.GetInjectorTime(1));
+        inj->EditChiusuraInj->SetValue(dm.GetInjectorTime(2));
+        follow << inj->EditAperturaInj << inj->EditChiusuraInj;
+        pagefill::ShowBound(inj->EditTMaxExtraInjBenz, dm);
+    }
+    for (TNumericEdit *e : follow)
+        e->setEnabled(enabled);
+    PanelCorrezioniTemperaturaGas->setVisible(dm.GetEcuModelCode() != 93);
+    for (QevDrawGrid *g : {DrawGridPressDiff, DrawGridTempRid, DrawGridTempGas, DrawGridPressColl})
+        g->InvalidateGrid();
+}

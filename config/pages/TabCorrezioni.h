@@ -18,8 +18,14 @@ class TTabCorrezioni : public TConfigPageBase {
 public:
     TTabCorrezioni(TFormConfig &form, QWidget *parent);
 
-    // TabCorrezioniShow
+    // TabCorrezioniShow: the injector offsets and extra times (with the
+    // INIETTORI page's opening and closing times), the gas-temperature
+    // corrections unless the ECU model is 93.
     void TabShow() override;
+    void ConnectHandlers() override;
+    // Enter: the petrol (EditTempoMortoBenz) or gas injector offset, then
+    // what the data module holds.
+    void EditTempoMortoBenzKeyPress(TNumericEdit *sender, QChar key);
 
     // The four curves: each cell painted from the data module (the live
     // column of an axis drawn as an ordinary cell); Enter or a double click

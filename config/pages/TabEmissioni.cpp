@@ -2,9 +2,18 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include "ConfigS.h"
+#include "EditionFeatures.h"
+#include "NumericEdit.h"
+#include "PageFill.h"
 #include "PageGridFamily.h"
 #include "PageKit.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevCheckBox.h"
+#include "Shape.h"
 #include "iodata.h"
 
 namespace {
@@ -293,5 +302,104 @@ void TTabEmissioni::DrawGridDifMaxLevelDblClick(int col, int row)
         Form().EditDifMaxLevelCells();
 }
 
+void TTabEmissioni::ConnectHandlers()
+{
+    pagefill::OnClick(CheckSmagrimentoMin, this, [this] { CheckSmagrimentoMinClick(); });
+    pagefill::OnClick(CheckEmulazioneAttiva, this, [this] { CheckEmulazioneAttivaClick(); });
+    for (TNumericEdit *e : {EditIntervalloBenzina0, EditIntervalloBenzina1})
+        e->OnKeyPress = [this, e](QObject *, QChar &key) { EditIntervalloBenzinaKeyPress(e, key); };
+    for (TNumericEdit *e : {EditGiriCutoff, EditTempoCutoff})
+        e->OnKeyPress = [this, e](QObject *, QChar &key) { EditGiriCutoffKeyPress(e, key); };
+}
+
+namespace {
+
+// The edition whose sub-customer code 17 shows the extra cut-off settings.
+bool extraCutoffEdition(const TPersonalisation &pers)
+{
+    constexpr uint32_t kSubCustomerWithCutoff = 17;
+    return pers.IsPersFeatureEnabled(pers.persCode(feature::kEditions)) &&
+           pers.GetSubCliCode() == kSubCustomerWithCutoff;
+}
+
+}  // namespace
+
 void TTabEmissioni::TabShow()
-{}
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    // 1.
+    if (extraCutoffEdition(dm.Personalisation())) {
+        for (QWidget *w : std::initializer_list<QWidget *>{PanelMappaEmissioni, PanelObdLambda, PanelEmulazioneEmissioni})
+            w->setVisible(true);
+        PanelParamEmissioni->move(PanelParamEmissioni->x(), PanelMappaEmissioni->y());
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr, LabelSmagrRientroCutoff, EditSmagrRientroCutoff,
+                 LabelGiriTempoCutoff, LabelGiriCutoff, EditGiriCutoff, LabelTempoCutoff, EditTempoCutoff, ShapeCutoff})
+            w->setVisible(true);
+    }
+    // 2. Lambda values held as 127 - raw have no emulation levels.
+    const bool levels = !dm.GetLambdaTypeBit7();
+    for (QWidget *w : std::initializer_list<QWidget *>{EditLivEmulAlto, EditLivEmulBasso, EditLambdaOffset})
+        w->setEnabled(levels);
+    EditLivEmulStabilizzato->setEnabled(true);
+    EditLivEmulCutoff->setEnabled(true);
+    // 3.
+    for (TNumericEdit *e : {EditLambdaOffset, EditLivEmulAlto, EditLivEmulBasso, EditLivEmulStabilizzato,
+                            EditLivEmulCutoff, EditRitardoGiriEmulazione, EditSmagrRientroCutoff,
+                            EditNumeroIniettateSmagr, EditTempIntervallo, EditChangeOverSim, EditChangeOverReal,
+                            EditSmagrimentoMin})
+        pagefill::ShowBound(e, dm);
+    pagefill::Show(EditGiriCutoff, dm.GetCutoffSetting(0));
+    pagefill::Show(EditTempoCutoff, dm.GetCutoffSetting(1));
+    pagefill::Show(EditIntervalloBenzina0, dm.GetPetrolInterval(0));
+    pagefill::Show(EditIntervalloBenzina1, dm.GetPetrolInterval(1));
+    // 4. Loading writes nothing (a leaning of 3 % stays 3).
+    pagefill::SetChecked(f, CheckSmagrimentoMin, dm.GetParamValue(180) != 0, [this] { CheckSmagrimentoMinClick(); });
+    pagefill::SetChecked(f, CheckEmulazioneAttiva, dm.GetGeneralFlag(7), nullptr);
+    // 5.
+    const bool enabled = dm.GetEcuModelCode() != 93;
+    for (QWidget *p : std::initializer_list<QWidget *>{PanelMappaEmissioni, PanelMappaDelay, PanelEmulazioneEmissioni,
+                                                       PanelObdLambda})
+        f.SetPanelEnabled(p, enabled);
+}
+
+void TTabEmissioni::CheckSmagrimentoMinClick()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    const bool on = CheckSmagrimentoMin->isChecked();
+    if (!f.FillingControls)
+        dm.SetParamValue(180, on ? 6.0 : 0.0);
+    EditSmagrimentoMin->SetValue(std::trunc(dm.GetParamValue(180)));
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{EditSmagrimentoMin, LabSmagrimentoMin, LabelMeno, ShapeSmagrimentoMin})
+        w->setVisible(on);
+}
+
+void TTabEmissioni::CheckEmulazioneAttivaClick()
+{
+    TFormConfig &f = Form();
+    if (!f.FillingControls)
+        f.DataModule().SetGeneralFlag(7, CheckEmulazioneAttiva->isChecked());
+}
+
+void TTabEmissioni::EditIntervalloBenzinaKeyPress(TNumericEdit *sender, QChar key)
+{
+    if (key != QChar(13))
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const int i = sender->DataIndex();
+    dm.SetPetrolInterval(i, int(std::trunc(sender->GetValue())));
+    pagefill::Show(sender, dm.GetPetrolInterval(i));
+}
+
+void TTabEmissioni::EditGiriCutoffKeyPress(TNumericEdit *sender, QChar key)
+{
+    if (key != QChar(13))
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const int i = sender->DataIndex();
+    dm.SetCutoffSetting(i, sender->GetValue());
+    pagefill::Show(sender, dm.GetCutoffSetting(i));
+}

@@ -21,8 +21,21 @@ class TTabEmissioni : public TConfigPageBase {
 public:
     TTabEmissioni(TFormConfig &form, QWidget *parent);
 
-    // TabEmissioniShow
+    // TabEmissioniShow: the panels of the edition, the emulation levels'
+    // state, the edits and check boxes from the image; with ECU model 93
+    // the maps, emulation and O2 panels disabled. Writes nothing.
     void TabShow() override;
+    void ConnectHandlers() override;
+
+    // Leaning at idle: checked writes 6, cleared 0 (not while the screen
+    // loads); the percentage shows while checked.
+    void CheckSmagrimentoMinClick();
+    // Emulation always active on gas: general flag 7 (not while loading).
+    void CheckEmulazioneAttivaClick();
+    // Enter: the petrol interval (element DataIndex), cut to a whole number.
+    void EditIntervalloBenzinaKeyPress(TNumericEdit *sender, QChar key);
+    // Enter: the cut-off rpm (DataIndex 0) or time (1).
+    void EditGiriCutoffKeyPress(TNumericEdit *sender, QChar key);
 
     // The four grids: each cell painted from the data module; Enter or a
     // double click on a value cell edits the selection; a double click on an

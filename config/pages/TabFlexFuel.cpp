@@ -3,8 +3,12 @@
 #include <QLabel>
 
 #include "ButtonImage.h"
+#include "ConfigS.h"
+#include "EcuLink.h"
 #include "PageKit.h"
 #include "PanelImage.h"
+#include "QevConnection.h"
+#include "iodata.h"
 
 using namespace pagekit;
 
@@ -38,4 +42,30 @@ TTabFlexFuel::TTabFlexFuel(TFormConfig &form, QWidget *parent)
     ButtonFlexFuel = button(p, "ButtonFlexFuel", QStringLiteral("Flex fuel calibration"), 16, 116, 220, 34);
 }
 
-void TTabFlexFuel::TabShow() {}
+void TTabFlexFuel::ConnectHandlers()
+{
+    connect(ButtonResetFlexFuel, &QPushButton::clicked, this, &TTabFlexFuel::ButtonResetFlexFuelClick);
+    connect(ButtonFlexFuel, &QPushButton::clicked, this, &TTabFlexFuel::ButtonFlexFuelClick);
+}
+
+void TTabFlexFuel::TabShow()
+{
+    const bool enabled = Form().DataModule().GetParamValue(182) != 0;
+    StaticFlexFuel->setEnabled(enabled);
+    StaticFlexFuel->setText(enabled ? QStringLiteral("FLEX FUEL ENABLED") : QStringLiteral("FLEX FUEL DISABLED"));
+    QPalette pal = StaticFlexFuel->palette();
+    pal.setColor(QPalette::Window, enabled ? QColor(Qt::yellow) : colour(TFormConfig::DesignInterfaceColour));
+    pal.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(Qt::white));
+    StaticFlexFuel->setPalette(pal);
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelFlexFuel, LabFlexFuel, ButtonResetFlexFuel})
+        w->setEnabled(enabled);
+}
+
+void TTabFlexFuel::ButtonResetFlexFuelClick()
+{
+    TStreamDati &dm = Form().DataModule();
+    ecu::EcuLink *link = dm.QevConnection() ? dm.QevConnection()->Link() : nullptr;
+    if (!link || !link->IsConnected())
+        return;
+    link->WriteValue(dm.ParamDescriptor(183, TDescShape::Scalar), 0);
+}

@@ -13,8 +13,15 @@ class TTabFlexFuel : public TConfigPageBase {
 public:
     TTabFlexFuel(TFormConfig &form, QWidget *parent);
 
-    // TabFlexFuelShow
+    // TabFlexFuelShow: enabled or disabled by parameter 182 (the live tick
+    // refreshes the corrector).
     void TabShow() override;
+    void ConnectHandlers() override;
+    // Writes 0 to the flex-fuel corrector (183) straight into the ECU; the
+    // image keeps its value until the configuration is read again.
+    void ButtonResetFlexFuelClick();
+    // Nothing yet.
+    void ButtonFlexFuelClick() {}
 
     TPanelImage *PanelImageFlex = nullptr;
     QLabel *StaticFlexFuel = nullptr;

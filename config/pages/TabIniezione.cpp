@@ -1,9 +1,25 @@
 #include "TabIniezione.h"
 
+#include <cmath>
+
+#include "ConfigS.h"
 #include "NumericEdit.h"
+#include "PageFill.h"
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
+#include "Translator.h"
+#include "iodata.h"
+
+namespace {
+
+// Parameter 54 at raw 255 (5.1 ms) switches the continuous injection off.
+constexpr int kContinuousInjectionOffRaw = 255;
+constexpr double kContinuousInjectionOffMs = 5.1;
+constexpr double kContinuousInjectionDefaultMs = 2.0;
+constexpr int kRawPerMs = 50;
+
+}  // namespace
 
 using namespace pagekit;
 
@@ -119,4 +135,91 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
         w->hide();
 }
 
-void TTabIniezione::TabShow() {}
+void TTabIniezione::ConnectHandlers()
+{
+    pagefill::OnClick(CheckTempoMaxCorrente, this, [this] { CheckTempoMaxCorrenteClick(); });
+    pagefill::OnClick(CheckIniezioneContinua, this, [this] { CheckIniezioneContinuaClick(); });
+    pagefill::OnClick(CheckRetroazioneInCorrente, this, [this] { CheckRetroazioneInCorrenteClick(); });
+    for (TNumericEdit *e : {EditAperturaInj, EditChiusuraInj})
+        e->OnKeyPress = [this, e](QObject *, QChar &key) { EditAperturaInjKeyPress(e, key); };
+}
+
+void TTabIniezione::TabShow()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    // 1.
+    for (TNumericEdit *e : {EditTempoMassimaCorrente, EditTempoInterSpegnimento, EditParamInj, EditCorrenteCutoff,
+                            EditImpedenzaIniettori, EditValPercHoldingCurrent, EditSafeDelay, EditCorrente,
+                            EditTInjBenzMaxPerCambio})
+        pagefill::ShowBound(e, dm);
+    // 2, 3.
+    pagefill::SetChecked(f, CheckTempoMaxCorrente, dm.GetGeneralFlag(3), [this] { CheckTempoMaxCorrenteClick(); });
+    const bool continuous = std::lround(dm.GetParamValue(54) * kRawPerMs) != kContinuousInjectionOffRaw;
+    pagefill::SetChecked(f, CheckIniezioneContinua, continuous, [this] { CheckIniezioneContinuaClick(); });
+    // 4.
+    EditAperturaInj->SetValue(dm.GetInjectorTime(1));
+    EditChiusuraInj->SetValue(dm.GetInjectorTime(2));
+    pagefill::ShowBound(EditAperturaExtra, dm);
+    pagefill::ShowBound(EditTMaxExtraInjBenz, dm);
+    // 5. Shown, and set without writing back.
+    const bool feedback = dm.HasCurrentFeedback();
+    CheckRetroazioneInCorrente->setVisible(feedback);
+    if (feedback)
+        pagefill::SetChecked(f, CheckRetroazioneInCorrente, dm.GetGeneralFlag2(20), nullptr);
+}
+
+void TTabIniezione::CheckTempoMaxCorrenteClick()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    const bool on = CheckTempoMaxCorrente->isChecked();
+    if (!f.FillingControls)
+        dm.SetGeneralFlag(3, on);
+    LabelValPercHoldingCurrent->setVisible(!on);
+    EditValPercHoldingCurrent->setVisible(!on);
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelCorrente, EditCorrente, LabelImpedenzaIniettori,
+                                                       EditImpedenzaIniettori})
+        w->setVisible(on);
+    if (const TTranslator *t = dm.Translator(); t && !t->GetString(on ? 180 : 179).isEmpty())
+        LabelTempoMaxCorr->setText(t->GetString(on ? 180 : 179));
+}
+
+void TTabIniezione::CheckIniezioneContinuaClick()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    const bool on = CheckIniezioneContinua->isChecked();
+    const bool shown = on && !CheckIniezioneContinua->isHidden();
+    LabelIniezioneContinua->setVisible(shown);
+    EditIniezioneContinua->setVisible(shown);
+    if (on) {
+        if (!f.FillingControls) {
+            const double saved = f.SavedContinuousInjectionTime;
+            dm.SetParamValue(54, saved > 0 ? saved : kContinuousInjectionDefaultMs);
+        }
+        EditIniezioneContinua->SetValue(dm.GetParamValue(54));
+    } else if (!f.FillingControls) {
+        f.SavedContinuousInjectionTime = dm.GetParamValue(54);
+        dm.SetParamValue(54, kContinuousInjectionOffMs);
+    }
+}
+
+void TTabIniezione::CheckRetroazioneInCorrenteClick()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    if (dm.HasCurrentFeedback() && !f.FillingControls)
+        dm.SetGeneralFlag2(20, CheckRetroazioneInCorrente->isChecked());
+}
+
+void TTabIniezione::EditAperturaInjKeyPress(TNumericEdit *sender, QChar key)
+{
+    if (key != QChar(13))
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const int kind = sender == EditAperturaInj ? 1 : 2;
+    dm.SetInjectorTime(kind, sender->GetValue());
+    // A refused write shows the stored time again.
+    sender->SetValue(dm.GetInjectorTime(kind));
+}

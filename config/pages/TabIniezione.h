@@ -17,8 +17,22 @@ class TTabIniezione : public TConfigPageBase {
 public:
     TTabIniezione(TFormConfig &form, QWidget *parent);
 
-    // TabIniezioneShow
+    // TabIniezioneShow: the edits and check boxes from the image (loading
+    // writes nothing), the holding-current rows by general flag 3.
     void TabShow() override;
+    void ConnectHandlers() override;
+
+    // General flag 3 (not while loading); checked shows the holding current
+    // and the impedance, cleared the percentage.
+    void CheckTempoMaxCorrenteClick();
+    // The return to petrol on continuous injection: off stores 5.1 ms (raw
+    // 255) and remembers the time; on restores it (2.0 ms when none).
+    void CheckIniezioneContinuaClick();
+    // Second-word flag 20 where the ECU has current feedback (not while loading).
+    void CheckRetroazioneInCorrenteClick();
+    // Enter: the opening (EditAperturaInj) or closing time, then what the
+    // data module holds.
+    void EditAperturaInjKeyPress(TNumericEdit *sender, QChar key);
 
     // Framed panels.
     TPanelImage *PanelImageIniettori = nullptr;

@@ -1,7 +1,10 @@
 #include "TabTaratura.h"
 
+#include "ConfigS.h"
 #include "NumericEdit.h"
+#include "PageFill.h"
 #include "PageKit.h"
+#include "iodata.h"
 #include "PanelImage.h"
 
 using namespace pagekit;
@@ -69,4 +72,47 @@ TTabTaratura::TTabTaratura(TFormConfig &form, QWidget *parent)
         w->hide();
 }
 
-void TTabTaratura::TabShow() {}
+void TTabTaratura::ConnectHandlers()
+{
+    EditScartoMinFuoriMin->OnKeyPress = [this](QObject *, QChar &key) { EditScartoMinFuoriMinKeyPress(key); };
+    EditTInjDefault->OnKeyPress = [this](QObject *, QChar &key) { EditTInjDefaultKeyPress(key); };
+}
+
+int TTabTaratura::FuelBank() const
+{
+    return Form().DataModule().GetGeneralFlag(1) ? 1 : 0;
+}
+
+void TTabTaratura::TabShow()
+{
+    TStreamDati &dm = Form().DataModule();
+    for (TNumericEdit *e : {EditGiriAutotaratura, EditTempTaratura, EditScartoMinAlMin, EditSafetyTime, EditDeltaK,
+                            EditNumControlli, EditNumControlliOk, EditMinUgelli, EditMaxUgelli})
+        pagefill::ShowBound(e, dm);
+    pagefill::Show(EditScartoMinFuoriMin, dm.GetScartoMinimo(EditScartoMinFuoriMin->property("Tag").toInt()));
+    pagefill::Show(EditTInjDefault, dm.GetTInjDefault(0, FuelBank()));
+}
+
+void TTabTaratura::EditScartoMinFuoriMinKeyPress(QChar key)
+{
+    if (key != QChar(13))
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const int i = EditScartoMinFuoriMin->property("Tag").toInt();
+    dm.SetScartoMinimo(i, EditScartoMinFuoriMin->GetValue());
+    pagefill::Show(EditScartoMinFuoriMin, dm.GetScartoMinimo(i));
+}
+
+void TTabTaratura::EditTInjDefaultKeyPress(QChar key)
+{
+    if (key != QChar(13))
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const int bank = FuelBank();
+    // The typed value once for all eight: a refused first element must not
+    // pass its old value on to the others.
+    const double typed = EditTInjDefault->GetValue();
+    for (int i = 0; i < 8; ++i)
+        dm.SetTInjDefault(i, bank, typed);
+    pagefill::Show(EditTInjDefault, dm.GetTInjDefault(0, bank));
+}

@@ -14,8 +14,18 @@ class TTabTaratura : public TConfigPageBase {
 public:
     TTabTaratura(TFormConfig &form, QWidget *parent);
 
-    // TabTaraturaShow
+    // TabTaraturaShow: the calibration settings from the image; the default
+    // injection time of the current fuel's bank.
     void TabShow() override;
+    void ConnectHandlers() override;
+    // Enter: the minimum deviation off idle (element Tag), then what the
+    // data module holds.
+    void EditScartoMinFuoriMinKeyPress(QChar key);
+    // Enter: the typed time into the eight default injection times of the
+    // current fuel's bank (general flag 1: bank 1), then element 0 shown.
+    void EditTInjDefaultKeyPress(QChar key);
+    // The bank of the fuel in use.
+    int FuelBank() const;
 
     // Framed panels.
     TPanelImage *PanelTaratura = nullptr;

@@ -1,16 +1,67 @@
 #include "TabTemp.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
+#include "ConfigGridScreen.h"
+#include "ConfigS.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PageKit.h"
 #include "PanelImage.h"
-#include "ConfigS.h"
 #include "QevDrawGrid.h"
+#include "QevPacketData.h"
+#include "TabCambio.h"
+#include "TempCurveGrid.h"
+#include "Translator.h"
+#include "iodata.h"
 
 using namespace pagekit;
+
+namespace {
+
+constexpr int kMaxPoints = 30;
+
+// The screen as the curve grid sees it.
+class TCurveScreen final : public tempcurve::ICurveScreen {
+public:
+    TCurveScreen(TFormConfig &form, TTabTemp &page) : m_grids(form), m_form(form), m_page(page) {}
+    TStreamDati &GridData() const override { return m_form.DataModule(); }
+    bool AskCellChange(bool real, double initial, double *entered, int *mode) override
+    {
+        return m_grids.AskCellChange(real, initial, entered, mode);
+    }
+    void BeginGridWrites() override { m_grids.BeginGridWrites(); }
+    void EndGridWrites(QevDrawGrid *grid) override { m_grids.EndGridWrites(grid); }
+    int LiveRaw() const override
+    {
+        const TQevPacketData *item = m_form.DataModule().TempRid;
+        return item ? (item->RawValue() & 0xFF) : 0;
+    }
+    int PullUp() const override { return int(m_page.EditRPullUp->HeldValue()); }
+    int DeltaT() const override { return int(m_page.EditDeltaT->HeldValue()); }
+    int TMin() const override { return int(m_page.EditTMin->HeldValue()); }
+    bool Editing() const override { return m_form.TempSensorEditing; }
+    int &LearnRow() override { return m_form.TempSensorEditRow; }
+    QWidget *DoneButton() const override { return m_page.ButtonNuoviParametri; }
+    QString Text(int id) const override
+    {
+        const TTranslator *t = m_form.DataModule().Translator();
+        return t ? t->GetString(id) : QString();
+    }
+
+private:
+    mutable TConfigGridScreen m_grids;
+    TFormConfig &m_form;
+    TTabTemp &m_page;
+};
+
+}  // namespace
 
 TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Temp, "TabTemp", "TEMPERATURA", parent)
@@ -31,9 +82,10 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
                                  QStringLiteral("Utilizza sensore di temperatura motore della vettura"), lx, 68, 380);
     CheckTempMotore->hide();
     // The hint of the curve stands at the right of the grid (the resize
-    // keeps it at 81 % of the page width).
-    LabelInstr = note(p, "LabelInstr", QStringLiteral("Inserire i valori del sensore o acquisirli punto per punto."),
+    // keeps it at 81 % of the page width); shown while the curve is edited.
+    LabelInstr = note(p, "LabelInstr", QStringLiteral("INVIO: inserimento valore   SPAZIO: apprendimento valore "),
                       659, 40, 136, 96);
+    LabelInstr->hide();
 
     // The engine-temperature sensor: its parameters on the left, its curve
     // on the right (shown while the car's sensor is used).
@@ -43,6 +95,7 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     auto row = [](int i) { return 180 + i * pitch; };
     LabelRPullUp = label(p, "LabelRPullUp", QStringLiteral("R pull-up"), lx, row(0), 120);
     EditRPullUp = edit(p, "EditRPullUp", ex, row(0), 60, 1, 1, 5000, QStringLiteral("ohm"), kCompactFieldHeight);
+    EditRPullUp->setProperty("Tag", 0);
     LabelDeltaT = label(p, "LabelDeltaT", QStringLiteral("Delta T"), lx, row(1), 120);
     EditDeltaT = edit(p, "EditDeltaT", ex, row(1), 60, 1, 1, 100, QStringLiteral("°C"), kCompactFieldHeight);
     EditDeltaT->setProperty("Tag", 1);
@@ -52,6 +105,12 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     LabelTMax = label(p, "LabelTMax", QStringLiteral("T max"), lx, row(3), 120);
     EditTMax = edit(p, "EditTMax", ex, row(3), 60, 1, -40, 180, QStringLiteral("°C"), kCompactFieldHeight);
     EditTMax->setProperty("Tag", 3);
+    // Read-only until the editing opens; leaving one takes the typed value
+    // within its limits.
+    for (TNumericEdit *e : parameterEdits()) {
+        e->setReadOnly(true);
+        e->SetValidation(false);
+    }
     ButtonNuoviParametri =
         new QPushButton(QStringLiteral("&Modifica parametri sensore temperatura motore"), p);
     ButtonNuoviParametri->setObjectName(QStringLiteral("ButtonNuoviParametri"));
@@ -67,13 +126,245 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
                                                        EditDeltaT, LabelTMin, EditTMin, LabelTMax, EditTMax,
                                                        LabelCaratteristicaTemp, ButtonNuoviParametri})
         w->hide();
+
+    m_curve = std::make_unique<TCurveScreen>(form, *this);
+    DrawGridTemp->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &canvas) {
+        DrawGridTempDrawCell(c, r, rect, st, canvas);
+    };
+    DrawGridTemp->OnKeyPress = [this](QevDrawGrid *g, int &ch) { tempcurve::KeyPress(*m_curve, g, ch); };
+    DrawGridTemp->OnMouseDown = [this](QevDrawGrid *grid, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                       const QPoint &pos, bool doubleClick) {
+        if (!doubleClick || b != Qt::LeftButton)
+            return;
+        int c = -1, r = -1;
+        if (!grid->MouseToCell(pos, &c, &r))
+            r = -1;  // below the last row
+        DrawGridTempDblClick(c, r);
+    };
+    DrawGridTemp->installEventFilter(this);
 }
 
-void TTabTemp::TabShow() {}
+TTabTemp::~TTabTemp() = default;
+
+QList<TNumericEdit *> TTabTemp::parameterEdits() const
+{
+    return {EditRPullUp, EditDeltaT, EditTMin, EditTMax};
+}
+
+void TTabTemp::ConnectHandlers()
+{
+    connect(CheckTempRiduttore, &QCheckBox::toggled, this, [this] { CheckTempRiduttoreClick(); });
+    connect(CheckTempGas, &QCheckBox::toggled, this, [this] { CheckTempGasClick(); });
+    connect(CheckTempMotore, &QCheckBox::toggled, this, [this] { CheckTempMotoreClick(); });
+    connect(ButtonNuoviParametri, &QPushButton::clicked, this, &TTabTemp::ButtonNuoviParametriClick);
+    for (TNumericEdit *e : parameterEdits()) {
+        e->OnEnter = [this, e](QObject *) { EditRPullUpEnter(e); };
+        e->OnExit = [this, e](QObject *) { EditRPullUpExit(e); };
+    }
+}
+
+bool TTabTemp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DrawGridTemp) {
+        if (event->type() == QEvent::FocusIn)
+            DrawGridTempEnter();
+        else if (event->type() == QEvent::FocusOut)
+            DrawGridTempExit();
+    }
+    return TConfigPageBase::eventFilter(watched, event);
+}
+
+// ---- the sensor parameters -------------------------------------------------------
+
+int TTabTemp::StoredPullUp() const
+{
+    const TStreamDati &dm = Form().DataModule();
+    return (dm.GetEngineTempCurveParam(0) & 0xFF) * 256 + (dm.GetEngineTempCurveParam(1) & 0xFF);
+}
+
+int TTabTemp::StoredDeltaT() const
+{
+    return Form().DataModule().GetEngineTempCurveParam(2);
+}
+
+int TTabTemp::StoredTMin() const
+{
+    return Form().DataModule().GetEngineTempCurveParam(3);
+}
+
+int TTabTemp::StoredPointCount() const
+{
+    return std::clamp(Form().DataModule().GetEngineTempCurveParam(4), 0, kMaxPoints);
+}
+
+void TTabTemp::showSensorParameters()
+{
+    const int deltaT = StoredDeltaT(), tMin = StoredTMin();
+    EditRPullUp->SetValue(StoredPullUp());
+    EditDeltaT->SetValue(deltaT);
+    EditTMin->SetValue(tMin);
+    // A stored step of 0 shows T max as T min.
+    EditTMax->SetValue(StoredPointCount() * deltaT + tMin);
+    DrawGridTemp->SetRowCount(StoredPointCount() + 1);
+    DrawGridTemp->InvalidateGrid();
+}
+
+void TTabTemp::TabShow()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    const bool loading = f.FillingControls;
+    f.FillingControls = true;
+    CheckTempRiduttore->setChecked(dm.GetGeneralFlag(8));
+    CheckTempGas->setChecked(dm.GetGeneralFlag(9));
+    CheckTempMotore->setChecked(dm.GetGeneralFlag(10));
+    // Their handlers refresh what they show also when nothing changed.
+    CheckTempGasClick();
+    CheckTempMotoreClick();
+    f.FillingControls = loading;
+    showSensorParameters();
+}
+
+void TTabTemp::CheckTempRiduttoreClick()
+{
+    TFormConfig &f = Form();
+    if (!f.FillingControls)
+        f.DataModule().SetGeneralFlag(8, CheckTempRiduttore->isChecked());
+}
+
+void TTabTemp::CheckTempGasClick()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    if (!f.FillingControls) {
+        dm.SetGeneralFlag(9, CheckTempGas->isChecked());
+        dm.ResetEcu();
+    }
+    if (TTabCambio *c = f.TabCambio) {
+        const bool shown = dm.GetGeneralFlag(9) && dm.GetEcuModelCode() != 93;
+        c->LabelTempGasCambio->setVisible(shown);
+        c->EditTempGas->setVisible(shown);
+    }
+}
+
+void TTabTemp::CheckTempMotoreClick()
+{
+    TFormConfig &f = Form();
+    if (!f.FillingControls) {
+        f.DataModule().SetGeneralFlag(10, CheckTempMotore->isChecked());
+        f.DataModule().ResetEcu();
+    }
+    const bool on = CheckTempMotore->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelParametriTemp, LabelRPullUp, EditRPullUp, LabelDeltaT,
+                                                       EditDeltaT, LabelTMin, EditTMin, LabelTMax, EditTMax,
+                                                       LabelCaratteristicaTemp, DrawGridTemp, ButtonNuoviParametri})
+        w->setVisible(on);
+}
 
 void TTabTemp::ButtonNuoviParametriClick()
 {
-    // Closing the editing; the sensor parameters' writes belong to the
-    // editing itself and come with it.
-    Form().TempSensorEditing = false;
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    const TTranslator *t = dm.Translator();
+    auto caption = [this, t](int id) {
+        if (t && !t->GetString(id).isEmpty())
+            ButtonNuoviParametri->setText(t->GetString(id));
+    };
+    // Open while the parameters are read-only (and no editing is open, so
+    // that the page guard's close always closes).
+    if (EditRPullUp->isReadOnly() && !f.TempSensorEditing) {
+        caption(376);
+        for (TNumericEdit *e : parameterEdits())
+            e->setReadOnly(false);
+        f.TempSensorEditing = true;
+        DrawGridTemp->FocusCell(2, 1);
+        f.TempSensorEditRow = 1;
+        DrawGridTemp->InvalidateGrid();
+        EditRPullUp->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Closing: the points and parameters were written as they were entered;
+    // the ECU is told to use the car's sensor.
+    caption(375);
+    for (TNumericEdit *e : parameterEdits())
+        e->setReadOnly(true);
+    dm.SetGeneralFlag(10, true);
+    f.TempSensorEditing = false;
+    DrawGridTemp->InvalidateGrid();
+}
+
+void TTabTemp::EditRPullUpEnter(TNumericEdit *sender)
+{
+    if (TFormConfig &f = Form(); f.BalloonHint)
+        pagehandlers::ShowEditRange(*f.BalloonHint, sender, true);
+}
+
+void TTabTemp::EditRPullUpExit(TNumericEdit *sender)
+{
+    TFormConfig &f = Form();
+    if (f.BalloonHint)
+        f.BalloonHint->HideFor(sender);
+    if (!f.TempSensorEditing)
+        return;
+    TStreamDati &dm = f.DataModule();
+    auto typed = [](TNumericEdit *e) {
+        return int(std::trunc(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue())));
+    };
+    switch (sender->property("Tag").toInt()) {
+    case 0: {
+        const int r = typed(EditRPullUp);
+        // The low byte is stored as the signed byte it is (136 as -120).
+        const int low = r % 256;
+        dm.SetEngineTempCurveParam(0, r / 256);
+        dm.SetEngineTempCurveParam(1, low > 127 ? low - 256 : low);
+        break;
+    }
+    case 1:
+        dm.SetEngineTempCurveParam(2, typed(EditDeltaT));
+        break;
+    case 2:
+        dm.SetEngineTempCurveParam(3, typed(EditTMin));
+        break;
+    case 3: {
+        const int deltaT = int(EditDeltaT->HeldValue()), tMin = int(EditTMin->HeldValue());
+        int tMax = typed(EditTMax);
+        if (tMax <= tMin) {
+            tMax = tMin + deltaT;
+            EditTMax->SetValue(tMax);
+        }
+        // A step of 0 gives no point count.
+        if (deltaT != 0)
+            dm.SetEngineTempCurveParam(4, std::min(kMaxPoints, (tMax - tMin) / deltaT));
+        break;
+    }
+    default:
+        break;
+    }
+    showSensorParameters();
+    DrawGridTemp->FocusCell(2, 1);
+    f.TempSensorEditRow = 1;
+}
+
+// ---- the curve grid ------------------------------------------------------------------
+
+void TTabTemp::DrawGridTempDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
+{
+    tempcurve::PaintCell(*m_curve, DrawGridTemp, col, row, rect, state, canvas);
+}
+
+void TTabTemp::DrawGridTempDblClick(int col, int row)
+{
+    tempcurve::DblClick(*m_curve, DrawGridTemp, col, row);
+}
+
+void TTabTemp::DrawGridTempEnter()
+{
+    if (Form().TempSensorEditing)
+        LabelInstr->show();
+}
+
+void TTabTemp::DrawGridTempExit()
+{
+    DrawGridTemp->InvalidateGrid();
+    LabelInstr->hide();
 }

@@ -3,25 +3,60 @@
 // sensor with its parameters and characteristic curve.
 #pragma once
 
+#include <memory>
+
 #include "ConfigPageBase.h"
 
 class QCheckBox;
 class QLabel;
+class QPainter;
 class QPushButton;
+class QRect;
 class QevDrawGrid;
 class TNumericEdit;
 class TPanelImage;
+namespace tempcurve {
+class ICurveScreen;
+}
 
 class TTabTemp : public TConfigPageBase {
     Q_OBJECT
 public:
     TTabTemp(TFormConfig &form, QWidget *parent);
+    ~TTabTemp() override;
 
-    // TabTempShow
+    // TabTempShow: the check boxes from general flags 8, 9 and 10 (loading
+    // writes nothing), the sensor parameters, the curve's rows.
     void TabShow() override;
-    // Ends the engine-temperature sensor editing (the page's new-parameters
-    // button while the editing is open).
+    void ConnectHandlers() override;
+
+    // General flag 8 (not while loading).
+    void CheckTempRiduttoreClick();
+    // General flag 9 and an ECU restart (not while loading); the CAMBIO
+    // page's gas temperature for the changeover follows it.
+    void CheckTempGasClick();
+    // General flag 10 and an ECU restart (not while loading); the sensor's
+    // parameters and curve show while it is checked.
+    void CheckTempMotoreClick();
+    // Opens the sensor editing (the parameters writable, the curve's first
+    // row to learn) or closes it (general flag 10 set).
     void ButtonNuoviParametriClick();
+    // The parameters' range balloon; leaving one while editing writes it and
+    // shows the parameters and the curve's rows again.
+    void EditRPullUpEnter(TNumericEdit *sender);
+    void EditRPullUpExit(TNumericEdit *sender);
+
+    // The sensor parameters as the image holds them.
+    int StoredPullUp() const;
+    int StoredDeltaT() const;
+    int StoredTMin() const;
+    int StoredPointCount() const;
+
+    // The curve grid (see TempCurveGrid.h).
+    void DrawGridTempDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridTempDblClick(int col, int row);
+    void DrawGridTempEnter();
+    void DrawGridTempExit();
 
     TPanelImage *PanelImageTemp = nullptr;
     QCheckBox *CheckTempRiduttore = nullptr;
@@ -42,4 +77,13 @@ public:
 
     // Grids.
     QevDrawGrid *DrawGridTemp = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The four edits from the image, the curve's rows, the learn row 1.
+    void showSensorParameters();
+    QList<TNumericEdit *> parameterEdits() const;
+    std::unique_ptr<tempcurve::ICurveScreen> m_curve;
 };

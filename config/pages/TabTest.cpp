@@ -1,7 +1,13 @@
 #include "TabTest.h"
 
+#include <QPainter>
+#include <cmath>
+
+#include "ConfigS.h"
 #include "NumericEdit.h"
+#include "PageGridTables.h"
 #include "PageKit.h"
+#include "iodata.h"
 #include "PanelImage.h"
 #include "QevDrawGrid.h"
 
@@ -30,6 +36,43 @@ TTabTest::TTabTest(TFormConfig &form, QWidget *parent)
     DrawGridTest = AddGrid("DrawGridTest", 11, 3, 1, 0, 0, 0, DesignWidth * 85 / 100, 120, true);
     DrawGridTest->setParent(p);
     DrawGridTest->move((794 - DrawGridTest->width()) / 2, 150);
+    DrawGridTest->SetBorderSingle(false);
+    DrawGridTest->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &canvas) {
+        DrawGridTestDrawCell(c, r, rect, st, canvas);
+    };
+    DrawGridTest->OnKeyPress = [this](QevDrawGrid *, int &ch) {
+        if (ch == 13)
+            Form().EditTestCells();
+    };
+    DrawGridTest->OnMouseDown = [this](QevDrawGrid *grid, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                       const QPoint &pos, bool doubleClick) {
+        int c = -1, r = -1;
+        if (doubleClick && b == Qt::LeftButton && grid->MouseToCell(pos, &c, &r))
+            DrawGridTestDblClick(c, r);
+    };
 }
 
-void TTabTest::TabShow() {}
+void TTabTest::DrawGridTestDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
+{
+    pagegrid::PaintTestCell(DrawGridTest, Form().DataModule(), col, row, rect, state, canvas);
+}
+
+void TTabTest::DrawGridTestDblClick(int, int)
+{
+    Form().EditTestCells();
+}
+
+void TTabTest::TabShow()
+{
+    TStreamDati &dm = Form().DataModule();
+    // Whole-number edits show the value cut toward zero.
+    const struct {
+        TNumericEdit *edit;
+        int id;
+    } edits[] = {{EditTestWord, 18}, {EditTestByte, 23}, {EditTestTempo, 24}, {EditRiccoForzato, 70}};
+    for (const auto &e : edits) {
+        const double v = dm.GetParamValue(e.id);
+        e.edit->SetValue(e.edit->Precision() == 1 ? std::trunc(v) : v);
+    }
+    DrawGridTest->InvalidateGrid();
+}

@@ -5,6 +5,8 @@
 #include "ConfigPageBase.h"
 
 class QLabel;
+class QPainter;
+class QRect;
 class QevDrawGrid;
 class TNumericEdit;
 class TPanelImage;
@@ -14,8 +16,13 @@ class TTabTest : public TConfigPageBase {
 public:
     TTabTest(TFormConfig &form, QWidget *parent);
 
-    // TabTestShow
+    // TabTestShow: the three test values and the forced rich voltage.
     void TabShow() override;
+
+    // The test table (parameters 25, 153 and 154 by row); Enter or a double
+    // click edits the selection's top row.
+    void DrawGridTestDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridTestDblClick(int col, int row);
 
     TPanelImage *PanelImageTest = nullptr;
 

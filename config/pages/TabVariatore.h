@@ -5,6 +5,8 @@
 #include "ConfigPageBase.h"
 
 class QLabel;
+class QPainter;
+class QRect;
 class QevDrawGrid;
 class TPanelImage;
 class TQevCheckBox;
@@ -14,8 +16,15 @@ class TTabVariatore : public TConfigPageBase {
 public:
     TTabVariatore(TFormConfig &form, QWidget *parent);
 
-    // TabVariatoreShow
+    // TabVariatoreShow: the rpm reading from the variator (general flag 6).
     void TabShow() override;
+
+    // The grid: with the ECU's pressure rows, the map under the rpm axis and
+    // beside the pressure axis; without them, the advance row under the rpm
+    // axis. The live cell takes the interface colour's text. Enter or a
+    // double click on any cell edits the selection.
+    void DrawGridVariatoreDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridVariatoreDblClick(int col, int row);
 
     TPanelImage *PanelVariatore = nullptr;
     QLabel *LabelMappaVariatore = nullptr;
@@ -23,4 +32,8 @@ public:
 
     // Grids.
     QevDrawGrid *DrawGridVariatore = nullptr;
+
+private:
+    // The edit by the ECU's shape (with or without the pressure rows).
+    void editSelection();
 };
