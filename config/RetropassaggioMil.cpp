@@ -58,6 +58,7 @@ TFormRetropassaggioMil::TFormRetropassaggioMil(QWidget *owner, TStreamDati &dm, 
         auto *b = new TButtonImage(PanelEditErrors);
         b->setObjectName(QStringLiteral("ButtonRemove%1").arg(k + 1));
         b->SetCaption(QStringLiteral("\u2212"));
+        b->SetCaptionCenter(true);
         b->setAutoDefault(false);
         b->setProperty("Tag", k);
         b->setGeometry(slotRect(k).right() + 5, slotRect(k).top() - 2, kButtonSize, kButtonSize);
@@ -68,6 +69,7 @@ TFormRetropassaggioMil::TFormRetropassaggioMil(QWidget *owner, TStreamDati &dm, 
     ButtonAdd = new TButtonImage(PanelEditErrors);
     ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
     ButtonAdd->SetCaption(QStringLiteral("+"));
+    ButtonAdd->SetCaptionCenter(true);
     ButtonAdd->setAutoDefault(false);
     ButtonAdd->resize(kButtonSize, kButtonSize);
     connect(ButtonAdd, &QPushButton::clicked, this, &TFormRetropassaggioMil::ButtonAddClick);
@@ -75,12 +77,14 @@ TFormRetropassaggioMil::TFormRetropassaggioMil(QWidget *owner, TStreamDati &dm, 
     ButtonOk = new TButtonImage(this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
     ButtonOk->SetCaption(QStringLiteral("OK"));
+    ButtonOk->SetCaptionCenter(true);
     ButtonOk->setAutoDefault(false);
     ButtonOk->setGeometry(kClientWidth / 2 - 130, 260, 110, 40);
     connect(ButtonOk, &QPushButton::clicked, this, &TFormRetropassaggioMil::ButtonOkClick);
     ButtonAnnulla = new TButtonImage(this);
     ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
     ButtonAnnulla->SetCaption(QStringLiteral("Annulla"));
+    ButtonAnnulla->SetCaptionCenter(true);
     ButtonAnnulla->setAutoDefault(false);
     ButtonAnnulla->setGeometry(kClientWidth / 2 + 20, 260, 110, 40);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);

@@ -428,7 +428,8 @@ void TTabBenzina::CheckModificaSequenzaClick()
     if (on) {
         FillSequenceCombo();
         const QRect cell = GridSequenza->CellRect(1, 2);
-        ComboSequenza->move(GridSequenza->pos() + cell.center() - ComboSequenza->rect().center());
+        ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
+        ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
         {
             const QSignalBlocker quiet(ComboSequenza);
             const int petrol = dm.GetInjectionSequence(0, 0);
@@ -545,7 +546,8 @@ bool TTabBenzina::GridSequenzaSelectCell(int col, int row)
     if (row != 2 || col < 1 || !dm.IsSequenceSlotUsed(col - 1))
         return false;
     const QRect cell = GridSequenza->CellRect(col, row);
-    ComboSequenza->move(GridSequenza->pos() + cell.center() - ComboSequenza->rect().center());
+    ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
+    ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
     ComboSequenza->raise();
     {
         const QSignalBlocker quiet(ComboSequenza);
