@@ -106,6 +106,7 @@ void TStartup::CreateForms()
         m_formMain->RefreshConfigurationInfo();
     };
     m_formMain->ConfigScreen = m_formConfig.get();
+    m_formConfig->OnOpenAutocalibration = [this] { m_formMain->OpenAutocalibration(); };
     m_formMain->TranslateScreens = [this] { m_formConfig->TranslateForm(); };
     // No hidden chart window: the live view makes one when asked (the
     // program-wide chart reference is empty until then).
