@@ -20,6 +20,7 @@
 #include "PanelImage.h"
 #include "QevConnection.h"
 #include "SimulatedEcu.h"
+#include "TabAutocalibrazione.h"
 #include "Startup.h"
 #include "Translator.h"
 #include "Windows1252.h"
@@ -127,6 +128,9 @@ void AutocalibrationMainTest::standardCalibrationFromTheMainWindow()
 
     m_main->ActionConfExecute();
     QVERIFY(config()->isVisible());
+    config()->resize(1024, 745);
+    QTest::mouseClick(config()->ButtonMappa, Qt::LeftButton, {}, config()->ButtonMappa->rect().center());
+    qevtest::saveGrab(config(), QStringLiteral("autocalibration_main_kmap.png"));
     for (int r = 0; r < m_dm->GetKMapRowCount(); ++r)
         for (int c = 0; c < m_dm->GetKMapColCount(); ++c)
             QCOMPARE(m_dm->GetKMapCell(r, c), std::min(255, int(before[size_t(r * 12 + c)]) + 2));
@@ -141,7 +145,7 @@ void AutocalibrationMainTest::fromTheConfigurationScreenAndBack()
     start();
     m_main->ActionConfExecute();
     QVERIFY(config()->isVisible());
-    m_main->OpenAutocalibration();
+    config()->OpenAutocalibration();  // the page's own way there
     QVERIFY(!config()->isVisible());
     TFormVisualizza *view = liveView();
     QVERIFY(view && view->isVisible());
@@ -158,6 +162,8 @@ void AutocalibrationMainTest::fromTheConfigurationScreenAndBack()
     QVERIFY(view->isVisible());  // still there while its click runs
     QTRY_VERIFY(!view->isVisible());
     QVERIFY(config()->isVisible());
+    QVERIFY(config()->ButtonAutocalibrazione->isVisible());
+    QVERIFY(config()->TabAutocalibrazione->isVisible());
     QVERIFY(m_ecu->peek(217, 0) & 1);
     QVERIFY(!m_main->isEnabled());
     // The screen opens on the autocalibration page, its button shown.
