@@ -106,7 +106,10 @@ void TStartup::CreateForms()
         m_formMain->RefreshConfigurationInfo();
     };
     m_formMain->ConfigScreen = m_formConfig.get();
+    // A positive adaptive-calibration reset hands over to the live view.
+    m_formConfig->OnOpenAutocalibration = [this] { m_formMain->OpenAutocalibration(); };
     m_formMain->TranslateScreens = [this] { m_formConfig->TranslateForm(); };
+    m_formMain->ConfigReducerPressure = [this](double bar) { m_formConfig->ApplyReducerPressure(float(bar)); };
     // No hidden chart window: the live view makes one when asked (the
     // program-wide chart reference is empty until then).
     // TFormRetropassaggioMil and TFormConfigLiqInj are created here, in this

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cmath>
@@ -154,6 +155,23 @@ void BM_LoadOneHour(benchmark::State &state)
 }
 BENCHMARK(BM_LoadOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// `wc -l` on the same file under the same load of the machine: the yardstick
+// of the load above (at most three times this).
+void BM_WcLines(benchmark::State &state)
+{
+    if (recording().isEmpty()) {
+        state.SkipWithError("run BM_LoadOneHour first");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess wc;
+        wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), recording()});
+        if (!wc.waitForFinished(60000) || wc.exitCode() != 0)
+            state.SkipWithError("wc -l failed");
+    }
+}
+BENCHMARK(BM_WcLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The whole recording on the time axis, as a load leaves it.
 void BM_FrameWholeRecording(benchmark::State &state)
 {
@@ -177,7 +195,9 @@ void BM_FrameSampling(benchmark::State &state)
         return;
     }
     IScopeChartView &c = s.chart->Chart();
-    double x = kSamples * 0.02;
+    // The time goes on from one run of the benchmark to the next: points
+    // always arrive at the end, as while sampling.
+    static double x = kSamples * 0.02;
     for (auto _ : state) {
         x += 0.02;
         for (int i = 0; i < TFormGraficoScope::LineSeriesCount; ++i)

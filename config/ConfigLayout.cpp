@@ -476,6 +476,8 @@ void TFormConfig::FormShow()
         }
     }
     ButtonPageClick(ButtonCambio);
+    // 13. The adaptive calibration's page button (and its page when asked).
+    ShowAutocalibrationButton(OpenAtAutocalibration);
     // 14. The active page reloads its controls.
     if (!ActivePage())
         SetActivePage(TConfigPage::Cambio);
@@ -486,7 +488,7 @@ void TFormConfig::FormShow()
         c->clear();
         for (const TConfigListItem &item :
              configlists::InjectionModeItems(ed, m_dm.HasInjectionModeOption975(), m_dm.HasInjectionModeOption1018()))
-            c->addItem(item.textId >= 0 ? text(item.textId) : item.text);
+            c->addItem(item.textId >= 0 ? text(item.textId) : item.text, item.object);
     }
     // 16.
     PressureSensorNames = {QStringLiteral("PX718"), QStringLiteral("SENSATA 7 bar"),  QStringLiteral("SENSATA 3 bar"),
@@ -498,8 +500,8 @@ void TFormConfig::FormShow()
     ShownInjectionMode =
         configlists::InjectionModeIndex(m_dm.GetGeneralFlag(18), m_dm.GetGeneralFlag(24), m_dm.GetGeneralFlag2(22));
     if (QComboBox *c = combo("ComboFullGroup")) {
-        c->setCurrentIndex(ShownInjectionMode);
-        ShownInjectionMode = c->currentIndex();  // -1 when the list has no such item
+        c->setCurrentIndex(c->findData(ShownInjectionMode));  // the item of that mode
+        ShownInjectionMode = c->currentIndex();                // -1 when the list has no such item
         c->update();
     }
     // 19. Injection-sequence acquisition.
@@ -532,6 +534,7 @@ bool TFormConfig::FormCloseQuery()
 void TFormConfig::FormClose()
 {
     TimerDati->stop();
+    EndSequenceAcquisitionOnClose();
     m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)

@@ -67,14 +67,15 @@ QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TCo
 QList<TConfigListItem> InjectionModeItems(const TConfigEdition &edition, bool option975, bool option1018)
 {
     QList<TConfigListItem> items;
+    // The first three are modes 0, 1, 2 in this order whatever their texts.
     if (edition.has(0x400))
-        items << id(607) << id(550) << id(551);
+        items << id(607, 0) << id(550, 1) << id(551, 2);
     else
-        items << id(550) << id(607) << id(551);
+        items << id(550, 0) << id(607, 1) << id(551, 2);
     if (option975)
-        items << id(975);
+        items << id(975, 3);
     if (option1018)
-        items << id(1018);
+        items << id(1018, 4);
     return items;
 }
 
@@ -91,6 +92,16 @@ int InjectionModeIndex(bool a, bool b, bool c)
     if (a && !b && c)
         return 4;
     return -1;
+}
+
+bool InjectionModeFlags(int mode, bool *a, bool *b, bool *c)
+{
+    if (mode < 0 || mode > 4)
+        return false;
+    *a = mode == 2 || mode == 4;
+    *b = mode == 1;
+    *c = mode == 3 || mode == 4;
+    return true;
 }
 
 }  // namespace configlists

@@ -36,10 +36,14 @@ QList<TConfigListItem> CylinderItems(int model, int subVersion, bool twoCylinder
 QList<TConfigListItem> LambdaTypeItems(int model, int subVersion);
 // ComboSensore: level-sensor types with their objects.
 QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TConfigEdition &edition);
-// ComboFullGroup (no objects): the injection modes.
+// ComboFullGroup: the injection modes, each item with its mode as object
+// (the mode's flags: InjectionModeFlags).
 QList<TConfigListItem> InjectionModeItems(const TConfigEdition &edition, bool option975, bool option1018);
-// The item of ComboFullGroup for general flags 18 (a), 24 (b) and second
-// flag 22 (c); -1 for a combination without an item.
+// The injection mode of general flags 18 (a), 24 (b) and second flag 22 (c);
+// -1 for a combination of no mode.
 int InjectionModeIndex(bool a, bool b, bool c);
+// The flags of a mode 0..4 (general 18, general 24, second 22); false for
+// any other mode.
+bool InjectionModeFlags(int mode, bool *a, bool *b, bool *c);
 
 }  // namespace configlists

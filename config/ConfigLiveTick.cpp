@@ -229,6 +229,39 @@ void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
     if (TempSensorEditing && TabTemp && TabTemp->DrawGridTemp && focusWidget() == TabTemp->DrawGridTemp)
         TabTemp->DrawGridTemp->update();
 
+    // 10, 11.
+    ShowStatusIndicators();
+
+    // 12. Tank gauge.
+    {
+        std::array<uint32_t, 4> thresholds{};
+        for (int k = 0; k < 4; ++k)
+            thresholds[size_t(k)] = uint32_t(dm.GetLevelThreshold(k));
+        const TTankGauge g = TankGauge(LiveFlagStatus1, LiveLevel, thresholds, dm.IsLevelSensorInverted());
+        QLabel *quarters[] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
+        for (size_t k = 0; k < 4; ++k)
+            setShown(quarters[k], g.quarters[k]);
+        setShown(ImageRiserva, g.reserve);
+    }
+
+    // 13. Gas pressure sensor.
+    {
+        const TPersonalisation &pers = dm.Personalisation();
+        const TSensorName name = PressureSensorName(dm.GetSensorCalibration(4), dm.GetSensorCalibration(5),
+                                                    pers.IsPersFeatureEnabled(pers.GetPersCodeMask1000()));
+        setText(LabelPressSensor, name.textId >= 0 ? MessageText(name.textId) : name.text);
+        QPalette pal = LabelPressSensor->palette();
+        if (pal.color(QPalette::WindowText) != bgr(InterfaceColour)) {
+            pal.setColor(QPalette::WindowText, bgr(InterfaceColour));
+            LabelPressSensor->setPalette(pal);
+        }
+    }
+}
+
+void TFormConfig::ShowStatusIndicators()
+{
+    TStreamDati &dm = m_dm;
+    const bool kinds = dm.LambdaKindsPresent();
     // 10. Lambda captions: green when the probe reads the good side.
     {
         const double reference = dm.GetParamValue(5);
@@ -265,31 +298,6 @@ void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
     setShown(LabCutoff, LiveFlagStatus1 & 0x04);
     setShown(ImageGasFuel, LiveFlagStatus1 & 0x10);
     setShown(ImagePetrolFuel, !(LiveFlagStatus1 & 0x10));
-
-    // 12. Tank gauge.
-    {
-        std::array<uint32_t, 4> thresholds{};
-        for (int k = 0; k < 4; ++k)
-            thresholds[size_t(k)] = uint32_t(dm.GetLevelThreshold(k));
-        const TTankGauge g = TankGauge(LiveFlagStatus1, LiveLevel, thresholds, dm.IsLevelSensorInverted());
-        QLabel *quarters[] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
-        for (size_t k = 0; k < 4; ++k)
-            setShown(quarters[k], g.quarters[k]);
-        setShown(ImageRiserva, g.reserve);
-    }
-
-    // 13. Gas pressure sensor.
-    {
-        const TPersonalisation &pers = dm.Personalisation();
-        const TSensorName name = PressureSensorName(dm.GetSensorCalibration(4), dm.GetSensorCalibration(5),
-                                                    pers.IsPersFeatureEnabled(pers.GetPersCodeMask1000()));
-        setText(LabelPressSensor, name.textId >= 0 ? MessageText(name.textId) : name.text);
-        QPalette pal = LabelPressSensor->palette();
-        if (pal.color(QPalette::WindowText) != bgr(InterfaceColour)) {
-            pal.setColor(QPalette::WindowText, bgr(InterfaceColour));
-            LabelPressSensor->setPalette(pal);
-        }
-    }
 }
 
 void TFormConfig::LiveTickLambdaThresholds()

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ConfigPages.h"
@@ -284,6 +285,12 @@ public:
     bool LambdaThresholdsPending = false;
     int LambdaThresholdsTicks = 0;
     double ShownReducerPressure = 0;
+    // The CAMBIO page's shown choices (its show sets them; a refused change
+    // returns to them): fuel index (0 LPG, 1 CNG), injector type of bank 1,
+    // reducer type index.
+    int LastFuelIndex = 0;
+    int CurrentInjectorType = 0;
+    int ReducerComboIndex = -1;
 
     // ---- operations ----
     // The page of a design page (TConfigPage order).
@@ -366,6 +373,36 @@ public:
     void ShowLinkState(bool up);
     bool OpenAtAutocalibration = false;
     QStringList PressureSensorNames;
+
+    // ---- the AUTOCALIBRAZIONE page's screen operations (ConfigAutocal.cpp)
+
+    // The page button of the adaptive calibration: shown below the last page
+    // button when the ECU offers the calibration and has it armed; with
+    // `open` (and the calibration offered) its page is opened at once.
+    // OpenAtAutocalibration is cleared.
+    void ShowAutocalibrationButton(bool open);
+    // Puts `button` one step below the lowest of the other visible page buttons.
+    void PlaceBelowLastPageButton(TButtonImage *button);
+    // The interpolation column and rows from the thresholds (parameter 218),
+    // then the arrows placed on them.
+    void ComputeInterpolationArrows();
+    void PlaceInterpolationArrows();
+    // The zone of a cell of the count grid (grid coordinates) is complete.
+    bool IsZoneComplete(int row, int col) const;
+    // The zone overlay over the count grid: bounds, colours and texts, shown.
+    void LayoutOverlayPanels();
+    void ShowOverlayPanels(bool visible);
+    void FillOverlayPanels();
+    // The count grid's column of the engine-speed threshold and its rows of
+    // the two pressure thresholds.
+    int InterpolationColumn = 13;
+    std::array<int, 2> InterpolationRows{19, 19};
+    // A design length in pixels at the screen's zoom.
+    int ScaledDesignPixels(int designPixels) const;
+    // The main window's auto-calibration: the screen closes and the live view
+    // opens in calibration mode (OnOpenAutocalibration, set by the main window).
+    void OpenAutocalibration();
+    std::function<void()> OnOpenAutocalibration;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -581,8 +618,10 @@ public:
     bool ResetKMapToDefault();
     // Draws the 16 x 16 operating-point ball (green while running on gas)
     // with its top-left at (MarkerPosition.x - 8, markerY - 8); with
-    // skipInFixedCorner nothing while the ball starts in the fixed corner.
-    void PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, int markerY, bool skipInFixedCorner);
+    // skipInFixedCorner nothing while the ball starts in the fixed corner;
+    // alwaysRed: red whatever the fuel (the petrol maps).
+    void PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, int markerY, bool skipInFixedCorner,
+                                 bool alwaysRed = false);
     // Hooks the ball after every cell on the marker grids (chaining any
     // OnDrawCell already set); done at every showing, never twice.
     void HookWorkingPointMarkers();
@@ -595,6 +634,28 @@ public:
     void ShowObdConnectionType(bool show);
     // Ends the CAMBIO page's injection-sequence acquisition display.
     void ResetSequenceAcquisition();
+    // The manual injection-sequence acquisition of the CAMBIO page
+    // (SequenceAcquisition.cpp). UpdateInjAcquisition follows
+    // CheckInjAcquisition: flag 25 of the second word (not while the screen
+    // fills its controls), the button enabled; unchecked, a running
+    // acquisition is stopped and the controls go back to Idle.
+    void UpdateInjAcquisition();
+    void CheckInjAcquisitionClick();
+    // Idle: the rpm entry; rpm entry: the start; running: the stop.
+    void ButtonSequenceAcquisitionClick();
+    void StartSequenceAcquisition();
+    // The stop command, flag 25 of the second word cleared.
+    void StopSequenceAcquisition();
+    // Closing the screen: a running acquisition is stopped (the command
+    // only) and the controls and cursor go back to Idle.
+    void EndSequenceAcquisitionOnClose();
+    // The rpm sent with the start: the typed value within 500..3000, 1000
+    // for a text that is not a number.
+    static constexpr int SequenceRpmMin = 500, SequenceRpmMax = 3000, SequenceRpmDefault = 1000;
+    static int SequenceAcquisitionRpm(const QString &text);
+    // The status bar's lambda captions, CUTOFF label and fuel pictures from
+    // the last tick's live values (the tick's steps 10 and 11).
+    void ShowStatusIndicators();
     std::vector<uint32_t> KMapRpmLimits;
     std::vector<double> KMapTimeLimits;
     std::vector<uint32_t> EmisRpmLimits;
@@ -608,6 +669,32 @@ public:
     // The live lambda labels of the status bar and the bank-2 corrector edits
     // for one or two probes (ConfigSecondProbe.cpp).
     void UpdateSecondProbeControls();
+
+    // ---- the CAMBIO page's operations (ConfigChangeover.cpp)
+
+    // CheckInjAcquisition enabled only in the injection modes without flags
+    // 18, 24 and second flag 22 (unchecked when disabled), then the
+    // acquisition controls follow it (UpdateInjAcquisition).
+    void UpdateInjAcquisitionCheck();
+    // The built-in default configuration of the ECU model, fuel, injection
+    // mode, injector type and edition as the image holds them now.
+    int DefaultDataResourceId();
+    // The K map's time breakpoints to their defaults, every row.
+    void WriteKMapTimeRefDefaults();
+    // After default data was loaded: the maps' cell limits, the probe
+    // labels, and, when asked, the petrol map's limits and the acquisition
+    // check.
+    void ReloadAfterDefaultData(bool petrolMapLimits, bool acquisitionCheck);
+    // An injector default record of the catalogue (nothing without one).
+    void ApplyInjectorDefaults(const std::optional<std::array<uint32_t, 12>> &record);
+    // The reducer's nominal pressure (bar, clamped to EditRiduttore's limits;
+    // not positive and finite: ignored): the pressure-correction curve (a
+    // preset of the edition or the computed one), the low-pressure maximum,
+    // the split-fuel axis and the limits of the three pressure grids.
+    void ApplyReducerPressure(float bar);
+    // Enter in EditBassaPressione (SENSORI): the computed curve from the new
+    // low end, around point 11 as stored; a low end not below it is refused.
+    void EditBassaPressioneKeyPress();
 
     // A component of the screen by its design name; a name that names none
     // (or one of another kind) is reported in the screen's log category.
@@ -675,6 +762,7 @@ private:
     void LiveTickLambdaThresholds();
     void LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link);
     void LiveTickSequencePoll(ecu::EcuLink *link);
+    void SendSequenceStop();
     void LiveTickObdStatus(ecu::EcuLink *link, int model);
     void LiveTickFlexFuel(ecu::EcuLink *link);
     void LiveTickFaultIcon();

@@ -77,6 +77,7 @@ const TNamedText kCaptions[] = {
     // PRESSIONE.
     {"LabelTipoMisuratorePressione", 412}, {"LabelTipoPressioneMisurata", 415}, {"LabelTipoMap", 326},
     {"RadioMapInterno", 327}, {"RadioMapEsterno", 328}, {"GroupParametri", 329}, {"ButtonRicercaParametri", 332},
+    {"ButtonAnnullaRicerca", 81},
     // TEMPERATURA.
     {"CheckTempRiduttore", 365}, {"CheckTempGas", 366}, {"CheckTempMotore", 367}, {"LabelParametriTemp", 368},
     {"LabelCaratteristicaTemp", 369}, {"LabelInstr", 370}, {"ButtonNuoviParametri", 375},
@@ -181,6 +182,7 @@ constexpr int kKeptTexts[] = {
     43, 46, 52,                              // wait dialog
     936, 566, 634, 643, 715, 807, 978, 841,  // single-setting notices
     589, 593, 594, 590, 591, 592, 808, 809,  // injection sequence
+    573, 574, 618, 619,                      // captions of the petrol page's high-rpm group
     838, 839,                                // level acquisition
     959, 960,                                // adaptive calibration
     517, 518, 519, 596, 980, 981,            // pressure-sensor names of the live refresh
@@ -189,6 +191,7 @@ constexpr int kKeptTexts[] = {
     1006, 1017, 1007, 1009, 1010, 1011,      // injection-sequence acquisition
     221, 222,                                // paste-size question
     86, 27,                                  // screen caption after an ECU reset
+    334, 335, 336, 337,                      // guided MAP-parameter search
 };
 static_assert(std::size(kKeptTexts) <= size_t(TFormConfig::MessageTextCount));
 

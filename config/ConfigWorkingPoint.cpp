@@ -160,6 +160,7 @@ struct TMarkerHook {
     int page = -1;
     TMarkerY y = TMarkerY::Map;
     bool skipInFixedCorner = true;
+    bool alwaysRed = false;
     TDrawCellEvent previous;
 
     void operator()(QevDrawGrid *grid, int col, int row, const QRect &rect, unsigned state, QPainter &canvas) const
@@ -169,7 +170,7 @@ struct TMarkerHook {
         if (form->MarkerPage != page)
             return;
         const int markerY = y == TMarkerY::Delay ? form->DelayMarkerY : form->MarkerPosition.y;
-        form->PaintWorkingPointMarker(grid, canvas, markerY, skipInFixedCorner);
+        form->PaintWorkingPointMarker(grid, canvas, markerY, skipInFixedCorner, alwaysRed);
     }
 };
 
@@ -188,14 +189,15 @@ bool followKMapSize(TFormConfig &f)
 
 // ---- the marker picture ------------------------------------------------------
 
-void TFormConfig::PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, int markerY, bool skipInFixedCorner)
+void TFormConfig::PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, int markerY, bool skipInFixedCorner,
+                                          bool alwaysRed)
 {
     const int x = MarkerPosition.x;
     if (!grid || (skipInFixedCorner && inFixedCorner(grid, x, markerY)))
         return;
     static const QImage green = ballPicture(QColor(0x20, 0xB0, 0x20));
     static const QImage red = ballPicture(QColor(0xE1, 0x1F, 0x26));
-    canvas.drawImage(QPoint(x - kMarkerHalf, markerY - kMarkerHalf), (LiveFlagStatus1 & kRunningOnGas) ? green : red);
+    canvas.drawImage(QPoint(x - kMarkerHalf, markerY - kMarkerHalf), (!alwaysRed && (LiveFlagStatus1 & kRunningOnGas)) ? green : red);
 }
 
 void TFormConfig::HookWorkingPointMarkers()
@@ -207,6 +209,7 @@ void TFormConfig::HookWorkingPointMarkers()
         int page;
         TMarkerY y;
         bool skip;
+        bool alwaysRed = false;
     } grids[] = {
         {TabKCoefficienti ? TabKCoefficienti->DrawGridK : nullptr, kmap, TMarkerY::Map, true},
         {TabKCoefficienti ? TabKCoefficienti->DrawGridAdatta : nullptr, kmap, TMarkerY::Map, true},
@@ -215,13 +218,14 @@ void TFormConfig::HookWorkingPointMarkers()
         {TabEmissioni ? TabEmissioni->DrawGridEmissioni : nullptr, emissions, TMarkerY::Map, true},
         {TabEmissioni ? TabEmissioni->DrawGridDelay : nullptr, emissions, TMarkerY::Delay, true},
         {TabFiltroBenzina ? TabFiltroBenzina->DrawGridFiltro : nullptr, filter, TMarkerY::Map, false},
-        {TabAutocalibrazione ? TabAutocalibrazione->DrawGridPetrolMap : nullptr, petrol, TMarkerY::Map, true},
-        {TabAutocalibrazione ? TabAutocalibrazione->DrawGridPetrolNum : nullptr, petrol, TMarkerY::Map, true},
+        // The petrol maps' ball is red whatever the fuel.
+        {TabAutocalibrazione ? TabAutocalibrazione->DrawGridPetrolMap : nullptr, petrol, TMarkerY::Map, true, true},
+        {TabAutocalibrazione ? TabAutocalibrazione->DrawGridPetrolNum : nullptr, petrol, TMarkerY::Map, true, true},
     };
     for (const auto &g : grids) {
         if (!g.grid || g.grid->OnDrawCell.target<TMarkerHook>())
             continue;  // no grid, or hooked already
-        g.grid->OnDrawCell = TMarkerHook{this, g.page, g.y, g.skip, g.grid->OnDrawCell};
+        g.grid->OnDrawCell = TMarkerHook{this, g.page, g.y, g.skip, g.alwaysRed, g.grid->OnDrawCell};
     }
 }
 

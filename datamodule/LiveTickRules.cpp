@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "EcuModels.h"
+#include "PressureSensors.h"
 
 namespace livetick {
 
@@ -40,16 +41,13 @@ TTankGauge TankGauge(int flagStatus1, uint32_t level, const std::array<uint32_t,
 
 TSensorName PressureSensorName(int offset, int slope, bool personalisedName)
 {
-    const struct {
-        int offset, slope, textId;
-    } pairs[] = {{-108, 542, 517}, {35, 826, 518},    {-444, 2222, 596},
-                 {556, 2222, 596}, {-937, 2875, 980}, {0, 1000, 981}};
-    for (const auto &p : pairs)
-        if (p.offset == offset && p.slope == slope)
-            return {p.textId, QString()};
-    if (offset == 125 && slope == 750)
-        return {-1, personalisedName ? QStringLiteral("Dardel Type 97") : QStringLiteral("BOSCH")};
-    return {519, QString()};
+    const int row = pressuresensors::FindByCalibration(offset, slope);
+    if (row < 0)
+        return {CustomPressureSensorTextId, QString()};
+    const TPressureSensor &s = PressureSensorTable[size_t(row)];
+    if (s.statusTextId >= 0)
+        return {s.statusTextId, QString()};
+    return {-1, QLatin1String(personalisedName ? s.name : s.statusName)};
 }
 
 bool ObdIconsModel(int model, int subVersion, std::span<const TObdModel> models)

@@ -52,8 +52,9 @@ struct TSensorName {
     QString text;
     bool operator==(const TSensorName &) const = default;
 };
-// `personalisedName`: the edition has the feature of mask 0x1000 (the
-// pair 125, 750 then takes its own name).
+// The status bar's name of a stored pair, from PressureSensorTable (a pair
+// not in the table is the custom sensor). `personalisedName`: the edition has
+// the feature of mask 0x1000 (the pair 125, 750 then takes its own name).
 TSensorName PressureSensorName(int offset, int slope, bool personalisedName);
 
 // ---- OBD

@@ -58,6 +58,152 @@ private:
     QCPAbstractPlottable *m_plottable;
 };
 
+// A line series drawn 2 pixels wide on screen by pixel columns: the stretch
+// of the line inside one column of pixels is one filled rectangle from its
+// lowest to its highest point, 2 pixels high at least and as wide as the
+// way to the next column (2 pixels at most), and a step of more than two
+// pixels is a line drawn three times a pixel apart. The painter strokes pens wider
+// than one pixel as outlines, many times slower, past what a 20 ms frame
+// allows; a filled rectangle is its fastest operation, and the work follows
+// the chart's width, not the number of points. A dashed line keeps its
+// dashes while its points are sparser than the pixels. Printing and the
+// bitmap export keep the plain wide pen.
+class TScopeGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override
+    {
+        const QPen pen = painter->pen();
+        if (painter->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching) || pen.widthF() != 2.0 ||
+            pen.style() == Qt::NoPen || pen.color().alpha() == 0) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        applyDefaultAntialiasingHint(painter);
+        const qsizetype n = lines.size();
+        const bool dense = n > qsizetype(keyAxis()->axisRect()->width());
+        QPen thin = pen;
+        thin.setWidth(0);
+        painter->setPen(thin);
+        if (pen.style() != Qt::SolidLine && !dense) {
+            drawThinTwice(painter, lines);
+            painter->setPen(pen);
+            return;
+        }
+        const QColor colour = pen.color();
+        m_steps.clear();
+        bool inColumn = false, havePrevious = false;
+        int column = 0;
+        double low = 0, high = 0;
+        QPointF previous;
+        // A column's rectangle reaches the next column drawn (two pixels at most).
+        auto flush = [&](int next) {
+            if (inColumn) {
+                const int top = int(std::floor(low)), bottom = int(std::floor(high));
+                painter->fillRect(QRect(column, top, std::clamp(next - column, 1, 2), bottom - top + 2), colour);
+            }
+            inColumn = false;
+        };
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF p = lines[i];
+            // A gap (NaN) ends the line; an infinite value would stall the painter.
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+                flush(column + 2);
+                havePrevious = false;
+                continue;
+            }
+            const bool joined = havePrevious && std::abs(p.x() - previous.x()) <= 2.0;
+            if (havePrevious && !joined)
+                m_steps.append(QLineF(previous, p));
+            const int c = int(std::floor(p.x()));
+            if (!inColumn || c != column) {
+                flush(joined ? c : column + 2);
+                inColumn = true;
+                column = c;
+                low = high = p.y();
+                if (joined) {
+                    low = std::min(low, previous.y());
+                    high = std::max(high, previous.y());
+                }
+            } else {
+                low = std::min(low, p.y());
+                high = std::max(high, p.y());
+            }
+            previous = p;
+            havePrevious = true;
+        }
+        flush(column + 2);
+        if (!m_steps.isEmpty()) {
+            painter->drawLines(m_steps);
+            painter->translate(0, 1);
+            painter->drawLines(m_steps);
+            painter->translate(1, -1);
+            painter->drawLines(m_steps);
+            painter->translate(-1, 0);
+        }
+        painter->setPen(pen);
+    }
+
+private:
+    // Two 1-pixel lines a pixel apart (across the line: beside steep
+    // stretches, below flat ones).
+    void drawThinTwice(QCPPainter *painter, const QVector<QPointF> &lines) const
+    {
+        const qsizetype n = lines.size();
+        m_beside.resize(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF a = lines[i > 0 ? i - 1 : 0], b = lines[i + 1 < n ? i + 1 : n - 1];
+            const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
+            m_beside[i] = lines[i] + (steep ? QPointF(1, 0) : QPointF(0, 1));
+        }
+        for (const QVector<QPointF> *line : {&lines, static_cast<const QVector<QPointF> *>(&m_beside)}) {
+            qsizetype start = 0;
+            for (qsizetype i = 0; i <= n; ++i) {
+                if (i == n || !std::isfinite(line->at(i).x()) || !std::isfinite(line->at(i).y())) {
+                    if (i - start > 1)
+                        painter->drawPolyline(line->constData() + start, int(i - start));
+                    start = i + 1;
+                }
+            }
+        }
+    }
+
+    mutable QVector<QPointF> m_beside;
+    mutable QVector<QLineF> m_steps;
+};
+
+// Bars as filled rectangles on screen (the painter's fastest operation; a
+// polygon a bar costs more than all the traces of a frame). Printing and
+// the bitmap export draw them as the chart does.
+class TScopeBars : public QCPBars {
+public:
+    using QCPBars::QCPBars;
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        if (painter->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching)) {
+            QCPBars::draw(painter);
+            return;
+        }
+        if (!mKeyAxis || !mValueAxis || mDataContainer->isEmpty())
+            return;
+        QCPBarsDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end);
+        const QColor colour = mBrush.color();
+        for (auto it = begin; it != end; ++it) {
+            if (!std::isfinite(it->key) || !std::isfinite(it->value))
+                continue;
+            // The rectangle and its 1-pixel outline.
+            QRect r = getBarRect(it->key, it->value).normalized().toAlignedRect();
+            r.setSize(r.size() + QSize(1, 1));
+            painter->fillRect(r, colour);
+        }
+    }
+};
+
 struct TExtremes {
     double low = 0, high = 0;
     bool any = false;
@@ -81,7 +227,9 @@ public:
     {
         m_plot->setObjectName(QStringLiteral("ChartDrtPlot"));
         m_plot->setNoAntialiasingOnDrag(true);
-        m_plot->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
+        // Polylines, not one line a segment: 1-pixel polylines take the
+        // painter's fast path in one call.
+        m_plot->setPlottingHints(QCP::phCacheLabels);
         m_plot->setSelectionRectMode(QCP::srmZoom);
         m_plot->xAxis->setNumberFormat(QStringLiteral("f"));
         m_plot->xAxis->setNumberPrecision(1);
@@ -131,11 +279,9 @@ public:
 
     int AddLineSeries(const QString &name, const QColor &colour, bool dashed) override
     {
-        QCPGraph *g = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
+        QCPGraph *g = new TScopeGraph(m_plot->xAxis, m_plot->yAxis);
         g->setName(name);
-        // Dashed traces 1 pixel wide: the painter dashes a wider line
-        // hundreds of times slower, past what a 20 ms frame allows.
-        g->setPen(dashed ? QPen(colour, 1, Qt::DashLine) : QPen(colour, 2));
+        g->setPen(QPen(colour, 2, dashed ? Qt::DashLine : Qt::SolidLine));
         g->setAdaptiveSampling(true);
         g->setAntialiased(false);  // wide antialiased lines cost most of a frame
         m_plot->legend->addItem(new TLegendCheckItem(m_plot->legend, g));
@@ -152,7 +298,7 @@ public:
 
     int AddBarSeries(const QString &name, const QColor &colour) override
     {
-        auto *b = new QCPBars(m_plot->xAxis, m_plot->yAxis);
+        auto *b = new TScopeBars(m_plot->xAxis, m_plot->yAxis);
         b->setName(name);
         b->setPen(QPen(colour, 1));
         b->setBrush(colour);

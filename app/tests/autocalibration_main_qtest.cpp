@@ -160,6 +160,9 @@ void AutocalibrationMainTest::fromTheConfigurationScreenAndBack()
     QVERIFY(config()->isVisible());
     QVERIFY(m_ecu->peek(217, 0) & 1);
     QVERIFY(!m_main->isEnabled());
+    // The screen opens on the autocalibration page, its button shown.
+    QVERIFY(config()->ActivePage() == config()->Page(TConfigPage::Autocalibrazione));
+    QVERIFY(config()->ButtonAutocalibrazione->isVisible());
     qevtest::saveGrab(config(), QStringLiteral("autocalibration_main_config.png"));
     config()->close();
 }

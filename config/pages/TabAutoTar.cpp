@@ -1,7 +1,78 @@
 #include "TabAutoTar.h"
 
+#include <QApplication>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
 #include "ConfigS.h"
+#include "Dialogs.h"
 #include "PageKit.h"
+#include "QevLabel.h"
+#include "iodata.h"
+
+namespace {
+
+// Parameters and flags of the page.
+constexpr int kEnrichmentParam = 116;
+constexpr int kExtraInjParam = 155;  // element 1: recognition time, ms
+constexpr int kLeanOutParam = 22;
+constexpr int kRecognitionParam = 156;
+constexpr int kObdTypeParam = 187;
+constexpr int kCorrectorsParam = 185;
+constexpr int kAdaptivityRpmParam = 239;
+constexpr int kObdTypeNone = 255;
+constexpr int kEnrichmentStep = 5;
+constexpr int kCarbStep = 5;
+constexpr int kCarbLimit = 50;
+
+bool hasObdOptions(int model, int subVersion)
+{
+    switch (model) {
+    case 53: case 55: case 56: case 94: case 99:
+        return true;
+    case 88:
+        return subVersion == 3;
+    default:
+        return false;
+    }
+}
+
+bool hasStoredFullClear(int model)
+{
+    switch (model) {
+    case 55: case 56: case 88: case 94: case 99:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int TTabAutoTar::ExtraInjectionPosition(double ms)
+{
+    // Steps of 0.2 ms; a half (within the stored value's rounding) goes to
+    // the even neighbour.
+    const double x = ms * 5.0;
+    if (std::fabs(std::fabs(x - std::trunc(x)) - 0.5) < 1e-9) {
+        const double down = std::floor(x);
+        return int(std::fmod(down, 2.0) == 0.0 ? down : down + 1.0);
+    }
+    return int(std::lround(x));
+}
+
+TUpDown::TUpDown(QWidget *parent) : QWidget(parent)
+{
+    UpButton = new QToolButton(this);
+    UpButton->setObjectName(QStringLiteral("UpButton"));
+    UpButton->setArrowType(Qt::UpArrow);
+    DownButton = new QToolButton(this);
+    DownButton->setObjectName(QStringLiteral("DownButton"));
+    DownButton->setArrowType(Qt::DownArrow);
+    connect(UpButton, &QToolButton::clicked, this, [this] { emit Click(true); });
+    connect(DownButton, &QToolButton::clicked, this, [this] { emit Click(false); });
+}
 
 TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::AutoTar, "TabAutoTar", "MODIFICA CALIBR", parent)
@@ -11,25 +82,63 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
     f.setPixelSize(14);
     setFont(f);
 
-    const int lx = 8, lw = 398;
-    PanelArricchimentoAcc = panel(this, "PanelArricchimentoAcc", lx, 8, lw, 88);
-    LabelArricchimento = heading(PanelArricchimentoAcc, "LabelArricchimento",
-                                 QStringLiteral("Arricchimento in accelerazione"), 12, 8, 330);
-    ShapeArricchimentoOn = shape(PanelArricchimentoAcc, "ShapeArricchimentoOn", 354, 10, 30, 18, stEllipse);
-    ShapeArricchimentoOn->SetBrushColor(Qt::yellow);
-    ShapeArricchimentoOn->setVisible(false);
-    ButtonMinus = pushButton(PanelArricchimentoAcc, "ButtonMinus", QStringLiteral("-"), 12, 42, 32, 30);
-    TrackBarArricchimento = trackBar(PanelArricchimentoAcc, "TrackBarArricchimento", -50, 50, 52, 44, 294);
-    ButtonPlus = pushButton(PanelArricchimentoAcc, "ButtonPlus", QStringLiteral("+"), 354, 42, 32, 30);
+    // OBD options across the top: the connection type and the correctors on
+    // the left, fault clearing and the adaptivity lock on the right.
+    PanelObd = panel(this, "PanelObd", 8, 8, 798, 229);
+    LabelTipoObd = label(PanelObd, "LabelTipoObd", QStringLiteral("Tipo OBD"), 12, 12, 120);
+    ComboTipoObd =
+        combo(PanelObd, "ComboTipoObd",
+              {QStringLiteral("Auto"), QStringLiteral("1: ISO9141-2"), QStringLiteral("2: KWP-2000 Fast Init"),
+               QStringLiteral("3: KWP-2000 Slow Init"), QStringLiteral("6: CAN Standard 250 kbps"),
+               QStringLiteral("7: CAN Extended 250 kbps"), QStringLiteral("8: CAN Standard 500 kbps"),
+               QStringLiteral("9: CAN Extended 500 kbps"), QStringLiteral("None")},
+              140, 11, 220);
+    LabelCurrObdConnectionType =
+        label(PanelObd, "LabelCurrObdConnectionType", QStringLiteral("Tipo connessione trovata:"), 12, 44, 190);
+    LabelCurrObdConnectionTypeResult = label(PanelObd, "LabelCurrObdConnectionTypeResult", QString(), 204, 44, 176);
+    LabelCurrObdConnectionType->setVisible(false);
+    LabelCurrObdConnectionTypeResult->setVisible(false);
+    CheckAdattativita = check(PanelObd, "CheckAdattativita", QStringLiteral("Adattativit\u00E0"), 12, 74, 368);
+    LabelTipoCorrettori = label(PanelObd, "LabelTipoCorrettori", QStringLiteral("Correttori benzina"), 12, 102, 368);
+    // Each note beside its radio button, on as many lines as its text takes
+    // (two at most), its first line level with the radio button's caption.
+    RadioAdattaDiritti = radio(PanelObd, "RadioAdattaDiritti", QStringLiteral("diritti"), 24, 128, 110, 0);
+    LabelAdattaNota1 = note(PanelObd, "LabelAdattaNota1", QStringLiteral("(+ = arricchimento)"), 140, 130, 244);
+    RadioAdattaInvertiti = radio(PanelObd, "RadioAdattaInvertiti", QStringLiteral("invertiti"), 24, 174, 110, 1);
+    LabelAdattaNota2 = note(PanelObd, "LabelAdattaNota2", QStringLiteral("(+ = smagrimento)"), 140, 176, 244);
+    constexpr int ox = 404, ow = 382;
+    CheckAzzeraErroriObd = check(PanelObd, "CheckAzzeraErroriObd",
+                                 QStringLiteral("Abilita la cancellazione errori completa"), ox, 12, ow);
+    CheckAzzeraBlackListObd = check(PanelObd, "CheckAzzeraBlackListObd",
+                                    QStringLiteral("Abilita la cancellazione selettiva degli errori"), ox, 42, ow);
+    CheckBloccoAdattativitaAlMinimo = check(PanelObd, "CheckBloccoAdattativitaAlMinimo",
+                                            QStringLiteral("Blocco adattativit\u00E0 al minimo"), ox, 72, ow);
+    LabelSogliaGiriPerAdattativita = label(PanelObd, "LabelSogliaGiriPerAdattativita",
+                                           QStringLiteral("Soglia giri per adattativit\u00E0"), ox, 104, 230);
+    EditSogliaGiriPerAdattativita = edit(PanelObd, "EditSogliaGiriPerAdattativita", ox + 240, 103, 64, 1, 0, 8000);
+    ButtonObdTool = pushButton(PanelObd, "ButtonObdTool", QStringLiteral("OBD Scan tool"), ox, 180, 160, 30);
+    ButtonObdTool->setVisible(false);  // the scan tool is not offered
+    // Shown by the layout for the ECUs that have them.
+    for (QWidget *w : std::initializer_list<QWidget *>{CheckAzzeraErroriObd, CheckAzzeraBlackListObd,
+                                                       CheckBloccoAdattativitaAlMinimo, LabelSogliaGiriPerAdattativita,
+                                                       EditSogliaGiriPerAdattativita})
+        w->setVisible(false);
 
-    PanelExtraInj = panel(this, "PanelExtraInj", lx, 104, lw, 158);
+    // Below: the extra injections (left), the acceleration enrichment and the
+    // lean-out (right). For model 93 the OBD panel goes and both rows of
+    // panels move up to its place.
+    const int lx = 8, lw = 398, rx = 414, rw = 392, top = 8 + Model93PanelShift;
+    PanelExtraInj = panel(this, "PanelExtraInj", lx, top, lw, 158);
     CheckExtraInj =
         check(PanelExtraInj, "CheckExtraInj", QStringLiteral("Sensibilit\u00E0 extrainiettate"), 12, 8, 374);
-    ButtonMinusExtraInj = pushButton(PanelExtraInj, "ButtonMinusExtraInj", QStringLiteral("-"), 12, 40, 32, 30);
-    TrackBarExtraInj = trackBar(PanelExtraInj, "TrackBarExtraInj", 0, 18, 52, 42, 190);
-    ButtonPlusExtraInj = pushButton(PanelExtraInj, "ButtonPlusExtraInj", QStringLiteral("+"), 250, 40, 32, 30);
+    PanelTrackInj = new QWidget(PanelExtraInj);
+    PanelTrackInj->setObjectName(QStringLiteral("PanelTrackInj"));
+    PanelTrackInj->setGeometry(4, 34, 390, 44);
+    ButtonMinusExtraInj = pushButton(PanelTrackInj, "ButtonMinusExtraInj", QStringLiteral("-"), 8, 6, 32, 30);
+    TrackBarExtraInj = trackBar(PanelTrackInj, "TrackBarExtraInj", 0, 18, 48, 8, 190);
+    ButtonPlusExtraInj = pushButton(PanelTrackInj, "ButtonPlusExtraInj", QStringLiteral("+"), 246, 6, 32, 30);
     EditTempoExtrainiettate =
-        edit(PanelExtraInj, "EditTempoExtrainiettate", 296, 43, 48, 0.02, 0, 3.6, QStringLiteral("ms"));
+        edit(PanelTrackInj, "EditTempoExtrainiettate", 292, 9, 48, 0.02, 0, 3.6, QStringLiteral("ms"));
     EditTempoExtrainiettate->setEnabled(false);
     CheckTagliaExtraIniettate =
         check(PanelExtraInj, "CheckTagliaExtraIniettate", QStringLiteral("Taglio extrainiettate"), 12, 84, 374);
@@ -38,22 +147,41 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
     EditRiconoscimentoExtrainiettate =
         place(AddBoundEdit("EditRiconoscimentoExtrainiettate", 0, 0, 56), PanelExtraInj, 244, 117);
 
+    PanelArricchimentoAcc = panel(this, "PanelArricchimentoAcc", rx, top, rw, 88);
+    LabelArricchimento = heading(PanelArricchimentoAcc, "LabelArricchimento",
+                                 QStringLiteral("Arricchimento in accelerazione"), 12, 8, 330);
+    ShapeArricchimentoOn = shape(PanelArricchimentoAcc, "ShapeArricchimentoOn", 348, 10, 30, 18, stEllipse);
+    ShapeArricchimentoOn->SetBrushColor(Qt::yellow);
+    ShapeArricchimentoOn->setVisible(false);
+    ButtonMinus = pushButton(PanelArricchimentoAcc, "ButtonMinus", QStringLiteral("-"), 12, 42, 32, 30);
+    TrackBarArricchimento = trackBar(PanelArricchimentoAcc, "TrackBarArricchimento", -50, 50, 52, 44, 288);
+    ButtonPlus = pushButton(PanelArricchimentoAcc, "ButtonPlus", QStringLiteral("+"), 348, 42, 32, 30);
+
+    PanelSmagrimento = panel(this, "PanelSmagrimento", rx, top + 96, rw, 56);
+    ShapeBackSmagrimento = shape(PanelSmagrimento, "ShapeBackSmagrimento", 8, 14, 6, 28, stRectangle);
+    ShapeBackSmagrimento->SetBrushColor(colour(kShapeColour));
+    LabelSmagrimento =
+        label(PanelSmagrimento, "LabelSmagrimento", QStringLiteral("Smagrimento motori Mazda"), 22, 17, 210);
+    EditSmagrimento = place(AddBoundEdit("EditSmagrimento", 0, 0, 56), PanelSmagrimento, 240, 16);
+
     // Carburation: the four loads top to bottom, idle and off-idle columns;
-    // the ball runs down the scale between the captions and the edits.
-    PanelCorrCarb = panel(this, "PanelCorrCarb", lx, 270, lw, 260);
-    LabelCarbCorr = heading(PanelCorrCarb, "LabelCarbCorr", QStringLiteral("Correzioni carburazione (%)"), 12, 8, 374);
+    // the ball runs down the scale between the captions and the edits. Its
+    // edits are kept filled and highlighted, but the panel is not offered.
+    PanelCarburazione = panel(this, "PanelCarburazione", lx, top + 166, lw, 260);
+    LabelCarbCorr =
+        heading(PanelCarburazione, "LabelCarbCorr", QStringLiteral("Correzioni carburazione (%)"), 12, 8, 374);
     LabelCorrMinimo =
-        label(PanelCorrCarb, "LabelCorrMinimo", QStringLiteral("Minimo"), 190, 36, 80, 22, Qt::AlignCenter);
-    LabelCorrFuoriMinimo =
-        label(PanelCorrCarb, "LabelCorrFuoriMinimo", QStringLiteral("Fuori minimo"), 282, 36, 104, 22, Qt::AlignCenter);
-    ImagePallino = picture(PanelCorrCarb, "ImagePallino", 160, 62, 16, 184, true);
+        label(PanelCarburazione, "LabelCorrMinimo", QStringLiteral("Minimo"), 190, 36, 80, 22, Qt::AlignCenter);
+    LabelCorrFuoriMinimo = label(PanelCarburazione, "LabelCorrFuoriMinimo", QStringLiteral("Fuori minimo"), 270, 36,
+                                 104, 22, Qt::AlignCenter);
+    ImagePallino = picture(PanelCarburazione, "ImagePallino", 160, 62, 16, 184, true);
     ImagePallino->setStyleSheet(QStringLiteral("background-color: #d8d8d8; border-radius: 4px;"));
-    ImageGreenBall = picture(PanelCorrCarb, "ImageGreenBall", 160, 62, 16, 16, true);
+    ImageGreenBall = picture(PanelCarburazione, "ImageGreenBall", 160, 62, 16, 16, true);
     ImageGreenBall->setStyleSheet(QStringLiteral("background-color: #20b020; border-radius: 8px;"));
-    ImageRedBall = picture(PanelCorrCarb, "ImageRedBall", 160, 62, 16, 16, false);
+    ImageRedBall = picture(PanelCarburazione, "ImageRedBall", 160, 62, 16, 16, false);
     ImageRedBall->setStyleSheet(QStringLiteral("background-color: #e11f26; border-radius: 8px;"));
-    ImageMappa = picture(PanelCorrCarb, "ImageMappa", 0, 0, 60, 24);
-    ImageMappaSel = picture(PanelCorrCarb, "ImageMappaSel", 0, 0, 60, 24);
+    ImageMappa = picture(PanelCarburazione, "ImageMappa", 0, 0, 60, 24);
+    ImageMappaSel = picture(PanelCarburazione, "ImageMappaSel", 0, 0, 60, 24);
     const struct {
         const char *label, *caption, *idle, *offIdle;
         QLabel **l;
@@ -68,63 +196,276 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
                  &LabelCorrCarbMassimo, &EditCorrCarbMassimoM, &EditCorrCarbMassimoFM}};
     int y = 66, tag = 0;
     for (const auto &r : rows) {
-        *r.l = label(PanelCorrCarb, r.label, QString::fromUtf8(r.caption), 12, y, 144);
-        *r.m = edit(PanelCorrCarb, r.idle, 202, y - 1, 56, 1, -50, 50);
-        *r.fm = edit(PanelCorrCarb, r.offIdle, 306, y - 1, 56, 1, -50, 50);
+        *r.l = label(PanelCarburazione, r.label, QString::fromUtf8(r.caption), 12, y, 144);
+        *r.m = edit(PanelCarburazione, r.idle, 202, y - 1, 56, 1, -50, 50);
+        *r.fm = edit(PanelCarburazione, r.offIdle, 294, y - 1, 56, 1, -50, 50);
         (*r.m)->setProperty("Tag", tag++);
         (*r.fm)->setProperty("Tag", tag++);
         y += 48;
     }
+    UpDownMap = new TUpDown(PanelCarburazione);
+    UpDownMap->setObjectName(QStringLiteral("UpDownMap"));
+    UpDownMap->setGeometry(362, 66, 24, 56);
+    UpDownMap->UpButton->setGeometry(0, 0, 24, 28);
+    UpDownMap->DownButton->setGeometry(0, 28, 24, 28);
+    PanelCarburazione->setVisible(false);
+}
 
-    // Right column: OBD options and the lean-out.
-    const int rx = 414, rw = 392;
-    PanelObd = panel(this, "PanelObd", rx, 8, rw, 368);
-    LabelTipoObd = label(PanelObd, "LabelTipoObd", QStringLiteral("Tipo OBD"), 12, 12, 120);
-    ComboTipoObd =
-        combo(PanelObd, "ComboTipoObd",
-              {QStringLiteral("Auto"), QStringLiteral("1: ISO9141-2"), QStringLiteral("2: KWP-2000 Fast Init"),
-               QStringLiteral("3: KWP-2000 Slow Init"), QStringLiteral("6: CAN Standard 250 kbps"),
-               QStringLiteral("7: CAN Extended 250 kbps"), QStringLiteral("8: CAN Standard 500 kbps"),
-               QStringLiteral("9: CAN Extended 500 kbps"), QStringLiteral("None")},
-              140, 11, 220);
-    LabelCurrObdConnectionType =
-        label(PanelObd, "LabelCurrObdConnectionType", QStringLiteral("Tipo connessione trovata:"), 12, 46, 190);
-    LabelCurrObdConnectionTypeResult = label(PanelObd, "LabelCurrObdConnectionTypeResult", QString(), 204, 46, 176);
-    LabelCurrObdConnectionType->setVisible(false);
-    LabelCurrObdConnectionTypeResult->setVisible(false);
-    CheckAdattativita = check(PanelObd, "CheckAdattativita", QStringLiteral("Adattativit\u00E0"), 12, 80, 368);
-    LabelTipoCorrettori = label(PanelObd, "LabelTipoCorrettori", QStringLiteral("Correttori benzina"), 12, 112, 368);
-    // Each note beside its radio button, on as many lines as its text takes
-    // (two at most), its first line level with the radio button's caption.
-    RadioAdattaDiritti = radio(PanelObd, "RadioAdattaDiritti", QStringLiteral("diritti"), 24, 140, 110, 0);
-    LabelAdattaNota1 = note(PanelObd, "LabelAdattaNota1", QStringLiteral("(+ = arricchimento)"), 140, 142, 244);
-    RadioAdattaInvertiti = radio(PanelObd, "RadioAdattaInvertiti", QStringLiteral("invertiti"), 24, 186, 110, 1);
-    LabelAdattaNota2 = note(PanelObd, "LabelAdattaNota2", QStringLiteral("(+ = smagrimento)"), 140, 188, 244);
-    CheckAzzeraErroriObd = check(PanelObd, "CheckAzzeraErroriObd",
-                                 QStringLiteral("Abilita la cancellazione errori completa"), 12, 234, 368);
-    CheckAzzeraBlackListObd = check(PanelObd, "CheckAzzeraBlackListObd",
-                                    QStringLiteral("Abilita la cancellazione selettiva degli errori"), 12, 264, 368);
-    CheckBloccoAdattativitaAlMinimo = check(PanelObd, "CheckBloccoAdattativitaAlMinimo",
-                                            QStringLiteral("Blocco adattativit\u00E0 al minimo"), 12, 294, 368);
-    LabelSogliaGiriPerAdattativita = label(PanelObd, "LabelSogliaGiriPerAdattativita",
-                                           QStringLiteral("Soglia giri per adattativit\u00E0"), 12, 330, 220);
-    EditSogliaGiriPerAdattativita = edit(PanelObd, "EditSogliaGiriPerAdattativita", 240, 329, 64, 1, 0, 8000);
-    // Shown by the layout for the ECUs that have them.
-    for (QWidget *w : std::initializer_list<QWidget *>{CheckAzzeraErroriObd, CheckAzzeraBlackListObd,
-                                                       CheckBloccoAdattativitaAlMinimo, LabelSogliaGiriPerAdattativita,
-                                                       EditSogliaGiriPerAdattativita})
-        w->setVisible(false);
+QList<TNumericEdit *> TTabAutoTar::CarbEdits() const
+{
+    return {EditCorrCarbMinimoM, EditCorrCarbMinimoFM, EditCorrCarbBassoM, EditCorrCarbBassoFM,
+            EditCorrCarbMedioM,  EditCorrCarbMedioFM,  EditCorrCarbMassimoM, EditCorrCarbMassimoFM};
+}
 
-    PanelSmagrimento = panel(this, "PanelSmagrimento", rx, 384, rw, 56);
-    ShapeBackSmagrimento = shape(PanelSmagrimento, "ShapeBackSmagrimento", 8, 14, 6, 28, stRectangle);
-    ShapeBackSmagrimento->SetBrushColor(colour(kShapeColour));
-    LabelSmagrimento =
-        label(PanelSmagrimento, "LabelSmagrimento", QStringLiteral("Smagrimento motori Mazda"), 22, 17, 210);
-    EditSmagrimento = place(AddBoundEdit("EditSmagrimento", 0, 0, 56), PanelSmagrimento, 240, 16);
+void TTabAutoTar::ConnectHandlers()
+{
+    connect(ButtonMinus, &QPushButton::clicked, this, &TTabAutoTar::ButtonMinusClick);
+    connect(ButtonPlus, &QPushButton::clicked, this, &TTabAutoTar::ButtonPlusClick);
+    connect(ButtonMinusExtraInj, &QPushButton::clicked, this, &TTabAutoTar::ButtonMinusExtraInjClick);
+    connect(ButtonPlusExtraInj, &QPushButton::clicked, this, &TTabAutoTar::ButtonPlusExtraInjClick);
+    const struct {
+        TQevCheckBox *box;
+        void (TTabAutoTar::*handler)();
+    } checks[] = {{CheckExtraInj, &TTabAutoTar::CheckExtraInjClick},
+                  {CheckTagliaExtraIniettate, &TTabAutoTar::CheckTagliaExtraIniettateClick},
+                  {CheckAdattativita, &TTabAutoTar::CheckAdattativitaClick},
+                  {CheckAzzeraErroriObd, &TTabAutoTar::CheckAzzeraErroriObdClick},
+                  {CheckAzzeraBlackListObd, &TTabAutoTar::CheckAzzeraBlackListObdClick},
+                  {CheckBloccoAdattativitaAlMinimo, &TTabAutoTar::CheckBloccoAdattativitaAlMinimoClick}};
+    for (const auto &c : checks)
+        c.box->OnClick = [this, handler = c.handler](QObject *) { (this->*handler)(); };
+    for (QRadioButton *r : {RadioAdattaDiritti, RadioAdattaInvertiti})
+        connect(r, &QRadioButton::clicked, this, [this, r] { RadioAdattaDirittiClick(r); });
+    ComboTipoObd->OnKeyPress = [this](QObject *, QChar &k) { ComboTipoObdKeyPress(k); };
+    for (TNumericEdit *e : CarbEdits())
+        e->OnKeyPress = [this, e](QObject *, QChar &k) { EditCorrCarbMinimoMKeyPress(e, k); };
+    connect(UpDownMap, &TUpDown::Click, this, &TTabAutoTar::UpDownMapClick);
+    EditSogliaGiriPerAdattativita->OnKeyPress = [this](QObject *, QChar &k) { EditSogliaGiriPerAdattativitaKeyPress(k); };
+    connect(ButtonObdTool, &QPushButton::clicked, this, &TTabAutoTar::ButtonObdToolClick);
 }
 
 void TTabAutoTar::TabShow()
 {
-    // The live tick's next call draws the carburation zone and its ball.
-    Form().MarkerRedrawCounter = 50;
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    const int model = dm.GetEcuModelCode();
+    // 1-3. What the ECU offers.
+    const bool obd = hasObdOptions(model, dm.GetEcuSubVersion());
+    for (QWidget *w : std::initializer_list<QWidget *>{ComboTipoObd, CheckAdattativita, RadioAdattaDiritti,
+                                                       RadioAdattaInvertiti})
+        w->setEnabled(obd);
+    EditSogliaGiriPerAdattativita->SetIntValue(int(dm.GetParamValue(kAdaptivityRpmParam)));
+    CheckAzzeraErroriObd->setEnabled(
+        obd && (dm.HasObdFullClear() || (dm.ParamPresent(192) && hasStoredFullClear(model))));
+    CheckAzzeraBlackListObd->setEnabled(dm.HasObdSelectiveClear() && obd);
+    // 4. Values.
+    ShowCarbCorrections();
+    EditSmagrimento->SetValue(dm.GetParamValue(kLeanOutParam));
+    ShowEnrichment();
+    TrackBarExtraInj->setValue(ExtraInjectionPosition(dm.GetParamElement(kExtraInjParam, 1)));
+    // 5. Check boxes and choices: loading writes nothing.
+    const bool loading = f.FillingControls;
+    f.FillingControls = true;
+    CheckExtraInj->setChecked(!dm.GetGeneralFlag(2));
+    CheckExtraInjClick();
+    EditTempoExtrainiettate->SetValue(dm.GetParamElement(kExtraInjParam, 1));
+    EditRiconoscimentoExtrainiettate->SetValue(dm.GetParamValue(kRecognitionParam));
+    CheckAdattativita->setChecked(dm.GetGeneralFlag(25));
+    CheckAzzeraErroriObd->setChecked(dm.GetGeneralFlag2(4));
+    CheckAzzeraBlackListObd->setChecked(dm.GetGeneralFlag2(7));
+    CheckBloccoAdattativitaAlMinimo->setChecked(dm.GetGeneralFlag2(21));
+    // The cut hides the sensitivity as its click does.
+    CheckTagliaExtraIniettateClick();
+    if (int(dm.GetParamElement(kCorrectorsParam, 0)) & 1)
+        RadioAdattaInvertiti->setChecked(true);
+    else
+        RadioAdattaDiritti->setChecked(true);
+    SelectStoredObdType();
+    f.FillingControls = loading;
+    // 6. The live tick's next call draws the carburation zone and its ball.
+    f.MarkerRedrawCounter = 50;
+    // 7. Model 93, once: no lean-out and no OBD, the panels below move up.
+    if (model == 93 && f.AutoTarPanelsMovePending) {
+        f.AutoTarPanelsMovePending = false;
+        PanelSmagrimento->hide();
+        PanelObd->hide();
+        PanelExtraInj->move(PanelExtraInj->x(), PanelExtraInj->y() - f.ScaledDesignPixels(Model93PanelShift));
+        PanelArricchimentoAcc->move(PanelArricchimentoAcc->x(), PanelExtraInj->y());
+    }
+}
+
+void TTabAutoTar::SelectStoredObdType()
+{
+    const int stored = int(Form().DataModule().GetParamValue(kObdTypeParam));
+    // A value that names no item leaves the list without a choice.
+    ComboTipoObd->setCurrentIndex(stored == kObdTypeNone ? ComboTipoObd->count() - 1
+                                  : stored < ComboTipoObd->count() ? stored
+                                                                   : -1);
+}
+
+void TTabAutoTar::ShowEnrichment()
+{
+    TrackBarArricchimento->setValue(int(Form().DataModule().GetParamValue(kEnrichmentParam)));
+}
+
+void TTabAutoTar::ShowExtraInjection()
+{
+    TStreamDati &dm = Form().DataModule();
+    const double ms = dm.GetParamElement(kExtraInjParam, 1);
+    TrackBarExtraInj->setValue(ExtraInjectionPosition(ms));
+    EditTempoExtrainiettate->SetValue(ms);
+}
+
+void TTabAutoTar::ShowCarbCorrections()
+{
+    TStreamDati &dm = Form().DataModule();
+    for (TNumericEdit *e : CarbEdits()) {
+        const int tag = e->property("Tag").toInt();
+        e->SetIntValue(dm.GetCarbCorrection(tag / 2, tag % 2));
+    }
+}
+
+// ---- acceleration enrichment and extra injections ----------------------------------
+
+void TTabAutoTar::ButtonMinusClick()
+{
+    TrackBarArricchimento->setValue(TrackBarArricchimento->value() - kEnrichmentStep);
+    Form().DataModule().SetParamValue(kEnrichmentParam, TrackBarArricchimento->value());
+    ShowEnrichment();
+}
+
+void TTabAutoTar::ButtonPlusClick()
+{
+    TrackBarArricchimento->setValue(TrackBarArricchimento->value() + kEnrichmentStep);
+    Form().DataModule().SetParamValue(kEnrichmentParam, TrackBarArricchimento->value());
+    ShowEnrichment();
+}
+
+void TTabAutoTar::ButtonMinusExtraInjClick()
+{
+    TrackBarExtraInj->setValue(TrackBarExtraInj->value() - 1);
+    Form().DataModule().SetParamElement(kExtraInjParam, 1, TrackBarExtraInj->value() * 0.2);
+    ShowExtraInjection();
+}
+
+void TTabAutoTar::ButtonPlusExtraInjClick()
+{
+    TrackBarExtraInj->setValue(TrackBarExtraInj->value() + 1);
+    Form().DataModule().SetParamElement(kExtraInjParam, 1, TrackBarExtraInj->value() * 0.2);
+    ShowExtraInjection();
+}
+
+void TTabAutoTar::CheckExtraInjClick()
+{
+    PanelTrackInj->setEnabled(CheckExtraInj->isChecked());
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag(2, !CheckExtraInj->isChecked());
+}
+
+void TTabAutoTar::CheckTagliaExtraIniettateClick()
+{
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag2(0, CheckTagliaExtraIniettate->isChecked());
+    const bool sensitivity = !CheckTagliaExtraIniettate->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{CheckExtraInj, ButtonMinusExtraInj, ButtonPlusExtraInj,
+                                                       TrackBarExtraInj})
+        w->setVisible(sensitivity);
+}
+
+// ---- OBD ------------------------------------------------------------------------
+
+void TTabAutoTar::CheckAdattativitaClick()
+{
+    TFormConfig &f = Form();
+    if (!f.FillingControls)
+        f.DataModule().SetGeneralFlag(25, CheckAdattativita->isChecked());
+    if (f.RtLabelCorrGas)
+        f.RtLabelCorrGas->SetVisible(f.DataModule().GetGeneralFlag(25));
+}
+
+void TTabAutoTar::RadioAdattaDirittiClick(QRadioButton *sender)
+{
+    TFormConfig &f = Form();
+    if (f.FillingControls || !sender)
+        return;
+    TStreamDati &dm = f.DataModule();
+    const int value = int(dm.GetParamElement(kCorrectorsParam, 0));
+    dm.SetParamElement(kCorrectorsParam, 0, sender->property("Tag").toInt() == 1 ? (value | 1) : (value & ~1));
+}
+
+void TTabAutoTar::CheckAzzeraErroriObdClick()
+{
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag2(4, CheckAzzeraErroriObd->isChecked());
+}
+
+void TTabAutoTar::CheckAzzeraBlackListObdClick()
+{
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag2(7, CheckAzzeraBlackListObd->isChecked());
+}
+
+void TTabAutoTar::CheckBloccoAdattativitaAlMinimoClick()
+{
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag2(21, CheckBloccoAdattativitaAlMinimo->isChecked());
+}
+
+void TTabAutoTar::ComboTipoObdKeyPress(QChar key)
+{
+    if (key.unicode() != 13 || ComboTipoObd->DroppedDown())
+        return;
+    const int item = ComboTipoObd->currentIndex();
+    if (item < 0)
+        return;  // no choice: nothing written, no restart
+    TStreamDati &dm = Form().DataModule();
+    dm.SetParamValue(kObdTypeParam, item == ComboTipoObd->count() - 1 ? kObdTypeNone : item);
+    // The ECU takes the type on its restart (even when it refused the write).
+    dm.ResetEcu();
+    SelectStoredObdType();
+}
+
+void TTabAutoTar::EditSogliaGiriPerAdattativitaKeyPress(QChar key)
+{
+    if (key.unicode() != 13)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    dm.SetParamValue(kAdaptivityRpmParam, EditSogliaGiriPerAdattativita->GetIntValue());
+    EditSogliaGiriPerAdattativita->SetIntValue(int(dm.GetParamValue(kAdaptivityRpmParam)));
+}
+
+// ---- manual carburation -------------------------------------------------------------
+
+void TTabAutoTar::EditCorrCarbMinimoMKeyPress(TNumericEdit *sender, QChar key)
+{
+    if (key.unicode() != 13 || !sender)
+        return;
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    f.Dialogs().setBusyCursor(true);
+    const int tag = sender->property("Tag").toInt();
+    const int load = tag / 2, zone = tag % 2;
+    const int typed = int(std::lround(sender->GetValue()));
+    dm.AddCarbCorrection(load, zone, typed - dm.GetCarbCorrection(load, zone));
+    sender->SetIntValue(dm.GetCarbCorrection(load, zone));
+    f.Dialogs().setBusyCursor(false);
+    f.repaint();
+}
+
+void TTabAutoTar::UpDownMapClick(bool up)
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    f.Dialogs().setBusyCursor(true);
+    for (int load = 0; load < 4; ++load) {
+        for (int zone = 0; zone < 2; ++zone) {
+            const int c = dm.GetCarbCorrection(load, zone);
+            if (up && c < kCarbLimit)
+                dm.AddCarbCorrection(load, zone, kCarbStep);
+            else if (!up && c > -kCarbLimit)
+                dm.AddCarbCorrection(load, zone, -kCarbStep);
+        }
+    }
+    ShowCarbCorrections();
+    f.Dialogs().setBusyCursor(false);
 }

@@ -1,9 +1,24 @@
 // The MODIFICA CALIBR page of the configuration screen (tab sheet TabAutoTar):
-// acceleration enrichment, extra injections, manual carburation corrections
-// by load and zone with the live ball, the lean-out and the OBD options.
+// the OBD options across the top, the extra injections and the acceleration
+// enrichment below them, the lean-out; the manual carburation corrections by
+// load and zone with the live ball are kept in a panel that is not offered.
 #pragma once
 
 #include "ConfigPageBase.h"
+
+class QToolButton;
+
+// Two arrow buttons, up and down (a spin button without a value).
+class TUpDown : public QWidget {
+    Q_OBJECT
+public:
+    explicit TUpDown(QWidget *parent);
+    QToolButton *UpButton = nullptr;
+    QToolButton *DownButton = nullptr;
+signals:
+    // The up arrow (true) or the down arrow was clicked.
+    void Click(bool up);
+};
 
 class QLabel;
 class QPushButton;
@@ -20,8 +35,35 @@ class TTabAutoTar : public TConfigPageBase {
 public:
     TTabAutoTar(TFormConfig &form, QWidget *parent);
 
-    // TabAutoTarShow
+    // TabAutoTarShow: what the ECU offers enabled, the values from the
+    // image; for model 93 the one-time layout without lean-out and OBD.
     void TabShow() override;
+    void ConnectHandlers() override;
+
+    // The track bar position of an extra-injection time: steps of 0.2 ms, a
+    // half to the even neighbour.
+    static int ExtraInjectionPosition(double ms);
+    // The design move of the extra-injection panel for model 93.
+    static constexpr int Model93PanelShift = 237;
+
+    // Handlers.
+    void ButtonMinusClick();
+    void ButtonPlusClick();
+    void ButtonMinusExtraInjClick();
+    void ButtonPlusExtraInjClick();
+    void CheckExtraInjClick();
+    void CheckTagliaExtraIniettateClick();
+    void CheckAdattativitaClick();
+    void CheckAzzeraErroriObdClick();
+    void CheckAzzeraBlackListObdClick();
+    void CheckBloccoAdattativitaAlMinimoClick();
+    void RadioAdattaDirittiClick(QRadioButton *sender);
+    void ComboTipoObdKeyPress(QChar key);
+    void EditCorrCarbMinimoMKeyPress(TNumericEdit *sender, QChar key);
+    void UpDownMapClick(bool up);
+    void EditSogliaGiriPerAdattativitaKeyPress(QChar key);
+    // The OBD scan tool is not offered: nothing happens.
+    void ButtonObdToolClick() {}
 
     // Acceleration enrichment.
     TPanelImage *PanelArricchimentoAcc = nullptr;
@@ -30,9 +72,10 @@ public:
     QPushButton *ButtonMinus = nullptr;
     QSlider *TrackBarArricchimento = nullptr;
     QPushButton *ButtonPlus = nullptr;
-    // Extra injections.
+    // Extra injections; the sensitivity's controls in PanelTrackInj.
     TPanelImage *PanelExtraInj = nullptr;
     TQevCheckBox *CheckExtraInj = nullptr;
+    QWidget *PanelTrackInj = nullptr;
     QPushButton *ButtonMinusExtraInj = nullptr;
     QSlider *TrackBarExtraInj = nullptr;
     QPushButton *ButtonPlusExtraInj = nullptr;
@@ -40,8 +83,10 @@ public:
     TQevCheckBox *CheckTagliaExtraIniettate = nullptr;
     QLabel *LabelRiconoscimentoExtrainiettate = nullptr;
     TNumericEdit *EditRiconoscimentoExtrainiettate = nullptr;
-    // Manual carburation corrections (load 0..3 top to bottom, idle and off idle).
-    TPanelImage *PanelCorrCarb = nullptr;
+    // Manual carburation corrections (load 0..3 top to bottom, idle and off
+    // idle), with the arrows that move them all by 5.
+    TPanelImage *PanelCarburazione = nullptr;
+    TUpDown *UpDownMap = nullptr;
     QLabel *LabelCarbCorr = nullptr;
     QLabel *LabelCorrMinimo = nullptr;
     QLabel *LabelCorrFuoriMinimo = nullptr;
@@ -82,6 +127,16 @@ public:
     TQevCheckBox *CheckAzzeraErroriObd = nullptr;
     TQevCheckBox *CheckAzzeraBlackListObd = nullptr;
     TQevCheckBox *CheckBloccoAdattativitaAlMinimo = nullptr;
+    QPushButton *ButtonObdTool = nullptr;
     QLabel *LabelSogliaGiriPerAdattativita = nullptr;
     TNumericEdit *EditSogliaGiriPerAdattativita = nullptr;
+
+private:
+    // The stored OBD connection type selected (255: the last item).
+    void SelectStoredObdType();
+    // The track bars and edits from the image.
+    void ShowEnrichment();
+    void ShowExtraInjection();
+    void ShowCarbCorrections();
+    QList<TNumericEdit *> CarbEdits() const;
 };

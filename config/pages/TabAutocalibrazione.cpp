@@ -1,5 +1,9 @@
 #include "TabAutocalibrazione.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
@@ -7,12 +11,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "AutocalRules.h"
 #include "ButtonImage.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
+#include "MapGridPaint.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
+#include "Personalisation.h"
+#include "TabKCoefficienti.h"
+#include "Windows1252.h"
+#include "iodata.h"
 
 using namespace pagekit;
 
@@ -282,4 +295,296 @@ TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
     PanelParamAutocal->hide();
 }
 
-void TTabAutocalibrazione::TabShow() {}
+namespace {
+
+// The axis texts of the four grids: engine speed cut to whole tens, pressure
+// (bar) or injection time (ms) to three significant digits with two decimals.
+QString rpmHeader(const TStreamDati &dm, int col)
+{
+    return QString::number(dm.GetRifGiriK(col) / 10 * 10);
+}
+QString realHeader(double v)
+{
+    return QLocale().toString(QString::number(v, 'g', 3).toDouble(), 'f', 2);
+}
+
+QColor bgrColour(uint32_t c)
+{
+    return colour(c);
+}
+
+// The tile of a count cell in a zone not yet complete: the cell's colour
+// inside a grey frame.
+void paintIncompleteCell(QPainter &canvas, const QRect &rect, const QColor &fill)
+{
+    canvas.fillRect(rect, QColor(0xCC, 0xCC, 0xCC));
+    canvas.fillRect(rect.adjusted(3, 3, -3, -3), fill);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(QColor(0xA0, 0xA0, 0xA0));
+    canvas.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+}  // namespace
+
+void TTabAutocalibrazione::ConnectHandlers()
+{
+    DrawGridPetrolNum->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
+        DrawGridPetrolNumDrawCell(c, r, rect, st, p);
+    };
+    DrawGridPetrolMap->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
+        DrawGridPetrolMapDrawCell(c, r, rect, st, p);
+    };
+    DrawGridKAutocal->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
+        DrawGridKAutocalDrawCell(c, r, rect, st, p);
+    };
+    DrawGridDiffK->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
+        DrawGridDiffKDrawCell(c, r, rect, st, p);
+    };
+    for (QevDrawGrid *g : {DrawGridPetrolNum, DrawGridPetrolMap, DrawGridKAutocal, DrawGridDiffK}) {
+        g->SetBorderSingle(false);
+        g->setFont(pageFont(kCompactTextPixels));
+    }
+    for (TButtonImage *b : {ButtonAutocalOverlay, ButtonAdAutoCalOverlay})
+        connect(b, &QPushButton::clicked, this, &TTabAutocalibrazione::ButtonAutocalOverlayClick);
+    connect(ButtonAdAutocalRestart, &QPushButton::clicked, this, &TTabAutocalibrazione::ButtonAdAutocalRestartClick);
+    connect(ButtonAdAutocalEnd, &QPushButton::clicked, this, &TTabAutocalibrazione::ButtonAdAutocalEndClick);
+    connect(ButtonAdAutocalReset, &QPushButton::clicked, this, &TTabAutocalibrazione::ButtonAdAutocalResetClick);
+    EditSogliaGiriPerInterpolS->OnKeyPress = [this](QObject *, QChar &k) { EditSogliaGiriPerInterpolSKeyPress(k); };
+
+    connect(RadioMappaK, &QRadioButton::clicked, this, &TTabAutocalibrazione::RadioMappaKClick);
+    connect(RadioPetroMap, &QRadioButton::clicked, this, &TTabAutocalibrazione::RadioPetroMapClick);
+    connect(RadioPetrolNum, &QRadioButton::clicked, this, &TTabAutocalibrazione::RadioPetrolNumClick);
+    connect(RadioDiffK, &QRadioButton::clicked, this, &TTabAutocalibrazione::RadioDiffKClick);
+    connect(RadioParametriAutocal, &QRadioButton::clicked, this, &TTabAutocalibrazione::RadioParametriAutocalClick);
+    for (QRadioButton *r : {RadioModificaRiga, RadioModificaIntorno})
+        connect(r, &QRadioButton::clicked, this, &TTabAutocalibrazione::RadioModificaIntornoClick);
+    CheckCalibrazioneAutomaticaAv->OnClick = [this](QObject *) { CheckCalibrazioneAutomaticaAvClick(); };
+    CheckAbilitaInterpolMappa->OnClick = [this](QObject *) { CheckAbilitaInterpolMappaClick(); };
+    CheckAbilitaModificaCelleAdiacenti->OnClick = [this](QObject *) { CheckAbilitaModificaCelleAdiacentiClick(); };
+    CheckAbilitaAdattativitaConLambda->OnClick = [this](QObject *) { CheckAbilitaAdattativitaConLambdaClick(); };
+
+    // The copy menu. The petrol grids show values only (disabled), so a
+    // right click over them reaches the view panel that holds them.
+    TFormConfig &f = Form();
+    if (f.MenuCopiaMappaAutocal)
+        connect(f.MenuCopiaMappaAutocal, &QAction::triggered, this, &TTabAutocalibrazione::MenuCopiaMappaAutocalClick);
+    if (f.PopupMenuMappeAutocal) {
+        for (QWidget *view : {static_cast<QWidget *>(PanelPetrolNum), static_cast<QWidget *>(PanelPetrolMap)}) {
+            view->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &p) {
+                Form().PopupMenuMappeAutocal->popup(view->mapToGlobal(p));
+            });
+        }
+    }
+}
+
+void TTabAutocalibrazione::TabShow()
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    // The grids take their size first, so that the arrows and the working
+    // point are placed on the cells as they are shown.
+    f.LayoutMapGrid(DrawGridPetrolNum, PanelLabelPetrolNum, 13, 19);
+    f.LayoutMapGrid(DrawGridPetrolMap, PanelLabelPetrolMap, 13, 19);
+    f.LayoutMapGridWithAxis(DrawGridKAutocal, PanelLabelMappaKAutocal, dm.GetKMapColCount() + 1,
+                            dm.GetKMapRowCount() + 1);
+    f.LayoutMapGridWithAxis(DrawGridDiffK, PanelLabelMappaDiffK, dm.GetKMapColCount() + 1, dm.GetKMapRowCount() + 1);
+    f.ComputeInterpolationArrows();
+    if (!PanelMappaKAutocal->isHidden())
+        f.UpdateKMapWorkingPoint();
+    else
+        f.UpdatePetrolMapWorkingPoint();
+    // The views take the screen's enabled state; no vertical scroll bar.
+    if (QWidget *views = ScrollBoxAutocal->widget())
+        for (QWidget *w : views->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->setEnabled(f.isEnabled());
+    ScrollBoxAutocal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The menu and the panels below it for an ECU with or without the
+    // advanced calibration; the phase panel covers the menu.
+    const bool advanced = dm.HasAdvancedCalibration();
+    const QRect menu = PanelMenuAutocalibrazione->geometry();
+    PanelMenuAutocalibrazione->setGeometry(menu.x(), menu.y(), f.ScaledDesignPixels(advanced ? 480 : 532),
+                                           f.ScaledDesignPixels(advanced ? 69 : 47));
+    PanelAutocalMain->move(PanelAutocalMain->x(), f.ScaledDesignPixels(advanced ? 74 : 54));
+    PanelPulsantiAdAutocal->setVisible(advanced);
+    PanelStatoAutocalibrazione->setGeometry(PanelMenuAutocalibrazione->geometry());
+    PanelStatoAutocalibrazione->raise();
+    // The parameter panel, whole values.
+    const struct {
+        TNumericEdit *edit;
+        int param, element;
+    } edits[] = {{EditNumElemPerMedia, 217, 1},        {EditTempoAttesaInizioAcq, 218, 0},
+                 {EditMaxDeltaTempoAcquisito, 217, 4}, {EditMaxCorrezioneSuK, 217, 5},
+                 {EditSogliaNumAcqValide, 217, 6},     {EditSogliaGiriPerInterpol, 218, 1},
+                 {EditSogliaGiriPerInterpolS, 218, 1}, {EditSogliaMAPPerInterpol, 218, 2},
+                 {EditLL, 233, 0},                     {EditLH, 233, 1},
+                 {EditML, 233, 2},                     {EditMH, 233, 3},
+                 {EditHL, 233, 4},                     {EditHH, 233, 5}};
+    for (const auto &e : edits)
+        e.edit->SetIntValue(int(dm.GetParamElement(e.param, e.element)));
+    const bool loading = f.FillingControls;
+    f.FillingControls = true;
+    CheckCalibrazioneAutomaticaAv->setChecked(dm.GetAutocalStatusBit(1));
+    CheckAbilitaModificaCelleAdiacenti->setChecked(dm.GetAutocalStatusBit(2));
+    CheckAbilitaInterpolMappa->setChecked(dm.GetAutocalStatusBit(4));
+    CheckAbilitaAdattativitaConLambda->setChecked(dm.GetAutocalStatusBit(5));
+    f.FillingControls = loading;
+}
+
+// ---- painting ------------------------------------------------------------------
+
+void TTabAutocalibrazione::DrawGridPetrolNumDrawCell(int col, int row, const QRect &rect, unsigned, QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    canvas.setFont(DrawGridPetrolNum->font());
+    if (col == 0 || row == 0) {
+        QString text;
+        if (row == 0 && col > 0)
+            text = rpmHeader(dm, col - 1);
+        else if (col == 0 && row > 0)
+            text = realHeader(dm.GetPetrolMapRowRef(row - 1));
+        mapgrid::PaintFixedCell(canvas, rect, colour(f.InterfaceColour), text);
+        return;
+    }
+    const bool connected = pagehandlers::EcuConnected(dm);
+    const QColor fill = bgrColour(autocal::CountCellColour(connected, dm.GetPetrolAcqCount(row - 1, col - 1),
+                                                           int(dm.GetParamElement(217, 6))));
+    if (DrawGridPetrolNum->ColCount() > 7 && !f.IsZoneComplete(row, col))
+        paintIncompleteCell(canvas, rect, fill);
+    else
+        mapgrid::PaintValueCell(canvas, rect, fill, false, QString());
+}
+
+void TTabAutocalibrazione::DrawGridPetrolMapDrawCell(int col, int row, const QRect &rect, unsigned state,
+                                                     QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    canvas.setFont(DrawGridPetrolMap->font());
+    if (col == 0 || row == 0) {
+        QString text;
+        if (row == 0 && col > 0)
+            text = rpmHeader(dm, col - 1);
+        else if (col == 0 && row > 0)
+            text = realHeader(dm.GetPetrolMapRowRef(row - 1));
+        mapgrid::PaintFixedCell(canvas, rect, colour(f.InterfaceColour), text);
+        return;
+    }
+    const QColor fill = dm.PetrolMapFileDiffers() ? bgrColour(autocal::kCellHalf) : QColor(Qt::white);
+    const bool selected =
+        (state & (gdSelected | gdFocused)) && QApplication::focusWidget() == DrawGridPetrolMap;
+    mapgrid::PaintValueCell(canvas, rect, fill, selected, QString());
+}
+
+void TTabAutocalibrazione::DrawGridKAutocalDrawCell(int col, int row, const QRect &rect, unsigned, QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    canvas.setFont(DrawGridKAutocal->font());
+    if (col == 0 || row == 0) {
+        QString text;
+        if (row == 0 && col > 0)
+            text = rpmHeader(dm, col - 1);
+        else if (col == 0 && row > 0)
+            text = realHeader(dm.GetRifTempiK(row - 1));
+        mapgrid::PaintFixedCell(canvas, rect, colour(f.InterfaceColour), text);
+        return;
+    }
+    // A row the ECU has finished computing is green.
+    const bool done = int(dm.GetParamElement(234, row - 1)) == 1;
+    mapgrid::PaintValueCell(canvas, rect, done ? bgrColour(autocal::kCellDone) : QColor(Qt::white), false,
+                            QString::number(dm.GetKMapCell(row - 1, col - 1)));
+}
+
+void TTabAutocalibrazione::DrawGridDiffKDrawCell(int col, int row, const QRect &rect, unsigned, QPainter &canvas)
+{
+    TFormConfig &f = Form();
+    TStreamDati &dm = f.DataModule();
+    canvas.setFont(DrawGridDiffK->font());
+    if (col == 0 || row == 0) {
+        QString text;
+        if (row == 0 && col > 0)
+            text = rpmHeader(dm, col - 1);
+        else if (col == 0 && row > 0)
+            text = realHeader(dm.GetRifTempiK(row - 1));
+        mapgrid::PaintFixedCell(canvas, rect, colour(f.InterfaceColour), text);
+        return;
+    }
+    const bool fromFile = dm.KDiffMapFileDiffers();
+    const int v = fromFile ? dm.GetKDiffFileCell(row - 1, col - 1) : dm.GetKDiffCell(row - 1, col - 1);
+    mapgrid::PaintValueCell(canvas, rect, fromFile ? bgrColour(autocal::kCellHalf) : QColor(Qt::white), false,
+                            QString::number(v));
+}
+
+// ---- overlay, commands, threshold, copy -------------------------------------------
+
+void TTabAutocalibrazione::ButtonAutocalOverlayClick()
+{
+    TFormConfig &f = Form();
+    if (!PanelOverOut[0]->isHidden()) {
+        f.ShowOverlayPanels(false);
+        return;
+    }
+    f.LayoutOverlayPanels();
+    f.FillOverlayPanels();
+    f.ShowOverlayPanels(true);
+}
+
+namespace {
+
+// Command 36 and its answer: a positive one reloads the calibration tables
+// and says so (960), a negative one only says so (959).
+bool runAdaptiveCommand(TFormConfig &f, bool (TStreamDati::*command)())
+{
+    TStreamDati &dm = f.DataModule();
+    const bool done = (dm.*command)();
+    if (done)
+        dm.ReloadAutocalibrationTables();
+    const QString caption = qev::fromWindows1252(dm.Personalisation().GetAppName());
+    f.Dialogs().messageBox(f.MessageText(done ? 960 : 959), caption, qev::MsgIcon::Information);
+    return done;
+}
+
+}  // namespace
+
+void TTabAutocalibrazione::ButtonAdAutocalRestartClick()
+{
+    if (runAdaptiveCommand(Form(), &TStreamDati::RestartAutocalibration))
+        DrawGridPetrolNum->update();
+}
+
+void TTabAutocalibrazione::ButtonAdAutocalEndClick()
+{
+    TFormConfig &f = Form();
+    if (!runAdaptiveCommand(f, &TStreamDati::EndAutocalibration))
+        return;
+    f.ButtonAutocalibrazione->hide();
+    f.ButtonPageClick(f.ButtonMappa);
+}
+
+void TTabAutocalibrazione::ButtonAdAutocalResetClick()
+{
+    TFormConfig &f = Form();
+    if (runAdaptiveCommand(f, &TStreamDati::ResetAutocalibration))
+        f.OpenAutocalibration();
+}
+
+void TTabAutocalibrazione::EditSogliaGiriPerInterpolSKeyPress(QChar &key)
+{
+    const bool enter = key.unicode() == 13;
+    Form().EditStandardKeyPress(EditSogliaGiriPerInterpolS, key);
+    if (enter)
+        Form().ComputeInterpolationArrows();
+}
+
+void TTabAutocalibrazione::MenuCopiaMappaAutocalClick()
+{
+    const TStreamDati &dm = Form().DataModule();
+    QString text;
+    if (QApplication::focusWidget() == DrawGridPetrolMap)
+        text = autocal::TableText(18, 12, [&dm](int r, int c) { return QString::number(dm.GetPetrolMapCell(r, c), 'g', QLocale::FloatingPointShortest); });
+    else
+        text = autocal::TableText(18, 12, [&dm](int r, int c) { return QString::number(dm.GetPetrolAcqCount(r, c)); });
+    QApplication::clipboard()->setText(text);
+}

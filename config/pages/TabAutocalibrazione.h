@@ -12,7 +12,9 @@
 #include "ConfigPageBase.h"
 
 class QLabel;
+class QPainter;
 class QRadioButton;
+class QRect;
 class QScrollArea;
 class QevDrawGrid;
 class TButtonImage;
@@ -25,8 +27,38 @@ class TTabAutocalibrazione : public TConfigPageBase {
 public:
     TTabAutocalibrazione(TFormConfig &form, QWidget *parent);
 
-    // TabAutocalibrazioneShow
+    // TabAutocalibrazioneShow: arrows, working point, grid layout, the
+    // panels for an ECU with or without the advanced calibration, and the
+    // parameter panel from the image.
     void TabShow() override;
+    void ConnectHandlers() override;
+
+    // Cell painting of the four grids.
+    void DrawGridPetrolNumDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridPetrolMapDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridKAutocalDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    void DrawGridDiffKDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
+    // Both overlay buttons and F11: the zone overlay shown or hidden.
+    void ButtonAutocalOverlayClick();
+    // The adaptive calibration's commands (ECU command 36).
+    void ButtonAdAutocalRestartClick();
+    void ButtonAdAutocalEndClick();
+    void ButtonAdAutocalResetClick();
+    // Enter writes the rpm threshold and places the arrows again.
+    void EditSogliaGiriPerInterpolSKeyPress(QChar &key);
+    // The petrol times (their grid focused) or the counts to the clipboard.
+    void MenuCopiaMappaAutocalClick();
+    // The view and parameter-panel choices change nothing on this page.
+    void RadioMappaKClick() {}
+    void RadioPetroMapClick() {}
+    void RadioPetrolNumClick() {}
+    void RadioDiffKClick() {}
+    void RadioParametriAutocalClick() {}
+    void RadioModificaIntornoClick() {}
+    void CheckCalibrazioneAutomaticaAvClick() {}
+    void CheckAbilitaInterpolMappaClick() {}
+    void CheckAbilitaModificaCelleAdiacentiClick() {}
+    void CheckAbilitaAdattativitaConLambdaClick() {}
 
     // Menu of views and the phase panel that covers it.
     TPanelImage *PanelMenuAutocalibrazione = nullptr;

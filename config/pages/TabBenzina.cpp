@@ -111,6 +111,3 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
                                                        ImageCoeffSplitFuel, LabelRifSplitFuel, LabelCoeffSplitFuel})
         w->setVisible(false);
 }
-
-void TTabBenzina::TabShow()
-{}

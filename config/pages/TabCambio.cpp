@@ -9,10 +9,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <cmath>
+#include <functional>
+
 #include "ButtonImage.h"
+#include "ConfigLists.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
 #include "KeyComboBox.h"
+#include "Windows1252.h"
+#include "Personalisation.h"
+#include "TabAutoTar.h"
+#include "TabBenzina.h"
+#include "iodata.h"
 #include "NumericEdit.h"
 #include "PageKit.h"
+#include "ReducerCurves.h"
 #include "PanelImage.h"
 #include "Shape.h"
 
@@ -365,6 +380,541 @@ void TTabCambio::buildNotesAndReset()
     LabelTitleNoteConfig =
         heading(PanelNote, "LabelTitleNoteConfig", QStringLiteral("Note di configurazione"), 14, 8, 368, 20);
     MemoNoteConfig = memo(PanelNote, "MemoNoteConfig", 14, 32, 368, 120);
+    MemoNoteConfig->setTabChangesFocus(true);  // a tab is no character of the notes
 }
 
-void TTabCambio::TabShow() {}
+
+// ---- the page show -------------------------------------------------------------
+
+namespace {
+
+// The integer part of a value that the data module scaled (tolerant of a
+// conversion's last bit: 1599.9999999 is 1600).
+int intPart(double v) { return int(std::trunc(v + (v < 0 ? -1e-7 : 1e-7))); }
+
+bool feature(const TStreamDati &dm, uint32_t mask)
+{
+    const TPersonalisation &pers = dm.Personalisation();
+    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+}
+
+// The edition code, asked only of an edition with the editions feature.
+bool isEdition(const TStreamDati &dm, int code)
+{
+    return feature(dm, 0x800000) && int(dm.Personalisation().GetSubCliCode()) == code;
+}
+
+// FillingControls up for a scope; the previous state back afterwards (the
+// screen's own show keeps it up around every page show).
+struct TFilling {
+    explicit TFilling(bool &f) : flag(f), was(f) { f = true; }
+    ~TFilling() { flag = was; }
+    bool &flag;
+    bool was;
+};
+
+// Selects an item by its object (-1: none); without signals.
+void selectByObject(QComboBox *combo, int object)
+{
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(combo->findData(object));
+}
+
+void selectIndex(QComboBox *combo, int index)
+{
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+}  // namespace
+
+bool TTabCambio::Filling() const { return Form().FillingControls; }
+
+void TTabCambio::SetReducerLimits(int injectorType)
+{
+    const TStreamDati &dm = Form().DataModule();
+    if (feature(dm, 0x1000)) {
+        if (injectorType == 33)
+            EditRiduttore->SetLimits(6.0, 9.0);
+        else
+            EditRiduttore->SetLimits(0.8, 2.5);
+    }
+    if (isEdition(dm, 39))
+        EditRiduttore->SetLimits(0.5, 7.5);
+}
+
+void TTabCambio::TabShow()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const int model = dm.GetEcuModelCode();
+    // 1.
+    const bool attention = !isEdition(dm, 11);
+    ImageAttenzione->setVisible(attention);
+    LabelRedAttention->setVisible(attention);
+    LabelAttention->setVisible(attention);
+    // 2.
+    const bool cng = dm.GetGeneralFlag(1);
+    selectIndex(ComboCarburante, cng ? 1 : 0);
+    form.LastFuelIndex = ComboCarburante->currentIndex() != 0 ? 1 : 0;
+    // 3.
+    ShowInjectorControls();
+    // 4. The reducer: its type (by the curve's nominal point) or its pressure.
+    const bool byType = feature(dm, 0x8000);
+    ComboRiduttore->setVisible(byType && !cng);
+    EditRiduttore->SetVisible(!byType);
+    LabelRiduttore->setVisible(!ComboRiduttore->isHidden() || !EditRiduttore->isHidden());
+    const double nominal = dm.GetPressDiffRif(11);
+    EditRiduttore->SetValue(nominal);
+    form.ShownReducerPressure = EditRiduttore->HeldValue();
+    SetReducerLimits(form.CurrentInjectorType);
+    int reducerIndex = -1;
+    if (byType)
+        reducerIndex = reducer::ReducerTypeIndex(nominal);
+    selectIndex(ComboRiduttore, reducerIndex);
+    form.ReducerComboIndex = reducerIndex;
+    // 5. The rpm signal.
+    {
+        TFilling filling(form.FillingControls);
+        CheckSegnaleGiri->setChecked(dm.IsRpmSignalEnabled());
+    }
+    const bool rpmCheck = dm.HasRpmSignalCheck();
+    selectIndex(ComboSegnaleGiri, dm.GetWeakRpmSignal());
+    const bool signalShown = !dm.GetGeneralFlag(6);
+    ComboSegnaleGiri->setVisible(signalShown);
+    ComboSegnaleGiri->setEnabled(CheckSegnaleGiri->isChecked() || !rpmCheck);
+    CheckSegnaleGiri->setVisible(signalShown && rpmCheck);
+    CheckSegnaleGiri->setEnabled(model != 93);
+    LabelSegnaleGiri->setVisible(signalShown && !rpmCheck);
+    // 6.
+    ButtonSequenceAcquisition->setEnabled(dm.GetGeneralFlag2(25));
+    // 7.
+    selectByObject(ComboCilindri, intPart(dm.GetParamValue(52)));
+    // 8.
+    selectIndex(ComboCambio, dm.GetGeneralFlag(0) ? 3 : dm.GetChangeoverMode());
+    // 9. The injection mode, by the mode each item carries.
+    selectByObject(ComboFullGroup, configlists::InjectionModeIndex(dm.GetGeneralFlag(18), dm.GetGeneralFlag(24),
+                                                                   dm.GetGeneralFlag2(22)));
+    form.ShownInjectionMode = ComboFullGroup->currentIndex();
+    // 10. Ignition.
+    LabelAccensione->setVisible(signalShown);
+    ComboAccensione->setVisible(signalShown);
+    ComboAccensione->setEnabled(ComboSegnaleGiri->isEnabled());
+    const int ignition = intPart(dm.GetParamValue(20));
+    int ignitionIndex;
+    if (ignition < 4)
+        ignitionIndex = ignition - 1;
+    else if (ignition == 4 && (intPart(dm.GetParamValue(52)) & 0x0F) != 4)
+        ignitionIndex = 3;
+    else
+        ignitionIndex = 2;
+    selectIndex(ComboAccensione, ignitionIndex);
+    // 11-19.
+    ShowChangeoverGroup(true);
+    // 20. The engine options the ECU offers.
+    const bool recentOptions = dm.SecondFlagPairPresent() && (model == 55 || model == 56 || model == 94 || model == 99);
+    QAbstractButton *extraCut = form.TabAutoTar ? form.TabAutoTar->CheckTagliaExtraIniettate : nullptr;
+    if (extraCut)
+        extraCut->setEnabled(recentOptions || dm.HasExtraInjectionCut() ||
+                             (model == 50 && feature(dm, 0x2000) && dm.Personalisation().GetSubCliCode() == 6));
+    CheckPartenzaGasCaldo->setEnabled(recentOptions || dm.HasHotGasStart());
+    CheckValvetronik->setEnabled(recentOptions || dm.HasValvetronikMultiAir());
+    CheckStartAndStop->setEnabled(dm.HasStartAndStop());
+    CheckMultiAir->setEnabled(recentOptions || dm.HasValvetronikMultiAir());
+    // 21. Their states (nothing written while filling).
+    {
+        TFilling filling(form.FillingControls);
+        if (extraCut)
+            extraCut->setChecked(dm.GetGeneralFlag2(0));
+        CheckPartenzaGasCaldo->setChecked(dm.GetGeneralFlag2(1));
+        CheckPartenzaGasCaldoClick();  // the temperature edit follows the box
+        CheckValvetronik->setChecked(dm.GetGeneralFlag2(2));
+        CheckStartAndStop->setChecked(dm.GetGeneralFlag2(12));
+        CheckMultiAir->setChecked(dm.GetGeneralFlag2(3));
+        const double lowGas = dm.GetDiagnosisTemperature(2);
+        CheckTempGasBassa->setChecked(lowGas > -40);
+        CheckTempGasBassa->setEnabled(dm.HasLowGasTemperature());
+        EditTempGasBassa->SetIntValue(intPart(lowGas));
+        EditTempGasBassa->SetVisible(CheckTempGasBassa->isChecked());
+        EditTempGasBassa->setEnabled(CheckTempGasBassa->isEnabled());
+    }
+    // 22. Emergency starts.
+    LabelPartenzeEmergenza->setVisible(true);
+    EditPartenzeEmergenza->SetVisible(true);
+    EditPartenzeEmergenza->setEnabled(dm.HasEmergencyStarts());
+    LabelPartenzeEmergenza->setEnabled(EditPartenzeEmergenza->isEnabled());
+    EditPartenzeEmergenza->SetIntValue(intPart(dm.GetParamValue(213)));
+    LabelPartenze->setVisible(true);
+    LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
+    ButtonPartenze->setVisible(true);
+    // 23.
+    LabelIstantaneo->setEnabled(model != 93);
+    const QAbstractButton *advanced = form.TabBenzina ? form.TabBenzina->CheckModificaSequenza : nullptr;
+    EditIstantaneoValue->setEnabled(dm.ParamPresent(226) && !(advanced && advanced->isChecked()) &&
+                                    dm.GetEcuSubVersion() >= 2);
+    EditIstantaneoValue->SetIntValue(intPart(dm.GetParamElement(226, 2)));
+    // 24. The rpm entry only while an acquisition waits for it.
+    const bool rpmEntry = ButtonSequenceAcquisition->property("Tag").toInt() == 1;
+    LabelRpmTachimetro->setVisible(rpmEntry);
+    EditRpmTachimetro->SetVisible(rpmEntry);
+    // 25.
+    MemoNoteConfigExit();
+    MemoNoteConfig->setVisible(true);
+    // 26.
+    PanelSequenceAcquisition->setVisible(model == 93 && dm.HasSequenceAcquisition() && !dm.GetGeneralFlag(18) &&
+                                         !dm.GetGeneralFlag2(22));
+}
+
+void TTabCambio::ShowChangeoverGroup(bool showBaf)
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const bool monofuel = dm.GetGeneralFlag(0);
+    // 11.
+    LabelCambio->setVisible(true);
+    ComboCambio->setVisible(true);
+    // 12. The threshold group: hidden for a start on gas and in monofuel.
+    const bool threshold = !(dm.GetChangeoverMode() == 2 || monofuel);
+    LabelGiriCambio->setVisible(threshold);
+    EditGiriCambio->SetVisible(threshold);
+    EditGiriCambio->SetValue(dm.GetParamValue(16));
+    // 13.
+    CheckPartenzaGasCaldo->setVisible(threshold);
+    const bool hotTemp = dm.HasHotGasStartTemperature() && CheckPartenzaGasCaldo->isChecked() && threshold;
+    EditTempGasCaldo->SetVisible(hotTemp);
+    if (hotTemp || !showBaf)
+        EditTempGasCaldo->SetValue(dm.GetParamValue(195));
+    // 14.
+    if (showBaf)
+        PanelBaf->setVisible(dm.HasBafPanel());
+    EditTMotorePerCambioBaf->SetIntValue(intPart(dm.GetParamElement(244, 0)));
+    EditTAriaPerCambioBaf->SetIntValue(intPart(dm.GetParamElement(244, 1)));
+    EditRitardoCambioObdBaf->SetIntValue(intPart(dm.GetParamValue(245)));
+    // 15.
+    LabelTempRiduttore->setVisible(threshold);
+    EditTempRiduttore->SetVisible(threshold);
+    EditTempRiduttore->SetValue(dm.GetParamValue(15));
+    EditTempGasBassa->SetIntValue(intPart(dm.GetDiagnosisTemperature(2)));
+    // 16.
+    LabelRitardoCambio->setVisible(threshold);
+    EditRitMin->SetVisible(threshold);
+    EditRitMin->SetIntValue(intPart(dm.GetParamValue(178) * 256 + dm.GetParamValue(17)));
+    // 17.
+    PanelParametriCambio->setVisible(threshold);
+    LabelSovrapposizione->setVisible(threshold);
+    EditSovrapposizione->SetVisible(threshold);
+    EditSovrapposizione->SetValue(dm.GetParamValue(109));
+    // 18.
+    LabelCicchetto->setVisible(monofuel);
+    EditCicchetto->SetVisible(monofuel);
+    EditCicchetto->SetValue(dm.GetParamValue(110));
+    // 19. Monofuel start-up: its panel (and the choice of the filter panel
+    //     with the radio buttons) only in monofuel.
+    if (feature(dm, 0x400) || feature(dm, 0x200)) {
+        PanelMonofuel->setVisible(monofuel);
+        const bool radios = feature(dm, 0x400) && monofuel;
+        RadioMonofuel1->setVisible(radios);
+        RadioMonofuel2->setVisible(radios);
+        if (monofuel)
+            RadioMonofuel1->setChecked(true);  // the panel shown is the start-up one
+    }
+    if (!monofuel)
+        PanelMonofuel2->hide();  // never over the thresholds
+    EditTempMinMonofuel->SetIntValue(intPart(dm.GetMonofuelTemperature(0)));
+    EditTempMaxMonofuel->SetIntValue(intPart(dm.GetMonofuelTemperature(1)));
+    EditIniettateMinMonofuel->SetIntValue(intPart(dm.GetParamElement(105, 0)));
+    EditIniettateMaxMonofuel->SetIntValue(intPart(dm.GetParamElement(105, 1)));
+    EditTempoMinMonofuel->SetValue(dm.GetParamElement(105, 2));
+    EditTempoMaxMonofuel->SetValue(dm.GetParamElement(105, 3));
+    EditGiriFiltro->SetIntValue(intPart(dm.GetParamValue(48)));
+    EditTempoFiltro->SetValue(dm.GetParamValue(98));
+    EditAttivitaFiltro->SetIntValue(intPart(dm.GetParamValue(108)));
+}
+
+// ---- handlers ------------------------------------------------------------------
+
+void TTabCambio::ConnectHandlers()
+{
+    // Enter with the list closed.
+    auto onEnter = [this](TKeyComboBox *combo, void (TTabCambio::*handler)()) {
+        combo->OnKeyPress = [this, combo, handler](QObject *, QChar &k) {
+            if (k.unicode() == 13 && !combo->DroppedDown())
+                (this->*handler)();
+        };
+    };
+    onEnter(ComboCambio, &TTabCambio::ComboCambioKeyPress);
+    onEnter(ComboSegnaleGiri, &TTabCambio::ComboSegnaleGiriKeyPress);
+    onEnter(ComboAccensione, &TTabCambio::ComboAccensioneKeyPress);
+    onEnter(ComboCilindri, &TTabCambio::ComboCilindriKeyPress);
+    onEnter(ComboCarburante, &TTabCambio::ComboCarburanteKeyPress);
+    onEnter(ComboFullGroup, &TTabCambio::ComboFullGroupKeyPress);
+    onEnter(ComboRiduttore, &TTabCambio::ComboRiduttoreKeyPress);
+    onEnter(ComboTipoIniettore, &TTabCambio::ComboTipoIniettoreKeyPress);
+
+    auto editEnter = [](TNumericEdit *edit, std::function<void()> handler) {
+        edit->OnKeyPress = [handler](QObject *, QChar &k) {
+            if (k.unicode() == 13)
+                handler();
+        };
+    };
+    editEnter(EditRitMin, [this] { EditRitMinKeyPress(); });
+    editEnter(EditTempMinMonofuel, [this] { EditTempMonofuelKeyPress(EditTempMinMonofuel); });
+    editEnter(EditTempMaxMonofuel, [this] { EditTempMonofuelKeyPress(EditTempMaxMonofuel); });
+    editEnter(EditTempGasBassa, [this] { EditTempGasBassaKeyPress(); });
+    editEnter(EditPartenzeEmergenza, [this] { EditPartenzeEmergenzaKeyPress(); });
+    editEnter(EditIstantaneoValue, [this] { EditIstantaneoValueKeyPress(); });
+    editEnter(EditRiduttore, [this] { EditRiduttoreKeyPress(); });
+    EditRiduttore->OnEnter = [this](QObject *) { EditRiduttoreEnter(); };
+    EditRiduttore->OnExit = [this](QObject *) { EditRiduttoreExit(); };
+    EditCodeIniettore->OnKeyPress = [](QObject *, QChar &) {};  // hidden; writes nothing
+    if (TNumericEdit *low = Form().Named<TNumericEdit>("EditBassaPressione"))
+        editEnter(low, [this] { Form().EditBassaPressioneKeyPress(); });
+
+    connect(CheckSegnaleGiri, &QCheckBox::clicked, this, [this] { CheckSegnaleGiriClick(); });
+    connect(CheckPartenzaGasCaldo, &QCheckBox::clicked, this, [this] { CheckPartenzaGasCaldoClick(); });
+    connect(CheckValvetronik, &QCheckBox::clicked, this, [this] { CheckValvetronikClick(); });
+    connect(CheckStartAndStop, &QCheckBox::clicked, this, [this] { CheckStartAndStopClick(); });
+    connect(CheckTempGasBassa, &QCheckBox::clicked, this, [this] { CheckTempGasBassaClick(); });
+    connect(CheckMultiAir, &QCheckBox::clicked, this, [this] { CheckMultiAirClick(); });
+    for (QRadioButton *r : {RadioMonofuel1, RadioMonofuel2})
+        connect(r, &QRadioButton::clicked, this, [this, r] { RadioMonofuelClick(r); });
+    connect(ButtonPartenze, &QPushButton::clicked, this, [this] { ButtonPartenzeClick(); });
+    connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
+    connect(EditNameIniettore, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
+    MemoNoteConfig->installEventFilter(this);
+}
+
+bool TTabCambio::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MemoNoteConfig) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                QChar enter(13);
+                MemoNoteConfigKeyPress(enter);
+                return true;
+            }
+            // Editing and moving keys pass; a typed character through the filter.
+            if (k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+                (k->modifiers() & Qt::ControlModifier))
+                return false;
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+                return false;  // the focus moves on
+            QChar c = k->text().at(0);
+            MemoNoteConfigKeyPress(c);
+            if (c.isNull())
+                return true;
+            if (c != k->text().at(0)) {
+                MemoNoteConfig->insertPlainText(QString(c));
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            MemoNoteConfigExit();
+        }
+    }
+    return TConfigPageBase::eventFilter(watched, event);
+}
+
+void TTabCambio::ComboCambioKeyPress()
+{
+    const int index = ComboCambio->currentIndex();
+    if (index < 0)
+        return;
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (index <= 2) {
+        dm.SetChangeoverMode(index);
+        dm.SetGeneralFlag(0, false);
+    } else {
+        form.Dialogs().messageBox(form.MessageText(634), form.windowTitle(), qev::MsgIcon::Information);
+        dm.SetGeneralFlag(0, true);
+    }
+    ShowChangeoverGroup(false);
+}
+
+void TTabCambio::ComboSegnaleGiriKeyPress()
+{
+    const int index = ComboSegnaleGiri->currentIndex();
+    if (index < 0)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    dm.SetWeakRpmSignal(index == 1);
+    dm.ResetEcu();
+}
+
+void TTabCambio::CheckSegnaleGiriClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const bool on = CheckSegnaleGiri->isChecked();
+    if (!Filling()) {
+        dm.SetRpmSignalEnabled(on);
+        dm.ResetEcu();
+        form.Dialogs().messageBox(form.MessageText(on ? 978 : 807), form.windowTitle(), qev::MsgIcon::Information);
+    }
+    const bool enabled = on || !dm.HasRpmSignalCheck();
+    ComboSegnaleGiri->setEnabled(enabled);
+    ComboAccensione->setEnabled(enabled);
+}
+
+void TTabCambio::ComboAccensioneKeyPress()
+{
+    const int index = ComboAccensione->currentIndex();
+    if (index < 0)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    if (index == 2) {
+        // The rev counter of the cylinders chosen (none chosen: nothing to write).
+        const QVariant cylinders = ComboCilindri->currentData();
+        if (!cylinders.isValid())
+            return;
+        dm.SetParamValue(20, cylinders.toInt() & 0x0F);
+    } else {
+        dm.SetParamValue(20, index + 1);
+    }
+}
+
+void TTabCambio::ComboCilindriKeyPress()
+{
+    const QVariant object = ComboCilindri->currentData();
+    if (ComboCilindri->currentIndex() < 0 || !object.isValid())
+        return;
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const int cylinders = object.toInt();
+    dm.SetParamValue(52, cylinders);
+    if (ComboAccensione->currentIndex() == 2)
+        dm.SetParamValue(20, cylinders & 0x0F);
+    dm.SetGeneralFlag(27, false);
+    if (dm.IsAlternateLayout()) {
+        dm.SetDefaultInjectionSequence2();
+        return;
+    }
+    dm.SetDefaultInjectionSequence();
+    CheckInjAcquisition->setChecked(false);
+    form.UpdateInjAcquisition();
+}
+
+void TTabCambio::EditRitMinKeyPress()
+{
+    TStreamDati &dm = Form().DataModule();
+    const int n = EditRitMin->GetIntValue();
+    dm.SetParamValue(17, n % 256);
+    dm.SetParamValue(178, n / 256);
+    EditRitMin->SetIntValue(intPart(dm.GetParamValue(17) + dm.GetParamValue(178) * 256));
+}
+
+void TTabCambio::EditTempMonofuelKeyPress(TNumericEdit *sender)
+{
+    TStreamDati &dm = Form().DataModule();
+    const int which = sender->property("Tag").toInt();
+    dm.SetMonofuelTemperature(which, sender->GetValue());
+    sender->SetIntValue(intPart(dm.GetMonofuelTemperature(which)));
+}
+
+void TTabCambio::RadioMonofuelClick(QRadioButton *sender)
+{
+    const int tag = sender->property("Tag").toInt();
+    PanelMonofuel->setVisible(tag == 0);
+    PanelMonofuel2->setVisible(tag == 1);
+}
+
+void TTabCambio::CheckPartenzaGasCaldoClick()
+{
+    TStreamDati &dm = Form().DataModule();
+    const bool on = CheckPartenzaGasCaldo->isChecked();
+    if (!Filling())
+        dm.SetGeneralFlag2(1, on);
+    EditTempGasCaldo->SetVisible(dm.HasHotGasStartTemperature() && on && !CheckPartenzaGasCaldo->isHidden());
+    // Every click puts the temperature back to 60 °C, checked or not.
+    if (!Filling())
+        dm.SetParamValue(195, 60);
+    EditTempGasCaldo->SetValue(dm.GetParamValue(195));
+}
+
+void TTabCambio::CheckValvetronikClick()
+{
+    if (Filling())
+        return;
+    TFormConfig &form = Form();
+    const bool on = CheckValvetronik->isChecked();
+    form.DataModule().SetGeneralFlag2(2, on);
+    if (on)
+        form.Dialogs().messageBox(form.MessageText(715), form.windowTitle(), qev::MsgIcon::Information);
+}
+
+void TTabCambio::CheckStartAndStopClick()
+{
+    if (Filling())
+        return;
+    TFormConfig &form = Form();
+    const bool on = CheckStartAndStop->isChecked();
+    form.DataModule().SetGeneralFlag2(12, on);
+    if (on)
+        form.Dialogs().messageBox(form.MessageText(715), form.windowTitle(), qev::MsgIcon::Information);
+}
+
+void TTabCambio::CheckTempGasBassaClick()
+{
+    TStreamDati &dm = Form().DataModule();
+    const bool on = CheckTempGasBassa->isChecked();
+    // -40 °C is what the page reads back as switched off.
+    if (!Filling())
+        dm.SetDiagnosisTemperature(2, on ? 0 : -40);
+    EditTempGasBassa->SetIntValue(intPart(dm.GetDiagnosisTemperature(2)));
+    EditTempGasBassa->SetVisible(on);
+}
+
+void TTabCambio::EditTempGasBassaKeyPress()
+{
+    TStreamDati &dm = Form().DataModule();
+    dm.SetDiagnosisTemperature(2, EditTempGasBassa->GetValue());
+    EditTempGasBassa->SetIntValue(intPart(dm.GetDiagnosisTemperature(2)));
+}
+
+void TTabCambio::EditPartenzeEmergenzaKeyPress()
+{
+    TStreamDati &dm = Form().DataModule();
+    dm.SetParamValue(213, EditPartenzeEmergenza->GetValue());
+    EditPartenzeEmergenza->SetIntValue(intPart(dm.GetParamValue(213)));
+}
+
+void TTabCambio::ButtonPartenzeClick()
+{
+    TStreamDati &dm = Form().DataModule();
+    dm.SetParamValue(78, 0);
+    LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
+}
+
+void TTabCambio::EditIstantaneoValueKeyPress()
+{
+    TStreamDati &dm = Form().DataModule();
+    dm.SetParamElement(226, 0, 0);
+    dm.SetParamElement(226, 2, EditIstantaneoValue->GetValue());
+    EditIstantaneoValue->SetIntValue(intPart(dm.GetParamElement(226, 2)));
+}
+
+void TTabCambio::MemoNoteConfigKeyPress(QChar &key)
+{
+    const ushort c = key.unicode();
+    if (c == 13) {
+        TStreamDati &dm = Form().DataModule();
+        dm.SetConfigurationNotes(qev::toWindows1252(MemoNoteConfig->toPlainText()));
+        MemoNoteConfigExit();
+        return;
+    }
+    if (c == 8 || (c >= 32 && c <= 95))
+        return;
+    if (c >= 'a' && c <= 'z') {
+        key = QChar(c - 'a' + 'A');
+        return;
+    }
+    key = QChar();  // the notes cannot hold it
+}
+
+void TTabCambio::MemoNoteConfigExit()
+{
+    const QString notes = qev::fromWindows1252(Form().DataModule().GetConfigurationNotes()).trimmed();
+    if (MemoNoteConfig->toPlainText() != notes)
+        MemoNoteConfig->setPlainText(notes);
+}

@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class TButtonImage;
+class TFormAttesa;
 class TKeyComboBox;
 class TNumericEdit;
 class TPanelImage;
@@ -25,6 +26,46 @@ public:
 
     // TabCambioShow
     void TabShow() override;
+    void ConnectHandlers() override;
+
+    // ---- single settings (Enter with the list closed; a list without a
+    //      choice writes nothing)
+    void ComboCambioKeyPress();
+    void ComboSegnaleGiriKeyPress();
+    void CheckSegnaleGiriClick();
+    void ComboAccensioneKeyPress();
+    void ComboCilindriKeyPress();
+    void EditRitMinKeyPress();
+    void EditTempMonofuelKeyPress(TNumericEdit *sender);
+    void RadioMonofuelClick(QRadioButton *sender);
+    void CheckPartenzaGasCaldoClick();
+    void CheckValvetronikClick();
+    void CheckStartAndStopClick();
+    void CheckTempGasBassaClick();
+    void EditTempGasBassaKeyPress();
+    void EditPartenzeEmergenzaKeyPress();
+    void ButtonPartenzeClick();
+    void EditIstantaneoValueKeyPress();
+    // Enter stores the notes; other keys: upper case, digits, blanks and the
+    // punctuation the notes can hold (key set to null when dropped).
+    void MemoNoteConfigKeyPress(QChar &key);
+    // Leaving the memo: the stored notes again (unconfirmed text dropped).
+    void MemoNoteConfigExit();
+
+    // ---- changes that reload default data (TabCambioReload.cpp)
+    void ComboCarburanteKeyPress();
+    void ComboFullGroupKeyPress();
+    void CheckMultiAirClick();
+    void ComboRiduttoreKeyPress();
+    void ButtonResetClick();
+    void ComboTipoIniettoreKeyPress();
+    void EditNameIniettoreKeyPress();
+    void EditRiduttoreEnter();
+    void EditRiduttoreExit();
+    void EditRiduttoreKeyPress();
+    // The injector list of the catalogue, its selection and the name edit
+    // in the combo box's place (the page show's step).
+    void ShowInjectorControls();
 
     // Panels.
     TPanelImage *PanelTipoCambio = nullptr;
@@ -146,7 +187,19 @@ public:
     TNumericEdit *EditRitardoCambioObdBaf = nullptr;
     TNumericEdit *EditCodeIniettore = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The reducer edit's limits by edition and injector type.
+    void SetReducerLimits(int injectorType);
+    // The changeover group as the show sets it (steps 11-19).
+    void ShowChangeoverGroup(bool showBaf);
+    // Whether a check box's click should write (false while the show fills).
+    bool Filling() const;
+    // The wait dialog of the long loads.
+    TFormAttesa *ShowWaitDialog();
+    void CloseWaitDialog(TFormAttesa *wait);
     void buildVehicle();
     void buildChangeover();
     void buildOptions();

@@ -4,10 +4,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
 
+#include "ConfigS.h"
 #include "KeyComboBox.h"
+#include "MapParameterSearch.h"
+#include "NumericEdit.h"
 #include "PageKit.h"
 #include "PanelImage.h"
+#include "TabSensore.h"
+#include "iodata.h"
 
 using namespace pagekit;
 
@@ -49,8 +56,12 @@ TTabPressione::TTabPressione(TFormConfig &form, QWidget *parent)
     LabelProcGuidata = note(GroupParametri, "LabelProcGuidata",
                             QStringLiteral("Dare solo il sotto chiave ed attendere l'apprendimento dei dati "
                                            "necessari..."),
-                            14, 66, 540, 46);
+                            14, 66, 420, 46);
     LabelProcGuidata->hide();
+    ButtonAnnullaRicerca = new QPushButton(QStringLiteral("&Annulla"), GroupParametri);
+    ButtonAnnullaRicerca->setObjectName(QStringLiteral("ButtonAnnullaRicerca"));
+    ButtonAnnullaRicerca->setGeometry(444, 70, 110, 30);
+    ButtonAnnullaRicerca->hide();
 
     // Shown by the layout for the editions that offer them.
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -60,4 +71,101 @@ TTabPressione::TTabPressione(TFormConfig &form, QWidget *parent)
         w->hide();
 }
 
-void TTabPressione::TabShow() {}
+
+namespace {
+
+void selectIndex(QComboBox *c, int index)
+{
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(index);
+}
+
+}  // namespace
+
+void TTabPressione::showPressureLists()
+{
+    TStreamDati &dm = Form().DataModule();
+    const bool differential = dm.GetGeneralFlag(14), derived = dm.GetGeneralFlag(13);
+    selectIndex(ComboMisuratorePressione, differential ? 1 : 0);
+    selectIndex(ComboPressioneMisurata, (differential ? !derived : derived) ? 1 : 0);
+}
+
+void TTabPressione::TabShow()
+{
+    TFormConfig &form = Form();
+    showPressureLists();
+    // Shown as stored: the show writes nothing back.
+    const bool was = form.FillingControls;
+    form.FillingControls = true;
+    (form.DataModule().GetGeneralFlag(12) ? RadioMapInterno : RadioMapEsterno)->setChecked(true);
+    form.FillingControls = was;
+    UpdatePressurePageControls();
+}
+
+void TTabPressione::UpdatePressurePageControls()
+{
+    TStreamDati &dm = Form().DataModule();
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelTipoMap, RadioMapInterno, RadioMapEsterno})
+        w->hide();
+    GroupParametri->setVisible(!dm.GetGeneralFlag(12) && dm.GetGeneralFlag(13));
+}
+
+void TTabPressione::ConnectHandlers()
+{
+    for (TKeyComboBox *c : {ComboMisuratorePressione, ComboPressioneMisurata}) {
+        c->OnKeyPress = [this, c](QObject *, QChar &k) {
+            if (k.unicode() == 13 && !c->DroppedDown())
+                ComboPressioneKeyPress();
+        };
+    }
+    for (QRadioButton *r : {RadioMapInterno, RadioMapEsterno})
+        connect(r, &QRadioButton::clicked, this, [this, r] { RadioMapInternoClick(r); });
+    connect(ButtonRicercaParametri, &QPushButton::clicked, this, &TTabPressione::ButtonRicercaParametriClick);
+
+    TFormConfig &form = Form();
+    TMapParameterSearch::THost host;
+    host.screen = &form;
+    host.prompt = LabelProcGuidata;
+    host.cancel = ButtonAnnullaRicerca;
+    host.liveRefresh = [&form](bool on) {
+        if (on) {
+            if (form.isVisible())
+                form.TimerDati->start();
+        } else {
+            form.TimerDati->stop();
+            form.ShowStatusIndicators();
+        }
+    };
+    host.showResult = [&form] {
+        TStreamDati &dm = form.DataModule();
+        form.TabSensore->EditOffset->SetIntValue(dm.GetSensorCalibration(2));
+        form.TabSensore->EditPendenza->SetIntValue(dm.GetSensorCalibration(3));
+    };
+    host.text = [&form](int id) { return form.MessageText(id); };
+    MapParameterSearch = new TMapParameterSearch(form.DataModule(), form.Dialogs(), host, this);
+    connect(ButtonAnnullaRicerca, &QPushButton::clicked, MapParameterSearch, &TMapParameterSearch::Cancel);
+}
+
+void TTabPressione::ComboPressioneKeyPress()
+{
+    const int m = ComboMisuratorePressione->currentIndex(), p = ComboPressioneMisurata->currentIndex();
+    if (m < 0 || p < 0)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    dm.SetGeneralFlag(13, m != 0 ? p == 0 : p != 0);
+    dm.SetGeneralFlag(14, m != 0);
+    showPressureLists();
+    UpdatePressurePageControls();
+}
+
+void TTabPressione::RadioMapInternoClick(QRadioButton *sender)
+{
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag(12, sender->property("Tag").toInt() != 0);
+    UpdatePressurePageControls();
+}
+
+void TTabPressione::ButtonRicercaParametriClick()
+{
+    MapParameterSearch->Start();
+}

@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TKeyComboBox;
+class TMapParameterSearch;
 class TPanelImage;
 
 class TTabPressione : public TConfigPageBase {
@@ -17,8 +18,25 @@ class TTabPressione : public TConfigPageBase {
 public:
     TTabPressione(TFormConfig &form, QWidget *parent);
 
-    // TabPressioneShow
+    // TabPressioneShow: shows the page from the flags; writes nothing.
     void TabShow() override;
+    void ConnectHandlers() override;
+
+    // Hides the MAP source choice (the flag follows the pressure reading)
+    // and shows the external MAP parameters only for an external MAP sensor
+    // (general flag 12 clear) whose reading derives the differential
+    // pressure (general flag 13 set).
+    void UpdatePressurePageControls();
+
+    // Enter on either pressure list: general flags 13 and 14, no restart.
+    void ComboPressioneKeyPress();
+    // Either MAP radio button (the sender's Tag: 1 internal, 0 external).
+    void RadioMapInternoClick(QRadioButton *sender);
+    // Starts the guided search of the external MAP sensor's parameters.
+    void ButtonRicercaParametriClick();
+
+    // The guided search (the SENSORI page shows its result).
+    TMapParameterSearch *MapParameterSearch = nullptr;
 
     TPanelImage *PanelImagePressione = nullptr;
     QLabel *LabelTipoMisuratorePressione = nullptr;
@@ -31,4 +49,10 @@ public:
     QGroupBox *GroupParametri = nullptr;
     QLabel *LabelProcGuidata = nullptr;
     QPushButton *ButtonRicercaParametri = nullptr;
+    // Cancels a running search (Escape does the same).
+    QPushButton *ButtonAnnullaRicerca = nullptr;
+
+private:
+    // Both lists from the stored flags.
+    void showPressureLists();
 };

@@ -2,18 +2,30 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "ButtonImage.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PageKit.h"
 #include "PanelImage.h"
+#include "Personalisation.h"
+#include "PressureSensors.h"
+#include "SensorRules.h"
+#include "iodata.h"
 
 using namespace pagekit;
 
 namespace {
 constexpr int kPitch = 28;
-int row(int i) { return 8 + i * kPitch; }
+constexpr int row(int i) { return 8 + i * kPitch; }
 }  // namespace
 
 TTabSensore::TTabSensore(TFormConfig &form, QWidget *parent)
@@ -46,22 +58,30 @@ void TTabSensore::buildLevel()
                          {QStringLiteral("QEV"), QStringLiteral("0 - 90 ohm"), QStringLiteral("Non std"),
                           QStringLiteral("Non std invertito")},
                          160, row(0), 200, kCompactFieldHeight);
+    // The threshold group: the four thresholds, their confirmation and the
+    // acquisition of the empty and full readings.
+    constexpr int groupTop = row(1) - 2;
+    GroupRifSensore = new QWidget(p);
+    GroupRifSensore->setObjectName(QStringLiteral("GroupRifSensore"));
+    GroupRifSensore->setGeometry(0, groupTop, 400, row(6) - groupTop - 4);
+    QWidget *g = GroupRifSensore;
+    auto grow = [](int i) { return row(i) - groupTop; };
     QLabel **labels[] = {&LabelSensore1, &LabelSensore2, &LabelSensore3, &LabelSensore4};
     TNumericEdit **edits[] = {&EditLivello1, &EditLivello2, &EditLivello3, &EditLivello4};
     const char *labelNames[] = {"LabelSensore1", "LabelSensore2", "LabelSensore3", "LabelSensore4"};
     const char *editNames[] = {"EditLivello1", "EditLivello2", "EditLivello3", "EditLivello4"};
     for (int i = 0; i < 4; ++i) {
-        *labels[i] = label(p, labelNames[i], QStringLiteral("Livello %1").arg(i + 1), lx, row(i + 1), 100);
-        *edits[i] = edit(p, editNames[i], 120, row(i + 1), 44, 1, 0, 255, QString(), kCompactFieldHeight);
+        *labels[i] = label(g, labelNames[i], QStringLiteral("Livello %1").arg(i + 1), lx, grow(i + 1), 100);
+        *edits[i] = edit(g, editNames[i], 120, grow(i + 1), 44, 1, 0, 255, QString(), kCompactFieldHeight);
     }
     constexpr int bx = 196, bw = 100;
-    ButtonMinLevel = button(p, "ButtonMinLevel", QStringLiteral("MIN level"), bx, row(1) - 1, bw, 25);
-    LabelMinLevel = label(p, "LabelMinLevel", QStringLiteral("0"), bx + bw + 10, row(1), 60);
-    ButtonMaxLevel = button(p, "ButtonMaxLevel", QStringLiteral("MAX level"), bx, row(2) - 1, bw, 25);
-    LabelMaxLevel = label(p, "LabelMaxLevel", QStringLiteral("0"), bx + bw + 10, row(2), 60);
-    ButtonFindLevel = button(p, "ButtonFindLevel", QStringLiteral("FIND"), bx, row(3) - 1, bw, 25);
-    ButtonAccetta = button(p, "ButtonAccetta", QStringLiteral("&Conferma"), bx, row(4) - 1, bw, 25);
-    LabelLivelloAD = label(p, "LabelLivelloAD", QStringLiteral("Livello A/D"), lx, row(5), 200);
+    ButtonMinLevel = button(g, "ButtonMinLevel", QStringLiteral("MIN level"), bx, grow(1) - 1, bw, 25);
+    LabelMinLevel = label(g, "LabelMinLevel", QStringLiteral("0"), bx + bw + 10, grow(1), 60);
+    ButtonMaxLevel = button(g, "ButtonMaxLevel", QStringLiteral("MAX level"), bx, grow(2) - 1, bw, 25);
+    LabelMaxLevel = label(g, "LabelMaxLevel", QStringLiteral("0"), bx + bw + 10, grow(2), 60);
+    ButtonFindLevel = button(g, "ButtonFindLevel", QStringLiteral("FIND"), bx, grow(3) - 1, bw, 25);
+    ButtonAccetta = button(g, "ButtonAccetta", QStringLiteral("&Conferma"), bx, grow(4) - 1, bw, 25);
+    LabelLivelloAD = label(g, "LabelLivelloAD", QStringLiteral("Livello A/D"), lx, grow(5), 200);
 
     constexpr int fx = 300;
     CheckRitornoBenzina = plainCheck(p, "CheckRitornoBenzina",
@@ -190,4 +210,562 @@ void TTabSensore::buildValves()
     placeEdit(EditPeriodoRiscaldamento, p, fx, row(2), 50, kCompactFieldHeight);
 }
 
-void TTabSensore::TabShow() {}
+
+// ---- show --------------------------------------------------------------------
+
+namespace {
+
+int rounded(double v) { return int(std::lround(v)); }
+
+// Selects the item whose object is `object` (none when no item has it).
+void selectByObject(QComboBox *c, int object)
+{
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(c->findData(object));
+}
+
+void selectIndex(QComboBox *c, int index)
+{
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(index < c->count() ? index : -1);
+}
+
+// Enter on a list with the list closed.
+bool closedEnter(TKeyComboBox *c, QChar key) { return key.unicode() == 13 && !c->DroppedDown(); }
+
+// The item's object of a list's choice; -1 without a choice or an object.
+int chosenObject(const QComboBox *c)
+{
+    const QVariant v = c->currentData();
+    return c->currentIndex() >= 0 && v.isValid() ? v.toInt() : -1;
+}
+
+// Sets a check box while the screen fills its controls (its handlers write nothing).
+void setCheckedQuietly(bool &filling, QAbstractButton *box, bool checked)
+{
+    const bool was = filling;
+    filling = true;
+    box->setChecked(checked);
+    filling = was;
+}
+
+constexpr int kTextThresholdOrder = 218;
+constexpr int kTextAcquisitionNotPossible = 838;
+constexpr int kTextNothingAcquired = 839;
+constexpr int kTextCngLevelSensor = 936;
+constexpr int kTextValvesInAdvance = 566;
+constexpr int kCorvelaLevelSensor = 5;
+constexpr int kReturnToPetrolOff = 255;
+constexpr int kStandardMapOffset = 100, kStandardMapSlope = 500;
+
+}  // namespace
+
+bool TTabSensore::feature(uint32_t mask) const
+{
+    const TPersonalisation &pers = Form().DataModule().Personalisation();
+    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+}
+
+void TTabSensore::errorBox(int textId)
+{
+    Form().Dialogs().messageBox(Form().MessageText(textId), Form().windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+}
+
+void TTabSensore::TabShow()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const int model = dm.GetEcuModelCode();
+
+    // 1.
+    selectByObject(ComboSensore, dm.GetLevelSensorType());
+    UpdateLevelSensorPanel();
+    // 2.
+    PanelBancateKX46->setVisible(model == 93);
+    if (model == 93) {
+        QPalette pal = PanelBancateKX46->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        PanelBancateKX46->setPalette(pal);
+        PanelBancateKX46->setAutoFillBackground(true);
+        EditCorrBancata2KX46->SetIntValue(rounded(dm.GetParamElement(158, 0)));
+        selectIndex(ComboNumeroSondeKX46, dm.GetLambdaProbeCount() - 1);
+    }
+    // 3.
+    const int acquired = rounded(dm.GetParamValue(18));
+    LabelMinLevel->setText(QString::number(acquired & 0xFF));
+    LabelMaxLevel->setText(QString::number((acquired >> 8) & 0xFF));
+    // 4.
+    const bool commutator = model == 50 && feature(0x4);
+    LabelCommutatore->setVisible(commutator);
+    ComboCommutatore->setVisible(commutator);
+    selectIndex(ComboCommutatore, dm.GetGeneralFlag(17) ? 1 : 0);
+    // 5, 6.
+    showPressureSensor();
+    // 7.
+    EditOffset->SetIntValue(dm.GetSensorCalibration(2));
+    EditPendenza->SetIntValue(dm.GetSensorCalibration(3));
+    EditOffsetDiff->SetIntValue(dm.GetSensorCalibration(4));
+    EditPendenzaDiff->SetIntValue(dm.GetSensorCalibration(5));
+    // 8.
+    showMapSensor();
+    // 9.
+    sensorrules::TVariatorPreset advance{};
+    for (int i = 0; i < 8; ++i)
+        advance[size_t(i)] = dm.GetVariatorAdvance(i);
+    selectIndex(ComboVariatore, sensorrules::VariatorPresetIndex(advance));
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelVariatore, ComboVariatore, CheckVariatore})
+        w->show();
+    // 10.
+    LabelTipoTempGas->setVisible(model != 93);
+    ComboTempRiduttore->setVisible(model != 93);
+    selectByObject(ComboTempRiduttore, dm.GetGasTempSensorType());
+    // 11.
+    ComboTempMotore->setEnabled(dm.HasEngineTempSensorChoice() && dm.HasGasTempSensorType());
+    selectByObject(ComboTempMotore, dm.GetReducerTempSensorType());
+
+    // 12, 13. Check boxes: filling writes nothing.
+    {
+        bool &filling = form.FillingControls;
+        const bool was = filling;
+        filling = true;
+        CheckRitornoBenzina->setChecked(dm.GetParamValue(62) != kReturnToPetrolOff);
+        CheckRitornoBenzina->setHidden(dm.GetChangeoverMode() == 2 || dm.GetGeneralFlag(0));
+        CheckRitornoBenzinaClick();
+        CheckElettrovalvole->setChecked(dm.GetGeneralFlag(19));
+        CheckPosteriore->setHidden(model == 50 || model == 79 || model == 93);
+        CheckPosteriore->setEnabled(dm.GetGeneralFlag(11));
+        CheckPosteriore->setChecked(dm.GetDiagnosisByte(0, 2) & 0x04);
+        CheckRiscaldamentoIniettori->setChecked(dm.GetGeneralFlag2(6));
+        CheckRiscaldamentoIniettori->setEnabled(dm.HasInjectorHeating());
+        CheckVariatore->setChecked(dm.GetGeneralFlag(6));
+        filling = was;
+    }
+    // 14.
+    EditTempRiscaldamento->setVisible(dm.GetGeneralFlag2(6));
+    EditTempRiscaldamento->SetIntValue(rounded(dm.GetParamElement(231, 0)));
+    EditPiccoRiscaldamento->SetValue(dm.GetParamElement(219, 0));
+    EditPeriodoRiscaldamento->SetValue(dm.GetParamElement(219, 1));
+    const bool peak = dm.GetInjectorType(1) != 0;
+    LabelPiccoRiscaldamento->setVisible(peak);
+    EditPiccoRiscaldamento->setVisible(peak);
+    // 15.
+    EditRitardoAttivazioneIniettori->SetIntValue(rounded(dm.GetParamValue(207)));
+    EditRitardoAttivazioneIniettori->setEnabled(dm.ParamPresent(207));
+    // 16.
+    if (feature(0x1000))
+        EditBassaPressione->SetLimits(0, dm.GetPressDiffRif(11));
+    EditBassaPressione->SetValue(dm.GetPressDiffRif(0));
+    // 17.
+    const bool highTemp = feature(0x80000);
+    LabelHighTemp->setVisible(highTemp);
+    EditHighTemp->setVisible(highTemp);
+    EditHighTemp->SetIntValue(rounded(dm.GetDiagnosisTemperature(1)));
+    EditHighTemp->setEnabled(dm.HasHighTempSetting() && (dm.GetDiagnosisByte(2, 2) & 0x01));
+    // 18. Shown as stored: the show writes nothing back.
+    CheckSvuotamentoSerbatoio->setVisible(dm.HasTankEmptying());
+    setCheckedQuietly(form.FillingControls, CheckSvuotamentoSerbatoio, dm.GetGeneralFlag2(19));
+    setCheckedQuietly(form.FillingControls, CheckCompensazioneAutoPressGas, dm.GetGeneralFlag2(23));
+}
+
+void TTabSensore::setPressureEditsShown(bool shown)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelOffsetDiff, EditOffsetDiff, LabelPendenzaDiff,
+                                                       EditPendenzaDiff})
+        w->setVisible(shown);
+}
+
+void TTabSensore::setMapEditsShown(bool shown)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelOffset, EditOffset, LabelPendenza, EditPendenza})
+        w->setVisible(shown);
+}
+
+void TTabSensore::showPressureSensor()
+{
+    TStreamDati &dm = Form().DataModule();
+    TConfigEdition edition;
+    for (uint32_t mask : {0x1000u, 0x800000u})
+        if (feature(mask))
+            edition.features |= mask;
+    if (edition.has(0x800000))
+        edition.code = int(dm.Personalisation().GetSubCliCode());
+    const QStringList names = sensorrules::PressureSensorItems(edition, edition.has(0x1000) ? dm.GetInjectorType(1) : 0);
+    const QSignalBlocker quiet(ComboSensorePressione);
+    ComboSensorePressione->clear();
+    ComboSensorePressione->addItems(names);
+    ComboSensorePressione->setCurrentIndex(-1);
+    setPressureEditsShown(false);
+    const int row = pressuresensors::FindByCalibration(dm.GetSensorCalibration(4), dm.GetSensorCalibration(5),
+                                                       sensorrules::Px761Offered(edition));
+    if (row >= 0) {
+        // A sensor this edition does not list shows no choice.
+        ComboSensorePressione->setCurrentIndex(names.indexOf(QLatin1String(PressureSensorTable[size_t(row)].name)));
+    } else {
+        ComboSensorePressione->setCurrentIndex(names.size() - 1);
+        setPressureEditsShown(true);
+    }
+}
+
+void TTabSensore::showMapSensor()
+{
+    TStreamDati &dm = Form().DataModule();
+    LabelSensoreMap->show();
+    ComboSensoreMap->show();
+    const bool standard =
+        dm.GetSensorCalibration(2) == kStandardMapOffset && dm.GetSensorCalibration(3) == kStandardMapSlope;
+    if (standard)
+        selectIndex(ComboSensoreMap, 0);
+    setMapEditsShown(!standard);
+}
+
+void TTabSensore::UpdateLevelSensorPanel()
+{
+    TStreamDati &dm = Form().DataModule();
+    const int type = dm.GetLevelSensorType();
+    GroupRifSensore->setVisible(type >= 7 || type == kCorvelaLevelSensor);
+    TNumericEdit *edits[] = {EditLivello1, EditLivello2, EditLivello3, EditLivello4};
+    for (int k = 0; k < 4; ++k)
+        edits[k]->SetIntValue(dm.GetLevelThreshold(k));
+    // The focus chain skips what is hidden.
+    if (!CheckRitornoBenzina->isHidden()) {
+        ComboSensore->SetNextControl(CheckRitornoBenzina);
+        EditRitornoBenzina->SetPrevControl(CheckRitornoBenzina);
+    } else {
+        ComboSensore->SetNextControl(EditRitornoBenzina);
+        EditRitornoBenzina->SetPrevControl(ComboSensore);
+    }
+}
+
+// ---- handlers ----------------------------------------------------------------
+
+void TTabSensore::ConnectHandlers()
+{
+    auto onEnter = [](TKeyComboBox *c, void (TTabSensore::*handler)(), TTabSensore *page) {
+        c->OnKeyPress = [c, handler, page](QObject *, QChar &k) {
+            if (closedEnter(c, k))
+                (page->*handler)();
+        };
+    };
+    onEnter(ComboSensore, &TTabSensore::ComboSensoreKeyPress, this);
+    onEnter(ComboSensorePressione, &TTabSensore::ComboSensorePressioneKeyPress, this);
+    onEnter(ComboSensoreMap, &TTabSensore::ComboSensoreMapKeyPress, this);
+    onEnter(ComboTempRiduttore, &TTabSensore::ComboTempRiduttoreKeyPress, this);
+    onEnter(ComboTempMotore, &TTabSensore::ComboTempMotoreKeyPress, this);
+    onEnter(ComboVariatore, &TTabSensore::ComboVariatoreKeyPress, this);
+    onEnter(ComboCommutatore, &TTabSensore::ComboCommutatoreKeyPress, this);
+    for (TNumericEdit *e : {EditOffset, EditPendenza, EditOffsetDiff, EditPendenzaDiff}) {
+        e->OnKeyPress = [this, e](QObject *, QChar &k) {
+            if (k.unicode() == 13)
+                EditOffsetKeyPress(e);
+        };
+    }
+    EditHighTemp->OnKeyPress = [this](QObject *, QChar &k) {
+        if (k.unicode() == 13)
+            EditHighTempKeyPress();
+    };
+    connect(ButtonAccetta, &TButtonImage::clicked, this, &TTabSensore::ButtonAccettaClick);
+    connect(ButtonMinLevel, &TButtonImage::clicked, this, &TTabSensore::ButtonMinLevelClick);
+    connect(ButtonMaxLevel, &TButtonImage::clicked, this, &TTabSensore::ButtonMaxLevelClick);
+    connect(ButtonFindLevel, &TButtonImage::clicked, this, &TTabSensore::ButtonFindLevelClick);
+    const std::pair<QAbstractButton *, void (TTabSensore::*)()> checks[] = {
+        {CheckRitornoBenzina, &TTabSensore::CheckRitornoBenzinaClick},
+        {CheckVariatore, &TTabSensore::CheckVariatoreClick},
+        {CheckElettrovalvole, &TTabSensore::CheckElettrovalvoleClick},
+        {CheckPosteriore, &TTabSensore::CheckPosterioreClick},
+        {CheckRiscaldamentoIniettori, &TTabSensore::CheckRiscaldamentoIniettoriClick},
+        {CheckSvuotamentoSerbatoio, &TTabSensore::CheckSvuotamentoSerbatoioClick},
+        {CheckCompensazioneAutoPressGas, &TTabSensore::CheckCompensazioneAutoPressGasClick}};
+    for (const auto &[box, handler] : checks)
+        connect(box, &QAbstractButton::clicked, this, handler);
+}
+
+void TTabSensore::ComboSensoreKeyPress()
+{
+    const int type = chosenObject(ComboSensore);
+    if (type < 0)
+        return;
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (type == kCorvelaLevelSensor && dm.GetGeneralFlag(1)) {
+        const int answer = form.Dialogs().messageBoxWithDefault(form.MessageText(kTextCngLevelSensor),
+                                                                form.windowTitle(), qev::MsgIcon::Warning,
+                                                                qev::BtnYes | qev::BtnNo, qev::BtnNo);
+        if (answer != qev::BtnYes) {
+            selectByObject(ComboSensore, dm.GetLevelSensorType());
+            UpdateLevelSensorPanel();
+            return;
+        }
+    }
+    dm.SetLevelSensorType(type);
+    selectByObject(ComboSensore, dm.GetLevelSensorType());
+    UpdateLevelSensorPanel();
+    form.update();
+    dm.ResetEcu();
+}
+
+void TTabSensore::ButtonAccettaClick()
+{
+    TStreamDati &dm = Form().DataModule();
+    const TNumericEdit *edits[] = {EditLivello1, EditLivello2, EditLivello3, EditLivello4};
+    std::array<int, 4> t{};
+    for (size_t k = 0; k < 4; ++k)
+        t[k] = std::clamp(rounded(edits[k]->GetValue()), 0, 255);
+    if (!sensorrules::LevelThresholdsInOrder(t, dm.IsLevelSensorInverted())) {
+        errorBox(kTextThresholdOrder);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        dm.SetLevelThreshold(k, t[size_t(k)]);
+    UpdateLevelSensorPanel();
+    dm.ResetEcu();
+}
+
+void TTabSensore::ButtonMinLevelClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!pagehandlers::EcuConnected(dm) || (form.LiveFlagStatus1 & 0x10) || form.LiveRpm == 0) {
+        errorBox(kTextAcquisitionNotPossible);
+        return;
+    }
+    const int w = rounded(dm.GetParamValue(18));
+    const int reading = int(form.LiveLevel & 0xFF);
+    dm.SetParamValue(18, (w & 0xFF00) | reading);
+    LabelMinLevel->setText(QString::number(reading));
+}
+
+void TTabSensore::ButtonMaxLevelClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!pagehandlers::EcuConnected(dm) || (form.LiveFlagStatus1 & 0x10) || form.LiveRpm == 0) {
+        errorBox(kTextAcquisitionNotPossible);
+        return;
+    }
+    const int w = rounded(dm.GetParamValue(18));
+    const int reading = int(form.LiveLevel & 0xFF);
+    dm.SetParamValue(18, reading * 256 + (w & 0xFF));
+    LabelMaxLevel->setText(QString::number(reading));
+}
+
+void TTabSensore::ButtonFindLevelClick()
+{
+    TStreamDati &dm = Form().DataModule();
+    const auto t = sensorrules::FindLevelThresholds(rounded(dm.GetParamValue(18)), dm.IsLevelSensorInverted());
+    if (!t) {
+        errorBox(kTextNothingAcquired);
+        return;
+    }
+    TNumericEdit *edits[] = {EditLivello1, EditLivello2, EditLivello3, EditLivello4};
+    for (size_t k = 0; k < 4; ++k)
+        edits[k]->SetIntValue((*t)[k]);
+    ButtonAccettaClick();
+    // The readings are used up, also when the confirmation refused them.
+    dm.SetParamValue(18, 0);
+    LabelMinLevel->setText(QStringLiteral("0"));
+    LabelMaxLevel->setText(QStringLiteral("0"));
+}
+
+void TTabSensore::CheckRitornoBenzinaClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const bool checked = CheckRitornoBenzina->isChecked();
+    if (!form.FillingControls) {
+        if (checked) {
+            dm.SetParamValue(62, form.SavedLowGasReturnTime > 0 ? form.SavedLowGasReturnTime : 0);
+        } else {
+            form.SavedLowGasReturnTime = rounded(dm.GetParamValue(62));
+            dm.SetParamValue(62, kReturnToPetrolOff);
+        }
+    }
+    const bool shown = checked && !CheckRitornoBenzina->isHidden();
+    LabelRitornoBenzina->setVisible(shown);
+    EditRitornoBenzina->setVisible(shown);
+    if (checked)
+        EditRitornoBenzina->SetIntValue(rounded(dm.GetParamValue(62)));
+}
+
+void TTabSensore::ComboSensorePressioneKeyPress()
+{
+    const int index = ComboSensorePressione->currentIndex();
+    if (index < 0)
+        return;  // no choice: nothing written, no restart
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const QString name = ComboSensorePressione->currentText();
+    if (index == ComboSensorePressione->count() - 1) {
+        // Custom: the user types the offset and slope.
+        EditOffsetDiff->SetIntValue(dm.GetSensorCalibration(4));
+        EditPendenzaDiff->SetIntValue(dm.GetSensorCalibration(5));
+        setPressureEditsShown(true);
+    } else if (const int row = pressuresensors::FindByName(name); row >= 0) {
+        const TPressureSensor &s = PressureSensorTable[size_t(row)];
+        dm.SetSensorCalibration(4, s.offset);
+        dm.SetSensorCalibration(5, s.slope);
+        dm.SetGeneralFlag(14, s.differential);
+        dm.SetGeneralFlag(13, s.absoluteDerived);
+        dm.SetGasTempSensorType(s.gasNtcType);
+        setPressureEditsShown(false);
+    }
+    // Any choice puts the external MAP sensor back to the standard one.
+    selectIndex(ComboSensoreMap, 0);
+    ComboSensoreMap->setEnabled(pressuresensors::FindByName(name) != Px761Row);
+    dm.SetSensorCalibration(2, kStandardMapOffset);
+    dm.SetSensorCalibration(3, kStandardMapSlope);
+    LabelSensoreMap->show();
+    ComboSensoreMap->show();
+    setMapEditsShown(false);
+    selectByObject(ComboTempRiduttore, dm.GetGasTempSensorType());
+    selectByObject(ComboTempMotore, dm.GetReducerTempSensorType());
+    form.update();
+    dm.ResetEcu();
+}
+
+void TTabSensore::ComboSensoreMapKeyPress()
+{
+    const int index = ComboSensoreMap->currentIndex();
+    if (index < 0)
+        return;
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (index == 0) {
+        dm.SetSensorCalibration(2, kStandardMapOffset);
+        dm.SetSensorCalibration(3, kStandardMapSlope);
+        setMapEditsShown(false);
+    } else {
+        EditOffset->SetIntValue(dm.GetSensorCalibration(2));
+        EditPendenza->SetIntValue(dm.GetSensorCalibration(3));
+        setMapEditsShown(true);
+    }
+    form.update();
+    dm.ResetEcu();
+}
+
+void TTabSensore::EditOffsetKeyPress(TNumericEdit *sender)
+{
+    TStreamDati &dm = Form().DataModule();
+    const int word = sender->property("Tag").toInt();
+    dm.SetSensorCalibration(word, sender->GetIntValue());
+    sender->SetIntValue(dm.GetSensorCalibration(word));
+    dm.ResetEcu();
+}
+
+void TTabSensore::ComboTempRiduttoreKeyPress()
+{
+    const int type = chosenObject(ComboTempRiduttore);
+    if (type < 0)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    dm.SetGasTempSensorType(type);
+    selectByObject(ComboTempRiduttore, dm.GetGasTempSensorType());
+    dm.ResetEcu();
+}
+
+void TTabSensore::ComboTempMotoreKeyPress()
+{
+    const int type = chosenObject(ComboTempMotore);
+    if (type < 0)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    dm.SetReducerTempSensorType(type);
+    selectByObject(ComboTempMotore, dm.GetReducerTempSensorType());
+    dm.ResetEcu();
+}
+
+void TTabSensore::ComboVariatoreKeyPress()
+{
+    const int index = ComboVariatore->currentIndex();
+    if (index < 0 || index >= int(sensorrules::VariatorAdvancePresets.size()))
+        return;
+    TStreamDati &dm = Form().DataModule();
+    const sensorrules::TVariatorPreset &preset = sensorrules::VariatorAdvancePresets[size_t(index)];
+    for (int i = 0; i < 8; ++i)
+        dm.SetVariatorAdvance(i, preset[size_t(i)]);
+}
+
+void TTabSensore::ComboCommutatoreKeyPress()
+{
+    const int index = ComboCommutatore->currentIndex();
+    if (index < 0)
+        return;
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const bool live = form.TimerDati->isActive();
+    form.TimerDati->stop();
+    dm.SetGeneralFlag(17, index != 0);
+    dm.ResetEcu();
+    if (live)
+        form.TimerDati->start();
+}
+
+void TTabSensore::CheckVariatoreClick()
+{
+    if (Form().FillingControls)
+        return;
+    TStreamDati &dm = Form().DataModule();
+    if (CheckVariatore->isChecked()) {
+        dm.SetGeneralFlag(6, true);
+        dm.SetParamValue(20, 1);
+    } else {
+        dm.SetGeneralFlag(6, false);
+    }
+    dm.ResetEcu();
+}
+
+void TTabSensore::CheckElettrovalvoleClick()
+{
+    TFormConfig &form = Form();
+    if (form.FillingControls)
+        return;
+    const bool checked = CheckElettrovalvole->isChecked();
+    form.DataModule().SetGeneralFlag(19, checked);
+    if (checked)
+        form.Dialogs().messageBox(form.MessageText(kTextValvesInAdvance), form.windowTitle(),
+                                  qev::MsgIcon::Information, qev::BtnOk);
+}
+
+void TTabSensore::CheckPosterioreClick()
+{
+    TFormConfig &form = Form();
+    if (form.FillingControls)
+        return;
+    TStreamDati &dm = form.DataModule();
+    if (!dm.GetGeneralFlag(11)) {
+        CheckPosteriore->setChecked(false);
+        return;
+    }
+    const int enables = dm.GetDiagnosisByte(0, 2);
+    dm.SetDiagnosisByte(0, 2, CheckPosteriore->isChecked() ? (enables | 0x04) : (enables & ~0x04));
+}
+
+void TTabSensore::CheckRiscaldamentoIniettoriClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!form.FillingControls)
+        dm.SetGeneralFlag2(6, CheckRiscaldamentoIniettori->isChecked());
+    EditTempRiscaldamento->setVisible(dm.GetGeneralFlag2(6));
+}
+
+void TTabSensore::CheckSvuotamentoSerbatoioClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!form.FillingControls && dm.HasTankEmptying())
+        dm.SetGeneralFlag2(19, CheckSvuotamentoSerbatoio->isChecked());
+}
+
+void TTabSensore::CheckCompensazioneAutoPressGasClick()
+{
+    TFormConfig &form = Form();
+    if (!form.FillingControls)
+        form.DataModule().SetGeneralFlag2(23, CheckCompensazioneAutoPressGas->isChecked());
+}
+
+void TTabSensore::EditHighTempKeyPress()
+{
+    TStreamDati &dm = Form().DataModule();
+    dm.SetDiagnosisTemperature(1, EditHighTemp->GetIntValue());
+    EditHighTemp->SetIntValue(rounded(dm.GetDiagnosisTemperature(1)));
+}

@@ -4,6 +4,8 @@
 // options, injector heating, and the bank controls of ECU model 93.
 #pragma once
 
+#include <cstdint>
+
 #include "ConfigPageBase.h"
 
 class QCheckBox;
@@ -18,8 +20,44 @@ class TTabSensore : public TConfigPageBase {
 public:
     TTabSensore(TFormConfig &form, QWidget *parent);
 
-    // TabSensoreShow
+    // TabSensoreShow: shows the page from the image; writes nothing.
     void TabShow() override;
+    void ConnectHandlers() override;
+
+    // The threshold group (shown for the sensor types that need thresholds)
+    // and the focus chain around the return to petrol.
+    void UpdateLevelSensorPanel();
+
+    // ---- handlers (Enter on a list acts only with the list closed; a list
+    //      without a choice writes nothing; check boxes write nothing while
+    //      the screen fills its controls)
+    void ComboSensoreKeyPress();
+    // The four thresholds in order, written, then an ECU restart.
+    void ButtonAccettaClick();
+    // The live level reading as the empty (MIN) or full (MAX) reading:
+    // connected, on petrol, engine running.
+    void ButtonMinLevelClick();
+    void ButtonMaxLevelClick();
+    // The thresholds at 20..80 % between the two readings, confirmed, then
+    // the readings cleared.
+    void ButtonFindLevelClick();
+    void CheckRitornoBenzinaClick();
+    void ComboSensorePressioneKeyPress();
+    void ComboSensoreMapKeyPress();
+    // EditOffset, EditPendenza, EditOffsetDiff, EditPendenzaDiff: the
+    // calibration word of the edit's Tag.
+    void EditOffsetKeyPress(TNumericEdit *sender);
+    void ComboTempRiduttoreKeyPress();
+    void ComboTempMotoreKeyPress();
+    void ComboVariatoreKeyPress();
+    void ComboCommutatoreKeyPress();
+    void CheckVariatoreClick();
+    void CheckElettrovalvoleClick();
+    void CheckPosterioreClick();
+    void CheckRiscaldamentoIniettoriClick();
+    void CheckSvuotamentoSerbatoioClick();
+    void CheckCompensazioneAutoPressGasClick();
+    void EditHighTempKeyPress();
 
     TPanelImage *PanelSensori = nullptr;
     TPanelImage *PanelPressione = nullptr;
@@ -30,6 +68,8 @@ public:
     // Level sensor.
     QLabel *LabelSensoreLivello = nullptr;
     TKeyComboBox *ComboSensore = nullptr;
+    // The thresholds with their confirmation and acquisition.
+    QWidget *GroupRifSensore = nullptr;
     QLabel *LabelSensore1 = nullptr;
     QLabel *LabelSensore2 = nullptr;
     QLabel *LabelSensore3 = nullptr;
@@ -104,6 +144,15 @@ public:
 
 private:
     void buildLevel();
+    // The pressure-sensor list of the edition and the stored sensor's item.
+    void showPressureSensor();
+    // The MAP sensor list and edits from calibration words 2 and 3.
+    void showMapSensor();
+    void setPressureEditsShown(bool shown);
+    void setMapEditsShown(bool shown);
+    bool feature(uint32_t mask) const;
+    // An error box with a kept text, the screen's caption.
+    void errorBox(int textId);
     void buildPressure();
     void buildValves();
 };

@@ -232,7 +232,7 @@ void ConfigLayoutTest::escapeClosesFromWhereverTheFocusIs_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("focus");
     QTest::newRow("MAPPA grid") << int(TConfigPage::KCoefficienti) << "DrawGridK";
-    QTest::newRow("CAMBIO edit") << int(TConfigPage::Cambio) << "EditRitMin";
+    QTest::newRow("CAMBIO edit") << int(TConfigPage::Cambio) << "EditRiduttore";
     QTest::newRow("CORREZIONI grid") << int(TConfigPage::Correzioni) << "DrawGridPressDiff";
     QTest::newRow("TEMP grid during its edit, asked") << int(TConfigPage::Temp) << "DrawGridTemp";
 }

@@ -82,6 +82,29 @@ TEST(InjectionModeList, OrderByEditionAndOptions)
               (QList<int>{607, 550, 551, 975, 1018}));
 }
 
+// Each item carries its mode: the first three by place whatever the text
+// order, 975 mode 3, 1018 mode 4 also without 975 (its flags, not mode 3's).
+TEST(InjectionModeList, ItemsCarryTheirMode)
+{
+    auto objects = [](const QList<TConfigListItem> &items) {
+        QList<int> o;
+        for (const auto &i : items)
+            o << i.object;
+        return o;
+    };
+    EXPECT_EQ(objects(configlists::InjectionModeItems(TConfigEdition{0x400, 0}, true, true)),
+              (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(objects(configlists::InjectionModeItems(TConfigEdition{}, false, true)), (QList<int>{0, 1, 2, 4}));
+    for (int mode = 0; mode <= 4; ++mode) {
+        bool a = false, b = false, c = false;
+        ASSERT_TRUE(configlists::InjectionModeFlags(mode, &a, &b, &c));
+        EXPECT_EQ(configlists::InjectionModeIndex(a, b, c), mode);
+    }
+    bool a = false, b = false, c = false;
+    EXPECT_FALSE(configlists::InjectionModeFlags(-1, &a, &b, &c));
+    EXPECT_FALSE(configlists::InjectionModeFlags(5, &a, &b, &c));
+}
+
 TEST(InjectionModeIndex, FlagCombinations)
 {
     EXPECT_EQ(configlists::InjectionModeIndex(false, false, false), 0);

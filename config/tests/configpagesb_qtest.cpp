@@ -87,10 +87,6 @@ void ConfigPagesBTest::pages_data()
                                                     "EditTempoExtrainiettate",
                                                     "CheckTagliaExtraIniettate",
                                                     "EditRiconoscimentoExtrainiettate",
-                                                    "LabelCarbCorr",
-                                                    "EditCorrCarbMinimoM",
-                                                    "EditCorrCarbMassimoFM",
-                                                    "ImagePallino",
                                                     "PanelSmagrimento",
                                                     "EditSmagrimento",
                                                     "PanelObd",
@@ -98,7 +94,8 @@ void ConfigPagesBTest::pages_data()
                                                     "CheckAdattativita",
                                                     "RadioAdattaDiritti",
                                                     "RadioAdattaInvertiti"}
-                                     << QStringList{"ShapeArricchimentoOn",
+                                     << QStringList{"PanelCarburazione",  // not offered on this screen
+                                                    "ShapeArricchimentoOn",
                                                     "ImageMappa",
                                                     "ImageMappaSel",
                                                     "LabelCurrObdConnectionType",

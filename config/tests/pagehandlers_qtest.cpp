@@ -259,6 +259,7 @@ void PageHandlersTest::rangeBalloon()
 void PageHandlersTest::enterTogglesACheckBox()
 {
     QCheckBox *box = m_form->TabCambio->CheckValvetronik;
+    box->setEnabled(true);  // as for an ECU that offers the option
     int clicks = 0;
     connect(box, &QCheckBox::clicked, this, [&clicks] { ++clicks; });
     click(box, QPoint(8, box->height() / 2));  // the mouse on the box: toggled, the focus on it

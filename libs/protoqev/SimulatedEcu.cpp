@@ -106,6 +106,13 @@ void SimulatedEcu::applySettingsToMemory()
     for (int i = 0; i < 20; ++i)
         m_memory.set(0, i, i < 5 ? block[i] : int32_t((s.seed * 31u + uint32_t(i) * 17u + 0x5Au) & 0xFF));
     m_engine.setMode(s.engine);
+    // Armed by the switch: bit 0 of parameter 217 set, the acquisition started.
+    int32_t autocal = 0;
+    if (s.advancedCalibration && m_memory.get(217, 0, &autocal)) {
+        m_memory.set(217, 0, autocal | 1);
+        if (m_calibration.adaptivePhase(now()) == 0)
+            m_calibration.adaptiveRestart(now());
+    }
 }
 
 void SimulatedEcu::update()
@@ -837,7 +844,8 @@ bool SimulatedEcu::SetSwitch(const char *key, const char *value)
     // Identity switches show in the ECU's memory; the others act on the link.
     static const char *const kIdentity[] = {"model",   "model_ext",      "customer",       "subcustomer",
                                             "firmware", "sub_version",   "fuel",           "blank",
-                                            "min_pc_version", "rec_pc_version", "pressdiff_bytes", "engine"};
+                                            "min_pc_version", "rec_pc_version", "pressdiff_bytes", "engine",
+                                            "advanced_calibration"};
     for (const char *k : kIdentity) {
         if (std::strcmp(k, key) == 0)
             applySettingsToMemory();

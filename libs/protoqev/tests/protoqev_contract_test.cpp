@@ -417,6 +417,21 @@ TEST_F(Ecu, StandardCalibrationRunsItsPhasesAndTrimsTheKMap)
     EXPECT_FALSE(link->SendCommand(20, cmd, &len, 5, 5));  // stopped
 }
 
+TEST_F(Ecu, AdvancedCalibrationSwitchArmsTheCalibrationAndStartsItsAcquisition)
+{
+    ASSERT_TRUE(probe());
+    EXPECT_EQ(peek(217) & 1, 0);
+    EXPECT_EQ(packet(3, 52).at(6), 0);  // not started
+    ASSERT_TRUE(sim->SetSwitch("advanced_calibration", "1"));
+    EXPECT_EQ(peek(217) & 1, 1);
+    clock.advance(2000);
+    const auto b = packet(3, 52);
+    ASSERT_EQ(b.size(), 52u);
+    EXPECT_EQ(b[6], 1);  // acquiring
+    EXPECT_GT(b[0], 0);  // zone counts grow
+    EXPECT_FALSE(sim->SetSwitch("advanced_calibration", "2"));
+}
+
 TEST_F(Ecu, RestartDropsTheLinkAndItComesBackWithTheSameIdentity)
 {
     ASSERT_TRUE(probe());

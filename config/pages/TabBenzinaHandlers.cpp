@@ -1,0 +1,614 @@
+// The BENZINA page's show and handlers: petrol at idle and at high rpm, the
+// changeover options, the advanced injection sequence with its grid, split
+// fuel, and the return to petrol with the MIL on with its fault-code list.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <cmath>
+#include <algorithm>
+
+#include "ConfigS.h"
+#include "Dialogs.h"
+#include "EcuLink.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "PageHandlers.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevCheckBox.h"
+#include "QevConnection.h"
+#include "QevPacketData.h"
+#include "QevDrawGrid.h"
+#include "RetropassaggioMil.h"
+#include "Shape.h"
+#include "TabBenzina.h"
+#include "TabCambio.h"
+#include "Windows1252.h"
+#include "iodata.h"
+
+namespace {
+
+// Truncated toward zero, as the page shows integers.
+int whole(double v) { return int(std::trunc(v)); }
+
+constexpr int kUnusedSlot = 182;
+constexpr int kTextSequenceNotAdvanced = 589, kTextSequenceOffline = 590, kTextSequenceNotIdle = 591,
+              kTextSequenceNotRead = 592, kTextSequenceOn = 593, kTextSequenceOff = 594;
+constexpr int kTextSplitFuel = 841;
+constexpr int kTextRpmPetrol = 573, kTextTimesPetrol = 574, kTextRpmContribution = 618,
+              kTextTimesContribution = 619;
+constexpr int kTextRowPetrol = 808, kTextRowGas = 809;
+
+}  // namespace
+
+bool TTabBenzina::feature(uint32_t mask) const
+{
+    const TPersonalisation &pers = Form().DataModule().Personalisation();
+    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+}
+
+void TTabBenzina::messageBox(int textId, int icon)
+{
+    Form().Dialogs().messageBox(Form().MessageText(textId), Form().windowTitle(), qev::MsgIcon(icon), qev::BtnOk);
+}
+
+void TTabBenzina::setQuietly(QAbstractButton *box, bool checked)
+{
+    bool &filling = Form().FillingControls;
+    const bool was = filling;
+    filling = true;
+    box->setChecked(checked);
+    filling = was;
+}
+
+void TTabBenzina::checkAndRun(QRadioButton *radio, void (TTabBenzina::*handler)(QRadioButton *))
+{
+    if (radio->isChecked())
+        return;
+    radio->setChecked(true);
+    (this->*handler)(radio);
+}
+
+// ---- show --------------------------------------------------------------------
+
+void TTabBenzina::TabShow()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    const int model = dm.GetEcuModelCode();
+    // 1.
+    EditGiriMinimoPerBenzina->SetIntValue(whole(dm.GetParamElement(161, 0)));
+    EditGiriPerBenzina->SetIntValue(whole(dm.GetParamElement(161, 1)));
+    EditGiriSupBenzina->SetIntValue(whole(dm.GetParamValue(100)));
+    EditGiriSupBenzina->setEnabled(dm.ParamPresent(100));
+    for (TNumericEdit *e : {EditTempoBenzina1, EditTempoBenzina3, EditTempoBenzina0, EditTempoBenzina2})
+        e->SetValue(dm.GetParamElement(160, e->property("Tag").toInt()));
+
+    {
+        bool &filling = form.FillingControls;
+        const bool was = filling;
+        filling = true;
+        // 2.
+        CheckModificaSequenza->setChecked(dm.GetGeneralFlag(27));
+        CheckModificaSequenzaClick();
+        // 3.
+        const int idle = EditGiriMinimoPerBenzina->GetIntValue();
+        const bool flag21 = dm.GetGeneralFlag(21);
+        (flag21 && idle != 0 ? RadioBenzina : !flag21 && idle == 0 ? RadioGas : RadioRientro)->setChecked(true);
+        showIdleGroup();
+        // 4.
+        QRadioButton *high = dm.GetGeneralFlag(20) ? RadioContributoAltiGiri
+                             : EditGiriPerBenzina->GetIntValue() >= 8500 && EditTempoBenzina3->GetIntValue() >= 30
+                                 ? RadioGasAltiGiri
+                                 : RadioBenzinaAltiGiri;
+        high->setChecked(true);
+        showHighRpmGroup();
+        // 5.
+        CheckIstantaneo->setChecked(!dm.GetGeneralFlag(22));
+        CheckSplitFuel->setChecked(dm.GetGeneralFlag2(9));
+        CheckParzializza->setChecked(!dm.GetGeneralFlag(23));
+        // 6.
+        CheckGoToPetrolWhenTGasMin->setVisible(feature(0x200));
+        CheckGoToPetrolWhenTGasMin->setEnabled(dm.HasTempPetrolOnMinGasTime() && !CheckModificaSequenza->isChecked());
+        CheckGoToPetrolWhenTGasMin->setChecked(dm.GetGeneralFlag2(15));
+        // 7.
+        filling = was;
+    }
+    // 8. The gas settings where the ECU offers nothing else (their handlers store them).
+    if (dm.GetEcuSubVersion() < 2) {
+        checkAndRun(RadioGas, &TTabBenzina::RadioGasClick);
+        checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
+    }
+    if (model == 50 && RadioContributoAltiGiri->isChecked())
+        checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
+    // 9.
+    ApplyEnableRules(false);
+    RadioContributoAltiGiri->setVisible(true);
+    // 10.
+    UpdateSplitFuelControls();
+    // 11. The MIL boxes as stored: their handlers then only refresh the page.
+    PanelRetropassaggioMil->setVisible(dm.HasMilBackSwitch());
+    {
+        bool &filling = form.FillingControls;
+        const bool was = filling;
+        filling = true;
+        CheckRetropassaggioBenzinaMilOn->setChecked(dm.GetGeneralFlag2(24));
+        CheckRetropassaggioBenzinaMilOnClick();
+        CheckRetropassaggioSelettivoBenzinaMilOn->setChecked(dm.GetGeneralFlag3(0));
+        CheckRetropassaggioSelettivoBenzinaMilOnClick();
+        filling = was;
+    }
+    const bool selective = CheckRetropassaggioSelettivoBenzinaMilOn->isChecked();
+    ButtonBafErrorsHandling->setEnabled(selective);
+    ButtonBafErrorsHandling->setVisible(selective);
+    const bool cutoffTime = dm.HasCutoffExitPetrolTime();
+    EditTempoBenzinaCutOffDefBaf->setVisible(cutoffTime);
+    LabelTempoBenzinaCutOffDefBaf->setVisible(cutoffTime);
+    EditTempoBenzinaCutOffDefBaf->SetIntValue(whole(dm.GetParamValue(247)) / 1000);
+}
+
+void TTabBenzina::UpdateSplitFuelControls()
+{
+    TStreamDati &dm = Form().DataModule();
+    CheckSplitFuel->setEnabled(dm.ParamPresent(196) && !dm.GetGeneralFlag(27) && dm.GetEcuModelCode() != 93);
+    const bool grid = dm.GetGeneralFlag2(9) && CheckSplitFuel->isEnabled();
+    for (QWidget *w : std::initializer_list<QWidget *>{DrawGridSplitFuel, LabelRifSplitFuel, LabelCoeffSplitFuel,
+                                                       ImageRifSplitFuel, ImageCoeffSplitFuel})
+        w->setVisible(grid);
+    const bool rpm = grid && dm.ParamPresent(200);
+    EditRpmForSplitFuel->setVisible(rpm);
+    LabelRpmForSplitFuel->setVisible(rpm);
+    EditRpmForSplitFuel->SetIntValue(whole(dm.GetParamValue(200)));
+}
+
+void TTabBenzina::ApplyEnableRules(bool fromHandler)
+{
+    TStreamDati &dm = Form().DataModule();
+    const int model = dm.GetEcuModelCode();
+    const bool advanced = CheckModificaSequenza->isChecked();
+    const bool recent = dm.GetEcuSubVersion() >= 2;
+    const bool partial = dm.GetGeneralFlag(23);
+    if (!fromHandler)
+        CheckModificaSequenza->setEnabled(model != 53);
+    const bool gas = !advanced && recent;
+    for (QWidget *w : std::initializer_list<QWidget *>{RadioGas, RadioRientro, RadioBenzina, CheckParzializza,
+                                                       CheckIstantaneo})
+        w->setEnabled(gas);
+    RadioGasAltiGiri->setEnabled(gas && !partial);
+    RadioBenzinaAltiGiri->setEnabled(gas && !partial);
+    RadioContributoAltiGiri->setEnabled(!advanced && recent && !partial);
+    if (fromHandler)
+        RadioContributoAltiGiri->setVisible(model != 50);
+}
+
+void TTabBenzina::showIdleGroup()
+{
+    const bool shown = !RadioGas->isChecked();
+    LabelGiriMinimoPerBenzina->setVisible(shown);
+    EditGiriMinimoPerBenzina->setVisible(shown);
+}
+
+void TTabBenzina::showHighRpmGroup()
+{
+    TFormConfig &form = Form();
+    const bool gas = RadioGasAltiGiri->isChecked(), contribution = RadioContributoAltiGiri->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelGiriPerBenzina, EditGiriPerBenzina, LabelRpmRangeStart,
+                                                       LabelRpmRangeStop, EditGiriSupBenzina, ShapeBenzina})
+        w->setVisible(!gas);
+    LabelTempiBenzina->setVisible(RadioBenzinaAltiGiri->isChecked() || contribution);
+    EditTempoBenzina3->setVisible(RadioBenzinaAltiGiri->isChecked() || contribution);
+    LabelTempoBenzina1->setVisible(contribution);
+    EditTempoBenzina1->setVisible(contribution);
+    EditTempoBenzina0->setVisible(!gas);
+    EditTempoBenzina2->setVisible(!gas);
+    const QString rpmCaption = form.MessageText(contribution ? kTextRpmContribution : kTextRpmPetrol);
+    const QString timesCaption = form.MessageText(contribution ? kTextTimesContribution : kTextTimesPetrol);
+    if (!rpmCaption.isEmpty())
+        LabelGiriPerBenzina->setText(rpmCaption);
+    if (!timesCaption.isEmpty())
+        LabelTempiBenzina->setText(timesCaption);
+}
+
+// ---- handlers ----------------------------------------------------------------
+
+void TTabBenzina::ConnectHandlers()
+{
+    TFormConfig &form = Form();
+    TTabCambio *cambio = form.TabCambio;
+    connect(cambio->CheckInjAcquisition, &QCheckBox::clicked, this, [&form] { form.CheckInjAcquisitionClick(); });
+    connect(cambio->ButtonSequenceAcquisition, &QPushButton::clicked, this,
+            [&form] { form.ButtonSequenceAcquisitionClick(); });
+
+    for (QRadioButton *r : {RadioGas, RadioRientro, RadioBenzina})
+        connect(r, &QRadioButton::clicked, this, [this, r] { RadioGasClick(r); });
+    for (QRadioButton *r : {RadioGasAltiGiri, RadioBenzinaAltiGiri, RadioContributoAltiGiri})
+        connect(r, &QRadioButton::clicked, this, [this, r] { RadioGasAltiGiriClick(r); });
+    // A mouse click on these boxes comes as their OnClick; Enter and a click
+    // from code as the button's clicked.
+    const std::pair<TQevCheckBox *, void (TTabBenzina::*)()> checks[] = {
+        {CheckIstantaneo, &TTabBenzina::CheckIstantaneoClick},
+        {CheckParzializza, &TTabBenzina::CheckParzializzaClick},
+        {CheckModificaSequenza, &TTabBenzina::CheckModificaSequenzaClick},
+        {CheckSplitFuel, &TTabBenzina::CheckSplitFuelClick},
+        {CheckGoToPetrolWhenTGasMin, &TTabBenzina::CheckGoToPetrolWhenTGasMinClick},
+        {CheckRetropassaggioBenzinaMilOn, &TTabBenzina::CheckRetropassaggioBenzinaMilOnClick},
+        {CheckRetropassaggioSelettivoBenzinaMilOn, &TTabBenzina::CheckRetropassaggioSelettivoBenzinaMilOnClick}};
+    for (const auto &[box, handler] : checks) {
+        connect(box, &QAbstractButton::clicked, this, handler);
+        box->OnClick = [this, h = handler](QObject *) { (this->*h)(); };
+    }
+    connect(ButtonBafErrorsHandling, &QPushButton::clicked, this, &TTabBenzina::ButtonBafErrorsHandlingClick);
+
+    for (TNumericEdit *e : {EditGiriMinimoPerBenzina, EditGiriPerBenzina}) {
+        e->OnKeyPress = [this, e](QObject *, QChar &k) {
+            if (k.unicode() == 13)
+                EditGiriPerBenzinaKeyPress(e);
+        };
+    }
+    for (TNumericEdit *e : {EditTempoBenzina0, EditTempoBenzina1, EditTempoBenzina2, EditTempoBenzina3}) {
+        e->OnKeyPress = [this, e](QObject *, QChar &k) {
+            if (k.unicode() == 13)
+                EditTempoBenzina0KeyPress(e);
+        };
+    }
+    EditTempoBenzinaCutOffDefBaf->setMaxLength(5);
+    EditTempoBenzinaCutOffDefBaf->SetLimits(0, 15);
+    EditTempoBenzinaCutOffDefBaf->OnKeyPress = [this](QObject *, QChar &k) {
+        if (k.unicode() == 13)
+            EditTempoBenzinaCutOffDefBafKeyPress();
+    };
+
+    GridSequenza->SetDefaultDrawing(false);
+    GridSequenza->OnDrawCell = [this](QevDrawGrid *, int col, int row, const QRect &rect, unsigned,
+                                      QPainter &canvas) { GridSequenzaDrawCell(col, row, rect, canvas); };
+    GridSequenza->OnSelectCell = [this](QevDrawGrid *, int col, int row) { return GridSequenzaSelectCell(col, row); };
+    ComboSequenza->OnChange = [this](QObject *) { ComboSequenzaChange(); };
+
+    ExecDialog = [](QDialog *d) { return d->exec(); };
+}
+
+void TTabBenzina::RadioGasClick(QRadioButton *sender)
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!form.FillingControls) {
+        switch (sender->property("Tag").toInt()) {
+        case 0:
+            dm.SetGeneralFlag(21, false);
+            dm.SetParamElement(161, 0, 0);
+            break;
+        case 1:
+            dm.SetGeneralFlag(21, false);
+            dm.SetParamElement(161, 0, 1100);
+            break;
+        case 2:
+            dm.SetGeneralFlag(21, true);
+            dm.SetParamElement(161, 0, 1100);
+            break;
+        default:
+            break;
+        }
+    }
+    EditGiriMinimoPerBenzina->SetIntValue(whole(dm.GetParamElement(161, 0)));
+    showIdleGroup();
+}
+
+void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!form.FillingControls) {
+        // flag 20, 161[1], 160[1], 160[3], parameter 100
+        const struct {
+            bool contribution;
+            int lowerRpm;
+            double contributionMs, petrolMs;
+            int upperRpm;
+        } presets[] = {{false, 8500, 0, 30, 9000}, {false, 4500, 0, 15, 9000}, {true, 4500, 2.0, 15, 9000}};
+        const int tag = sender->property("Tag").toInt();
+        if (tag >= 0 && tag < 3) {
+            const auto &p = presets[tag];
+            dm.SetGeneralFlag(20, p.contribution);
+            dm.SetParamElement(161, 1, p.lowerRpm);
+            dm.SetParamElement(160, 1, p.contributionMs);
+            dm.SetParamElement(160, 3, p.petrolMs);
+            dm.SetParamValue(100, p.upperRpm);
+        }
+    }
+    EditGiriPerBenzina->SetIntValue(whole(dm.GetParamElement(161, 1)));
+    EditGiriSupBenzina->SetIntValue(whole(dm.GetParamValue(100)));
+    for (TNumericEdit *e : {EditTempoBenzina1, EditTempoBenzina3, EditTempoBenzina0, EditTempoBenzina2})
+        e->SetValue(dm.GetParamElement(160, e->property("Tag").toInt()));
+    showHighRpmGroup();
+}
+
+void TTabBenzina::CheckIstantaneoClick()
+{
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag(22, !CheckIstantaneo->isChecked());
+}
+
+void TTabBenzina::CheckGoToPetrolWhenTGasMinClick()
+{
+    if (!Form().FillingControls)
+        Form().DataModule().SetGeneralFlag2(15, CheckGoToPetrolWhenTGasMin->isChecked());
+}
+
+void TTabBenzina::CheckParzializzaClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!form.FillingControls) {
+        dm.SetGeneralFlag(23, !CheckParzializza->isChecked());
+        if (dm.GetGeneralFlag(23))
+            checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
+    }
+    CheckModificaSequenza->setEnabled(dm.GetEcuModelCode() != 53);
+    ApplyEnableRules(true);
+}
+
+bool TTabBenzina::AcquirePetrolSequence()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!pagehandlers::EcuConnected(dm)) {
+        messageBox(kTextSequenceOffline, int(qev::MsgIcon::Error));
+        return false;
+    }
+    const int status = form.LiveFlagStatus1;
+    if ((status & 0x10) || !(status & 0x80) || std::max(0, dm.Giri->GetRoundedUserValue()) > 1500) {
+        messageBox(kTextSequenceNotIdle, int(qev::MsgIcon::Error));
+        return false;
+    }
+    const int result = dm.AcquireInjectionSequence();
+    if (result != 0) {
+        form.Dialogs().messageBox(form.MessageText(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result),
+                                  form.windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+        return false;
+    }
+    return true;
+}
+
+void TTabBenzina::CheckModificaSequenzaClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    qev::IDialogService &dialogs = form.Dialogs();
+    if (!form.FillingControls) {
+        const bool on = CheckModificaSequenza->isChecked();
+        dialogs.setBusyCursor(true);
+        dm.SetGeneralFlag(27, on);
+        dm.SetDefaultInjectionSequence();
+        if (on) {
+            bool done = AcquirePetrolSequence();
+            if (done) {
+                const int cylinders = int(std::lround(dm.GetParamValue(52))) & 0x0F;
+                const int steps = cylinders >= 6 || (cylinders == 4 && dm.HasSecondLambdaProbe()) ? 2 : 1;
+                done = dm.AdvanceGasSequence(steps);
+                if (!done)
+                    messageBox(kTextSequenceNotAdvanced, int(qev::MsgIcon::Error));
+            }
+            if (!done) {
+                // Back off: the default sequence stays written.
+                dm.SetGeneralFlag(27, false);
+                setQuietly(CheckModificaSequenza, false);
+                dialogs.setBusyCursor(false);
+                return;
+            }
+            checkAndRun(RadioGas, &TTabBenzina::RadioGasClick);
+            checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
+            dm.SetGeneralFlag2(9, false);
+            if (CheckGoToPetrolWhenTGasMin->isChecked()) {
+                CheckGoToPetrolWhenTGasMin->setChecked(false);
+                CheckGoToPetrolWhenTGasMinClick();
+            }
+            // Straight to the ECU: the image keeps its value.
+            if (ecu::EcuLink *link = dm.QevConnection()->Link()) {
+                const uint32_t code = uint32_t(dm.Personalisation().paramCodes().ParamCodeTable[172]) & 0xFF;
+                link->WriteValue(code | ecu::kDescWord, 0);
+            }
+        }
+        dm.ResetEcu();
+        messageBox(on ? kTextSequenceOn : kTextSequenceOff, int(qev::MsgIcon::Information));
+        dialogs.setBusyCursor(false);
+    }
+    // 5. The page follows the box.
+    ApplyEnableRules(true);
+    CheckGoToPetrolWhenTGasMin->setEnabled(dm.HasTempPetrolOnMinGasTime() && !CheckModificaSequenza->isChecked());
+    if (TNumericEdit *instant = form.TabCambio->EditIstantaneoValue)
+        instant->setEnabled(dm.ParamPresent(226) && RadioGas->isEnabled());
+    setQuietly(CheckSplitFuel, dm.GetGeneralFlag2(9));
+    UpdateSplitFuelControls();
+    const bool on = CheckModificaSequenza->isChecked();
+    GridSequenza->setVisible(on);
+    ComboSequenza->setVisible(on);
+    if (on) {
+        FillSequenceCombo();
+        const QRect cell = GridSequenza->CellRect(1, 2);
+        ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
+        ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
+        {
+            const QSignalBlocker quiet(ComboSequenza);
+            const int petrol = dm.GetInjectionSequence(0, 0);
+            ComboSequenza->setCurrentIndex(
+                petrol == kUnusedSlot ? -1 : ComboSequenza->findData(dm.GetInjectionSequence(1, petrol)));
+        }
+        GridSequenza->FocusCell(1, 2);
+        GridSequenza->InvalidateGrid();
+    }
+}
+
+void TTabBenzina::CheckSplitFuelClick()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    if (!form.FillingControls) {
+        dm.SetGeneralFlag2(9, CheckSplitFuel->isChecked());
+        if (CheckSplitFuel->isChecked())
+            messageBox(kTextSplitFuel, int(qev::MsgIcon::Information));
+    }
+    UpdateSplitFuelControls();
+    pagehandlers::NotifyScopeAutoEvent(dm);
+}
+
+void TTabBenzina::EditGiriPerBenzinaKeyPress(TNumericEdit *sender)
+{
+    TStreamDati &dm = Form().DataModule();
+    const int index = sender == EditGiriMinimoPerBenzina ? 0 : sender->property("Tag").toInt();
+    dm.SetParamElement(161, index, sender->GetIntValue());
+    sender->SetIntValue(whole(dm.GetParamElement(161, index)));
+}
+
+void TTabBenzina::EditTempoBenzina0KeyPress(TNumericEdit *sender)
+{
+    TStreamDati &dm = Form().DataModule();
+    const int index = sender->property("Tag").toInt();
+    dm.SetParamElement(160, index, sender->GetValue());
+    // The stored time as it is (2.5 ms shows 2.50): an integer here would be
+    // written back by the next Enter.
+    sender->SetValue(dm.GetParamElement(160, index));
+}
+
+void TTabBenzina::EditTempoBenzinaCutOffDefBafKeyPress()
+{
+    TStreamDati &dm = Form().DataModule();
+    dm.SetParamValue(247, EditTempoBenzinaCutOffDefBaf->GetIntValue() * 1000);
+    EditTempoBenzinaCutOffDefBaf->SetIntValue(whole(dm.GetParamValue(247)) / 1000);
+}
+
+// ---- the sequence grid ---------------------------------------------------------
+
+QString TTabBenzina::FormatCylinderMask(int mask)
+{
+    QStringList letters;
+    for (int i = 0; i < 8; ++i)
+        if (mask & (1 << i))
+            letters.append(QChar(QLatin1Char(char('A' + i))));
+    return letters.join(QLatin1Char('+'));
+}
+
+void TTabBenzina::FillSequenceCombo()
+{
+    TStreamDati &dm = Form().DataModule();
+    const QSignalBlocker quiet(ComboSequenza);
+    ComboSequenza->clear();
+    for (int slot = 0; slot < 8; ++slot) {
+        const int petrol = dm.GetInjectionSequence(0, slot);
+        if (petrol == kUnusedSlot)
+            continue;
+        const int mask = dm.GetInjectionSequence(1, petrol);
+        ComboSequenza->addItem(FormatCylinderMask(mask), mask);
+    }
+}
+
+void TTabBenzina::GridSequenzaDrawCell(int col, int row, const QRect &rect, QPainter &canvas)
+{
+    if (col == 0 && row == 0)
+        return;
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    canvas.save();
+    canvas.setFont(GridSequenza->font());
+    auto drawPicture = [&](const QLabel *picture, const QColor &fill) {
+        canvas.fillRect(rect, fill);
+        if (picture && !picture->pixmap().isNull())
+            canvas.drawPixmap(rect, picture->pixmap());
+    };
+    QString text;
+    QColor pen = Qt::black;
+    if (row == 0 || col == 0) {
+        const uint32_t c = form.InterfaceColour;
+        drawPicture(row == 0 ? ImageFixedSeq : ImageFixedLargeSeq, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        pen = Qt::white;
+        text = row == 0 ? QString::number(col) : form.MessageText(row == 1 ? kTextRowPetrol : kTextRowGas);
+    } else {
+        const int petrol = dm.GetInjectionSequence(0, col - 1);
+        if (petrol == kUnusedSlot) {
+            drawPicture(ImageGraySeq, QColor(0xC0, 0xC0, 0xC0));
+            text = QString(QChar(0x00F7));  // the unused slot's sign (code 247)
+        } else {
+            drawPicture(ImageCellSeq, Qt::white);
+            text = row == 1 ? QString(QChar(QLatin1Char(char('A' + (petrol & 7)))))
+                            : FormatCylinderMask(dm.GetInjectionSequence(1, petrol));
+        }
+    }
+    canvas.setPen(pen);
+    canvas.drawText(rect, Qt::AlignCenter, text);
+    canvas.restore();
+}
+
+bool TTabBenzina::GridSequenzaSelectCell(int col, int row)
+{
+    TStreamDati &dm = Form().DataModule();
+    if (row != 2 || col < 1 || !dm.IsSequenceSlotUsed(col - 1))
+        return false;
+    const QRect cell = GridSequenza->CellRect(col, row);
+    ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
+    ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
+    ComboSequenza->raise();
+    {
+        const QSignalBlocker quiet(ComboSequenza);
+        const int petrol = dm.GetInjectionSequence(0, col - 1);
+        ComboSequenza->setCurrentIndex(
+            petrol == kUnusedSlot ? -1 : ComboSequenza->findData(dm.GetInjectionSequence(1, petrol)));
+    }
+    ComboSequenza->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TTabBenzina::ComboSequenzaChange()
+{
+    TStreamDati &dm = Form().DataModule();
+    const int col = GridSequenza->Col();
+    const QVariant mask = ComboSequenza->currentData();
+    if (col < 1 || ComboSequenza->currentIndex() < 0 || !mask.isValid())
+        return;
+    const int petrol = dm.GetInjectionSequence(0, col - 1);
+    if (petrol == kUnusedSlot)
+        return;
+    dm.SetInjectionSequence(1, petrol, mask.toInt());
+    GridSequenza->InvalidateGrid();
+}
+
+// ---- return to petrol with the MIL on ------------------------------------------
+
+void TTabBenzina::CheckRetropassaggioBenzinaMilOnClick()
+{
+    TFormConfig &form = Form();
+    const bool plain = CheckRetropassaggioBenzinaMilOn->isChecked();
+    CheckRetropassaggioSelettivoBenzinaMilOn->setEnabled(!plain);
+    const bool list = !plain && CheckRetropassaggioSelettivoBenzinaMilOn->isChecked();
+    ButtonBafErrorsHandling->setEnabled(list);
+    ButtonBafErrorsHandling->setVisible(list);
+    if (form.FillingControls)
+        return;
+    TStreamDati &dm = form.DataModule();
+    dm.SetPetrolBackSwitchOnMil(plain);
+    dm.SetGeneralFlag2(24, plain);
+}
+
+void TTabBenzina::CheckRetropassaggioSelettivoBenzinaMilOnClick()
+{
+    TFormConfig &form = Form();
+    const bool selective = CheckRetropassaggioSelettivoBenzinaMilOn->isChecked();
+    CheckRetropassaggioBenzinaMilOn->setEnabled(!selective);
+    const bool list = !CheckRetropassaggioBenzinaMilOn->isChecked() && selective;
+    ButtonBafErrorsHandling->setEnabled(list);
+    ButtonBafErrorsHandling->setVisible(list);
+    if (form.FillingControls)
+        return;
+    TStreamDati &dm = form.DataModule();
+    dm.SetPetrolBackSwitchOnMil(selective);
+    dm.SetGeneralFlag3(0, selective);
+}
+
+void TTabBenzina::ButtonBafErrorsHandlingClick()
+{
+    TFormConfig &form = Form();
+    TFormRetropassaggioMil dialog(&form, form.DataModule(), form.Dialogs());
+    if (ExecDialog)
+        ExecDialog(&dialog);
+}

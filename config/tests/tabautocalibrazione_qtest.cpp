@@ -1,0 +1,336 @@
+// The AUTOCALIBRAZIONE page against the simulated ECU with its adaptive
+// calibration armed: the page button's place, the interpolation arrows and
+// the zone overlay (F11), the three calibration commands, the copy.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "AutocalRules.h"
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "ConfigS.h"
+#include "EditionFixture.h"
+#include "Grab.h"
+#include "LibraryLoader.h"
+#include "PageKit.h"
+#include "PageTestFixture.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevDrawGrid.h"
+#include "QevRegistryData.h"
+#include "SimulatedEcu.h"
+#include "TabAutocalibrazione.h"
+#include "TabKCoefficienti.h"
+#include "Windows1252.h"
+#include "iodata.h"
+
+using namespace pagetest;
+
+class TabAutocalibrazioneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void buttonStaysBelowTheLastPageButton();
+    void buttonAtZoom150();
+    void buttonHiddenWhenNotArmedUnlessAsked();
+    void arrowsAndOverlayAtTheGridsEdges();
+    void overlayTellsEachZone();
+    void commandsAnsweredByTheEcu();
+    void commandsRefusedOrOffline();
+    void copyGivesTheCounts();
+
+private:
+    // A new screen over the data module, shown at 1024 x 745.
+    void openScreen();
+    void reopenScreen();
+    TTabAutocalibrazione *page() const { return m_form->TabAutocalibrazione; }
+    void openPage();
+    int lowestOtherButton() const;
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    TCountingDialogs m_dialogs;
+    QWidget m_main;
+    std::unique_ptr<TTestDataModule> m_dm;
+    std::unique_ptr<TFormConfig> m_form;
+    qevtest::SimulatedEcu m_ecu;
+    int m_openedAutocalibration = 0;
+};
+
+void TabAutocalibrazioneTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qputenv("HOME", m_settings.path().toUtf8());
+}
+
+void TabAutocalibrazioneTest::init()
+{
+    m_dialogs.boxes.clear();
+    m_openedAutocalibration = 0;
+    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    m_dm->setModel(55);
+    m_dm->SetRawValue(194, 9, 0x08);  // the ECU offers the advanced calibration
+    // The breakpoints of the maps: rpm 800..5200, manifold pressure 0.20..1.05 bar.
+    for (int c = 0; c < 12; ++c)
+        m_dm->SetRawValue(61, c, 800 + 400 * c);
+    for (int r = 0; r < 18; ++r)
+        m_dm->SetRawValue(203, r, 200 + 50 * r);
+    QVERIFY(m_ecu.setSwitch("advanced_calibration", "1"));
+    openScreen();
+}
+
+void TabAutocalibrazioneTest::openScreen()
+{
+    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    m_form->OnOpenAutocalibration = [this] { ++m_openedAutocalibration; };
+    m_form->TranslateForm();
+    reopenScreen();
+}
+
+void TabAutocalibrazioneTest::reopenScreen()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(m_form->ScaledDesignPixels(1024), m_form->ScaledDesignPixels(745));
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->TimerDati->stop();
+}
+
+void TabAutocalibrazioneTest::cleanup()
+{
+    m_form.reset();
+    m_ecu.release();
+    m_dm.reset();
+}
+
+void TabAutocalibrazioneTest::openPage()
+{
+    QVERIFY(m_form->ButtonAutocalibrazione->isVisible());
+    click(m_form->ButtonAutocalibrazione);
+    QVERIFY(m_form->ActivePage() == page());
+}
+
+int TabAutocalibrazioneTest::lowestOtherButton() const
+{
+    int lowest = 0;
+    for (TButtonImage *b : m_form->PageButtons())
+        if (b != m_form->ButtonAutocalibrazione && !b->isHidden())
+            lowest = std::max(lowest, b->y());
+    return lowest;
+}
+
+// Each showing places the button below the others, never below itself.
+void TabAutocalibrazioneTest::buttonStaysBelowTheLastPageButton()
+{
+    TButtonImage *b = m_form->ButtonAutocalibrazione;
+    QVERIFY(!b->isHidden());
+    const int top = b->y();
+    QCOMPARE(top, lowestOtherButton() + 61);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(m_form->close());
+        reopenScreen();
+        QVERIFY(!b->isHidden());
+        QCOMPARE(b->y(), top);
+    }
+    qevtest::saveGrab(m_form.get(), QStringLiteral("autocal_button.png"));
+}
+
+void TabAutocalibrazioneTest::buttonAtZoom150()
+{
+    m_form.reset();
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 150);
+    openScreen();
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
+    QCOMPARE(m_form->ScaledDesignPixels(61), 92);
+    QCOMPARE(m_form->ButtonAutocalibrazione->y(), lowestOtherButton() + 92);
+    // The panels of the page at the zoom too.
+    openPage();
+    QCOMPARE(page()->PanelMenuAutocalibrazione->size(), QSize(720, 104));  // 480 x 69
+    QCOMPARE(page()->PanelAutocalMain->y(), 111);                           // 74
+}
+
+void TabAutocalibrazioneTest::buttonHiddenWhenNotArmedUnlessAsked()
+{
+    QVERIFY(m_form->close());
+    m_ecu.sim()->PokeValue(217, 0, 0);  // disarmed in the ECU
+    reopenScreen();
+    QVERIFY(m_form->ButtonAutocalibrazione->isHidden());
+    // Asked by the main window to open at the calibration (the ECU answers):
+    // the button shows, its page opens, the request is used up.
+    QVERIFY(m_form->close());
+    m_form->TabKCoefficienti->CheckColor->setChecked(true);
+    m_form->OpenAtAutocalibration = true;
+    reopenScreen();
+    QVERIFY(m_form->ActivePage() == page());
+    QVERIFY(m_form->ButtonAutocalibrazione->isVisible());
+    QVERIFY(m_form->ButtonAutocalibrazione->Selected());
+    QVERIFY(!m_form->OpenAtAutocalibration);
+    QVERIFY(!m_form->TabKCoefficienti->CheckColor->isChecked());
+}
+
+// An rpm threshold above every breakpoint and a pressure threshold of 0.
+void TabAutocalibrazioneTest::arrowsAndOverlayAtTheGridsEdges()
+{
+    int highest = 0;
+    for (int c = 0; c < 12; ++c)
+        highest = std::max(highest, m_dm->GetRifGiriK(c));
+    QCOMPARE(m_dm->SetParamElement(218, 1, highest + 10), 1);
+    QCOMPARE(m_dm->SetParamElement(218, 2, 0), 1);
+    openPage();
+    TTabAutocalibrazione *a = page();
+    QevDrawGrid *g = a->DrawGridPetrolNum;
+    QCOMPARE(m_form->InterpolationColumn, 13);
+    QCOMPARE(m_form->InterpolationRows[0], 1);
+    const int w = g->ClientWidth() / 13, h = g->ClientHeight() / 19;
+    const int half = a->FrecciaVert->width() / 2;
+    const int cellsLeft = g->x() + g->contentsRect().x(), cellsTop = g->y() + g->contentsRect().y();
+    QCOMPARE(a->FrecciaVert->x() + half, cellsLeft + w * 13);  // the grid's right edge
+    QCOMPARE(a->FrecciaVert->y() + a->FrecciaVert->height(), g->y());
+    QCOMPARE(a->FrecciaOrizzSx1->y() + half, cellsTop + h);  // row 1
+    QCOMPARE(a->FrecciaOrizzDx1->x(), g->x() + g->width());
+    QCOMPARE(a->FrecciaOrizzSx1->x() + a->FrecciaOrizzSx1->width(), g->x());
+
+    // F11 shows the overlay: nothing right of column 13, no zone above row 1.
+    QTest::keyClick(m_form.get(), Qt::Key_F11);
+    QVERIFY(a->PanelOverOut[0]->isVisible());
+    for (int zone : {1, 3, 5}) {
+        QCOMPARE(a->PanelOverOut[size_t(zone)]->width(), 0);
+        QCOMPARE(a->PanelOverIn[size_t(zone)]->width(), 0);
+    }
+    for (int zone : {0, 1}) {
+        QCOMPARE(a->PanelOverOut[size_t(zone)]->height(), 0);
+        QCOMPARE(a->PanelOverIn[size_t(zone)]->height(), 0);
+    }
+    QCOMPARE(a->PanelOverOut[4]->geometry().left(), cellsLeft + w);
+    QCOMPARE(a->PanelOverOut[4]->width(), w * 12);
+    QTest::keyClick(m_form.get(), Qt::Key_F11);
+    QVERIFY(a->PanelOverOut[0]->isHidden());
+
+    // A new threshold typed in the page's field moves the arrow.
+    const int rpm = m_dm->GetRifGiriK(5);
+    a->EditSogliaGiriPerInterpolS->setFocus();
+    a->EditSogliaGiriPerInterpolS->selectAll();
+    type(QString::number(rpm));
+    key(Qt::Key_Return);
+    QCOMPARE(int(m_dm->GetParamElement(218, 1)), rpm);
+    QCOMPARE(m_form->InterpolationColumn, 6);
+    QCOMPARE(a->FrecciaVert->x() + half, cellsLeft + w * 6);
+}
+
+void TabAutocalibrazioneTest::overlayTellsEachZone()
+{
+    QCOMPARE(m_dm->SetParamElement(233, 0, 10), 1);
+    QCOMPARE(m_dm->SetParamElement(233, 1, 10), 1);
+    QCOMPARE(m_dm->SetParamElement(218, 1, 2400), 1);  // column 5
+    QCOMPARE(m_dm->SetParamElement(218, 2, 400), 1);   // rows 5 and 13
+    openPage();
+    TTabAutocalibrazione *a = page();
+    m_form->AutocalStatus = {3, 12, 0, 0, 0, 0};
+    click(a->ButtonAutocalOverlay);
+    QCOMPARE(m_form->InterpolationColumn, 5);
+    QCOMPARE(m_form->InterpolationRows, (std::array<int, 2>{5, 13}));
+    QCOMPARE(a->LabelOverlay[0]->text(), QStringLiteral("3/10"));
+    QCOMPARE(a->PanelOverIn[0]->Color(), pagekit::colour(0xCCCCCC));
+    QCOMPARE(a->LabelOverlay[1]->text(), QStringLiteral("OK"));
+    QCOMPARE(a->PanelOverIn[1]->Color(), pagekit::colour(m_form->InterfaceColour));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("autocal_overlay.png"));
+    // The overlay stays as it is until the next toggle; the second button
+    // toggles it too.
+    click(a->ButtonAdAutoCalOverlay);
+    QVERIFY(a->PanelOverOut[0]->isHidden());
+    // Offline no zone is complete.
+    m_dm->QevConnection()->Link()->Disconnect();
+    QTest::keyClick(m_form.get(), Qt::Key_F11);
+    QCOMPARE(a->LabelOverlay[1]->text(), QStringLiteral("12/10"));
+    QCOMPARE(a->PanelOverIn[1]->Color(), pagekit::colour(0xCCCCCC));
+}
+
+void TabAutocalibrazioneTest::commandsAnsweredByTheEcu()
+{
+    openPage();
+    TTabAutocalibrazione *a = page();
+    QVERIFY(a->PanelPulsantiAdAutocal->isVisible());
+    const QString caption = qev::fromWindows1252(m_dm->Personalisation().GetAppName());
+    // Restart: the tables are read again (a value changed in the ECU shows).
+    m_ecu.sim()->PokeValue(217, 1, 7);
+    click(a->ButtonAdAutocalRestart);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(960));
+    QCOMPARE(m_dialogs.boxes.last().caption, caption);
+    QCOMPARE(int(m_dm->GetParamElement(217, 1)), 7);
+    QVERIFY(m_form->ActivePage() == a);
+    // End while acquiring: the button goes and MAPPA opens.
+    a->ButtonAdAutocalEnd->setEnabled(true);  // as the live tick enables it
+    click(a->ButtonAdAutocalEnd);
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(960));
+    QVERIFY(m_form->ButtonAutocalibrazione->isHidden());
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::KCoefficienti));
+    QVERIFY(m_form->ButtonMappa->Selected());
+    // Reset: the main window's auto-calibration takes over.
+    m_form->SetActivePage(TConfigPage::Autocalibrazione);
+    click(a->ButtonAdAutocalReset);
+    QCOMPARE(m_dialogs.boxes.size(), 3);
+    QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(960));
+    QCOMPARE(m_openedAutocalibration, 1);
+}
+
+void TabAutocalibrazioneTest::commandsRefusedOrOffline()
+{
+    openPage();
+    TTabAutocalibrazione *a = page();
+    // Reset by the ECU itself: nothing to end, the ECU refuses.
+    uint8_t op[1] = {1};
+    int32_t len = 1;
+    QVERIFY(m_dm->QevConnection()->Link()->SendCommand(36, op, &len, 1, 1));
+    m_ecu.sim()->PokeValue(217, 1, 9);
+    a->ButtonAdAutocalEnd->setEnabled(true);
+    click(a->ButtonAdAutocalEnd);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(959));
+    QCOMPARE(m_dialogs.boxes.last().caption, qev::fromWindows1252(m_dm->Personalisation().GetAppName()));
+    QVERIFY(m_form->ActivePage() == a);
+    QVERIFY(!m_form->ButtonAutocalibrazione->isHidden());
+    QVERIFY(int(m_dm->GetParamElement(217, 1)) != 9);  // nothing read again
+    // Offline every command answers 959 and does nothing else.
+    m_dm->QevConnection()->Link()->Disconnect();
+    for (TButtonImage *b : {a->ButtonAdAutocalRestart, a->ButtonAdAutocalEnd, a->ButtonAdAutocalReset}) {
+        const int before = m_dialogs.boxes.size();
+        click(b);
+        QCOMPARE(m_dialogs.boxes.size(), before + 1);
+        QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(959));
+    }
+    QVERIFY(m_form->ActivePage() == a);
+    QCOMPARE(m_openedAutocalibration, 0);
+}
+
+void TabAutocalibrazioneTest::copyGivesTheCounts()
+{
+    openPage();
+    m_form->MenuCopiaMappaAutocal->trigger();
+    const QString text = QApplication::clipboard()->text();
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 18);
+    for (int r = 0; r < 18; ++r) {
+        const QStringList fields = lines[r].split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 12);
+        for (int c = 0; c < 12; ++c)
+            QCOMPARE(fields[c], QString::number(m_dm->GetPetrolAcqCount(r, c)));
+    }
+}
+
+QTEST_MAIN(TabAutocalibrazioneTest)
+#include "tabautocalibrazione_qtest.moc"
