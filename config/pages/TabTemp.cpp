@@ -81,29 +81,24 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     CheckTempMotore = plainCheck(p, "CheckTempMotore",
                                  QStringLiteral("Utilizza sensore di temperatura motore della vettura"), lx, 68, 380);
     CheckTempMotore->hide();
-    // The hint of the curve stands at the right of the grid (the resize
-    // keeps it at 81 % of the page width); shown while the curve is edited.
-    LabelInstr = note(p, "LabelInstr", QStringLiteral("INVIO: inserimento valore   SPAZIO: apprendimento valore "),
-                      659, 40, 136, 96);
-    LabelInstr->hide();
-
-    // The engine-temperature sensor: its parameters on the left, its curve
-    // on the right (shown while the car's sensor is used).
+    // The sensor's parameters in one row under the changeover conditions,
+    // the button under them, the curve below (the resize places the grid at
+    // 9 % of the page's width and the hint beside it at 81 %). The hint is
+    // shown while the curve is edited.
     LabelParametriTemp =
-        heading(p, "LabelParametriTemp", QStringLiteral("Parametri sensore temperatura"), lx, 150, 370, 20);
-    constexpr int ex = 150, pitch = 30;
-    auto row = [](int i) { return 180 + i * pitch; };
-    LabelRPullUp = label(p, "LabelRPullUp", QStringLiteral("R pull-up"), lx, row(0), 120);
-    EditRPullUp = edit(p, "EditRPullUp", ex, row(0), 60, 1, 1, 5000, QStringLiteral("ohm"), kCompactFieldHeight);
+        heading(p, "LabelParametriTemp", QStringLiteral("Parametri sensore temperatura"), lx, 76, 370, 20);
+    constexpr int py = 102;
+    LabelRPullUp = label(p, "LabelRPullUp", QStringLiteral("R pull-up"), lx, py, 70);
+    EditRPullUp = edit(p, "EditRPullUp", 88, py, 60, 1, 1, 5000, QStringLiteral("ohm"), kCompactFieldHeight);
     EditRPullUp->setProperty("Tag", 0);
-    LabelDeltaT = label(p, "LabelDeltaT", QStringLiteral("Delta T"), lx, row(1), 120);
-    EditDeltaT = edit(p, "EditDeltaT", ex, row(1), 60, 1, 1, 100, QStringLiteral("°C"), kCompactFieldHeight);
+    LabelDeltaT = label(p, "LabelDeltaT", QStringLiteral("Delta T"), 226, py, 60);
+    EditDeltaT = edit(p, "EditDeltaT", 288, py, 60, 1, 1, 100, QStringLiteral("°C"), kCompactFieldHeight);
     EditDeltaT->setProperty("Tag", 1);
-    LabelTMin = label(p, "LabelTMin", QStringLiteral("T min"), lx, row(2), 120);
-    EditTMin = edit(p, "EditTMin", ex, row(2), 60, 1, -40, 120, QStringLiteral("°C"), kCompactFieldHeight);
+    LabelTMin = label(p, "LabelTMin", QStringLiteral("T min"), 416, py, 50);
+    EditTMin = edit(p, "EditTMin", 468, py, 60, 1, -40, 120, QStringLiteral("°C"), kCompactFieldHeight);
     EditTMin->setProperty("Tag", 2);
-    LabelTMax = label(p, "LabelTMax", QStringLiteral("T max"), lx, row(3), 120);
-    EditTMax = edit(p, "EditTMax", ex, row(3), 60, 1, -40, 180, QStringLiteral("°C"), kCompactFieldHeight);
+    LabelTMax = label(p, "LabelTMax", QStringLiteral("T max"), 596, py, 50);
+    EditTMax = edit(p, "EditTMax", 648, py, 60, 1, -40, 180, QStringLiteral("°C"), kCompactFieldHeight);
     EditTMax->setProperty("Tag", 3);
     // Read-only until the editing opens; leaving one takes the typed value
     // within its limits.
@@ -114,13 +109,20 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     ButtonNuoviParametri =
         new QPushButton(QStringLiteral("&Modifica parametri sensore temperatura motore"), p);
     ButtonNuoviParametri->setObjectName(QStringLiteral("ButtonNuoviParametri"));
-    ButtonNuoviParametri->setGeometry(lx, row(4) + 10, 370, 30);
+    ButtonNuoviParametri->setGeometry(lx, 138, 370, 30);
 
+    constexpr int gridTop = 206, rowPitch = 12;
     LabelCaratteristicaTemp = heading(p, "LabelCaratteristicaTemp",
-                                      QStringLiteral("Caratteristica sensore di temperatura motore"), 420, 12, 370, 20);
-    DrawGridTemp = AddGrid("DrawGridTemp", 4, 31, 0, 1, 420, 38, 360, 31 * 17, false);
+                                      QStringLiteral("Caratteristica sensore di temperatura motore"), 73, 182, 549, 20);
+    LabelInstr = note(p, "LabelInstr", QStringLiteral("INVIO: inserimento valore   SPAZIO: apprendimento valore "),
+                      659, gridTop, 136, 96);
+    LabelInstr->hide();
+    DrawGridTemp = AddGrid("DrawGridTemp", 4, 31, 0, 1, 73, gridTop, 549, 31 * rowPitch, false);
     DrawGridTemp->setParent(p);
-    DrawGridTemp->move(420, 38);
+    DrawGridTemp->move(73, gridTop);
+    QFont small = DrawGridTemp->font();
+    small.setPixelSize(10);
+    DrawGridTemp->setFont(small);
 
     for (QWidget *w : std::initializer_list<QWidget *>{LabelParametriTemp, LabelRPullUp, EditRPullUp, LabelDeltaT,
                                                        EditDeltaT, LabelTMin, EditTMin, LabelTMax, EditTMax,
@@ -206,6 +208,9 @@ void TTabTemp::showSensorParameters()
     // A stored step of 0 shows T max as T min.
     EditTMax->SetValue(StoredPointCount() * deltaT + tMin);
     DrawGridTemp->SetRowCount(StoredPointCount() + 1);
+    // As tall as its rows.
+    DrawGridTemp->SetClientHeight(DrawGridTemp->RowCount() *
+                                  (DrawGridTemp->DefaultRowHeight() + DrawGridTemp->GridLineWidth()));
     DrawGridTemp->InvalidateGrid();
 }
 
