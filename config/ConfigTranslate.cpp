@@ -452,8 +452,10 @@ void TFormConfig::RelabelMeasureUnits()
     const bool pressureChanged = pressure != CaptionPressureUnit;
     if (temperatureChanged) {
         const QString from = temperatureText(CaptionTemperatureUnit), to = temperatureText(temperature);
-        for (const char *name : {"LabelRiferimentiRid", "LabelRiferimentiGas", "LabelGC", "LabelGCMot",
-                                 "UnitLabelTAriaObdBaf", "UnitLabelTMotoreObdBaf"})
+        // The temperature headings of the reducer and gas references and of
+        // the OBD temperatures (the screen has no other temperature caption).
+        for (const char *name : {"LabelRiferimentiRid", "LabelRiferimentiGas", "UnitLabelTAriaObdBaf",
+                                 "UnitLabelTMotoreObdBaf"})
             ReplaceUnitText(label(name), from, to);
     }
     if (pressureChanged) {

@@ -1,0 +1,122 @@
+// Every component the configuration screen looks up by name while it builds
+// its skin, lays itself out for an ECU model, translates itself and relabels
+// its units exists: a name that resolves to nothing is reported in the
+// screen's log category, and this test fails on any such report, for every
+// ECU model of the table under the default edition and under an edition with
+// the editions feature.
+#include <QtTest>
+#include <memory>
+
+#include "ConfigS.h"
+#include "EcuModels.h"
+#include "FormConfigFixture.h"
+#include "Personalisation.h"
+#include "iodata.h"
+
+namespace {
+
+class TModelDataModule : public TStreamDati {
+public:
+    using TStreamDati::TStreamDati;
+    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
+};
+
+// The screen's reports of names that resolve to nothing, collected while it
+// stands; other messages go on to the handler before it.
+class MissingNameReports {
+public:
+    MissingNameReports() { s_previous = qInstallMessageHandler(&MissingNameReports::handler); }
+    ~MissingNameReports() { qInstallMessageHandler(s_previous); }
+    static QStringList take()
+    {
+        QStringList r = s_reports;
+        s_reports.clear();
+        return r;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.startsWith(QLatin1String("no component named")))
+            s_reports << message;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_reports;
+};
+
+// An edition with the editions feature (edition code 6) on top of the
+// default edition's answers.
+QByteArray g_editionsCode;
+PersGetPersDataFn g_realPersData = nullptr;
+int32_t PERS_CALL editionSixData(const char *code)
+{
+    if (code && g_editionsCode == code)
+        return 1;
+    return g_realPersData ? g_realPersData(code) : 0;
+}
+uint16_t PERS_CALL editionSix() { return 6; }
+
+}  // namespace
+
+class ConfigNamesTest : public QObject, protected qevtest::FormConfigFixture<TModelDataModule> {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyLookedUpNameExists_data();
+    void everyLookedUpNameExists();
+
+private:
+    TPersonalisation m_editionSix;
+};
+
+void ConfigNamesTest::initTestCase()
+{
+    const QString why = prepareEdition();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    TPersGetters getters = m_pers.getters();
+    g_realPersData = getters.GetPersData;
+    g_editionsCode = m_pers.persCode(0x800000);
+    QVERIFY(!g_editionsCode.isEmpty());
+    getters.GetPersData = editionSixData;
+    getters.GetSubCliCode = editionSix;
+    QVERIFY(m_editionSix.bind(getters));
+    m_editionSix.InitPers();
+    m_editionSix.InitPersonalisation();
+}
+
+void ConfigNamesTest::everyLookedUpNameExists_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("editionSix");
+    for (const TEcuModel &m : EcuModelTable())
+        for (bool six : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(m.Text), six ? "ed6" : "default")))
+                << int(m.Code) << six;
+}
+
+void ConfigNamesTest::everyLookedUpNameExists()
+{
+    QFETCH(int, model);
+    QFETCH(bool, editionSix);
+    MissingNameReports reports;
+    auto dm = std::make_unique<TModelDataModule>(editionSix ? m_editionSix : m_pers, &m_clock, &m_dialogs, &m_main);
+    dm->setModel(model);
+    dm->SetPressureUnitUser(muBar);
+    dm->SetTemperatureUnitUser(muCelsius);
+    {
+        TFormConfig form(*dm, &m_dialogs);  // the skin
+        form.show();                        // the layout for the model
+        form.TranslateForm();
+        dm->SetPressureUnitUser(muPsi);
+        dm->SetTemperatureUnitUser(muFahrenheit);
+        form.RelabelMeasureUnits();
+        QVERIFY(form.close());
+    }
+    const QStringList missing = MissingNameReports::take();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("; "))));
+}
+
+QTEST_MAIN(ConfigNamesTest)
+#include "confignames_qtest.moc"
