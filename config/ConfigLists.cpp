@@ -1,5 +1,8 @@
 #include "ConfigLists.h"
 
+#include "Personalisation.h"
+#include "Windows1252.h"
+
 namespace configlists {
 
 namespace {
@@ -91,6 +94,20 @@ int InjectionModeIndex(bool a, bool b, bool c)
     if (a && !b && c)
         return 4;
     return -1;
+}
+
+QStringList InjectorCatalogueNames(const TPersonalisation &pers)
+{
+    QStringList names;
+    for (int index = 0; index < 255; ++index) {
+        const uint8_t type = pers.GetDefInjType(pers.GetPersProg(-1), index);
+        if (type == 255)
+            break;
+        const QByteArray name = pers.GetInjName(type);
+        if (!name.isEmpty())
+            names.append(qev::fromWindows1252(name));
+    }
+    return names;
 }
 
 }  // namespace configlists

@@ -7,7 +7,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+
+class TPersonalisation;
 
 struct TConfigListItem {
     int textId = -1;
@@ -41,5 +44,9 @@ QList<TConfigListItem> InjectionModeItems(const TConfigEdition &edition, bool op
 // The item of ComboFullGroup for general flags 18 (a), 24 (b) and second
 // flag 22 (c); -1 for a combination without an item.
 int InjectionModeIndex(bool a, bool b, bool c);
+// The injector catalogue of the edition, as both configuration screens list
+// it: at most 255 questions to the personalisation library; type 255 ends
+// it, a nameless type is left out.
+QStringList InjectorCatalogueNames(const TPersonalisation &pers);
 
 }  // namespace configlists
