@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Clock.h"
+#include "ConfigLiqInj.h"
 #include "ConfigS.h"
 #include "Logging.h"
 #include "Main.h"
@@ -49,6 +50,7 @@ TStartup::TStartup(TStartupOptions options) : m_options(std::move(options)), m_p
 TStartup::~TStartup()
 {
     m_pers->unload();
+    m_formConfigLiqInj.reset();
     m_formConfig.reset();
     m_formMain.reset();
     m_streamDati.reset();
@@ -108,12 +110,19 @@ void TStartup::CreateForms()
     m_formMain->ConfigScreen = m_formConfig.get();
     // A positive adaptive-calibration reset hands over to the live view.
     m_formConfig->OnOpenAutocalibration = [this] { m_formMain->OpenAutocalibration(); };
-    m_formMain->TranslateScreens = [this] { m_formConfig->TranslateForm(); };
     m_formMain->ConfigReducerPressure = [this](double bar) { m_formConfig->ApplyReducerPressure(float(bar)); };
     // No hidden chart window: the live view makes one when asked (the
     // program-wide chart reference is empty until then).
-    // TFormRetropassaggioMil and TFormConfigLiqInj are created here, in this
-    // order, as they land.
+    // The liquid-injection configuration screen, hidden likewise; the
+    // configuration action picks it for a liquid-injection ECU.
+    m_formConfigLiqInj = std::make_unique<TFormConfigLiqInj>(*m_streamDati, m_options.Dialogs);
+    m_formConfigLiqInj->OwnerWindow = m_formMain.get();
+    m_formConfigLiqInj->OnClosed = [this] { m_formMain->RefreshStatusPanels(); };
+    m_formMain->LiquidConfigScreen = m_formConfigLiqInj.get();
+    m_formMain->TranslateScreens = [this] {
+        m_formConfig->TranslateForm();
+        m_formConfigLiqInj->TranslateForm();
+    };
 }
 
 int TStartup::Run()
@@ -140,6 +149,7 @@ int TStartup::Run()
             // The loop has ended: the personalisation library goes first, then
             // the forms and the data module.
             m_pers->unload();
+            m_formConfigLiqInj.reset();
             m_formConfig.reset();
             m_formMain.reset();
             m_streamDati.reset();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class TFormConfig;
+class TFormConfigLiqInj;
 class TFormMain;
 class TPersonalisation;
 class TStreamDati;
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<TStreamDati> m_streamDati;
     std::unique_ptr<TFormMain> m_formMain;
     std::unique_ptr<TFormConfig> m_formConfig;
+    std::unique_ptr<TFormConfigLiqInj> m_formConfigLiqInj;
     QString m_appTitle;
     QString m_error;
 };

@@ -1,5 +1,8 @@
 #include "ConfigLists.h"
 
+#include "Personalisation.h"
+#include "Windows1252.h"
+
 namespace configlists {
 
 namespace {
@@ -102,6 +105,20 @@ bool InjectionModeFlags(int mode, bool *a, bool *b, bool *c)
     *b = mode == 1;
     *c = mode == 3 || mode == 4;
     return true;
+}
+
+QStringList InjectorCatalogueNames(const TPersonalisation &pers)
+{
+    QStringList names;
+    for (int index = 0; index < 255; ++index) {
+        const uint8_t type = pers.GetDefInjType(pers.GetPersProg(-1), index);
+        if (type == 255)
+            break;
+        const QByteArray name = pers.GetInjName(type);
+        if (!name.isEmpty())
+            names.append(qev::fromWindows1252(name));
+    }
+    return names;
 }
 
 }  // namespace configlists

@@ -7,7 +7,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+
+class TPersonalisation;
 
 struct TConfigListItem {
     int textId = -1;
@@ -45,5 +48,9 @@ int InjectionModeIndex(bool a, bool b, bool c);
 // The flags of a mode 0..4 (general 18, general 24, second 22); false for
 // any other mode.
 bool InjectionModeFlags(int mode, bool *a, bool *b, bool *c);
+// The injector catalogue of the edition, as both configuration screens list
+// it: at most 255 questions to the personalisation library; type 255 ends
+// it, a nameless type is left out.
+QStringList InjectorCatalogueNames(const TPersonalisation &pers);
 
 }  // namespace configlists

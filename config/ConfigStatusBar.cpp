@@ -13,79 +13,13 @@
 #include "QevLabel.h"
 #include "QevPacketData.h"
 #include "Shape.h"
+#include "StatusPictures.h"
 #include "WinColor.h"
 #include "iodata.h"
 
 namespace {
 
 QColor bgr(uint32_t c) { return QColor::fromRgb(qev::winColorToRgb(c)); }
-
-constexpr int kLedSize = 14;
-
-QPixmap ledPicture(const QColor &colour)
-{
-    QPixmap pm(kLedSize, kLedSize);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour.darker(160), 1));
-    QRadialGradient g(QPointF(kLedSize * 0.35, kLedSize * 0.35), kLedSize * 0.7);
-    g.setColorAt(0, colour.lighter(170));
-    g.setColorAt(1, colour);
-    p.setBrush(g);
-    p.drawEllipse(QRectF(1, 1, kLedSize - 2, kLedSize - 2));
-    return pm;
-}
-
-// A fuel pump (gas: blue, petrol: green) for the fuel in use.
-QPixmap fuelPicture(const QColor &colour, const QString &letter)
-{
-    QPixmap pm(30, 30);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(1, 1, 28, 28), 6, 6);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(13);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, letter);
-    return pm;
-}
-
-// A round badge with a symbol: OBD state and fault icons.
-QPixmap badgePicture(const QColor &colour, const QString &symbol)
-{
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(QRectF(0.5, 0.5, 17, 17));
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, symbol);
-    return pm;
-}
-
-// One bar of the tank gauge (reserve: red).
-QPixmap gaugePicture(const QColor &colour)
-{
-    QPixmap pm(12, 30);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QPen(colour.darker(140), 1));
-    p.setBrush(colour);
-    p.drawRect(QRect(0, 0, 11, 29));
-    return pm;
-}
 
 QLabel *picture(QWidget *parent, const char *name, const QPixmap &pm, int left, int top)
 {
@@ -179,7 +113,7 @@ void TFormConfig::buildStatusBarContents()
          "Filtro arricchimenti"},
     };
     for (const LedDesign &d : leds) {
-        QLabel *l = picture(PaneLambda, d.name, ledPicture(bgr(d.colour)), 142 + (d.slot % 2) * 20,
+        QLabel *l = picture(PaneLambda, d.name, statuspictures::led(bgr(d.colour)), 142 + (d.slot % 2) * 20,
                             6 + (d.slot / 2) * 18);
         l->setToolTip(QString::fromUtf8(d.hint));
         l->setVisible(d.shown);
@@ -187,10 +121,10 @@ void TFormConfig::buildStatusBarContents()
     }
     LabelStatusObd = text(PaneLambda, "LabelStatusObd", QStringLiteral("Stato OBD"), 6, 50, 110, 24);
     ImageObdOk = picture(PaneLambda, "ImageObdOk", QPixmap(), 120, 53);
-    ImageObdOk->setPixmap(badgePicture(bgr(0x008000), QStringLiteral("\u2713")));
-    ImageObdKo = picture(PaneLambda, "ImageObdKo", badgePicture(bgr(0x261FE1), QStringLiteral("\u2715")), 120, 53);
-    ImageObdInfo = picture(PaneLambda, "ImageObdInfo", badgePicture(bgr(0x00A5FF), QStringLiteral("i")), 142, 53);
-    ImageObdError = picture(PaneLambda, "ImageObdError", badgePicture(bgr(0x261FE1), QStringLiteral("!")), 120, 53);
+    ImageObdOk->setPixmap(statuspictures::badge(bgr(0x008000), QStringLiteral("\u2713")));
+    ImageObdKo = picture(PaneLambda, "ImageObdKo", statuspictures::badge(bgr(0x261FE1), QStringLiteral("\u2715")), 120, 53);
+    ImageObdInfo = picture(PaneLambda, "ImageObdInfo", statuspictures::badge(bgr(0x00A5FF), QStringLiteral("i")), 142, 53);
+    ImageObdError = picture(PaneLambda, "ImageObdError", statuspictures::badge(bgr(0x261FE1), QStringLiteral("!")), 120, 53);
     for (QLabel *l : {ImageObdOk, ImageObdKo, ImageObdInfo, ImageObdError})
         l->resize(18, 18);
     ImageObdOk->hide();
@@ -212,11 +146,11 @@ void TFormConfig::buildStatusBarContents()
     }
 
     // Fuel in use, cut-off, fault, tank gauge and level.
-    ImageGasFuel = picture(PanelArr, "ImageGasFuel", fuelPicture(bgr(0xC07000), QStringLiteral("GAS")), 8, 6);
+    ImageGasFuel = picture(PanelArr, "ImageGasFuel", statuspictures::fuel(bgr(0xC07000), QStringLiteral("GAS")), 8, 6);
     ImagePetrolFuel =
-        picture(PanelArr, "ImagePetrolFuel", fuelPicture(bgr(0x309030), QStringLiteral("B")), 8, 6);
+        picture(PanelArr, "ImagePetrolFuel", statuspictures::fuel(bgr(0x309030), QStringLiteral("B")), 8, 6);
     ImageGasFuel->hide();
-    ImageError = picture(PanelArr, "ImageError", badgePicture(bgr(0x261FE1), QStringLiteral("!")), 14, 42);
+    ImageError = picture(PanelArr, "ImageError", statuspictures::badge(bgr(0x261FE1), QStringLiteral("!")), 14, 42);
     ImageError->setToolTip(QStringLiteral("Errori presenti"));
     ImageError->hide();
     LabCutoff = text(PanelArr, "LabCutoff", QStringLiteral("CUTOFF"), 44, 62, 70, 16);
@@ -229,12 +163,12 @@ void TFormConfig::buildStatusBarContents()
         LabCutoff->setPalette(pal);
     }
     LabCutoff->hide();
-    ImageRiserva = picture(PanelArr, "ImageRiserva", gaugePicture(bgr(0x261FE1)), 48, 8);
+    ImageRiserva = picture(PanelArr, "ImageRiserva", statuspictures::gauge(bgr(0x261FE1)), 48, 8);
     QLabel *TFormConfig::*quarters[] = {&TFormConfig::ImageUnQuarto, &TFormConfig::ImageDueQuarti,
                                         &TFormConfig::ImageTreQuarti, &TFormConfig::ImageQuattroQuarti};
     const char *quarterNames[] = {"ImageUnQuarto", "ImageDueQuarti", "ImageTreQuarti", "ImageQuattroQuarti"};
     for (int k = 0; k < 4; ++k) {
-        QLabel *q = picture(PanelArr, quarterNames[k], gaugePicture(bgr(0x00A000)), 64 + k * 16, 8);
+        QLabel *q = picture(PanelArr, quarterNames[k], statuspictures::gauge(bgr(0x00A000)), 64 + k * 16, 8);
         q->hide();
         this->*quarters[k] = q;
     }

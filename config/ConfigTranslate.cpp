@@ -272,18 +272,7 @@ QString TFormConfig::MessageText(int textId) const { return MessageTexts.value(M
 
 QStringList TFormConfig::InjectorCatalogueNames() const
 {
-    const TPersonalisation &pers = m_dm.Personalisation();
-    QStringList names;
-    // At most 255 types: 255 ends the list.
-    for (int index = 0; index < 255; ++index) {
-        const uint8_t type = pers.GetDefInjType(pers.GetPersProg(-1), index);
-        if (type == 255)
-            break;
-        const QByteArray name = pers.GetInjName(type);
-        if (!name.isEmpty())
-            names.append(qev::fromWindows1252(name));
-    }
-    return names;
+    return configlists::InjectorCatalogueNames(m_dm.Personalisation());
 }
 
 void TFormConfig::FillCylinderList()

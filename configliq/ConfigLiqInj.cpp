@@ -3,24 +3,40 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "ButtonImage.h"
+#include "ConfigBindings.h"
 #include "Dialogs.h"
+#include "KeyComboBox.h"
+#include "LiqBindings.h"
+#include "Logging.h"
 #include "ModMappa.h"
+#include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "QevDrawGrid.h"
+#include "QevRegistryData.h"
+#include "ScreenWindow.h"
+#include "Shape.h"
 #include "TabPompaLpi.h"
 #include "Translator.h"
+#include "ValueEditEx.h"
 #include "WidgetDialogs.h"
 #include "iodata.h"
 
@@ -30,6 +46,7 @@ namespace {
 
 constexpr int kButtonColumnWidth = 140;
 constexpr int kStatusBarHeight = 100;
+constexpr int kTabRowHeight = 26;
 // The poll of the identification, restored when the screen closes.
 constexpr uint32_t kIdentificationPoll = 0x14100;
 
@@ -39,21 +56,31 @@ struct TPageButtonDesign {
     const char *caption;
     int tag;
     TLiqPage page;
-    int textId;  // the translation of the caption
 };
 
 // The nine page buttons by Tag; INIETTORI's is shown only for its edition.
 constexpr TPageButtonDesign kPageButtons[] = {
-    {&TFormConfigLiqInj::ButtonCambio, "ButtonCambio", "CAMBIO", 0, TLiqPage::Cambio, 87},
-    {&TFormConfigLiqInj::ButtonLambda, "ButtonLambda", "LAMBDA", 1, TLiqPage::Lambda, 88},
-    {&TFormConfigLiqInj::ButtonSensori, "ButtonSensori", "SENSORI", 2, TLiqPage::Sensore, 89},
-    {&TFormConfigLiqInj::ButtonMappa, "ButtonMappa", "MAPPA", 3, TLiqPage::KCoefficienti, 92},
-    {&TFormConfigLiqInj::ButtonBenzina, "ButtonBenzina", "GAS/BENZINA", 4, TLiqPage::Benzina, 97},
-    {&TFormConfigLiqInj::ButtonModifica, "ButtonModifica", "MODIFICA CARB.", 5, TLiqPage::AutoTar, 96},
-    {&TFormConfigLiqInj::ButtonCorrezioni, "ButtonCorrezioni", "CORREZIONI", 7, TLiqPage::Correzioni, 93},
-    {&TFormConfigLiqInj::ButtonPompaLpi, "ButtonPompaLpi", "POMPA LPI", 11, TLiqPage::PompaLpi, 1052},
-    {&TFormConfigLiqInj::ButtonIniettori, "ButtonIniettori", "INIETTORI", 12, TLiqPage::Iniezione, 94},
+    {&TFormConfigLiqInj::ButtonCambio, "ButtonCambio", "CAMBIO", 0, TLiqPage::Cambio},
+    {&TFormConfigLiqInj::ButtonLambda, "ButtonLambda", "LAMBDA", 1, TLiqPage::Lambda},
+    {&TFormConfigLiqInj::ButtonSensori, "ButtonSensori", "SENSORI", 2, TLiqPage::Sensore},
+    {&TFormConfigLiqInj::ButtonMappa, "ButtonMappa", "MAPPA", 3, TLiqPage::KCoefficienti},
+    {&TFormConfigLiqInj::ButtonBenzina, "ButtonBenzina", "GAS/BENZINA", 4, TLiqPage::Benzina},
+    {&TFormConfigLiqInj::ButtonModifica, "ButtonModifica", "MODIFICA CARB.", 5, TLiqPage::AutoTar},
+    {&TFormConfigLiqInj::ButtonCorrezioni, "ButtonCorrezioni", "CORREZIONI", 7, TLiqPage::Correzioni},
+    {&TFormConfigLiqInj::ButtonPompaLpi, "ButtonPompaLpi", "POMPA LPI", 11, TLiqPage::PompaLpi},
+    {&TFormConfigLiqInj::ButtonIniettori, "ButtonIniettori", "INIETTORI", 12, TLiqPage::Iniezione},
 };
+
+bool featureEnabled(const TPersonalisation &pers, uint32_t mask)
+{
+    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+}
+
+// The edition with the editions feature and the code `code`.
+bool editionIs(const TPersonalisation &pers, int code)
+{
+    return featureEnabled(pers, 0x800000) && int(pers.GetSubCliCode()) == code;
+}
 
 // The screen context of the shared page handlers.
 class TLiqPageScreen : public IPageScreen {
@@ -62,7 +89,7 @@ public:
     TStreamDati &PageDataModule() const override { return m_form.DataModule(); }
     qev::IDialogService &PageDialogs() const override { return m_form.Dialogs(); }
     QString PageCaption() const override { return m_form.windowTitle(); }
-    QString PageChangeQuestion() const override { return m_form.Text(300, QString()); }
+    QString PageChangeQuestion() const override { return m_form.UnitText(TFormConfigLiqInj::SlotPageChangeQuestion); }
     bool PageSensorEditingOpen() const override
     {
         return m_form.TempSensorEditing && m_form.ActivePage() == m_form.Page(TLiqPage::Sensore);
@@ -75,7 +102,8 @@ public:
     QScrollArea *PageScrollBox() const override
     {
         liq::TLiqPageBase *page = m_form.ActivePage();
-        return page ? page->ScrollBox() : nullptr;
+        // TEST has no scroll box of its own to wheel.
+        return page && page != m_form.Page(TLiqPage::Test) ? page->ScrollBox() : nullptr;
     }
 
 private:
@@ -88,43 +116,57 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     : QWidget(parent, Qt::Window), m_dm(dm), m_ownDialogs(dialogs ? nullptr : new qev::WidgetDialogs()),
       m_dialogs(dialogs ? dialogs : m_ownDialogs.get()), m_pageScreen(std::make_unique<TLiqPageScreen>(*this))
 {
+    // 1. The form; the kept texts empty.
     setObjectName(QStringLiteral("FormConfigLiqInj"));
     setWindowTitle(QStringLiteral("Configurazione veicolo"));
     resize(DesignClientWidth, DesignClientHeight);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(pagekit::kTextPixels);
     setFont(f);
+    for (int i = 0; i < UnitTextSlots; ++i)
+        UnitTextTable.append(QString());
+    // 2. The skin's colour (the status bar's frames are drawn in it).
+    const uint32_t defined = m_dm.Personalisation().GetDefInterColor();
+    InterfaceColour = defined ? defined : 0x261FE1;
+    InterfaceColourRed = int(InterfaceColour & 0xFF);
+    InterfaceColourGreen = int((InterfaceColour >> 8) & 0xFF);
+    InterfaceColourBlue = int((InterfaceColour >> 16) & 0xFF);
 
     PanelButton = pagekit::panel(this, "PanelButton", 0, 0, kButtonColumnWidth, DesignClientHeight - kStatusBarHeight);
     buildPageButtons();
 
+    PageTabBar = new QWidget(this);
+    PageTabBar->setObjectName(QStringLiteral("PageTabBar"));
+    PageTabBar->hide();
     PageControl = new QStackedWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setGeometry(kButtonColumnWidth, 0, DesignClientWidth - kButtonColumnWidth,
                              DesignClientHeight - kStatusBarHeight);
-    const auto add = [this](liq::TLiqPageBase *page) {
+    const auto add = [this](auto *page) {
         m_pages[size_t(page->Page())] = page;
         PageControl->addWidget(page);
+        return page;
     };
-    add(new liq::TTabCambio(PageControl));
-    add(new liq::TTabLambda(PageControl));
-    add(new liq::TTabSensore(PageControl));
-    add(new liq::TTabPressione(PageControl));
-    add(new liq::TTabKCoefficienti(PageControl));
-    add(new liq::TTabFlexFuel(PageControl));
-    add(new liq::TTabCorrezioni(PageControl));
-    add(new liq::TTabBenzina(PageControl));
-    add(new liq::TTabFiltroBenzina(PageControl));
-    add(new liq::TTabIniezione(PageControl));
-    add(new liq::TTabAutoTar(PageControl));
-    add(new liq::TTabTest(PageControl));
-    add(TabPompaLpi = new liq::TTabPompaLpi(m_dm, PageControl));
+    TabCambio = add(new liq::TTabCambio(m_dm, PageControl));
+    TabLambda = add(new liq::TTabLambda(m_dm, PageControl));
+    TabSensore = add(new liq::TTabSensore(m_dm, PageControl));
+    TabPressione = add(new liq::TTabPressione(m_dm, PageControl));
+    TabKCoefficienti = add(new liq::TTabKCoefficienti(m_dm, PageControl));
+    TabFlexFuel = add(new liq::TTabFlexFuel(m_dm, PageControl));
+    TabCorrezioni = add(new liq::TTabCorrezioni(m_dm, PageControl));
+    TabBenzina = add(new liq::TTabBenzina(m_dm, PageControl));
+    TabFiltroBenzina = add(new liq::TTabFiltroBenzina(m_dm, PageControl));
+    TabIniezione = add(new liq::TTabIniezione(m_dm, PageControl));
+    TabAutoTar = add(new liq::TTabAutoTar(m_dm, PageControl));
+    TabTest = add(new liq::TTabTest(m_dm, PageControl));
+    TabPompaLpi = add(new liq::TTabPompaLpi(m_dm, PageControl));
 
     buildStatusBar();
 
     TimerDati = new QTimer(this);
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
     TimerDati->setInterval(50);
+    connect(TimerDati, &QTimer::timeout, this, &TFormConfigLiqInj::TimerDatiTimer);
     BalloonHint = new pagehandlers::TRangeBalloon(this);
     BalloonHint->setObjectName(QStringLiteral("BalloonHint"));
     PopupMappa = new QMenu(this);
@@ -141,11 +183,32 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     ActionOverlayPanels->setShortcut(Qt::Key_F11);
     addAction(ActionOverlayPanels);
 
+    const TPersonalisation &pers = m_dm.Personalisation();
+    // 3. INIETTORI for the edition that has it.
+    ButtonIniettori->setVisible(editionIs(pers, 35));
+    // 4. The units the labels show.
+    CaptionPressureUnit = m_dm.PressureUnitSystem();
+    CaptionTemperatureUnit = m_dm.TemperatureUnitSystem();
+    // 5, 6. Zoom and place.
+    screenwindow::ApplyZoomAndPlace(
+        this, m_dm.QevRegistryData() ? m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")) : 100);
+    // 7. The cell-change dialog.
     CellChangeDialog = new TFormModificaMappa(this);
     CellChangeDialog->setObjectName(QStringLiteral("CellChangeDialog"));
-
-    // No active page until the first showing; CAMBIO's button selected.
+    buildMapEditors();
+    // 8. The parameter ids of the bound edits, and their handlers.
+    bindEdits();
+    // 9. Working point, drag and counter state.
+    GeneralFactorDragging = false;
+    GeneralFactorDragIndex = -1;
+    LiveTickCounter = 0;
+    TempSensorEditing = false;
+    TempSensorEditRow = 1;
+    // 10. The reducer pressure's limits, as a pair (the maximum first).
+    TabCambio->EditRiduttore->SetLimits(m_dm.ReducerPressureLimits.Min, m_dm.ReducerPressureLimits.Max);
+    // 11. No active page until the first showing; CAMBIO's button selected.
     ButtonCambio->SetSelected(true);
+    qApp->installEventFilter(this);
 }
 
 TFormConfigLiqInj::~TFormConfigLiqInj() = default;
@@ -161,16 +224,74 @@ void TFormConfigLiqInj::buildPageButtons()
         m_pageButtons[i] = b;
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonPageClick(b); });
     }
-    // INIETTORI only for the edition that has it.
     ButtonIniettori->hide();
 }
 
-void TFormConfigLiqInj::buildStatusBar()
+TNumericEdit *TFormConfigLiqInj::FindNumericEdit(const QString &name) const
 {
-    PanelBarra = pagekit::panel(this, "PanelBarra", 0, DesignClientHeight - kStatusBarHeight, DesignClientWidth,
-                                kStatusBarHeight);
-    PanelStato = pagekit::panel(PanelBarra, "PanelStato", 6, 6, 300, kStatusBarHeight - 12);
-    pagekit::label(PanelStato, "LabCutoff", QStringLiteral("CUTOFF"), 10, 8, 90)->hide();
+    for (liq::TLiqPageBase *page : m_pages)
+        if (TNumericEdit *e = page->NumericEdit(name))
+            return e;
+    return nullptr;
+}
+
+void TFormConfigLiqInj::bindEdits()
+{
+    const auto keyPress = [this](QObject *s, QChar &k) { EditRifLambdaKeyPress(s, k); };
+    const auto enter = [this](QObject *s) { EditGiriCambioEnter(s); };
+    const auto exit = [this](QObject *s) { EditGiriCambioExit(s); };
+    for (const liq::TLiqEditBinding &b : liq::LiqEditBindings()) {
+        TNumericEdit *e = Page(b.page)->NumericEdit(QString::fromLatin1(b.name));
+        if (!e) {
+            qCWarning(lcUi) << "liquid-injection screen: no edit" << b.name;
+            continue;
+        }
+        e->SetDataCode(b.dataCode);
+        e->SetDataIndex(b.dataIndex);
+        if (b.designBound)
+            continue;
+        // EditCorrBancata2 keeps its own Enter handler (the LAMBDA page's).
+        if (qstrcmp(b.name, "EditCorrBancata2") != 0)
+            e->OnKeyPress = keyPress;
+        e->OnEnter = enter;
+        e->OnExit = exit;
+    }
+    for (const char *name : liq::LiqUnboundSharedEdits()) {
+        TNumericEdit *e = FindNumericEdit(QString::fromLatin1(name));
+        if (!e) {
+            qCWarning(lcUi) << "liquid-injection screen: no edit" << name;
+            continue;
+        }
+        e->OnKeyPress = keyPress;
+        e->OnEnter = enter;
+        e->OnExit = exit;
+    }
+    // The edits with only the range balloon.
+    for (const char *name :
+         {"EditPartenzeEmergenza", "EditOffsetDiff", "EditPendenzaDiff", "EditTempoMortoGas", "EditTempoMortoBenz",
+          "EditTInjSup22", "EditAperturaInj", "EditChiusuraInj", "EditSogliaGiriPerAdattativita"}) {
+        if (TNumericEdit *e = FindNumericEdit(QString::fromLatin1(name))) {
+            e->OnEnter = enter;
+            e->OnExit = exit;
+        }
+    }
+}
+
+void TFormConfigLiqInj::EditRifLambdaKeyPress(QObject *sender, QChar &key)
+{
+    pagehandlers::EditKeyPress(*m_pageScreen, qobject_cast<TNumericEdit *>(sender), key);
+}
+
+void TFormConfigLiqInj::EditGiriCambioEnter(QObject *sender)
+{
+    if (BalloonHint)
+        pagehandlers::ShowEditRange(*BalloonHint, qobject_cast<TNumericEdit *>(sender));
+}
+
+void TFormConfigLiqInj::EditGiriCambioExit(QObject *sender)
+{
+    if (BalloonHint)
+        BalloonHint->HideFor(qobject_cast<QWidget *>(sender));
 }
 
 liq::TLiqPageBase *TFormConfigLiqInj::ActivePage() const
@@ -200,26 +321,215 @@ void TFormConfigLiqInj::SetActivePage(TLiqPage page)
 {
     m_pageActive = true;
     PageControl->setCurrentWidget(Page(page));
+    syncPageSelection();
+    Page(page)->TabShow();
+}
+
+liq::TLiqPageBase *TFormConfigLiqInj::NextVisiblePage(bool forward) const
+{
+    const int n = liq::kLiqPageCount;
+    const int from = m_pageActive ? PageControl->currentIndex() : (forward ? -1 : n);
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((forward ? from + step : from - step) % n + n) % n;
+        if (m_pages[size_t(i)]->TabVisible())
+            return m_pages[size_t(i)];
+    }
+    return nullptr;
+}
+
+void TFormConfigLiqInj::updatePageTabs()
+{
+    for (QAbstractButton *b : PageTabBar->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        delete b;
+    const int left = PanelButton->geometry().right() + 1;
+    const int bottom = PanelBarra->y();
+    const int tabHeight = std::max(1, kTabRowHeight * bottom / (DesignClientHeight - kStatusBarHeight));
+    int x = 2;
+    for (liq::TLiqPageBase *page : m_pages) {
+        if (!page->TabVisible())
+            continue;
+        auto *b = new QPushButton(page->Caption(), PageTabBar);
+        b->setObjectName(QStringLiteral("PageTab") + page->objectName());
+        b->setCheckable(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFont(PanelButton->font());
+        const int width = b->fontMetrics().horizontalAdvance(page->Caption()) + 24;
+        b->setGeometry(x, 2, width, tabHeight - 4);
+        x += width + 3;
+        const TLiqPage p = page->Page();
+        connect(b, &QPushButton::clicked, this, [this, p] {
+            if (PageControlChanging()) {
+                for (TButtonImage *pb : m_pageButtons)
+                    pb->SetSelected(false);
+                SetActivePage(p);
+            } else {
+                syncPageSelection();
+            }
+        });
+        b->show();
+    }
+    const bool tabs = x > 2;
+    const int areaWidth = width() - left;
+    PageTabBar->setGeometry(left, 0, areaWidth, tabHeight);
+    PageTabBar->setVisible(tabs);
+    PageControl->setGeometry(left, tabs ? tabHeight : 0, areaWidth, bottom - (tabs ? tabHeight : 0));
+    syncPageSelection();
+}
+
+void TFormConfigLiqInj::syncPageSelection()
+{
+    const liq::TLiqPageBase *active = ActivePage();
+    for (QAbstractButton *b : PageTabBar->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        b->setChecked(active && b->objectName() == QStringLiteral("PageTab") + active->objectName());
 }
 
 void TFormConfigLiqInj::FormShow()
 {
-    FillingControls = true;
+    // 1. Every bound value editor reads its item again.
+    for (TValueEditEx *e : findChildren<TValueEditEx *>())
+        if (e->Value())
+            e->Value()->Refresh();
+    // 2.
     GeneralFactorDragging = false;
     ChartRefreshSuppressed = false;
+    RefreshGeneralFactorChart();
+    // 3. The main window's state and place.
     if (OwnerWindow) {
         setWindowState(OwnerWindow->windowState());
-        if (!(OwnerWindow->windowState() & Qt::WindowMaximized))
+        if (!(OwnerWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             setGeometry(OwnerWindow->geometry());
     }
+    // 4.
+    ApplyMeasureUnits();
+    // 5-7. The lists of this ECU and edition.
+    FillCylinderList();
+    FillLambdaTypeList();
+    FillLevelSensorList();
+    // 8.
+    (m_dm.GetGeneralFlag(12) ? TabPressione->RadioMapInterno : TabPressione->RadioMapEsterno)->setChecked(true);
+    // 9. The check boxes, without writing back.
+    FillingControls = true;
+    TabSensore->CheckTempRiduttore->setChecked(m_dm.GetGeneralFlag(8));
+    TabSensore->CheckTempGas->setChecked(m_dm.GetGeneralFlag(9));
+    TabAutoTar->CheckAzzeraErroriObd->setChecked(m_dm.GetGeneralFlag2(4));
+    TabAutoTar->CheckAzzeraBlackListObd->setChecked(m_dm.GetGeneralFlag2(7));
+    TabAutoTar->CheckAdattativita->setChecked(m_dm.GetGeneralFlag(25));
+    TabAutoTar->CheckTagliaExtraIniettate->setChecked(m_dm.GetGeneralFlag2(0));
     FillingControls = false;
+    // 10.
+    UpdateSecondProbeControls();
+    ComputeKMapCellLimits();
+    ComputeFilterMapCellLimits();
+    ComputePetrolMapCellLimits();
+    ApplyFeatureVisibility();
+    // 11. The page control steps forward and back among the visible tabs.
+    for (bool forward : {true, false})
+        if (liq::TLiqPageBase *p = NextVisiblePage(forward)) {
+            m_pageActive = true;
+            PageControl->setCurrentWidget(p);
+        }
+    // 12, 13. CAMBIO.
     ButtonPageClick(ButtonCambio);
     if (!ActivePage())
         SetActivePage(TLiqPage::Cambio);
+    // 14. The live packet instead of TimerIO; the tick runs.
     m_dm.SetPollDescriptor(1);
     m_dm.SetTimerIOEnabled(false);
     TimerDati->start();
-    QApplication::restoreOverrideCursor();
+    m_dialogs->setBusyCursor(false);
+}
+
+void TFormConfigLiqInj::ApplyFeatureVisibility()
+{
+    const TPersonalisation &pers = m_dm.Personalisation();
+    liq::TTabCambio *c = TabCambio;
+    // The injector's name stays hidden, read-only, over the injector list.
+    for (QWidget *w : {static_cast<QWidget *>(c->LabelNameIniettore), static_cast<QWidget *>(c->EditNameIniettore),
+                       static_cast<QWidget *>(c->ShapeNameIniettore)})
+        w->hide();
+    c->EditNameIniettore->setReadOnly(true);
+    c->EditNameIniettore->move(c->ComboTipoIniettore->pos());
+    c->ShapeNameIniettore->move(c->ComboTipoIniettore->pos() - QPoint(2, 2));
+    c->MemoNoteConfig->show();
+
+    TabPressione->SetTabVisible(true);
+    if (featureEnabled(pers, 0x10000))
+        for (QWidget *w : TabPressione->FeatureControls())
+            w->show();
+
+    liq::TTabCorrezioni *k = TabCorrezioni;
+    for (QWidget *w : {static_cast<QWidget *>(k->LabelTempoMortoGas), static_cast<QWidget *>(k->EditTempoMortoGas),
+                       static_cast<QWidget *>(k->LabelExtraIniettate2), static_cast<QWidget *>(k->EditTempoGasExtra)})
+        w->show();
+    const bool petrolOffsets = featureEnabled(pers, 0x8000);
+    for (QWidget *w : {static_cast<QWidget *>(k->LabelTempoMortoBenz), static_cast<QWidget *>(k->EditTempoMortoBenz),
+                       static_cast<QWidget *>(k->LabelExtraIniettate), static_cast<QWidget *>(k->EditTempoBenzExtra)})
+        w->setVisible(petrolOffsets);
+    k->PanelOffset->setVisible(!k->LabelTempoMortoGas->isHidden() || !k->LabelTempoMortoBenz->isHidden());
+
+    TabFiltroBenzina->SetTabVisible(true);
+    for (QWidget *w : {static_cast<QWidget *>(TabFiltroBenzina->DrawGridSgancio),
+                       static_cast<QWidget *>(TabFiltroBenzina->LabelTInjSup22),
+                       static_cast<QWidget *>(TabFiltroBenzina->EditTInjSup22)})
+        w->show();
+    for (QWidget *w : TabIniezione->DriveControls)
+        w->show();
+    const bool monofuel = m_dm.GetGeneralFlag(0);
+    TabIniezione->LabelTInjBenzMaxPerCambio->setVisible(!monofuel);
+    TabIniezione->EditTInjBenzMaxPerCambio->setVisible(!monofuel);
+    TabFlexFuel->SetTabVisible(m_dm.FlexFuelPresent());
+
+    liq::TTabAutoTar *a = TabAutoTar;
+    a->CheckAzzeraErroriObd->show();
+    a->CheckAzzeraBlackListObd->show();
+    const bool idleLock = m_dm.HasIdleAdaptivityLock();
+    a->CheckBloccoAdattativitaAlMinimo->setVisible(idleLock);
+    const bool rpmThreshold = idleLock && m_dm.HasAdaptivityRpmThreshold();
+    a->LabelSogliaGiriPerAdattativita->setVisible(rpmThreshold);
+    a->EditSogliaGiriPerAdattativita->setVisible(rpmThreshold);
+
+    FormResize();
+    if (!m_dm.AreLiveLedsEnabled())
+        for (QWidget *w : {static_cast<QWidget *>(ShapeReal4), static_cast<QWidget *>(LedContributiBenzinaGrigio),
+                           static_cast<QWidget *>(LedExtraIniettateBenzinaGrigio),
+                           static_cast<QWidget *>(LedFiltroArricchimentiGrigio),
+                           static_cast<QWidget *>(LedFiltroExtraIniettateGrigio)})
+            w->hide();
+    updatePageTabs();
+}
+
+void TFormConfigLiqInj::FormResize()
+{
+    // The fitting of a grid to its panel: cells of equal size filling the
+    // width and height given.
+    const auto fit = [](QevDrawGrid *g, int width, int height) {
+        const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
+        const int cw = std::max(1, width / cols - 1), rh = std::max(1, height / rows - 1);
+        g->SetDefaultColWidth(cw);
+        g->SetDefaultRowHeight(rh);
+        g->SetClientSize((cw + 1) * cols, (rh + 1) * rows);
+    };
+    liq::TTabBenzina *b = TabBenzina;
+    if (b->GridSequenza && b->ImageCellSeq && b->ImageFixedLargeSeq) {
+        QevDrawGrid *g = b->GridSequenza;
+        const int cw = b->ImageCellSeq->width(), rh = b->ImageCellSeq->height();
+        g->SetDefaultColWidth(cw);
+        g->SetDefaultRowHeight(rh);
+        g->SetColWidth(0, b->ImageFixedLargeSeq->width());
+        g->SetClientSize(b->ImageFixedLargeSeq->width() + (g->ColCount() - 1) * cw, rh * g->RowCount());
+        b->ComboSequenza->resize(cw * 4 / 5, rh * 4 / 5);
+    }
+    const int kCols = std::max(0, m_dm.GetKMapColCount()), kRows = std::max(0, m_dm.GetKMapRowCount());
+    liq::TTabFiltroBenzina *f = TabFiltroBenzina;
+    const int panelWidth = int(f->PanelImageFiltro->width() * 0.95);
+    f->DrawGridFiltro->SetColCount(kCols + 1);
+    f->DrawGridFiltro->SetRowCount(kRows + 1);
+    fit(f->DrawGridFiltro, panelWidth - 28, f->DrawGridFiltro->height());
+    f->DrawGridSgancio->SetColCount(kCols + 1);
+    fit(f->DrawGridSgancio, panelWidth - 28, f->DrawGridSgancio->height());
+    liq::TTabTest *t = TabTest;
+    fit(t->DrawGridTest, int(t->width() * 0.85), t->DrawGridTest->height());
+    t->DrawGridTest->move(width() * 30 / 800, t->DrawGridTest->y());
 }
 
 bool TFormConfigLiqInj::FormCloseQuery()
@@ -245,44 +555,6 @@ void TFormConfigLiqInj::FormKeyDown(int key)
 void TFormConfigLiqInj::ActionAddMarkerExecute()
 {
     pagehandlers::RequestManualMarker();
-}
-
-QString TFormConfigLiqInj::Text(int id, const QString &fallback) const
-{
-    TTranslator *t = m_dm.Translator();
-    const QString text = t && t->IsLoaded() ? t->GetString(id) : QString();
-    return text.isEmpty() ? fallback : text;
-}
-
-void TFormConfigLiqInj::TranslateForm()
-{
-    // Page sheets (FLEX FUEL and POMPA LPI keep theirs) and page buttons.
-    static constexpr struct {
-        TLiqPage page;
-        int textId;
-    } sheets[] = {{TLiqPage::Cambio, 87},        {TLiqPage::Lambda, 88},      {TLiqPage::Sensore, 89},
-                  {TLiqPage::KCoefficienti, 92}, {TLiqPage::Correzioni, 93},  {TLiqPage::Benzina, 97},
-                  {TLiqPage::AutoTar, 96},       {TLiqPage::Pressione, 90},   {TLiqPage::FiltroBenzina, 465},
-                  {TLiqPage::Iniezione, 94},     {TLiqPage::Test, 98}};
-    for (const auto &s : sheets)
-        Page(s.page)->SetCaption(Text(s.textId, Page(s.page)->Caption()));
-    for (const TPageButtonDesign &d : kPageButtons)
-        (this->*d.member)->SetCaption(Text(d.textId, QString::fromLatin1(d.caption)));
-    // POMPA LPI.
-    static constexpr struct {
-        const char *name;
-        int textId;
-    } pump[] = {{"LabelControlloPwmPompa", 1070},   {"LabelTempoAccensionePompa", 1071},
-                {"LabelInitPwmAccPompa", 1072},     {"LabelPwmAccPompa", 1073},
-                {"LabelGradinoTempAccPompa", 1074}, {"CheckReleStaccoPompaBenz", 1075},
-                {"LabelPeriodoTOnPompaBenz", 1076}, {"LabelPeriodoTOffPompaBenz", 1077}};
-    for (const auto &c : pump) {
-        QWidget *w = TabPompaLpi->findChild<QWidget *>(QString::fromLatin1(c.name));
-        if (auto *l = qobject_cast<QLabel *>(w))
-            l->setText(Text(c.textId, l->text()));
-        else if (auto *b = qobject_cast<QAbstractButton *>(w))
-            b->setText(Text(c.textId, b->text()));
-    }
 }
 
 void TFormConfigLiqInj::showEvent(QShowEvent *event)
@@ -312,10 +584,32 @@ void TFormConfigLiqInj::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void TFormConfigLiqInj::wheelEvent(QWheelEvent *event)
+bool TFormConfigLiqInj::eventFilter(QObject *watched, QEvent *event)
 {
-    if (pagehandlers::WheelScroll(*m_pageScreen, QApplication::focusWidget(), event->angleDelta().y()))
-        event->accept();
-    else
-        QWidget::wheelEvent(event);
+    if (event->type() == QEvent::Wheel && isVisible()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if (pagehandlers::WheelScroll(*m_pageScreen, QApplication::focusWidget(), wheel->angleDelta().y()))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormConfigLiqInj::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (PanelBarra) {
+        PanelButton->resize(PanelButton->width(), height() - PanelBarra->height());
+        PanelBarra->move(0, height() - PanelBarra->height());
+        updatePageTabs();
+    }
+}
+
+void TFormConfigLiqInj::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        screenwindow::MinimizeApplication();
 }

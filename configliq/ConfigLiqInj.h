@@ -1,28 +1,44 @@
 // TFormConfigLiqInj: the configuration screen of the liquid-injection ECUs.
-// A row of nine page buttons, a page control of thirteen pages (one class
+// A column of nine page buttons, a page control of thirteen pages (one class
 // each, in pages/, every one with its scroll box) and the status bar. Created
 // hidden once at start-up and shown by the main window's configuration action
 // for a liquid-injection ECU. The handlers every page shares are the vehicle
 // screen's (PageHandlers.h), reached through the screen context this screen
 // supplies.
+//
+// Files of the class: ConfigLiqInj.cpp (construction, show, close, keys,
+// visibility), ConfigLiqStatusBar.cpp (the status bar's contents),
+// ConfigLiqTranslate.cpp (texts, lists and unit labels).
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "LiqPages.h"
+#include "MeasureUnit.h"
 
 class IPageScreen;
 class QAction;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTimer;
 class TButtonImage;
 class TFormModificaMappa;
+class TNumericEdit;
 class TPanelImage;
+class TQevGrid;
+class TQevLabel;
+class QPainter;
+class QRect;
+class TShape;
 class TStreamDati;
 namespace liq {
 class TTabPompaLpi;
@@ -39,6 +55,10 @@ class TFormConfigLiqInj : public QWidget {
 public:
     static constexpr int DesignClientWidth = 1015;
     static constexpr int DesignClientHeight = 707;
+    // The slots of UnitTextTable.
+    static constexpr int UnitTextSlots = 63;
+    static constexpr int SlotNotAvailable = 8;
+    static constexpr int SlotPageChangeQuestion = 28;
 
     // `dialogs` null: the widget dialogs of the platform.
     TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialogs, QWidget *parent = nullptr);
@@ -50,6 +70,8 @@ public:
 
     // ---- components ----
     QStackedWidget *PageControl = nullptr;
+    // The row of the tabs set visible (the pages without a page button).
+    QWidget *PageTabBar = nullptr;
     TPanelImage *PanelButton = nullptr;
     TButtonImage *ButtonCambio = nullptr;
     TButtonImage *ButtonLambda = nullptr;
@@ -60,39 +82,169 @@ public:
     TButtonImage *ButtonCorrezioni = nullptr;
     TButtonImage *ButtonPompaLpi = nullptr;
     TButtonImage *ButtonIniettori = nullptr;
-    TPanelImage *PanelBarra = nullptr;
-    TPanelImage *PanelStato = nullptr;
     QTimer *TimerDati = nullptr;
     pagehandlers::TRangeBalloon *BalloonHint = nullptr;
     QMenu *PopupMappa = nullptr;
+    QAction *MenuCopia = nullptr;
+    QAction *MenuIncolla = nullptr;
+    QAction *MenuEstendi = nullptr;
+    QAction *MenuEstendiRiga = nullptr;
+    QAction *MenuEstendiColonna = nullptr;
+    QAction *MenuUndo = nullptr;
+    // The grid on which the popup was opened last.
+    TQevGrid *PopupGrid = nullptr;
     QAction *ActionAddMarker = nullptr;
     QAction *ActionOverlayPanels = nullptr;
     TFormModificaMappa *CellChangeDialog = nullptr;
+
+    // Pages.
+    liq::TTabCambio *TabCambio = nullptr;
+    liq::TTabLambda *TabLambda = nullptr;
+    liq::TTabSensore *TabSensore = nullptr;
+    liq::TTabPressione *TabPressione = nullptr;
+    liq::TTabKCoefficienti *TabKCoefficienti = nullptr;
+    liq::TTabFlexFuel *TabFlexFuel = nullptr;
+    liq::TTabCorrezioni *TabCorrezioni = nullptr;
+    liq::TTabBenzina *TabBenzina = nullptr;
+    liq::TTabFiltroBenzina *TabFiltroBenzina = nullptr;
+    liq::TTabIniezione *TabIniezione = nullptr;
+    liq::TTabAutoTar *TabAutoTar = nullptr;
+    liq::TTabTest *TabTest = nullptr;
     liq::TTabPompaLpi *TabPompaLpi = nullptr;
+
+    // Status bar (ConfigLiqStatusBar.cpp).
+    TPanelImage *PanelBarra = nullptr;
+    TShape *ShapeReal0 = nullptr;
+    TShape *ShapeReal1 = nullptr;
+    TShape *ShapeReal2 = nullptr;
+    TShape *ShapeReal3 = nullptr;
+    TShape *ShapeReal4 = nullptr;
+    TPanelImage *PanelStato = nullptr;
+    TPanelImage *PanelTps = nullptr;
+    TPanelImage *PaneLambda = nullptr;
+    TPanelImage *PanelTemp = nullptr;
+    TPanelImage *PanelArr = nullptr;
+    QLabel *LabCutoff = nullptr;
+    QLabel *ImageGasFuel = nullptr;
+    QLabel *ImagePetrolFuel = nullptr;
+    QLabel *ImageRiserva = nullptr;
+    QLabel *ImageUnQuarto = nullptr;
+    QLabel *ImageDueQuarti = nullptr;
+    QLabel *ImageTreQuarti = nullptr;
+    QLabel *ImageQuattroQuarti = nullptr;
+    QLabel *ImageError = nullptr;
+    QLabel *LedContributiBenzinaGrigio = nullptr;
+    QLabel *LedContributiBenzinaGiallo = nullptr;
+    QLabel *LedContributiBenzinaRosso = nullptr;
+    QLabel *LedExtraIniettateBenzinaGrigio = nullptr;
+    QLabel *LedExtraIniettateBenzinaVerde = nullptr;
+    QLabel *LedFiltroArricchimentiGrigio = nullptr;
+    QLabel *LedFiltroArricchimentiVerde = nullptr;
+    QLabel *LedFiltroExtraIniettateGrigio = nullptr;
+    QLabel *LedFiltroExtraIniettateVerde = nullptr;
+    TQevLabel *RtLabelGiri = nullptr;
+    TQevLabel *RtLabelTempRid = nullptr;
+    TQevLabel *RtLabelBatteria = nullptr;
+    TQevLabel *RtLabelApMot = nullptr;
+    TQevLabel *RtLabelApMot2 = nullptr;
+    TQevLabel *RtLabelApMotBenz = nullptr;
+    TQevLabel *RtLabelApMot2Benz = nullptr;
+    TQevLabel *RtLabelCorrGas = nullptr;
+    QLabel *LabelPressSensor = nullptr;
+    TQevLabel *RtLabelPress = nullptr;
+    QLabel *ImageObdError = nullptr;
+    QLabel *ImageObdInfo = nullptr;
+    QLabel *ImageObdKo = nullptr;
+    QLabel *ImageObdOk = nullptr;
+    QLabel *LabelStatusObd = nullptr;
+    TQevLabel *RtLabelLambda = nullptr;
+    TQevLabel *RtLabelLambda2 = nullptr;
+    QLabel *LabLivello = nullptr;
 
     // ---- state shared with the page handlers ----
     bool FillingControls = false;
     bool TempSensorEditing = false;
     int TempSensorEditRow = 1;
+    bool LambdaThresholdsPending = false;
+    int LambdaThresholdsTicks = 0;
+    // Live snapshot of the last tick (ConfigLiqLiveTick.cpp); LiveLevel is
+    // the last level reading, LiveZonaFiltro the filter-zone bits.
+    uint32_t LiveRpm = 0;
+    double LiveLambda1 = 0;
+    double LiveLambda2 = 0;
+    int LiveZonaFiltro = 0;
     int LiveFlagStatus1 = 0;
+    int LastStatusFlags = 0;
+    uint8_t PrevEnrichmentFilter = 0;
+    uint32_t LiveLevel = 0;
+    double LivePressure = 0;
+    double LiveManifoldPressure = 0;
+    double LiveGasCorrection = 0;
+    int LiveReducerTemp = 0;
+    uint32_t LiveTickCounter = 0;
+    bool LiveTickRunning = false;
+    // Status packet 8 (OBD data): the buffer and the length the last read
+    // returned.
+    struct TLiveInfoPacket {
+        std::array<uint8_t, 52> data{};
+        int32_t length = 0;
+    } LiveInfoPacket;
+    // Cell limits of the filter map's working point: the K map's rpm
+    // columns and the filter rows.
+    std::vector<uint32_t> KMapRpmLimits;
+    std::vector<double> FilterMapLimits;
+    // The filter map's live cell and its marker (grid client pixels); the
+    // inputs it was placed for.
+    int FilterLiveCol = 0;
+    int FilterLiveRow = 0;
+    int KMapMarkerX = -100;
+    int KMapMarkerY = -100;
+    bool FilterPointPlaced = false;
+    uint32_t FilterPointRpm = 0;
+    double FilterPointPressure = 0;
+    int FilterPointCols = 0;
+    int FilterPointRows = 0;
+    // The live columns of the changeover-delay and cold-cranking tables.
+    int ChangeoverDelayLiveCol = 0;
+    int ColdCrankingLiveCol = 0;
     bool GeneralFactorDragging = false;
+    int GeneralFactorDragIndex = -1;
     bool ChartRefreshSuppressed = false;
+    // The units the unit labels show (the data module's system units until
+    // the user's are applied).
+    TEnumMeasureUnit CaptionPressureUnit = muBar;
+    TEnumMeasureUnit CaptionTemperatureUnit = muCelsius;
+    // The edition's interface colour and its parts.
+    uint32_t InterfaceColour = 0x261FE1;
+    int InterfaceColourRed = 0;
+    int InterfaceColourGreen = 0;
+    int InterfaceColourBlue = 0;
+    // The texts the translation keeps for later (by slot) and the message of
+    // a breakpoint out of order.
+    QStringList UnitTextTable;
+    QString BreakpointOrderMessage;
     // The owner of the screen's place and size at showing (the main window).
     QWidget *OwnerWindow = nullptr;
-    // Runs at the end of FormClose (the main window enables itself again).
+    // Runs at the end of FormClose (the main window refreshes its status
+    // panels and enables itself again).
     std::function<void()> OnClosed;
 
     liq::TLiqPageBase *Page(liq::TLiqPage page) const { return m_pages[size_t(page)]; }
     liq::TLiqPageBase *ActivePage() const;
     const std::array<TButtonImage *, 9> &PageButtons() const { return m_pageButtons; }
+    // The numeric edit `name` of any page, or null.
+    TNumericEdit *FindNumericEdit(const QString &name) const;
 
     // A page button: opens the page of its Tag (asking first when the page
     // left has sensor parameters open).
     void ButtonPageClick(TButtonImage *sender);
-    // Makes `page` the active page (no question).
+    // Makes `page` the active page and runs its show handler (no question).
     void SetActivePage(liq::TLiqPage page);
     // The page control's OnChanging: false refuses the change.
     bool PageControlChanging();
+    // The page after (or before) the active one among the visible tabs,
+    // wrapping; null when no tab is visible.
+    liq::TLiqPageBase *NextVisiblePage(bool forward) const;
 
     void FormShow();
     bool FormCloseQuery();
@@ -100,22 +252,104 @@ public:
     // TimerIO, then OnClosed.
     void FormClose();
     void FormKeyDown(int key);
+    // Fits the sequence, filter, release and test grids to their panels.
+    void FormResize();
+    // Shows and hides the controls the ECU and the edition ask for.
+    void ApplyFeatureVisibility();
     // F12: a manual marker on the chart.
     void ActionAddMarkerExecute();
-    // The captions in the user's language.
+    // The shared edit handlers of the bound edits.
+    void EditRifLambdaKeyPress(QObject *sender, QChar &key);
+    void EditGiriCambioEnter(QObject *sender);
+    void EditGiriCambioExit(QObject *sender);
+
+    // ---- translation and lists (ConfigLiqTranslate.cpp) ----
+    // Every text of the screen and of its cell-change dialog in the current
+    // language, and the texts kept for later (UnitTextTable). The unit labels
+    // return to bar and Celsius (the next showing applies the user's units).
     void TranslateForm();
+    // The names the last translation looked for and did not find (none is
+    // expected).
+    const QStringList &TranslationMisses() const { return m_translationMisses; }
+    // A kept text (empty before the first translation).
+    QString UnitText(int slot) const { return UnitTextTable.value(slot); }
+    // The lists that the showing builds (the translation builds its own
+    // cylinder list).
+    void FillCylinderList();
+    void FillLambdaTypeList();
+    void FillLevelSensorList();
     // The translator's text `id`, or `fallback` while none is loaded.
-    QString Text(int id, const QString &fallback) const;
+    QString Text(int id, const QString &fallback = QString()) const;
+
+    // ---- live refresh (ConfigLiqLiveTick.cpp) ----
+    // One 50 ms tick: the data module's live refresh, the status bar, the
+    // page's working point, the OBD block, flex fuel and the fault icon.
+    void TimerDatiTimer();
+    void ComputeKMapCellLimits();
+    void ComputeFilterMapCellLimits();
+    void UpdateChangeoverDelayWorkingPoint();
+    void UpdateColdCrankingWorkingPoint();
+    void UpdateFilterMapWorkingPoint();
+    void ShowObdConnectionType(bool show);
+    void NotifyScopeEcuEvent();
+    // "n.d." in the user's language.
+    QString NotAvailableText() const;
+
+    // ---- map editors (ConfigLiqMaps.cpp) ----
+    // The six map grids sharing PopupMappa.
+    QList<TQevGrid *> MapGrids() const;
+    // The popup opens on `sender`: paste with text on the clipboard, undo
+    // and the extensions the grid's map allows.
+    void PopupMappaPopup(QObject *sender);
+    void MenuCopiaClick();
+    void MenuIncollaClick();
+    // Undo and the extensions act on the focused map grid (none: nothing).
+    void MenuUndoClick();
+    void MenuEstendiSelezioneClick(QAction *sender);
+    TQevGrid *FocusedMapGrid() const;
+    void DrawGridRitardoCambioDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &p);
+    void GridColdCrankingFuelFactorDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &p);
+    // A temperature breakpoint through the cell-change dialog; true when a
+    // new value was stored. One that would store equal to or beyond a
+    // neighbour is refused with the breakpoint-order message.
+    bool EditChangeoverDelayPoint(int index);
+    bool EditColdCrankingPoint(int index);
+    void ButtonAccettaParametriTempClick();
+
+    // Steps of the showing that the general-factor chart, the measure units
+    // and the changeover page bring; until then they leave everything as it
+    // is.
+    void RefreshGeneralFactorChart() {}
+    void ApplyMeasureUnits() {}
+    void UpdateSecondProbeControls() {}
+    void ComputePetrolMapCellLimits() {}
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    // FormMouseWheel: the wheel over any control of the screen comes here
+    // first (an application event filter).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildPageButtons();
     void buildStatusBar();
+    void buildMapEditors();
+    void drawTemperatureTableCell(TQevGrid *grid, const std::vector<int> &breakpoints, const std::vector<int> &values,
+                                  int liveCol, int col, int row, const QRect &rect, unsigned state, QPainter &p);
+    bool editTemperatureBreakpoint(int index, int count, bool coldCranking);
+    void liveTickLights(bool leds);
+    void liveTickStatusBar();
+    void liveTickLambdaThresholds();
+    void liveTickObdStatus(int model);
+    void liveTickFlexFuel();
+    void liveTickFaultIcon();
+    void bindEdits();
+    void updatePageTabs();
+    void syncPageSelection();
 
     TStreamDati &m_dm;
     std::unique_ptr<qev::IDialogService> m_ownDialogs;
@@ -123,6 +357,7 @@ private:
     std::unique_ptr<IPageScreen> m_pageScreen;
     std::array<liq::TLiqPageBase *, liq::kLiqPageCount> m_pages{};
     std::array<TButtonImage *, 9> m_pageButtons{};
+    QStringList m_translationMisses;
     // No page is active before the first showing.
     bool m_pageActive = false;
 };

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "ButtonImage.h"
+#include "ConfigLiqInj.h"
 #include "ConfigS.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -21,6 +22,9 @@
 #include "QevConnection.h"
 #include "QevRegistryData.h"
 #include "SimulatedEcu.h"
+#include "TabPompaLpi.h"
+#include "Translator.h"
+#include "ValueEditEx.h"
 #include "Startup.h"
 #include "iodata.h"
 
@@ -31,6 +35,7 @@ private slots:
     void cleanup();
     void startsAgainstTheRealLibraries();
     void configurationScreenRunsLive();
+    void liquidEcuOpensItsOwnScreen();
     void missingEcuGivesOneMessage();
     void loopRunsUntilTheMainWindowCloses();
     void missingRequiredGetterEndsStartup();
@@ -162,6 +167,71 @@ void StartupTest::configurationScreenRunsLive()
     QVERIFY(!config->TimerDati->isActive());
     QVERIFY(dm.IsTimerIOEnabled());
     QVERIFY(main->isEnabled());
+    ecu.useClock(nullptr);
+}
+
+// A liquid-injection ECU (model 99): the configuration action opens the
+// liquid-injection screen on CAMBIO; a pump time typed on POMPA LPI is in the
+// ECU and still shown after reopening; Escape gives the main window back.
+void StartupTest::liquidEcuOpensItsOwnScreen()
+{
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    TFormMain *main = startup.FormMain();
+    TStreamDati &dm = *startup.StreamDati();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.attach(dm.QevConnection()->Link(), false), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    QVERIFY(ecu.setSwitch("model", "99"));
+    main->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(dm.GetEcuModelCode(), 99);
+    auto *liquid = qobject_cast<TFormConfigLiqInj *>(main->LiquidConfigScreen.data());
+    QVERIFY(liquid);
+    // Both screens follow the language.
+    TTranslator *tr = dm.Translator();
+    QVERIFY(tr->LanguageCount() >= 2);
+    tr->SetLanguage(1);
+    main->TranslateScreens();
+    const QString english = tr->GetString(87);
+    QCOMPARE(liquid->ButtonCambio->Caption(), english);
+    tr->SetLanguage(0);
+    main->TranslateScreens();
+    QCOMPARE(liquid->ButtonCambio->Caption(), tr->GetString(87));
+    QVERIFY(liquid->ButtonCambio->Caption() != english);
+    QCOMPARE(liquid->ButtonPompaLpi->Caption(), tr->GetString(1052));
+
+    for (int round = 0; round < 2; ++round) {
+        main->ActionConfExecute();
+        QVERIFY(liquid->isVisible());
+        QVERIFY(!main->ConfigScreen->isVisible());
+        QVERIFY(!main->isEnabled());
+        QCOMPARE(liquid->ActivePage(), liquid->Page(liq::TLiqPage::Cambio));
+        if (round == 0 && !qevtest::grabFolder().isEmpty()) {
+            m_clock.advance(3000);  // the engine runs
+            liquid->TimerDatiTimer();
+            liquid->setWindowState(Qt::WindowNoState);
+            liquid->resize(1024, 745);
+            qevtest::saveGrab(liquid, QStringLiteral("liquid_cambio.png"));
+        }
+        QTest::mouseClick(liquid->ButtonPompaLpi, Qt::LeftButton);
+        TValueEditEx *on = liquid->TabPompaLpi->EditPeriodoTOnPompaBenz;
+        if (round == 0) {
+            QTest::mouseClick(on, Qt::LeftButton);
+            QTest::keyClick(on, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(on, QStringLiteral("7"));
+            QTest::keyClick(on, Qt::Key_Return);
+        }
+        QCOMPARE(on->text().toDouble(), 7.0);
+        if (round == 1)
+            qevtest::saveGrab(liquid, QStringLiteral("liquid_pompalpi_reopened.png"));
+        QTest::keyClick(liquid, Qt::Key_Escape);
+        QVERIFY(!liquid->isVisible());
+        QVERIFY(main->isEnabled());
+        QVERIFY(dm.IsTimerIOEnabled());
+    }
+    QCOMPARE(dm.PetrolPumpTimeOn->GetUserValue(), 7.0);
+    QVERIFY(m_dialogs.boxes.isEmpty());
     ecu.useClock(nullptr);
 }
 

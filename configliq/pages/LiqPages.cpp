@@ -1,71 +1,133 @@
 #include "LiqPages.h"
 
 #include <QFrame>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <algorithm>
+
+#include "ConfigBindings.h"
+#include "GridReference.h"
+#include "GridWorkingPoint.h"
+#include "PageKit.h"
+#include "QevDrawGrid.h"
+#include "QevGrid.h"
+#include "ValueEditEx.h"
 
 namespace liq {
 
-TLiqPageBase::TLiqPageBase(TLiqPage page, const char *name, const char *scrollName, const char *caption,
-                           QWidget *parent)
-    : QWidget(parent), m_page(page), m_caption(QString::fromUtf8(caption))
+TLiqPageBase::TLiqPageBase(TStreamDati &dm, TLiqPage page, const char *name, const char *scrollName,
+                           const char *caption, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_page(page), m_caption(QString::fromUtf8(caption))
 {
     setObjectName(QString::fromLatin1(name));
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QString::fromLatin1(scrollName));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
+    // The pages are laid out for the page area's width: only the height
+    // scrolls (a tab row or a smaller window takes room).
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setGeometry(0, 0, kPageWidth, kPageHeight);
     m_content = new QWidget;
     m_content->setObjectName(QString::fromLatin1(scrollName) + QStringLiteral("Content"));
     m_content->resize(kPageWidth, kPageHeight);
+    m_content->setFont(pagekit::pageFont(pagekit::kCompactTextPixels));
     m_scroll->setWidget(m_content);
 }
 
-// The scroll boxes keep the design names of the form.
-TTabCambio::TTabCambio(QWidget *parent)
-    : TLiqPageBase(TLiqPage::Cambio, "TabCambio", "ScrollBoxCambio", "CAMBIO", parent)
+void TLiqPageBase::resizeEvent(QResizeEvent *event)
 {
+    QWidget::resizeEvent(event);
+    m_scroll->setGeometry(rect());
 }
-TTabLambda::TTabLambda(QWidget *parent)
-    : TLiqPageBase(TLiqPage::Lambda, "TabLambda", "ScrollBoxLambda", "LAMBDA", parent)
+
+TNumericEdit *TLiqPageBase::NumericEdit(const QString &name) const
 {
+    for (TNumericEdit *e : m_edits)
+        if (e->objectName() == name)
+            return e;
+    return nullptr;
 }
-TTabSensore::TTabSensore(QWidget *parent)
-    : TLiqPageBase(TLiqPage::Sensore, "TabSensore", "ScrollBoxSensore", "SENSORI", parent)
+
+TNumericEdit *TLiqPageBase::AddEdit(QWidget *parent, const char *name, int left, int top, int width, double precision,
+                                    double minValue, double maxValue, const QString &unit)
 {
+    TNumericEdit *e = pagekit::edit(parent, name, left, top, width, precision, minValue, maxValue, unit,
+                                    pagekit::kCompactFieldHeight);
+    m_edits.append(e);
+    return e;
 }
-TTabPressione::TTabPressione(QWidget *parent)
-    : TLiqPageBase(TLiqPage::Pressione, "TabPressione", "ScrollBoxPressione", "PRESSIONE", parent)
+
+TNumericEdit *TLiqPageBase::AddBoundEdit(QWidget *parent, const char *name, int left, int top, int width)
 {
+    const TEditBinding *b = FindConfigEditBinding(name);
+    Q_ASSERT(b);
+    if (!b)
+        return AddEdit(parent, name, left, top, width, 1, 0, 0);
+    return AddEdit(parent, name, left, top, width, b->precision, b->minValue, b->maxValue,
+                   QString::fromUtf8(EditUnitText(b->unit)));
 }
-TTabKCoefficienti::TTabKCoefficienti(QWidget *parent)
-    : TLiqPageBase(TLiqPage::KCoefficienti, "TabKCoefficienti", "ScrollBoxKCoefficienti", "MAPPA", parent)
+
+TValueEditEx *TLiqPageBase::AddValueEdit(QWidget *parent, const char *name, const QString &caption, const QString &unit,
+                                         TQevNumber *item, int left, int top, int captionWidth, int width)
 {
+    auto *e = new TValueEditEx(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetSkinStyle(asShape);
+    if (!unit.isEmpty()) {
+        e->SetUseUnitLabel(true);
+        e->Frame()->SetUnitText(unit);
+    }
+    e->SetBounds(left + captionWidth, top, width, pagekit::kCompactFieldHeight);
+    if (TChildLabel *l = e->EditLabel()) {
+        l->SetLabelPosition(lpLeft);
+        l->SetLabelSpacing(captionWidth);
+        l->SetCaption(caption);
+    }
+    e->SetValue(item);
+    return e;
 }
-TTabFlexFuel::TTabFlexFuel(QWidget *parent)
-    : TLiqPageBase(TLiqPage::FlexFuel, "TabFlexFuel", "ScrollBoxFlexFuel", "FLEX FUEL", parent)
+
+TQevGrid *TLiqPageBase::AddMapGrid(QWidget *parent, const char *name, int cols, int rows, int colWidth, int rowHeight,
+                                   int left, int top)
 {
+    auto *g = new TQevGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->SetAutoSize(false);
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+    g->SetDefaultColWidth(colWidth);
+    g->SetDefaultRowHeight(rowHeight);
+    g->SetGridStyle(gsSkin);
+    g->move(left, top);
+    return g;
 }
-TTabCorrezioni::TTabCorrezioni(QWidget *parent)
-    : TLiqPageBase(TLiqPage::Correzioni, "TabCorrezioni", "ScrollBoxCorrezioni", "CORREZIONI", parent)
+
+QevDrawGrid *TLiqPageBase::AddDrawGrid(QWidget *parent, const char *name, int cols, int rows, int fixedCols,
+                                       int fixedRows, int left, int top, int width, int height)
 {
+    auto *g = new QevDrawGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+    g->SetFixedCols(fixedCols);
+    g->SetFixedRows(fixedRows);
+    g->move(left, top);
+    g->SetDefaultColWidth(std::max(1, width / std::max(1, cols) - 1));
+    g->SetDefaultRowHeight(std::max(1, height / std::max(1, rows) - 1));
+    g->SetClientSize(width / std::max(1, cols) * cols, height / std::max(1, rows) * rows);
+    return g;
 }
-TTabBenzina::TTabBenzina(QWidget *parent)
-    : TLiqPageBase(TLiqPage::Benzina, "TabBenzina", "ScrollBoxBenzina", "BENZINA", parent)
+
+TTabFlexFuel::TTabFlexFuel(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::FlexFuel, "TabFlexFuel", "ScrollBoxFlexFuel", "FLEX FUEL", parent)
 {
+    QWidget *c = Content();
+    TPanelImage *p = pagekit::panel(c, "PanelFlexFuel", 10, 10, 520, 110);
+    pagekit::heading(p, "LabelFlexFuel", QStringLiteral("Flex fuel"), 14, 8, 300);
+    LabFlexFuel = pagekit::label(p, "LabFlexFuel", QStringLiteral("0"), 330, 8, 100);
+    pagekit::button(p, "ButtonFlexFuel", QStringLiteral("Apprendimento"), 14, 50, 200, 40);
+    pagekit::button(p, "ButtonResetFlexFuel", QStringLiteral("Azzera"), 230, 50, 200, 40);
 }
-TTabFiltroBenzina::TTabFiltroBenzina(QWidget *parent)
-    : TLiqPageBase(TLiqPage::FiltroBenzina, "TabFiltroBenzina", "ScrollBoxFiltroBenzina", "FILTRO", parent)
-{
-}
-TTabIniezione::TTabIniezione(QWidget *parent)
-    : TLiqPageBase(TLiqPage::Iniezione, "TabIniezione", "ScrollBoxIniezione", "INIETTORI", parent)
-{
-}
-TTabAutoTar::TTabAutoTar(QWidget *parent)
-    : TLiqPageBase(TLiqPage::AutoTar, "TabAutoTar", "ScrollBoxAutoTar", "MODIFICA CALIBR", parent)
-{
-}
-TTabTest::TTabTest(QWidget *parent) : TLiqPageBase(TLiqPage::Test, "TabTest", "ScrollBoxTest", "TEST", parent) {}
 
 }  // namespace liq

@@ -3,54 +3,32 @@
 #include "GridReference.h"
 #include "GridWorkingPoint.h"
 #include "PageKit.h"
-#include "QevPacketData.h"
 #include "QevGrid.h"
+#include "QevPacketData.h"
 #include "ValueEditEx.h"
 #include "iodata.h"
 
 namespace liq {
 
-namespace {
-
-// A value editor bound to `item`, its caption at the left of the row and its
-// unit after the field.
-TValueEditEx *valueRow(QWidget *parent, const char *name, const char *labelName, const QString &caption,
-                       const QString &unit, TQevNumber *item, int top, int captionWidth)
-{
-    pagekit::label(parent, labelName, caption, 14, top, captionWidth, pagekit::kFieldHeight);
-    auto *e = new TValueEditEx(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetSkinStyle(asShape);
-    e->SetUseUnitLabel(true);
-    e->Frame()->SetUnitText(unit);
-    e->SetBounds(22 + captionWidth, top, 70, pagekit::kFieldHeight);
-    e->SetValue(item);
-    return e;
-}
-
-}  // namespace
-
 TTabPompaLpi::TTabPompaLpi(TStreamDati &dm, QWidget *parent)
-    : TLiqPageBase(TLiqPage::PompaLpi, "TabPompaLpi", "ScrollBoxPompaLpi", "POMPA LPI", parent)
+    : TLiqPageBase(dm, TLiqPage::PompaLpi, "TabPompaLpi", "ScrollBoxPompaLpi", "POMPA LPI", parent)
 {
     QWidget *c = Content();
-    c->setFont(pagekit::pageFont());
 
     // The petrol pump's cut-off relay and its on/off periods.
     PanelRelePompa = pagekit::panel(c, "PanelRelePompa", 10, 10, 520, 130);
-    CheckReleStaccoPompaBenz =
-        pagekit::check(PanelRelePompa, "CheckReleStaccoPompaBenz",
-                       QString::fromUtf8("Gestione relé stacco pompa benzina"), 14, 12, 480);
+    CheckReleStaccoPompaBenz = pagekit::check(PanelRelePompa, "CheckReleStaccoPompaBenz",
+                                              QString::fromUtf8("Gestione relé stacco pompa benzina"), 14, 12, 480);
     CheckReleStaccoPompaBenz->SetCondition(ccMaskedBit);
     CheckReleStaccoPompaBenz->SetConditionValue(2);
     CheckReleStaccoPompaBenz->SetCheckedValue(2);
     CheckReleStaccoPompaBenz->SetValue(dm.GeneralFlagsZerpa0);
-    EditPeriodoTOnPompaBenz = valueRow(PanelRelePompa, "EditPeriodoTOnPompaBenz", "LabelPeriodoTOnPompaBenz",
-                                       QStringLiteral("Durata periodo T. ON pompa"), QStringLiteral("s"),
-                                       dm.PetrolPumpTimeOn, 52, 330);
-    EditPeriodoTOffPompaBenz = valueRow(PanelRelePompa, "EditPeriodoTOffPompaBenz", "LabelPeriodoTOffPompaBenz",
-                                        QStringLiteral("Durata periodo T. OFF pompa"), QStringLiteral("s"),
-                                        dm.PetrolPumpTimeOff, 88, 330);
+    EditPeriodoTOnPompaBenz =
+        AddValueEdit(PanelRelePompa, "EditPeriodoTOnPompaBenz", QStringLiteral("Durata periodo T. ON pompa"),
+                     QStringLiteral("s"), dm.PetrolPumpTimeOn, 14, 52, 330, 70);
+    EditPeriodoTOffPompaBenz =
+        AddValueEdit(PanelRelePompa, "EditPeriodoTOffPompaBenz", QStringLiteral("Durata periodo T. OFF pompa"),
+                     QStringLiteral("s"), dm.PetrolPumpTimeOff, 14, 88, 330, 70);
 
     // The LPI pump: PWM by petrol injection time, and the emergency start.
     PanelControlloPwmPompa = pagekit::panel(c, "PanelControlloPwmPompa", 10, 150, 820, 300);
@@ -58,14 +36,7 @@ TTabPompaLpi::TTabPompaLpi(TStreamDati &dm, QWidget *parent)
                      400);
     pagekit::label(PanelControlloPwmPompa, "LabelRifControlloPwmPompa", QStringLiteral("ms"), 14, 40, 60);
     pagekit::label(PanelControlloPwmPompa, "LabelCoeffControlloPwmPompa", QStringLiteral("%"), 14, 67, 60);
-    DrawGridControlloPwmPompa = new TQevGrid(PanelControlloPwmPompa);
-    DrawGridControlloPwmPompa->setObjectName(QStringLiteral("DrawGridControlloPwmPompa"));
-    DrawGridControlloPwmPompa->SetAutoSize(false);
-    DrawGridControlloPwmPompa->SetColCount(9);
-    DrawGridControlloPwmPompa->SetRowCount(2);
-    DrawGridControlloPwmPompa->SetDefaultColWidth(75);
-    DrawGridControlloPwmPompa->SetDefaultRowHeight(27);
-    DrawGridControlloPwmPompa->SetGridStyle(gsSkin);
+    DrawGridControlloPwmPompa = AddMapGrid(PanelControlloPwmPompa, "DrawGridControlloPwmPompa", 9, 2, 75, 27, 80, 36);
     DrawGridControlloPwmPompa->SetData(dm.CoeffFuelPumpSpeedControl);
     if (TGridReference *cols = DrawGridControlloPwmPompa->ColReferences())
         cols->SetData(dm.RifFuelPumpSpeedControl);
@@ -79,19 +50,18 @@ TTabPompaLpi::TTabPompaLpi(TStreamDati &dm, QWidget *parent)
     DrawGridControlloPwmPompa->setGeometry(80, 36, 9 * 75 + 10, 2 * 27 + 10);
 
     const int top = 120, pitch = 36, captionWidth = 380;
-    EditTempoAccensionePompa =
-        valueRow(PanelControlloPwmPompa, "EditTempoAccensionePompa", "LabelTempoAccensionePompa",
-                 QStringLiteral("Tempo accensione pompa in emergenza"), QStringLiteral("s"), dm.TempoAccensionePompa,
-                 top, captionWidth);
-    EditInitPwmAccPompa = valueRow(PanelControlloPwmPompa, "EditInitPwmAccPompa", "LabelInitPwmAccPompa",
-                                   QStringLiteral("PWM iniziale acc. pompa in emergenza"), QStringLiteral("%"),
-                                   dm.InitPwmAccPompa, top + pitch, captionWidth);
-    EditPwmAccPompa = valueRow(PanelControlloPwmPompa, "EditPwmAccPompa", "LabelPwmAccPompa",
-                               QStringLiteral("Gradino PWM acc. pompa in emergenza"), QStringLiteral("%"),
-                               dm.GradinoPwmAccPompa, top + 2 * pitch, captionWidth);
-    EditGradinoTempAccPompa = valueRow(PanelControlloPwmPompa, "EditGradinoTempAccPompa", "LabelGradinoTempAccPompa",
-                                       QStringLiteral("Tempo gradino acc. pompa in emergenza"), QStringLiteral("s"),
-                                       dm.GradinoTempoAccPompa, top + 3 * pitch, captionWidth);
+    EditTempoAccensionePompa = AddValueEdit(PanelControlloPwmPompa, "EditTempoAccensionePompa",
+                                            QStringLiteral("Tempo accensione pompa in emergenza"), QStringLiteral("s"),
+                                            dm.TempoAccensionePompa, 14, top, captionWidth, 70);
+    EditInitPwmAccPompa = AddValueEdit(PanelControlloPwmPompa, "EditInitPwmAccPompa",
+                                       QStringLiteral("PWM iniziale acc. pompa in emergenza"), QStringLiteral("%"),
+                                       dm.InitPwmAccPompa, 14, top + pitch, captionWidth, 70);
+    EditPwmAccPompa =
+        AddValueEdit(PanelControlloPwmPompa, "EditPwmAccPompa", QStringLiteral("Gradino PWM acc. pompa in emergenza"),
+                     QStringLiteral("%"), dm.GradinoPwmAccPompa, 14, top + 2 * pitch, captionWidth, 70);
+    EditGradinoTempAccPompa = AddValueEdit(PanelControlloPwmPompa, "EditGradinoTempAccPompa",
+                                           QStringLiteral("Tempo gradino acc. pompa in emergenza"), QStringLiteral("s"),
+                                           dm.GradinoTempoAccPompa, 14, top + 3 * pitch, captionWidth, 70);
 }
 
 }  // namespace liq

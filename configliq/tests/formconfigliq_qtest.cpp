@@ -1,8 +1,16 @@
 // The liquid-injection screen's frame (offscreen, over the real data module
-// and the default edition): its components, the page buttons as a person
-// clicks them, Escape, and the POMPA LPI page's bound controls.
+// and the default edition, or editions with bound feature answers): its
+// components and bindings, the page buttons as a person clicks them, Escape,
+// the visibility by ECU and edition, the lists at showing, the translation,
+// and the edit protocol where it differs from the vehicle screen's.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -10,22 +18,70 @@
 #include <memory>
 
 #include "ButtonImage.h"
+#include "CaptionFitControls.h"
 #include "Clock.h"
+#include "ConfigBindings.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "Grab.h"
+#include "GridReference.h"
+#include "KeyComboBox.h"
 #include "LibraryLoader.h"
+#include "LiqBindings.h"
+#include "LiqLists.h"
 #include "ModMappa.h"
+#include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "Personalisation.h"
 #include "QevCheckBox.h"
+#include "QevConnection.h"
 #include "QevGrid.h"
+#include "QevLabel.h"
+#include "Shape.h"
+#include "SimulatedEcu.h"
 #include "TabPompaLpi.h"
+#include "Translator.h"
 #include "ValueEditEx.h"
 #include "iodata.h"
 
 using liq::TLiqPage;
+
+namespace {
+
+// The data module with the identification's model set by the test.
+class TModelDataModule : public TStreamDati {
+public:
+    using TStreamDati::TStreamDati;
+    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
+};
+
+// An edition whose feature answers the test chooses (by mask) on top of the
+// default edition's, with its edition code.
+QList<QByteArray> g_enabledCodes;
+PersGetPersDataFn g_realPersData = nullptr;
+uint16_t g_editionCode = 0;
+int32_t PERS_CALL boundPersData(const char *code)
+{
+    if (code && g_enabledCodes.contains(QByteArray(code)))
+        return 1;
+    return g_realPersData ? g_realPersData(code) : 0;
+}
+uint16_t PERS_CALL boundEditionCode()
+{
+    return g_editionCode;
+}
+
+// The items of a list's objects.
+QList<int> comboObjects(const QComboBox *c)
+{
+    QList<int> o;
+    for (int i = 0; i < c->count(); ++i)
+        o << c->itemData(i).toInt();
+    return o;
+}
+
+}  // namespace
 
 class FormConfigLiqTest : public QObject {
     Q_OBJECT
@@ -35,17 +91,33 @@ private slots:
     void init();
     void cleanup();
     void namedComponents();
+    void editBindings();
     void pageButtonsOpenTheirPages();
     void escapeClosesAndRestoresThePoll();
     void pumpPageIsBound();
+    void enterWritesOnlyBoundEdits();
+    void visibility_data();
+    void visibility();
+    void hiddenTabsShowAsARow();
+    void cylinderListAtShowAndTranslation_data();
+    void cylinderListAtShowAndTranslation();
+    void injectorButtonOfItsEdition();
+    void translation();
+    void captionsFitInEveryLanguage();
+    void sensorEditingAsksBeforeLeaving();
+    void wheelScrollsThePumpPage();
 
 private:
+    // A data module over an edition with the features of `masks` and the
+    // edition code, and a screen over it.
+    void openEdition(const QList<uint32_t> &masks, int code, int model = 99);
     QTemporaryDir m_settings;
     TPersonalisation m_pers;
+    TPersonalisation m_bound;
     qev::FakeClock m_clock;
     qev::ScriptedDialogs m_dialogs;
     QWidget m_main;
-    std::unique_ptr<TStreamDati> m_dm;
+    std::unique_ptr<TModelDataModule> m_dm;
     std::unique_ptr<TFormConfigLiqInj> m_form;
 };
 
@@ -53,6 +125,7 @@ void FormConfigLiqTest::initTestCase()
 {
     const QString why = qevtest::prepareEdition(m_settings, m_pers);
     QVERIFY2(why.isEmpty(), qPrintable(why));
+    g_realPersData = m_pers.getters().GetPersData;
 }
 
 void FormConfigLiqTest::cleanupTestCase()
@@ -62,7 +135,9 @@ void FormConfigLiqTest::cleanupTestCase()
 
 void FormConfigLiqTest::init()
 {
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
+    m_dialogs = qev::ScriptedDialogs();
+    m_dm = std::make_unique<TModelDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
+    m_dm->setModel(99);
     m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
 }
 
@@ -72,30 +147,114 @@ void FormConfigLiqTest::cleanup()
     m_dm.reset();
 }
 
+void FormConfigLiqTest::openEdition(const QList<uint32_t> &masks, int code, int model)
+{
+    m_form.reset();
+    m_dm.reset();
+    g_enabledCodes.clear();
+    for (uint32_t mask : masks)
+        g_enabledCodes << m_pers.persCode(mask);
+    g_editionCode = uint16_t(code);
+    TPersGetters getters = m_pers.getters();
+    getters.GetPersData = boundPersData;
+    getters.GetSubCliCode = boundEditionCode;
+    QVERIFY(m_bound.bind(getters));
+    m_bound.InitPers();
+    m_bound.InitPersonalisation();
+    m_dm = std::make_unique<TModelDataModule>(m_bound, &m_clock, &m_dialogs, &m_main);
+    m_dm->setModel(model);
+    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
+}
+
 void FormConfigLiqTest::namedComponents()
 {
     TFormConfigLiqInj &f = *m_form;
     QCOMPARE(f.size(), QSize(TFormConfigLiqInj::DesignClientWidth, TFormConfigLiqInj::DesignClientHeight));
-    for (const char *name : {"PageControl", "PanelButton", "PanelBarra", "TimerDati", "BalloonHint", "PopupMappa",
-                             "ActionAddMarker", "ActionOverlayPanels", "CellChangeDialog"})
+    for (const char *name : {"PageControl",
+                             "PanelButton",
+                             "PanelBarra",
+                             "TimerDati",
+                             "BalloonHint",
+                             "PopupMappa",
+                             "ActionAddMarker",
+                             "ActionOverlayPanels",
+                             "CellChangeDialog",
+                             "PanelStato",
+                             "PanelTps",
+                             "PaneLambda",
+                             "PanelTemp",
+                             "PanelArr",
+                             "ShapeReal0",
+                             "ShapeReal4",
+                             "LabCutoff",
+                             "ImageGasFuel",
+                             "ImageQuattroQuarti",
+                             "LedFiltroExtraIniettateVerde",
+                             "RtLabelGiri",
+                             "RtLabelLambda2",
+                             "LabelPressSensor",
+                             "ImageObdOk",
+                             "LabelStatusObd",
+                             "DrawGridInjPressureFactor",
+                             "DrawGridRitardoCambio",
+                             "DrawGridInjGeneralFactor",
+                             "DrawGridOffsetVBatt",
+                             "GridColdCrankingFuelFactor",
+                             "DrawGridTest",
+                             "DrawGridTemp",
+                             "DrawGridFiltro",
+                             "DrawGridSgancio"})
         QVERIFY2(f.findChild<QObject *>(QString::fromLatin1(name)), name);
     QCOMPARE(f.ActionAddMarker->shortcut(), QKeySequence(Qt::Key_F12));
     QCOMPARE(f.ActionOverlayPanels->shortcut(), QKeySequence(Qt::Key_F11));
     QCOMPARE(f.TimerDati->interval(), 50);
     QVERIFY(!f.TimerDati->isActive());
-    // Thirteen pages, each with its scroll box.
     QCOMPARE(f.PageControl->count(), liq::kLiqPageCount);
     for (int i = 0; i < liq::kLiqPageCount; ++i) {
         liq::TLiqPageBase *page = f.Page(TLiqPage(i));
         QVERIFY(page && page->ScrollBox());
         QVERIFY2(page->ScrollBox()->objectName().startsWith(QStringLiteral("ScrollBox")),
                  qPrintable(page->objectName()));
+        QVERIFY2(!page->TabVisible(), qPrintable(page->objectName()));
     }
-    // Nine tagged buttons; INIETTORI hidden.
     QCOMPARE(int(f.PageButtons().size()), 9);
     for (TButtonImage *b : f.PageButtons())
         QVERIFY(b->property("Tag").isValid());
     QVERIFY(f.ButtonIniettori->isHidden());
+    QVERIFY(f.ButtonCambio->Selected());
+    QVERIFY(!f.ActivePage());
+    // The pressure-factor map on its items; the reducer limits as a pair.
+    TQevGrid *map = f.TabKCoefficienti->DrawGridInjPressureFactor;
+    QCOMPARE(map->ColCount(), 18);  // 17 x 17 values and the references
+    QCOMPARE(map->RowCount(), 18);
+    QCOMPARE(map->Data(), m_dm->CoeffInjPressure);
+    QCOMPARE(f.TabCambio->EditRiduttore->MinValue(), 0.6);
+    QCOMPARE(f.TabCambio->EditRiduttore->MaxValue(), 9.0);
+}
+
+// The parameter ids of the bound edits, with the vehicle screen's ranges.
+void FormConfigLiqTest::editBindings()
+{
+    for (const liq::TLiqEditBinding &b : liq::LiqEditBindings()) {
+        TNumericEdit *e = m_form->Page(b.page)->NumericEdit(QString::fromLatin1(b.name));
+        QVERIFY2(e, b.name);
+        QCOMPARE(e->DataCode(), b.dataCode);
+        QCOMPARE(e->DataIndex(), b.dataIndex);
+        if (b.designBound)
+            continue;
+        const TEditBinding *v = FindConfigEditBinding(b.name);
+        QVERIFY2(v, b.name);
+        QCOMPARE(e->Precision(), v->precision);
+        QCOMPARE(e->MinValue(), v->minValue);
+        QCOMPARE(e->MaxValue(), v->maxValue);
+    }
+    QCOMPARE(int(liq::LiqEditBindings().size()), 17);
+    for (const char *name : liq::LiqUnboundSharedEdits()) {
+        TNumericEdit *e = m_form->FindNumericEdit(QString::fromLatin1(name));
+        QVERIFY2(e, name);
+        QCOMPARE(e->DataCode(), -1);
+        QVERIFY2(bool(e->OnKeyPress), name);
+    }
 }
 
 void FormConfigLiqTest::pageButtonsOpenTheirPages()
@@ -107,19 +266,22 @@ void FormConfigLiqTest::pageButtonsOpenTheirPages()
     const struct {
         TButtonImage *button;
         TLiqPage page;
-    } rows[] = {{f.ButtonLambda, TLiqPage::Lambda},         {f.ButtonSensori, TLiqPage::Sensore},
-                {f.ButtonMappa, TLiqPage::KCoefficienti},   {f.ButtonBenzina, TLiqPage::Benzina},
-                {f.ButtonModifica, TLiqPage::AutoTar},      {f.ButtonCorrezioni, TLiqPage::Correzioni},
-                {f.ButtonPompaLpi, TLiqPage::PompaLpi},     {f.ButtonCambio, TLiqPage::Cambio}};
+    } rows[] = {{f.ButtonLambda, TLiqPage::Lambda},       {f.ButtonSensori, TLiqPage::Sensore},
+                {f.ButtonMappa, TLiqPage::KCoefficienti}, {f.ButtonBenzina, TLiqPage::Benzina},
+                {f.ButtonModifica, TLiqPage::AutoTar},    {f.ButtonCorrezioni, TLiqPage::Correzioni},
+                {f.ButtonPompaLpi, TLiqPage::PompaLpi},   {f.ButtonCambio, TLiqPage::Cambio}};
     for (const auto &r : rows) {
         QTest::mouseClick(r.button, Qt::LeftButton);
         QCOMPARE(f.ActivePage(), f.Page(r.page));
         QVERIFY(r.button->Selected());
     }
-    QTest::mouseClick(f.ButtonPompaLpi, Qt::LeftButton);
     f.setWindowState(Qt::WindowNoState);
     f.resize(1024, 745);
-    qevtest::saveGrab(&f, QStringLiteral("formconfigliq_pompalpi.png"));
+    if (!qevtest::grabFolder().isEmpty())
+        for (const auto &r : rows) {
+            QTest::mouseClick(r.button, Qt::LeftButton);
+            qevtest::saveGrab(&f, QStringLiteral("formconfigliq_%1.png").arg(f.ActivePage()->objectName()));
+        }
     f.close();
 }
 
@@ -132,11 +294,13 @@ void FormConfigLiqTest::escapeClosesAndRestoresThePoll()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(f.TimerDati->isActive());
     QVERIFY(!m_dm->IsTimerIOEnabled());
+    QVERIFY(!m_dm->IsModified());  // showing writes nothing
     QTest::keyClick(&f, Qt::Key_Escape);
     QVERIFY(!f.isVisible());
     QVERIFY(!f.TimerDati->isActive());
     QVERIFY(m_dm->IsTimerIOEnabled());
     QCOMPARE(closed, 1);
+    QVERIFY(!m_dm->IsModified());
 }
 
 void FormConfigLiqTest::pumpPageIsBound()
@@ -152,6 +316,267 @@ void FormConfigLiqTest::pumpPageIsBound()
     QCOMPARE(p->CheckReleStaccoPompaBenz->Condition(), ccMaskedBit);
     QCOMPARE(p->DrawGridControlloPwmPompa->ColCount(), 9);
     QCOMPARE(p->DrawGridControlloPwmPompa->RowCount(), 2);
+}
+
+// Enter in a bound edit writes its element; EditRiccoForzato carries no id
+// here (the vehicle screen's writes parameter 70).
+void FormConfigLiqTest::enterWritesOnlyBoundEdits()
+{
+    QLocale::setDefault(QLocale::c());
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.attach(m_dm->QevConnection()->Link()), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    TFormConfigLiqInj &f = *m_form;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1024, 745);
+    QApplication::setActiveWindow(&f);
+    QTest::mouseClick(f.ButtonCorrezioni, Qt::LeftButton);
+    const auto typeInto = [](TNumericEdit *e, const QString &text) {
+        QTest::mouseClick(e, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), e);
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    TNumericEdit *gasExtra = f.TabCorrezioni->EditTempoGasExtra;
+    typeInto(gasExtra, QStringLiteral("1.24"));
+    QVERIFY(qAbs(m_dm->GetParamElement(155, 1) - 1.24) < 0.01);  // as the ECU stores it
+    QVERIFY(m_dm->IsModified());
+
+    m_dm->ClearModified();
+    const int32_t before = m_dm->RawValue(70);
+    f.SetActivePage(TLiqPage::Test);
+    typeInto(f.FindNumericEdit(QStringLiteral("EditRiccoForzato")), QStringLiteral("0.5"));
+    QCOMPARE(m_dm->RawValue(70), before);
+    QVERIFY(!m_dm->IsModified());
+    f.close();
+    ecu.release();
+}
+
+void FormConfigLiqTest::visibility_data()
+{
+    QTest::addColumn<QList<uint32_t>>("features");
+    QTest::addColumn<bool>("monofuel");
+    QTest::addColumn<bool>("flexFuel");
+    QTest::newRow("default") << QList<uint32_t>{} << false << true;
+    QTest::newRow("monofuel") << QList<uint32_t>{} << true << true;
+    QTest::newRow("no flex fuel") << QList<uint32_t>{} << false << false;
+    QTest::newRow("pressure feature") << QList<uint32_t>{0x10000} << false << true;
+    QTest::newRow("petrol offsets") << QList<uint32_t>{0x8000} << false << true;
+    QTest::newRow("chart edition: no live lights") << QList<uint32_t>{0x80} << false << true;
+}
+
+void FormConfigLiqTest::visibility()
+{
+    QFETCH(QList<uint32_t>, features);
+    QFETCH(bool, monofuel);
+    QFETCH(bool, flexFuel);
+    openEdition(features, 0);
+    m_dm->SetGeneralFlag(0, monofuel);
+    m_dm->SetParamAvailable(181, flexFuel);
+    TFormConfigLiqInj &f = *m_form;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    // The edition's answers (the default edition's own features included).
+    const auto has = [this](uint32_t mask) { return m_bound.IsPersFeatureEnabled(m_bound.persCode(mask)); };
+    const bool pressure = has(0x10000), petrol = has(0x8000), leds = !has(0x80);
+    for (uint32_t mask : features)
+        QVERIFY(has(mask));
+    QCOMPARE(f.TabIniezione->EditTInjBenzMaxPerCambio->isHidden(), monofuel);
+    QCOMPARE(f.TabIniezione->LabelTInjBenzMaxPerCambio->isHidden(), monofuel);
+    QCOMPARE(f.TabFlexFuel->TabVisible(), flexFuel);
+    QVERIFY(f.TabPressione->TabVisible());
+    QVERIFY(f.TabFiltroBenzina->TabVisible());
+    QVERIFY(!f.TabTest->TabVisible());
+    for (QWidget *w : f.TabPressione->FeatureControls())
+        QVERIFY2(w->isHidden() != pressure, qPrintable(w->objectName()));
+    QCOMPARE(f.TabCorrezioni->EditTempoMortoBenz->isHidden(), !petrol);
+    QCOMPARE(f.TabCorrezioni->EditTempoBenzExtra->isHidden(), !petrol);
+    QVERIFY(!f.TabCorrezioni->EditTempoMortoGas->isHidden());
+    QVERIFY(!f.TabCorrezioni->PanelOffset->isHidden());
+    for (QWidget *w : f.TabIniezione->DriveControls)
+        QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
+    QVERIFY(!f.TabFiltroBenzina->DrawGridSgancio->isHidden());
+    QCOMPARE(f.ShapeReal4->isHidden(), !leds);
+    QCOMPARE(f.LedContributiBenzinaGrigio->isHidden(), !leds);
+    QVERIFY(f.TabCambio->EditNameIniettore->isHidden());
+    QVERIFY(f.TabCambio->EditNameIniettore->isReadOnly());
+    QVERIFY(!f.TabCambio->MemoNoteConfig->isHidden());
+    f.close();
+}
+
+// The pages without a page button are reached by the tab row: PRESSIONE,
+// FILTRO and FLEX FUEL; clicking a tab opens its page.
+void FormConfigLiqTest::hiddenTabsShowAsARow()
+{
+    TFormConfigLiqInj &f = *m_form;
+    m_dm->SetParamAvailable(181, true);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(!f.PageTabBar->isHidden());
+    QStringList tabs;
+    for (QPushButton *b : f.PageTabBar->findChildren<QPushButton *>())
+        tabs << b->objectName();
+    tabs.sort();
+    QCOMPARE(tabs, (QStringList{QStringLiteral("PageTabTabFiltroBenzina"), QStringLiteral("PageTabTabFlexFuel"),
+                                QStringLiteral("PageTabTabPressione")}));
+    auto *filter = f.PageTabBar->findChild<QPushButton *>(QStringLiteral("PageTabTabFiltroBenzina"));
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QCOMPARE(f.ActivePage(), f.Page(TLiqPage::FiltroBenzina));
+    QVERIFY(filter->isChecked());
+    QVERIFY(!f.ButtonCambio->Selected());
+    QVERIFY(f.PageControl->geometry().bottom() < f.PanelBarra->y());
+    f.close();
+}
+
+void FormConfigLiqTest::cylinderListAtShowAndTranslation_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("subVersion");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("99 sub-version 0") << 99 << 0 << QList<int>{3, 4};
+    QTest::newRow("99 sub-version 1") << 99 << 1 << QList<int>{3, 4, 5, 6, 8};
+    QTest::newRow("53") << 53 << 0 << QList<int>{3, 4, 5, 6, 8, 10};
+    QTest::newRow("94") << 94 << 0 << QList<int>{3, 4, 5, 6, 8};
+}
+
+void FormConfigLiqTest::cylinderListAtShowAndTranslation()
+{
+    QFETCH(int, model);
+    QFETCH(int, subVersion);
+    QFETCH(QList<int>, shown);
+    m_dm->setModel(model);
+    m_dm->SetRawValue(21, 0, subVersion);
+    m_form->TranslateForm();
+    // The translation lists every extended entry for model 99.
+    if (model == 99)
+        QCOMPARE(comboObjects(m_form->TabCambio->ComboCilindri), (QList<int>{3, 4, 5, 6, 8}));
+    m_form->show();
+    QCOMPARE(comboObjects(m_form->TabCambio->ComboCilindri), shown);
+    m_form->close();
+}
+
+// The edition with feature 0x800000 and code 35 has INIETTORI's button.
+void FormConfigLiqTest::injectorButtonOfItsEdition()
+{
+    openEdition({0x800000}, 35, 55);
+    TFormConfigLiqInj &f = *m_form;
+    QVERIFY(!f.ButtonIniettori->isHidden());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTest::mouseClick(f.ButtonIniettori, Qt::LeftButton);
+    QCOMPARE(f.ActivePage(), f.Page(TLiqPage::Iniezione));
+    f.close();
+    openEdition({0x800000}, 17, 55);
+    QVERIFY(m_form->ButtonIniettori->isHidden());
+}
+
+void FormConfigLiqTest::translation()
+{
+    TTranslator *tr = m_dm->Translator();
+    QVERIFY(tr->IsLoaded());
+    m_form->TranslateForm();
+    QVERIFY2(m_form->TranslationMisses().isEmpty(), qPrintable(m_form->TranslationMisses().join(',')));
+    QCOMPARE(m_form->UnitText(TFormConfigLiqInj::SlotPageChangeQuestion), tr->GetString(300));
+    QCOMPARE(m_form->UnitText(8), tr->GetString(118));
+    QVERIFY(m_form->UnitText(27).isEmpty());
+    QCOMPARE(m_form->BreakpointOrderMessage, tr->GetString(1078));
+    QCOMPARE(m_form->ButtonPompaLpi->Caption(), tr->GetString(1052));
+    QCOMPARE(m_form->TabFlexFuel->Caption(), QStringLiteral("FLEX FUEL"));
+    // The status bar's labels show "not available" in the language.
+    QCOMPARE(m_form->RtLabelGiri->FixedText(), tr->GetString(118));
+    // The grids' dialog texts carry their keys.
+    TQevGrid *map = m_form->TabKCoefficienti->DrawGridInjPressureFactor;
+    QCOMPARE(map->MsgStrings().size(), 7);
+    QCOMPARE(map->MsgStrings().first(), QStringLiteral("Caption=") + tr->GetString(224));
+    const QStringList refs = map->RowReferences()->MsgStrings();
+    QCOMPARE(refs.size(), 6);
+    const char *keys[] = {"Caption", "ButtonOk", "ButtonCancel", "RefLabel", "RefTitle", "SortError"};
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(refs[i].startsWith(QString::fromLatin1(keys[i]) + QLatin1Char('=')), qPrintable(refs[i]));
+    QCOMPARE(map->ColReferences()->MsgStrings(), refs);
+    // Lists: ignition with its fourth entry, injectors from the catalogue.
+    QComboBox *ignition = m_form->TabCambio->ComboAccensione;
+    QCOMPARE(ignition->count(), 4);
+    QCOMPARE(ignition->itemText(3), tr->GetString(136) + QStringLiteral(" 2"));
+    QCOMPARE(m_form->TabCambio->ComboTipoIniettore->count(), int(configlists::InjectorCatalogueNames(m_pers).size()));
+}
+
+void FormConfigLiqTest::captionsFitInEveryLanguage()
+{
+    TTranslator *tr = m_dm->Translator();
+    QVERIFY(tr->LanguageCount() >= 2);
+    m_form->resize(1024, 745);
+    m_form->show();
+    QStringList faults;
+    for (int language = 0; language < tr->LanguageCount(); ++language) {
+        tr->SetLanguage(language);
+        m_form->TranslateForm();
+        for (TButtonImage *b : m_form->PageButtons())
+            if (const QString f = qevtest::controlCutCaptionText(b); !f.isEmpty())
+                faults << QStringLiteral("%1 [%2]: %3").arg(b->objectName(), tr->GetLanguageName(language), f);
+        QList<QWidget *> parts{m_form->PanelBarra, m_form->CellChangeDialog};
+        for (int i = 0; i < liq::kLiqPageCount; ++i)
+            parts << m_form->Page(TLiqPage(i))->Content();
+        for (QWidget *w : parts)
+            for (const QString &f : qevtest::controlCaptionFaults(w))
+                faults << QStringLiteral("%1 [%2]: %3").arg(w->objectName(), tr->GetLanguageName(language), f);
+    }
+    tr->SetLanguage(0);
+    m_form->close();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// With the sensor parameters open on SENSORI, leaving the page or closing
+// asks text 300; No keeps the page, the screen and the editing.
+void FormConfigLiqTest::sensorEditingAsksBeforeLeaving()
+{
+    TFormConfigLiqInj &f = *m_form;
+    f.TranslateForm();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTest::mouseClick(f.ButtonSensori, Qt::LeftButton);
+    f.TempSensorEditing = true;
+    m_dialogs.queueAnswer(qev::BtnNo);
+    QTest::mouseClick(f.ButtonLambda, Qt::LeftButton);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(300));
+    QCOMPARE(f.ActivePage(), f.Page(TLiqPage::Sensore));
+    QVERIFY(f.TempSensorEditing);
+    m_dialogs.queueAnswer(qev::BtnNo);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    QVERIFY(f.isVisible());
+    QVERIFY(f.TempSensorEditing);
+    // Elsewhere nothing is asked.
+    f.TempSensorEditing = false;
+    QTest::mouseClick(f.ButtonLambda, Qt::LeftButton);
+    QCOMPARE(f.ActivePage(), f.Page(TLiqPage::Lambda));
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    f.close();
+}
+
+void FormConfigLiqTest::wheelScrollsThePumpPage()
+{
+    TFormConfigLiqInj &f = *m_form;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1015, 500);  // the page no longer fits
+    QTest::mouseClick(f.ButtonPompaLpi, Qt::LeftButton);
+    QScrollBar *bar = f.TabPompaLpi->ScrollBox()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    // The wheel over the relay panel, as the mouse gives it.
+    QWidget *over = f.TabPompaLpi->PanelRelePompa;
+    const QPoint at(5, 5);
+    QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &wheel);
+    QVERIFY(bar->value() > 0);
+    f.close();
 }
 
 QTEST_MAIN(FormConfigLiqTest)

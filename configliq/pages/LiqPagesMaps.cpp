@@ -1,0 +1,330 @@
+// MAPPA, CORREZIONI, GAS/BENZINA, FILTRO, INIETTORI, MODIFICA CALIBR and TEST
+// of the liquid-injection screen.
+#include <QCheckBox>
+#include <QPainter>
+
+#include "GridReference.h"
+#include "GridWorkingPoint.h"
+#include "LiqPages.h"
+#include "PageKit.h"
+#include "QevDrawGrid.h"
+#include "QevGrid.h"
+#include "QevPacketData.h"
+#include "ValueEditEx.h"
+#include "iodata.h"
+
+using namespace pagekit;
+
+namespace liq {
+
+TTabKCoefficienti::TTabKCoefficienti(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::KCoefficienti, "TabKCoefficienti", "ScrollBoxMappa", "MAPPA", parent)
+{
+    QWidget *c = Content();
+    TPanelImage *p = panel(c, "PanelMappa", 8, 8, 854, 516);
+    label(p, "LabelRefPressMap", QStringLiteral("bar"), 8, 6, 60);
+    label(p, "LabelRefTempiMap", QStringLiteral("ms"), 8, 28, 60);
+    constexpr int cols = 17, rows = 17, cw = 46, rh = 27;
+    DrawGridInjPressureFactor = AddMapGrid(p, "DrawGridInjPressureFactor", cols, rows, cw, rh, 8, 50);
+    DrawGridInjPressureFactor->SetData(dm.CoeffInjPressure);
+    if (TGridReference *r = DrawGridInjPressureFactor->ColReferences())
+        r->SetData(dm.RifPressPfZerpa);
+    if (TGridReference *r = DrawGridInjPressureFactor->RowReferences())
+        r->SetData(dm.RifTInjPfZerpa);
+    if (TGridWorkingPoint *wp = DrawGridInjPressureFactor->WorkingPoint()) {
+        wp->SetHorizontalPosition(dm.ValorePressione);
+        wp->SetVerticalPosition(dm.TInjBenz);
+    }
+    DrawGridInjPressureFactor->resize(838, 460);
+
+    // The OBD corrections: slow and fast, bank 1 (and bank 2 beside its
+    // picture when the ECU has two).
+    PanelCorrettori = panel(c, "PanelCorrettori", 8, 530, 670, 40);
+    QWidget *k = PanelCorrettori;
+    label(k, "LabelCorrSlow", QStringLiteral("Correttore lento"), 10, 9, 150);
+    ImageCorrSlow0 = label(k, "ImageCorrSlow0", QStringLiteral("1"), 160, 9, 14);
+    LabCorrSlow0 = label(k, "LabCorrSlow0", QStringLiteral("n.d."), 178, 9, 54);
+    LabCorrSlow1 = label(k, "LabCorrSlow1", QStringLiteral("n.d."), 236, 9, 54);
+    label(k, "LabelCorrFast", QStringLiteral("Correttore veloce"), 300, 9, 150);
+    ImageCorrFast0 = label(k, "ImageCorrFast0", QStringLiteral("1"), 450, 9, 14);
+    LabCorrFast0 = label(k, "LabCorrFast0", QStringLiteral("n.d."), 468, 9, 54);
+    LabCorrFast1 = label(k, "LabCorrFast1", QStringLiteral("n.d."), 526, 9, 54);
+    for (QLabel *l : {ImageCorrSlow0, ImageCorrFast0, LabCorrSlow1, LabCorrFast1})
+        l->hide();
+    LabelOpenLoop = label(k, "LabelOpenLoop", QStringLiteral("Open loop"), 586, 9, 80);
+    LabelOpenLoop->hide();
+    ButtonAzzeraMappa = button(c, "ButtonAzzeraMappa", QStringLiteral("Azzera mappa"), 686, 532, 176, 36);
+}
+
+void TTabKCoefficienti::TabShow()
+{
+    PanelCorrettori->setVisible(Dm().GetEcuModelCode() != 93);
+}
+
+TTabCorrezioni::TTabCorrezioni(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::Correzioni, "TabCorrezioni", "ScrollBoxCorrezioni", "CORREZIONI", parent)
+{
+    QWidget *c = Content();
+    // Dead times and extra injections.
+    PanelOffset = panel(c, "PanelOffset", 8, 8, 420, 140);
+    const struct {
+        QLabel *TTabCorrezioni::*label;
+        TNumericEdit *TTabCorrezioni::*edit;
+        const char *labelName, *editName, *caption;
+        bool bound;
+    } rows[] = {
+        {&TTabCorrezioni::LabelTempoMortoBenz, &TTabCorrezioni::EditTempoMortoBenz, "LabelTempoMortoBenz",
+         "EditTempoMortoBenz", "Tempo morto benzina", false},
+        {&TTabCorrezioni::LabelTempoMortoGas, &TTabCorrezioni::EditTempoMortoGas, "LabelTempoMortoGas",
+         "EditTempoMortoGas", "Tempo morto gas", false},
+        {&TTabCorrezioni::LabelExtraIniettate, &TTabCorrezioni::EditTempoBenzExtra, "LabelExtraIniettate",
+         "EditTempoBenzExtra", "Extra-iniettate benzina", true},
+        {&TTabCorrezioni::LabelExtraIniettate2, &TTabCorrezioni::EditTempoGasExtra, "LabelExtraIniettate2",
+         "EditTempoGasExtra", "Extra-iniettate gas", true},
+    };
+    int y = 12;
+    for (const auto &r : rows) {
+        this->*r.label = label(PanelOffset, r.labelName, QString::fromUtf8(r.caption), 14, y, 260);
+        this->*r.edit = r.bound ? AddBoundEdit(PanelOffset, r.editName, 280, y, 60)
+                                : AddEdit(PanelOffset, r.editName, 280, y, 60, 0.02, 0, 5, QStringLiteral("ms"));
+        y += 30;
+    }
+
+    // The general factor by petrol time.
+    TPanelImage *p = panel(c, "PanelInjGeneralFactor", 8, 156, 860, 110);
+    heading(p, "LabelInjGeneralFactor", QStringLiteral("Fattore generale iniezione"), 14, 6, 500);
+    label(p, "LabelRifInjGeneralFactor", QStringLiteral("ms"), 14, 36, 40);
+    DrawGridInjGeneralFactor = AddMapGrid(p, "DrawGridInjGeneralFactor", 17, 2, 46, 24, 60, 32);
+    DrawGridInjGeneralFactor->SetData(dm.CoeffInjGeneralFactor);
+    if (TGridReference *r = DrawGridInjGeneralFactor->ColReferences())
+        r->SetData(dm.RifInjGeneralFactor);
+    if (TGridReference *r = DrawGridInjGeneralFactor->RowReferences())
+        r->SetVisible(false);
+    if (TGridWorkingPoint *wp = DrawGridInjGeneralFactor->WorkingPoint())
+        wp->SetHorizontalPosition(dm.TInjBenz);
+    DrawGridInjGeneralFactor->resize(790, 66);
+
+    // The offset by battery voltage.
+    p = panel(c, "PanelOffsetVBatt", 8, 274, 860, 110);
+    heading(p, "LabelOffsetVBatt", QStringLiteral("Offset tensione batteria"), 14, 6, 500);
+    label(p, "LabelRifOffsetVBatt", QStringLiteral("V"), 14, 36, 40);
+    DrawGridOffsetVBatt = AddMapGrid(p, "DrawGridOffsetVBatt", 9, 2, 60, 24, 60, 32);
+    DrawGridOffsetVBatt->SetData(dm.CoeffOffsetVBat);
+    if (TGridReference *r = DrawGridOffsetVBatt->ColReferences())
+        r->SetData(dm.RifOffsetVBat);
+    if (TGridReference *r = DrawGridOffsetVBatt->RowReferences())
+        r->SetVisible(false);
+    if (TGridWorkingPoint *wp = DrawGridOffsetVBatt->WorkingPoint())
+        wp->SetHorizontalPosition(dm.TensioneBatteria);
+    DrawGridOffsetVBatt->resize(560, 66);
+
+    // The cold-cranking fuel factor by temperature, and the emergency start.
+    p = panel(c, "PanelColdCranking", 8, 392, 860, 150);
+    heading(p, "LabelColdCrankingFuelFactor", QStringLiteral("Fattore carburante avviamento a freddo"), 14, 6, 500);
+    label(p, "LabelRifColdCrankingFuelFactor", QString::fromUtf8("°C"), 14, 36, 40);
+    GridColdCrankingFuelFactor = AddMapGrid(p, "GridColdCrankingFuelFactor", 10, 2, 54, 24, 60, 32);
+    GridColdCrankingFuelFactor->SetData(dm.CoeffColdCrankingFuel);
+    if (TGridReference *r = GridColdCrankingFuelFactor->RowReferences())
+        r->SetVisible(false);
+    GridColdCrankingFuelFactor->resize(560, 66);
+    EditTimeEmergStartInj =
+        AddValueEdit(p, "EditTimeEmergStartInj", QStringLiteral("Tempo iniezione avviamento emergenza"),
+                     QStringLiteral("ms"), dm.TimeEmergStartInj, 14, 110, 320);
+}
+
+TTabBenzina::TTabBenzina(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::Benzina, "TabBenzina", "ScrollBoxBenzina", "BENZINA", parent)
+{
+    QWidget *c = Content();
+    // The petrol injection sequence.
+    TPanelImage *p = panel(c, "PanelSequenza", 8, 8, 420, 200);
+    CheckModificaSequenza = plainCheck(p, "CheckModificaSequenza", QStringLiteral("Sequenza avanzata"), 14, 8, 390);
+    label(p, "LabelSequenzaBenzina", QStringLiteral("Sequenza iniezione benzina"), 14, 34, 390);
+    ImageCellSeq = picture(p, "ImageCellSeq", 0, 0, 40, 24);
+    ImageFixedLargeSeq = picture(p, "ImageFixedLargeSeq", 0, 0, 90, 24);
+    GridSequenza = AddDrawGrid(p, "GridSequenza", 9, 2, 1, 0, 14, 62, 390, 50);
+    ComboSequenza = combo(p, "ComboSequenza", {}, 14, 120, 32, 19);
+    ComboSequenza->hide();
+    GridSequenza->hide();
+    CheckIstantaneo = plainCheck(p, "CheckIstantaneo", QStringLiteral("Istantaneo"), 14, 140, 390);
+    CheckGoToPetrolWhenTGasMin =
+        plainCheck(p, "CheckGoToPetrolWhenTGasMin", QStringLiteral("Funz. temporaneo a benzina per tempo gas minimo"),
+                   14, 166, 400);
+    CheckGoToPetrolWhenTGasMin->hide();
+
+    // The dry-run protection and the return to petrol.
+    p = panel(c, "PanelDryRun", 436, 8, 426, 556);
+    CheckDryrunProtectionEnable =
+        check(p, "CheckDryrunProtectionEnable", QStringLiteral("Protezione funzionamento a secco"), 14, 8, 400);
+    CheckDryrunProtectionEnable->SetCondition(ccMaskedBit);
+    CheckDryrunProtectionEnable->SetConditionValue(1);
+    CheckDryrunProtectionEnable->SetCheckedValue(1);
+    CheckDryrunProtectionEnable->SetValue(dm.GeneralFlagsZerpa0);
+    const struct {
+        const char *name, *caption, *unit;
+        TQevNumber *item;
+    } rows[] = {
+        {"EditDeltaPressione", "Delta pressione", "mbar", dm.PressDryRunDrop},
+        {"EditIntervalloCampPress", "Intervallo campionamento pressione", "s", dm.TimeSamplePressDrop},
+        {"EditNumIntervalliPressDrop", "Numero intervalli", "", dm.NumSamplePressDrop},
+        {"EditLevSensThres", "Soglia sensore livello", "", dm.LevSensThres},
+        {"EditPeriodTimeRetGas", "Periodo ritorno a gas", "s", dm.PeriodTimeRetGas},
+        {"EditMaxRetDryRun", "Massimo ritorni per secco", "", dm.MaxRitornoDryRun},
+        {"EditTempoRitornoDef", "Tempo ritorno definitivo", "s", dm.TempoRitornoDef},
+        {"EditRitornoForzatoBenz", "Ritardo ritorno forzato benzina", "s", dm.RitardoRitornoForzBenz},
+        {"EditGiriMinFunzGas", "Giri min funzionamento gas", "rpm", dm.GiriMinFunzGas},
+        {"EditGiriMaxFunzGas", "Giri max funzionamento gas", "rpm", dm.GiriMaxFunzGas},
+        {"EditPressMaxRetGas", "Pressione max funzionamento gas", "mbar", dm.PressMaxFunzGas},
+        {"EditPressMinRetGas", "Pressione min funzionamento gas", "mbar", dm.PressMinFunzGas},
+        {"EditRitardoRitornoBenz", "Ritardo ritorno benzina", "s", dm.RitardoRitornoBenz},
+        {"EditTempSpegnimentoReleGas", "Tempo spegnimento relé gas", "s", dm.TempoSpegnimentoReleGas},
+        {"EditIsteresiGiri", "Isteresi giri", "rpm", dm.IsteresiGiriZerpa},
+        {"EditIsteresiPress", "Isteresi pressione", "mbar", dm.IsteresiPressZerpa},
+    };
+    int y = 38;
+    for (const auto &r : rows) {
+        ValueEdits << AddValueEdit(p, r.name, QString::fromUtf8(r.caption), QString::fromUtf8(r.unit), r.item, 14, y,
+                                   280, 60);
+        y += 32;
+    }
+}
+
+TTabFiltroBenzina::TTabFiltroBenzina(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::FiltroBenzina, "TabFiltroBenzina", "ScrollBoxFiltroBenzina", "FILTRO", parent)
+{
+    QWidget *c = Content();
+    PanelImageFiltro = panel(c, "PanelImageFiltro", 8, 8, 854, 560);
+    heading(PanelImageFiltro, "LabelMappaFiltroBenzina", QStringLiteral("Mappa filtro benzina"), 14, 6, 600);
+    DrawGridFiltro = AddDrawGrid(PanelImageFiltro, "DrawGridFiltro", 2, 2, 1, 1, 14, 34, 800, 420);
+    DrawGridSgancio = AddDrawGrid(PanelImageFiltro, "DrawGridSgancio", 2, 2, 1, 1, 14, 462, 800, 50);
+    DrawGridSgancio->hide();
+    LabelTInjSup22 = label(PanelImageFiltro, "LabelTInjSup22", QStringLiteral("T.inj. sup."), 14, 524, 200);
+    EditTInjSup22 = AddEdit(PanelImageFiltro, "EditTInjSup22", 220, 524, 60, 0.02, 0.02, 30, QStringLiteral("ms"));
+    LabelTInjSup22->hide();
+    EditTInjSup22->hide();
+}
+
+TTabIniezione::TTabIniezione(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::Iniezione, "TabIniezione", "ScrollBoxIniettori", "INIETTORI", parent)
+{
+    QWidget *c = Content();
+    TPanelImage *p = panel(c, "PanelIniettori", 8, 8, 520, 470);
+    constexpr int lx = 14, lw = 330, fx = 350, pitch = 30;
+    auto row = [](int i) { return 12 + i * pitch; };
+    LabelTInjBenzMaxPerCambio =
+        label(p, "LabelTInjBenzMaxPerCambio", QStringLiteral("T.inj. benzina max per cambio"), lx, row(0), lw);
+    EditTInjBenzMaxPerCambio = AddBoundEdit(p, "EditTInjBenzMaxPerCambio", fx, row(0));
+    const struct {
+        const char *label, *edit, *caption;
+        bool drive;
+    } rows[] = {
+        {"LabelTempoMaxCorr", "EditTempoMassimaCorrente", "Tempo massima corrente", false},
+        {"LabelTempoInterSpegnimento", "EditTempoInterSpegnimento", "Tempo inter spegnimento", true},
+        {"LabelCorrenteCutoff", "EditCorrenteCutoff", "Corrente in cutoff", true},
+        {"LabelImpedenzaIniettori", "EditImpedenzaIniettori", "Impedenza iniettori", false},
+        {"LabelValPercHoldingCurrent", "EditValPercHoldingCurrent", "Corrente di mantenimento", false},
+        {"LabelCorrente", "EditCorrente", "Corrente", false},
+        {"LabelAperturaExtra", "EditAperturaExtra", "Apertura extra-iniettate", true},
+        {"LabelTMaxExtraInjBenz", "EditTMaxExtraInjBenz", "T. max extra-iniettate benzina", false},
+        {"LabelSafeDelay", "EditSafeDelay", "Ritardo di sicurezza", true},
+        {"LabelIniezioneContinua", "EditIniezioneContinua", "Iniezione continua", false},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        QLabel *l = label(p, rows[i].label, QString::fromUtf8(rows[i].caption), lx, row(i + 1), lw);
+        TNumericEdit *e = AddBoundEdit(p, rows[i].edit, fx, row(i + 1));
+        if (rows[i].drive)
+            DriveControls << l << e;
+    }
+    DriveControls << AddBoundEdit(p, "EditParamInj", fx + 140, row(1), 50);
+    QCheckBox *maxCurrent =
+        plainCheck(p, "CheckTempoMaxCorrente", QStringLiteral("Tempo massima corrente"), lx, row(12), 490);
+    QCheckBox *feedback =
+        plainCheck(p, "CheckRetroazioneInCorrente", QStringLiteral("Retroazione in corrente"), lx, row(13), 490);
+    DriveControls << maxCurrent << feedback;
+    plainCheck(p, "CheckIniezioneContinua", QStringLiteral("Iniezione continua"), lx, row(14), 490);
+    for (QWidget *w : DriveControls)
+        w->hide();
+
+    // The opening and closing times.
+    TPanelImage *t = panel(c, "PanelTempiSviluppo", 536, 8, 332, 100);
+    label(t, "LabelTAperturaInj", QStringLiteral("Tempo apertura"), 14, 12, 200);
+    AddEdit(t, "EditAperturaInj", 220, 12, 60, 0.02, 0.1, 20, QStringLiteral("ms"));
+    label(t, "LabelTChiusuraInj", QStringLiteral("Tempo chiusura"), 14, 52, 200);
+    AddEdit(t, "EditChiusuraInj", 220, 52, 60, 0.02, 0, 20, QStringLiteral("ms"));
+    c->resize(kPageWidth, 486);
+}
+
+TTabAutoTar::TTabAutoTar(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::AutoTar, "TabAutoTar", "ScrollBoxAutoTar", "MODIFICA CALIBR", parent)
+{
+    QWidget *c = Content();
+    // Enrichment in acceleration.
+    PanelArricchimentoAcc = panel(c, "PanelArricchimentoAcc", 8, 8, 420, 100);
+    heading(PanelArricchimentoAcc, "LabelArricchimento", QStringLiteral("Arricchimento in accelerazione"), 14, 8, 390);
+    trackBar(PanelArricchimentoAcc, "TrackBarArricchimento", 0, 10, 14, 40, 350);
+    ShapeArricchimentoOn = shape(PanelArricchimentoAcc, "ShapeArricchimentoOn", 380, 44, 18, 18, stEllipse);
+    ShapeArricchimentoOn->SetBrushColor(colour(0x00B000));
+    ShapeArricchimentoOn->hide();
+
+    // Extra injections.
+    PanelExtraInj = panel(c, "PanelExtraInj", 8, 116, 420, 170);
+    plainCheck(PanelExtraInj, "CheckExtraInj", QStringLiteral("Extra-iniettate"), 14, 8, 390);
+    label(PanelExtraInj, "LabelRiconoscimentoExtrainiettate", QStringLiteral("Riconoscimento extra-iniettate"), 14, 40,
+          270);
+    AddBoundEdit(PanelExtraInj, "EditRiconoscimentoExtrainiettate", 290, 40, 60);
+    label(PanelExtraInj, "LabelTempoExtrainiettate", QStringLiteral("Tempo extra-iniettate"), 14, 72, 270);
+    AddEdit(PanelExtraInj, "EditTempoExtrainiettate", 290, 72, 60, 0.02, 0, 3.6, QStringLiteral("ms"));
+    CheckTagliaExtraIniettate =
+        plainCheck(PanelExtraInj, "CheckTagliaExtraIniettate", QStringLiteral("Taglia extra-iniettate"), 14, 108, 390);
+
+    // OBD adaptivity.
+    PanelObd = panel(c, "PanelObd", 436, 8, 432, 420);
+    QWidget *p = PanelObd;
+    CheckAdattativita = plainCheck(p, "CheckAdattativita", QStringLiteral("Adattatività"), 14, 8, 400);
+    CheckAzzeraErroriObd = plainCheck(p, "CheckAzzeraErroriObd", QStringLiteral("Azzera errori OBD"), 14, 34, 400);
+    CheckAzzeraBlackListObd =
+        plainCheck(p, "CheckAzzeraBlackListObd", QStringLiteral("Azzera black list OBD"), 14, 60, 400);
+    CheckBloccoAdattativitaAlMinimo =
+        plainCheck(p, "CheckBloccoAdattativitaAlMinimo", QStringLiteral("Blocco adattatività al minimo"), 14, 86, 400);
+    CheckBloccoAdattativitaAlMinimo->hide();
+    label(p, "LabelTipoObd", QStringLiteral("Tipo OBD"), 14, 118, 150);
+    ComboTipoObd =
+        combo(p, "ComboTipoObd",
+              {QStringLiteral("Auto"), QStringLiteral("1: ISO9141-2"), QStringLiteral("2: KWP-2000 Fast Init"),
+               QStringLiteral("3: KWP-2000 Slow Init"), QStringLiteral("4: CAN 11 bit 500K"),
+               QStringLiteral("5: CAN 29 bit 500K"), QStringLiteral("6: CAN 11 bit 250K"),
+               QStringLiteral("7: CAN 29 bit 250K"), QStringLiteral("None")},
+              170, 118, 240, kCompactFieldHeight);
+    label(p, "LabelTipoCorrettori", QStringLiteral("Tipo correttori"), 14, 150, 400);
+    radio(p, "RadioAdattaDiritti", QStringLiteral("Diritti"), 14, 176, 190);
+    radio(p, "RadioAdattaInvertiti", QStringLiteral("Invertiti"), 210, 176, 190);
+    note(p, "LabelAdattaNota1", QString(), 14, 206, 400);
+    note(p, "LabelAdattaNota2", QString(), 14, 250, 400);
+    LabelSogliaGiriPerAdattativita =
+        label(p, "LabelSogliaGiriPerAdattativita", QStringLiteral("Soglia giri adattatività"), 14, 300, 230);
+    EditSogliaGiriPerAdattativita = AddEdit(p, "EditSogliaGiriPerAdattativita", 250, 300, 64, 1, 0, 8000);
+    LabelSogliaGiriPerAdattativita->hide();
+    EditSogliaGiriPerAdattativita->hide();
+    LabelCurrObdConnectionType =
+        label(p, "LabelCurrObdConnectionType", QStringLiteral("Connessione OBD"), 14, 340, 200);
+    LabelCurrObdConnectionTypeResult = label(p, "LabelCurrObdConnectionTypeResult", QString(), 220, 340, 200);
+    LabelCurrObdConnectionType->hide();
+    LabelCurrObdConnectionTypeResult->hide();
+}
+
+TTabTest::TTabTest(TStreamDati &dm, QWidget *parent)
+    : TLiqPageBase(dm, TLiqPage::Test, "TabTest", "ScrollBoxTest", "TEST", parent)
+{
+    QWidget *c = Content();
+    PanelImageTest = panel(c, "PanelImageTest", 8, 8, 854, 560);
+    DrawGridTest = AddDrawGrid(PanelImageTest, "DrawGridTest", 11, 3, 1, 0, 40, 20, 740, 120);
+    AddEdit(PanelImageTest, "EditTestWord", 40, 180, 80, 1, 0, 65535);
+    AddEdit(PanelImageTest, "EditTestByte", 200, 180, 80, 1, 0, 255);
+    AddEdit(PanelImageTest, "EditTestTempo", 360, 180, 80, 1, 0, 255);
+    AddEdit(PanelImageTest, "EditRiccoForzato", 520, 180, 80, 0.02, 0, 1, QStringLiteral("V"));
+    AddValueEdit(PanelImageTest, "ValueEditEx5", QStringLiteral("Dummy 1"), QString(), dm.Dummy1, 40, 230, 120);
+    AddValueEdit(PanelImageTest, "ValueEditEx8", QStringLiteral("Dummy 2"), QString(), dm.Dummy2, 40, 262, 120);
+    AddValueEdit(PanelImageTest, "ValueEditEx14", QStringLiteral("Dummy 4"), QString(), dm.Dummy4, 40, 294, 120);
+}
+
+}  // namespace liq

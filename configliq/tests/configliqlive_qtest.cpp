@@ -1,0 +1,401 @@
+// The liquid-injection screen against the simulated liquid ECU (model 99,
+// offscreen, fake clock): what its live tick adds to the vehicle screen's
+// (one marker when extra injections start, the OBD block's rhythm by page,
+// a steady tick repainting nothing), the map popup and the breakpoint edits
+// of the temperature tables.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "ConfigLiqInj.h"
+#include "Dialogs.h"
+#include "EditionFixture.h"
+#include "FakeScopeChart.h"
+#include "Grab.h"
+#include "LibraryLoader.h"
+#include "ModMappa.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevGrid.h"
+#include "QevLabel.h"
+#include "QevMatrix.h"
+#include "SimulatedEcu.h"
+#include "Translator.h"
+#include "iodata.h"
+
+using liq::TLiqPage;
+
+namespace {
+
+// The data module with the identification's model set by the test.
+class TModelDataModule : public TStreamDati {
+public:
+    using TStreamDati::TStreamDati;
+    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
+};
+
+// Counts the paint events of every widget.
+class TPaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+}  // namespace
+
+class ConfigLiqLiveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void extraInjectionGivesOneMarker();
+    void obdBlockByPage();
+    void steadyTickRepaintsNothing();
+    void filterPointFollowsTheEngine();
+    void breakpointEdits_data();
+    void breakpointEdits();
+    void breakpointStoredEqualIsRefused();
+    void breakpointCancelled();
+    void popupFollowsTheGrid();
+    void pasteThenUndo();
+
+private:
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            m_form->TimerDatiTimer();
+    }
+    void live(const char *bytes) { QVERIFY2(m_ecu.setSwitch("packet_byte", bytes), qPrintable(m_ecu.errorString())); }
+    // The next cell-change dialog: types `text`, picks the mode by its
+    // Alt+letter (-1: as offered) and presses Enter, or Escape when `cancel`.
+    void answerCellDialog(const QString &text, int modeKey = -1, bool cancel = false)
+    {
+        m_form->CellChangeDialog->SetModalRunner([=](TFormModificaMappa *d) {
+            QApplication::setActiveWindow(d);
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::keyClicks(d->EditData, text);
+            if (modeKey >= 0) {
+                QTest::keyClick(d->EditData, Qt::Key(modeKey), Qt::AltModifier);
+                const int wanted = modeKey == Qt::Key_P ? 2 : modeKey == Qt::Key_L ? 1 : 0;
+                QTRY_COMPARE(d->ItemIndex(), wanted);
+            }
+            QTest::keyClick(QApplication::focusWidget(), cancel ? Qt::Key_Escape : Qt::Key_Return);
+        });
+    }
+    // Double click on a breakpoint of the changeover-delay table.
+    void doubleClickBreakpoint(int col)
+    {
+        TQevGrid *g = m_form->TabCambio->DrawGridRitardoCambio;
+        QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(col, 0).center());
+    }
+    void setBreakpoints(const std::vector<int> &b)
+    {
+        for (int i = 0; i < int(b.size()); ++i)
+            QVERIFY(m_dm->SetRifTempCambio(i, b[size_t(i)]));
+        m_dm->ClearModified();
+    }
+    std::vector<int> breakpoints() const
+    {
+        std::vector<int> b;
+        for (int i = 0; i < 6; ++i)
+            b.push_back(m_dm->GetRifTempCambio(i));
+        return b;
+    }
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    qev::FakeClock m_clock;
+    qev::ScriptedDialogs m_dialogs;
+    QWidget m_main;
+    std::unique_ptr<TModelDataModule> m_dm;
+    std::unique_ptr<TFormConfigLiqInj> m_form;
+    qevtest::SimulatedEcu m_ecu;
+    qevtest::FakeScopeChart m_chart;
+};
+
+void ConfigLiqLiveTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void ConfigLiqLiveTest::cleanupTestCase()
+{
+    qev::LibraryLoader::setSearchFolder(QString());
+}
+
+void ConfigLiqLiveTest::init()
+{
+    m_dialogs = qev::ScriptedDialogs();
+    m_dm = std::make_unique<TModelDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link(), false), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    QVERIFY(m_ecu.setSwitch("model", "99"));
+    QVERIFY(m_ecu.link()->Connect());
+    m_dm->setModel(99);
+    m_dm->BuildReducerTempCurve(false);
+    live("1:10:0,1:11:0,1:13:0");
+    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
+    m_form->TranslateForm();
+    m_chart.ecuMarkers = 0;
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The offscreen screen is smaller than 1024 x 745, on which the showing
+    // maximises the screen: back to the design's size.
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(1024, 745);
+    QApplication::setActiveWindow(m_form.get());
+    m_form->TimerDati->stop();  // the tests tick by hand
+}
+
+void ConfigLiqLiveTest::cleanup()
+{
+    m_form.reset();
+    m_ecu.release();
+    m_dm.reset();
+}
+
+void ConfigLiqLiveTest::extraInjectionGivesOneMarker()
+{
+    QVERIFY(m_dm->AreLiveLedsEnabled());
+    tick();
+    QCOMPARE(m_chart.ecuMarkers, 0);
+    live("1:10:0,1:11:0x01,1:13:0");
+    tick(10);
+    QCOMPARE(m_chart.ecuMarkers, 1);
+    QVERIFY(m_form->LedExtraIniettateBenzinaVerde->isVisible());
+    QVERIFY(!m_form->LedExtraIniettateBenzinaGrigio->isVisible());
+    live("1:10:0,1:11:0,1:13:0");
+    tick();
+    QVERIFY(m_form->LedExtraIniettateBenzinaGrigio->isVisible());
+    QCOMPARE(m_chart.ecuMarkers, 1);
+}
+
+// The OBD block reads packet 8 on every tick on MAPPA (and CAMBIO), on every
+// sixth elsewhere.
+void ConfigLiqLiveTest::obdBlockByPage()
+{
+    const auto readOnNextTick = [this] {
+        m_form->LiveInfoPacket.length = -1;
+        tick();
+        return m_form->LiveInfoPacket.length != -1;
+    };
+    QTest::mouseClick(m_form->ButtonMappa, Qt::LeftButton);
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(readOnNextTick());
+    QTest::mouseClick(m_form->ButtonLambda, Qt::LeftButton);
+    int reads = 0;
+    for (int i = 0; i < 12; ++i)
+        reads += readOnNextTick() ? 1 : 0;
+    QCOMPARE(reads, 2);
+    // A read of packet 8 that fails leaves the block "not available".
+    QTest::mouseClick(m_form->ButtonMappa, Qt::LeftButton);
+    live("8:0:0x06,8:5:200");
+    tick();
+    QVERIFY(m_form->TabKCoefficienti->LabCorrSlow0->text() != m_form->NotAvailableText());
+    QVERIFY(m_ecu.setSwitch("fail_packet", "8:1"));
+    tick();
+    QCOMPARE(m_form->TabKCoefficienti->LabCorrSlow0->text(), m_form->NotAvailableText());
+}
+
+void ConfigLiqLiveTest::steadyTickRepaintsNothing()
+{
+    QVERIFY(m_ecu.setSwitch("engine", "off"));
+    QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
+    tick(8);
+    QCoreApplication::processEvents();
+    TPaintCounter counter;
+    qApp->installEventFilter(&counter);
+    tick(4);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    QCOMPARE(counter.paints, 0);
+}
+
+// The filter map's marker moves with the rpm; a K map of another size
+// rebuilds the limits the search uses.
+void ConfigLiqLiveTest::filterPointFollowsTheEngine()
+{
+    auto *tab = m_form->PageTabBar->findChild<QAbstractButton *>(QStringLiteral("PageTabTabFiltroBenzina"));
+    QVERIFY(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TLiqPage::FiltroBenzina));
+    for (int c = 0; c < m_dm->GetKMapColCount(); ++c)
+        QVERIFY(m_dm->SetRifGiriK(c, 1000 + 500 * c));
+    m_form->ComputeKMapCellLimits();
+    tick();
+    m_form->LiveRpm = 0;
+    m_form->UpdateFilterMapWorkingPoint();
+    QCOMPARE(m_form->FilterLiveCol, 0);
+    m_form->LiveRpm = 100000;
+    m_form->UpdateFilterMapWorkingPoint();
+    QCOMPARE(m_form->FilterLiveCol, m_dm->GetKMapColCount() - 1);
+    const QRect last = m_form->TabFiltroBenzina->DrawGridFiltro->CellRect(m_dm->GetKMapColCount(), 1);
+    QCOMPARE(m_form->KMapMarkerX, last.right());
+    QVERIFY(m_dm->SetKMapSize(8, 8));
+    for (int c = 0; c < 8; ++c)
+        QVERIFY(m_dm->SetRifGiriK(c, 1000 + 500 * c));
+    m_form->FormResize();
+    m_form->UpdateFilterMapWorkingPoint();
+    QCOMPARE(m_form->FilterLiveCol, 7);
+    QCOMPARE(int(m_form->KMapRpmLimits.size()), 9);
+}
+
+void ConfigLiqLiveTest::breakpointEdits_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("modeKey");
+    QTest::addColumn<int>("stored");  // -999: refused
+    // Breakpoints -20 0 20 40 60 80.
+    QTest::newRow("between") << 2 << "30" << -1 << 30;
+    QTest::newRow("equal to the upper neighbour") << 2 << "40" << -1 << -999;
+    QTest::newRow("equal to the lower neighbour") << 2 << "0" << -1 << -999;
+    QTest::newRow("linear") << 3 << "5" << int(Qt::Key_L) << 45;
+    QTest::newRow("percent -100 equal to its neighbour 0") << 0 << "-100" << int(Qt::Key_P) << -999;
+    QTest::newRow("last above its neighbour") << 5 << "100" << -1 << 100;
+}
+
+void ConfigLiqLiveTest::breakpointEdits()
+{
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(int, modeKey);
+    QFETCH(int, stored);
+    setBreakpoints({-20, 0, 20, 40, 60, 80});
+    const std::vector<int> before = breakpoints();
+    QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
+    answerCellDialog(typed, modeKey);
+    doubleClickBreakpoint(index);
+    std::vector<int> after = breakpoints();
+    if (stored == -999) {
+        QCOMPARE(after, before);
+        QCOMPARE(m_dialogs.boxes.size(), 1);
+        QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(1078));
+        QVERIFY(!m_dm->IsModified());
+    } else {
+        QCOMPARE(after[size_t(index)], stored);
+        QVERIFY(m_dialogs.boxes.isEmpty());
+        QVERIFY(m_dm->IsModified());
+    }
+    QVERIFY(m_form->TimerDati->isActive());  // back after the edit
+}
+
+// Percent -100 gives 0: accepted only strictly between the neighbours; and
+// a value that the raw curve would store equal to a neighbour is refused.
+void ConfigLiqLiveTest::breakpointStoredEqualIsRefused()
+{
+    setBreakpoints({-20, -10, 20, 40, 60, 80});
+    QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
+    answerCellDialog(QStringLiteral("-100"), Qt::Key_P);
+    doubleClickBreakpoint(2);  // 20 -> 0, between -10 and 40
+    QCOMPARE(breakpoints()[2], 0);
+    // A typed value whose stored degrees equal its upper neighbour's (the
+    // raw curve is coarser than a degree somewhere).
+    const auto stored = [this](int v) {
+        return int(std::floor(m_dm->RawToReducerTemp(m_dm->ReducerTempToRaw(v)) + 0.5L));
+    };
+    int candidate = 0, neighbour = 0;
+    for (int n = -10; n <= 130 && !neighbour; ++n)
+        for (int v = stored(n) - 4; v < stored(n); ++v)
+            if (stored(v) == stored(n)) {
+                candidate = v;
+                neighbour = stored(n);
+                break;
+            }
+    QVERIFY2(neighbour != 0, "no breakpoint stores as its neighbour");
+    setBreakpoints({neighbour - 40, neighbour - 30, neighbour - 20, neighbour, neighbour + 20, neighbour + 40});
+    QCOMPARE(breakpoints()[3], neighbour);
+    const int before = breakpoints()[2];
+    m_dm->ClearModified();
+    answerCellDialog(QString::number(candidate));
+    doubleClickBreakpoint(2);
+    QCOMPARE(breakpoints()[2], before);
+    QVERIFY(!m_dm->IsModified());
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+}
+
+void ConfigLiqLiveTest::breakpointCancelled()
+{
+    setBreakpoints({-20, 0, 20, 40, 60, 80});
+    QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
+    m_form->TimerDati->start();
+    answerCellDialog(QStringLiteral("30"), -1, true);
+    doubleClickBreakpoint(2);
+    QCOMPARE(breakpoints()[2], 20);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(m_form->TimerDati->isActive());
+    m_form->TimerDati->stop();
+}
+
+void ConfigLiqLiveTest::popupFollowsTheGrid()
+{
+    // A one-row map: no extension to the column.
+    TQevGrid *general = m_form->TabCorrezioni->DrawGridInjGeneralFactor;
+    QCOMPARE(general->Data()->RowCount(), 1);
+    m_form->PopupMappaPopup(general);
+    QCOMPARE(m_form->PopupGrid, general);
+    QVERIFY(!m_form->MenuEstendiColonna->isEnabled());
+    QVERIFY(m_form->MenuEstendiRiga->isEnabled());
+    QVERIFY(!m_form->MenuUndo->isEnabled());
+    m_form->PopupMappaPopup(m_form->TabKCoefficienti->DrawGridInjPressureFactor);
+    QVERIFY(m_form->MenuEstendiColonna->isEnabled());
+    // Ctrl+Z without a focused grid does nothing.
+    QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
+    QVERIFY(!m_form->FocusedMapGrid());
+    QTest::keyClick(m_form.get(), Qt::Key_Z, Qt::ControlModifier);
+    // A control that is no grid: nothing to copy or paste from.
+    m_form->PopupMappaPopup(m_form->ButtonCambio);
+    QVERIFY(!m_form->PopupGrid);
+    m_form->MenuCopiaClick();
+    m_form->MenuIncollaClick();
+}
+
+void ConfigLiqLiveTest::pasteThenUndo()
+{
+    QTest::mouseClick(m_form->ButtonMappa, Qt::LeftButton);
+    TQevGrid *map = m_form->TabKCoefficienti->DrawGridInjPressureFactor;
+    TQevMatrix *m = map->Data();
+    QVERIFY(m->Refresh());  // the map as the ECU holds it
+    const int r0 = m->RawValue(2, 3), r1 = m->RawValue(2, 4);
+    // The cell (3, 2) of the map chosen with the mouse; a block pasted there.
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->CellRect(3 + map->FixedCols(), 2 + map->FixedRows()).center());
+    QVERIFY(map->hasFocus());
+    const double a = m->EcuToUser(r0 == 10 ? 20 : 10), b = m->EcuToUser(r1 == 30 ? 40 : 30);
+    QApplication::clipboard()->setText(QString::number(a) + QLatin1Char('\t') + QString::number(b) +
+                                       QStringLiteral("\r\n"));
+    m_form->PopupMappaPopup(map);
+    QVERIFY(m_form->MenuIncolla->isEnabled());
+    m_form->MenuIncolla->trigger();
+    QVERIFY(m->RawValue(2, 3) != r0 || m->RawValue(2, 4) != r1);
+    QVERIFY(map->CanUndo());
+    // The popup opened again offers the undo; Ctrl+Z acts on the focused map.
+    m_form->PopupMappaPopup(map);
+    QVERIFY(m_form->MenuUndo->isEnabled());
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(map->hasFocus());
+    QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m->RawValue(2, 3), r0);
+    QCOMPARE(m->RawValue(2, 4), r1);
+}
+
+QTEST_MAIN(ConfigLiqLiveTest)
+#include "configliqlive_qtest.moc"
