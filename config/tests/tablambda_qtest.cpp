@@ -18,10 +18,10 @@
 #include "LibraryLoader.h"
 #include "NumberFormat.h"
 #include "NumericEdit.h"
-#include "PageTestFixture.h"
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
+#include "SimPageFixture.h"
 #include "SimulatedEcu.h"
 #include "TabBenzina.h"
 #include "TabLambda.h"
@@ -29,7 +29,7 @@
 
 using namespace pagetest;
 
-class TabLambdaTest : public QObject {
+class TabLambdaTest : public QObject, protected SimPageFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -42,72 +42,24 @@ private slots:
     void banksSwitchTheAdvancedSequenceOff();
     void correctorReachesEveryElementFromEitherEdit();
     void limitsSetAsAPair();
-
-private:
-    // Chooses item `index` of a list as a person does: a click opens it, the
-    // arrow keys walk to the item, Enter takes it.
-    void choose(TKeyComboBox *combo, int index);
-
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    TCountingDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TTestDataModule> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
-    qevtest::SimulatedEcu m_ecu;
 };
 
 void TabLambdaTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
 }
 
 void TabLambdaTest::init()
 {
-    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_dm->setModel(55);
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
-    m_form->TranslateForm();
-    m_form->resize(1024, 745);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->TimerDati->stop();
+    QVERIFY(openScreen());
     click(m_form->ButtonLambda);
     QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Lambda));
 }
 
 void TabLambdaTest::cleanup()
 {
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
-}
-
-void TabLambdaTest::choose(TKeyComboBox *combo, int index)
-{
-    QVERIFY(combo->isVisible() && combo->count() > index);
-    click(combo);
-    QTRY_VERIFY(combo->DroppedDown());
-    QAbstractItemView *list = combo->view();
-    const int from = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
-    if (combo->currentIndex() < 0)
-        QTest::keyClick(list, Qt::Key_Home);
-    for (int i = from; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    for (int i = from; i > index; --i)
-        QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!combo->DroppedDown());
-    QCOMPARE(combo->currentIndex(), index);
+    closeScreen();
 }
 
 void TabLambdaTest::showReadsTheImage()
