@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QObject;
 class QWidget;
 class TFormConfig;
 class TNumericEdit;

@@ -3,6 +3,7 @@
 // and key events: what each edit offers and writes, the axes kept strictly
 // rising (each point once), and the marker ball of EMISSIONI.
 // With QEV_GRAB_DIR set, the pages are saved there as PNG.
+#include <QLineEdit>
 #include <QApplication>
 #include <QLocale>
 #include <QtTest>

@@ -2,6 +2,11 @@
 // enables, the OBD connection type with its "None", the acceleration
 // enrichment's steps kept over a reopening, the extra-injection track bar,
 // the carburation arrows and the one-time layout of model 93.
+#include <QRadioButton>
+#include <QPushButton>
+#include <QLabel>
+#include <QGroupBox>
+#include <QCheckBox>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTemporaryDir>

@@ -3,6 +3,7 @@
 // ignition, injection mode, the instantaneous-injections edit), and the
 // handlers of single settings (changeover type, low gas temperature,
 // cylinders, notes, a list without a choice).
+#include <QRadioButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>

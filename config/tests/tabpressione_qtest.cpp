@@ -2,6 +2,7 @@
 // flags 13 and 14 without a restart, and the guided MAP-parameter search over
 // a scripted stream of packet-2 replies: the rest reference, the ten
 // consecutive samples, its failures, the cancel and the time-out.
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>

@@ -2,6 +2,8 @@
 // showing it writes nothing; the gas pressure sensor recognised by its stored
 // pair and written by a choice; the level thresholds found from the acquired
 // readings and their errors; the return to petrol.
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QtTest>

@@ -3,6 +3,7 @@
 // (one marker when extra injections start, the OBD block's rhythm by page,
 // a steady tick repainting nothing), the map popup and the breakpoint edits
 // of the temperature tables.
+#include <QLineEdit>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

@@ -3,6 +3,7 @@
 // link passes through a recorder, so the tests see which ECU commands went
 // out and can answer some themselves.
 #include <QApplication>
+#include <QCheckBox>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
