@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "ButtonImage.h"
+#include "ChangeoverHandlers.h"
 #include "ConfigLists.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
@@ -759,40 +760,12 @@ void TTabCambio::CheckSegnaleGiriClick()
 
 void TTabCambio::ComboAccensioneKeyPress()
 {
-    const int index = ComboAccensione->currentIndex();
-    if (index < 0)
-        return;
-    TStreamDati &dm = Form().DataModule();
-    if (index == 2) {
-        // The rev counter of the cylinders chosen (none chosen: nothing to write).
-        const QVariant cylinders = ComboCilindri->currentData();
-        if (!cylinders.isValid())
-            return;
-        dm.SetParamValue(20, cylinders.toInt() & 0x0F);
-    } else {
-        dm.SetParamValue(20, index + 1);
-    }
+    changeover::ComboAccensioneKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::ComboCilindriKeyPress()
 {
-    const QVariant object = ComboCilindri->currentData();
-    if (ComboCilindri->currentIndex() < 0 || !object.isValid())
-        return;
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    const int cylinders = object.toInt();
-    dm.SetParamValue(52, cylinders);
-    if (ComboAccensione->currentIndex() == 2)
-        dm.SetParamValue(20, cylinders & 0x0F);
-    dm.SetGeneralFlag(27, false);
-    if (dm.IsAlternateLayout()) {
-        dm.SetDefaultInjectionSequence2();
-        return;
-    }
-    dm.SetDefaultInjectionSequence();
-    CheckInjAcquisition->setChecked(false);
-    form.UpdateInjAcquisition();
+    changeover::ComboCilindriKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::EditRitMinKeyPress()
@@ -881,9 +854,7 @@ void TTabCambio::EditPartenzeEmergenzaKeyPress()
 
 void TTabCambio::ButtonPartenzeClick()
 {
-    TStreamDati &dm = Form().DataModule();
-    dm.SetParamValue(78, 0);
-    LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
+    changeover::ButtonPartenzeClick(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::EditIstantaneoValueKeyPress()
@@ -896,25 +867,10 @@ void TTabCambio::EditIstantaneoValueKeyPress()
 
 void TTabCambio::MemoNoteConfigKeyPress(QChar &key)
 {
-    const ushort c = key.unicode();
-    if (c == 13) {
-        TStreamDati &dm = Form().DataModule();
-        dm.SetConfigurationNotes(qev::toWindows1252(MemoNoteConfig->toPlainText()));
-        MemoNoteConfigExit();
-        return;
-    }
-    if (c == 8 || (c >= 32 && c <= 95))
-        return;
-    if (c >= 'a' && c <= 'z') {
-        key = QChar(c - 'a' + 'A');
-        return;
-    }
-    key = QChar();  // the notes cannot hold it
+    changeover::MemoNoteConfigKeyPress(ChangeoverScreen(), ChangeoverControls(), key);
 }
 
 void TTabCambio::MemoNoteConfigExit()
 {
-    const QString notes = qev::fromWindows1252(Form().DataModule().GetConfigurationNotes()).trimmed();
-    if (MemoNoteConfig->toPlainText() != notes)
-        MemoNoteConfig->setPlainText(notes);
+    changeover::MemoNoteConfigExit(ChangeoverScreen(), ChangeoverControls());
 }
