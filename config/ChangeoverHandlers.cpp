@@ -1,6 +1,7 @@
 #include "ChangeoverHandlers.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -501,6 +502,77 @@ void MemoNoteConfigExit(IChangeoverScreen &screen, const TChangeoverControls &c)
     const QString notes = qev::fromWindows1252(screen.ChangeoverDataModule().GetConfigurationNotes()).trimmed();
     if (c.MemoNoteConfig->toPlainText() != notes)
         c.MemoNoteConfig->setPlainText(notes);
+}
+
+bool MemoNoteConfigEvent(IChangeoverScreen &screen, const TChangeoverControls &c, QEvent *event)
+{
+    QPlainTextEdit *memo = c.MemoNoteConfig;
+    if (!memo)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            QChar enter(13);
+            MemoNoteConfigKeyPress(screen, c, enter);
+            return true;
+        }
+        // Editing and moving keys pass; a typed character through the filter.
+        if (k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+            (k->modifiers() & Qt::ControlModifier))
+            return false;
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            return false;  // the focus moves on
+        QChar ch = k->text().at(0);
+        MemoNoteConfigKeyPress(screen, c, ch);
+        if (ch.isNull())
+            return true;
+        if (ch != k->text().at(0)) {
+            memo->insertPlainText(QString(ch));
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        MemoNoteConfigExit(screen, c);
+    }
+    return false;
+}
+
+void ShowFuelAndInjector(IChangeoverScreen &screen, const TChangeoverControls &c,
+                         std::initializer_list<QWidget *> warning)
+{
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    // 1.
+    const bool attention = !(feature(dm, 0x800000) && int(dm.Personalisation().GetSubCliCode()) == 11);
+    for (QWidget *w : warning)
+        if (w)
+            w->setVisible(attention);
+    // 2.
+    if (c.ComboCarburante) {
+        selectIndex(c.ComboCarburante, dm.GetGeneralFlag(1) ? 1 : 0);
+        screen.LastFuelIndexRef() = c.ComboCarburante->currentIndex() != 0 ? 1 : 0;
+    }
+    // 3.
+    ShowInjectorControls(screen, c);
+}
+
+int IgnitionIndex(int ignition, int cylinders)
+{
+    if (ignition < 4)
+        return ignition - 1;
+    if (ignition == 4 && (cylinders & 0x0F) != 4)
+        return 3;
+    return 2;
+}
+
+bool RecentEngineOptions(TStreamDati &dm)
+{
+    const int model = dm.GetEcuModelCode();
+    return dm.SecondFlagPairPresent() && (model == 55 || model == 56 || model == 94 || model == 99);
+}
+
+bool ExtraInjectionCutOffered(TStreamDati &dm)
+{
+    return RecentEngineOptions(dm) || dm.HasExtraInjectionCut() ||
+           (dm.GetEcuModelCode() == 50 && feature(dm, 0x2000) && dm.Personalisation().GetSubCliCode() == 6);
 }
 
 }  // namespace changeover

@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 class QCheckBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -113,5 +115,20 @@ void ButtonPartenzeClick(IChangeoverScreen &screen, const TChangeoverControls &c
 void MemoNoteConfigKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c, QChar &key);
 // Leaving the memo: the stored notes again (unconfirmed text dropped).
 void MemoNoteConfigExit(IChangeoverScreen &screen, const TChangeoverControls &c);
+// The memo's key and focus events through the two handlers above; true when
+// the event was consumed.
+bool MemoNoteConfigEvent(IChangeoverScreen &screen, const TChangeoverControls &c, QEvent *event);
+
+// The show's first steps: the warning (hidden for edition 11), the fuel and
+// LastFuelIndex, the injector controls.
+void ShowFuelAndInjector(IChangeoverScreen &screen, const TChangeoverControls &c,
+                         std::initializer_list<QWidget *> warning);
+// The ignition list's index for parameter 20 and the cylinders of parameter 52.
+int IgnitionIndex(int ignition, int cylinders);
+// Whether the ECU offers the cut of petrol extra injections.
+bool ExtraInjectionCutOffered(TStreamDati &dm);
+// Whether the ECU offers the newer engine options (second flag pair on the
+// recent models).
+bool RecentEngineOptions(TStreamDati &dm);
 
 }  // namespace changeover

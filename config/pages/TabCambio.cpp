@@ -449,18 +449,11 @@ void TTabCambio::TabShow()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     const int model = dm.GetEcuModelCode();
-    // 1.
-    const bool attention = !isEdition(dm, 11);
-    ImageAttenzione->setVisible(attention);
-    LabelRedAttention->setVisible(attention);
-    LabelAttention->setVisible(attention);
-    // 2.
-    const bool cng = dm.GetGeneralFlag(1);
-    selectIndex(ComboCarburante, cng ? 1 : 0);
-    form.LastFuelIndex = ComboCarburante->currentIndex() != 0 ? 1 : 0;
-    // 3.
-    ShowInjectorControls();
+    // 1-3.
+    changeover::ShowFuelAndInjector(ChangeoverScreen(), ChangeoverControls(),
+                                    {ImageAttenzione, LabelRedAttention, LabelAttention});
     // 4. The reducer: its type (by the curve's nominal point) or its pressure.
+    const bool cng = dm.GetGeneralFlag(1);
     const bool byType = feature(dm, 0x8000);
     ComboRiduttore->setVisible(byType && !cng);
     EditRiduttore->SetVisible(!byType);
@@ -501,23 +494,16 @@ void TTabCambio::TabShow()
     LabelAccensione->setVisible(signalShown);
     ComboAccensione->setVisible(signalShown);
     ComboAccensione->setEnabled(ComboSegnaleGiri->isEnabled());
-    const int ignition = intPart(dm.GetParamValue(20));
-    int ignitionIndex;
-    if (ignition < 4)
-        ignitionIndex = ignition - 1;
-    else if (ignition == 4 && (intPart(dm.GetParamValue(52)) & 0x0F) != 4)
-        ignitionIndex = 3;
-    else
-        ignitionIndex = 2;
+    const int ignitionIndex =
+        changeover::IgnitionIndex(intPart(dm.GetParamValue(20)), intPart(dm.GetParamValue(52)));
     selectIndex(ComboAccensione, ignitionIndex);
     // 11-19.
     ShowChangeoverGroup(true);
     // 20. The engine options the ECU offers.
-    const bool recentOptions = dm.SecondFlagPairPresent() && (model == 55 || model == 56 || model == 94 || model == 99);
+    const bool recentOptions = changeover::RecentEngineOptions(dm);
     QAbstractButton *extraCut = form.TabAutoTar ? form.TabAutoTar->CheckTagliaExtraIniettate : nullptr;
     if (extraCut)
-        extraCut->setEnabled(recentOptions || dm.HasExtraInjectionCut() ||
-                             (model == 50 && feature(dm, 0x2000) && dm.Personalisation().GetSubCliCode() == 6));
+        extraCut->setEnabled(changeover::ExtraInjectionCutOffered(dm));
     CheckPartenzaGasCaldo->setEnabled(recentOptions || dm.HasHotGasStart());
     CheckValvetronik->setEnabled(recentOptions || dm.HasValvetronikMultiAir());
     CheckStartAndStop->setEnabled(dm.HasStartAndStop());
@@ -687,32 +673,8 @@ void TTabCambio::ConnectHandlers()
 
 bool TTabCambio::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MemoNoteConfig) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                QChar enter(13);
-                MemoNoteConfigKeyPress(enter);
-                return true;
-            }
-            // Editing and moving keys pass; a typed character through the filter.
-            if (k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
-                (k->modifiers() & Qt::ControlModifier))
-                return false;
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-                return false;  // the focus moves on
-            QChar c = k->text().at(0);
-            MemoNoteConfigKeyPress(c);
-            if (c.isNull())
-                return true;
-            if (c != k->text().at(0)) {
-                MemoNoteConfig->insertPlainText(QString(c));
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            MemoNoteConfigExit();
-        }
-    }
+    if (watched == MemoNoteConfig && changeover::MemoNoteConfigEvent(ChangeoverScreen(), ChangeoverControls(), event))
+        return true;
     return TConfigPageBase::eventFilter(watched, event);
 }
 
