@@ -127,6 +127,10 @@ void TFormConfigLiqInj::buildCambio()
     m_changeoverScreen = std::make_unique<TLiqChangeoverScreen>(*this);
     liq::TTabCambio *c = TabCambio;
     c->OnShow = [this] { TabCambioShow(); };
+    // The reducer's pressure converts to the user's pressure unit.
+    c->EditRiduttore->SetMeasureUnitEnable(true);
+    c->EditRiduttore->SetMeasureUnitSystem(muBar);
+    c->EditRiduttore->SetMeasureUnitUser(muBar);
     // Enter with the list closed.
     auto onEnter = [this](TKeyComboBox *combo, void (TFormConfigLiqInj::*handler)()) {
         combo->OnKeyPress = [this, combo, handler](QObject *, QChar &k) {

@@ -49,6 +49,17 @@ void paintShape(TShape *shape, const QColor &c)
     shape->SetPenColor(c);
 }
 
+// A unit label on a shape in the skin's colour stays readable: white text
+// (as on the vehicle screen).
+void whiteUnit(QLabel *unit)
+{
+    if (!unit)
+        return;
+    QPalette pal = unit->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    unit->setPalette(pal);
+}
+
 }  // namespace
 
 // ---- skin ------------------------------------------------------------------------
@@ -172,21 +183,13 @@ void TFormConfigLiqInj::ApplySkinStyle()
             if (hadUnit) {
                 value->SetUseUnitLabel(true);
                 value->Frame()->SetUnitText(unit);
-                if (QLabel *l = value->UnitLabel()) {
-                    QPalette pal = l->palette();
-                    pal.setColor(QPalette::WindowText, skin);
-                    l->setPalette(pal);
-                }
+                whiteUnit(value->UnitLabel());
             }
             value->OnEnter = [this](QObject *s) { ValueEditExEnter(s); };
             value->OnExit = [this](QObject *s) { ValueEditExExit(s); };
         } else if (auto *edit = qobject_cast<TNumericEdit *>(o)) {
             paintShape(edit->BackShape(), skin);
-            if (edit->UseUnitLabel() && edit->UnitLabel()) {
-                QPalette pal = edit->UnitLabel()->palette();
-                pal.setColor(QPalette::WindowText, skin);
-                edit->UnitLabel()->setPalette(pal);
-            }
+            whiteUnit(edit->UnitLabel());
         }
     }
 }
