@@ -98,7 +98,9 @@ void TGeneralFactorChart::FitAndReplot()
         const auto [lo, hi] = std::minmax_element(m_points.begin(), m_points.end(),
                                                   [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
         const double from = lo->x(), to = hi->x();
-        m_plot->xAxis->setRange(from, to > from ? to : from + TimeStep);
+        // A little room at both ends, so the end points show whole.
+        const double span = to > from ? to - from : TimeStep;
+        m_plot->xAxis->setRange(from - span * 0.01, from + span * 1.01);
     }
     Replot();
 }
