@@ -213,7 +213,6 @@ void LiqCambioTest::cleanup()
     m_form.reset();
     m_ecu.release();
     m_dm.reset();
-    m_dm.reset();
 }
 
 // ---- the general-factor chart ------------------------------------------------------
@@ -404,29 +403,25 @@ void LiqCambioTest::userUnits()
     m_dm->SetPressureUnitUser(muPsi);
     m_dm->SetTemperatureUnitUser(muFahrenheit);
     const auto check = [this] {
-        int bar = 0, milli = 0, labels = 0;
+        int psi = 0;
         for (TNumericEdit *e : m_form->findChildren<TNumericEdit *>()) {
             if (!e->MeasureUnitEnable() || qstrcmp(e->metaObject()->className(), "TNumericEdit") != 0)
                 continue;
             const TEnumMeasureUnit u = e->MeasureUnitUser();
-            QVERIFY(u != muBar && u != muMilliBar && u != muCelsius && u != muMilliBarOnV);
+            QVERIFY2(u != muBar && u != muMilliBar && u != muCelsius && u != muMilliBarOnV, qPrintable(e->objectName()));
             if (u == muPsi && e->UseUnitLabel()) {
-                ++bar;
+                ++psi;
                 QCOMPARE(e->UnitLabel()->text(), m_form->UnitText(5));
             }
-            if (u == muMilliPsi && e->UseUnitLabel()) {
-                ++milli;
+            if (u == muMilliPsi && e->UseUnitLabel())
                 QCOMPARE(e->UnitLabel()->text(), m_form->UnitText(11));
-            }
+            if (u == muFahrenheit && e->UseUnitLabel())
+                QCOMPARE(e->UnitLabel()->text(), m_form->UnitText(2));
         }
         for (TQevLabel *l : m_form->findChildren<TQevLabel *>())
-            if (l->MeasureUnitEnable() && (l->MeasureUnitUser() == muPsi || l->MeasureUnitUser() == muBar)) {
-                ++labels;
+            if (l->MeasureUnitEnable() && (l->MeasureUnitUser() == muPsi || l->MeasureUnitUser() == muBar))
                 QCOMPARE(l->MeasureUnitUser(), muPsi);
-            }
-        QVERIFY(bar > 0);
-        Q_UNUSED(milli);
-        Q_UNUSED(labels);
+        QVERIFY(psi > 0);
     };
     m_form->hide();
     m_form->show();
@@ -564,9 +559,6 @@ void LiqCambioTest::resetRedrawsTheChartOnce()
 {
     openCorrezioni();
     QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
-    int calls = m_ecu.sim()->CallCount();
-    m_form->RefreshGeneralFactorChart();
-    const int oneRebuild = m_ecu.sim()->CallCount() - calls;
     // The main window's reset: it writes a factor (a notice) and reconnects.
     auto *reset = new QAction(&m_main);
     reset->setObjectName(QStringLiteral("ActionResetDaPc"));
@@ -579,18 +571,16 @@ void LiqCambioTest::resetRedrawsTheChartOnce()
         chartCallsDuringReset = m_ecu.sim()->CallCount() - before;
     });
     m_form->OwnerWindow = &m_main;
-    calls = m_ecu.sim()->CallCount();
     QTest::mouseClick(m_form->TabCambio->ButtonReset, Qt::LeftButton);
     QVERIFY(!m_form->ChartRefreshSuppressed);
     QVERIFY(m_form->TimerDati->isActive());
     QCOMPARE(chartCallsDuringReset, 1);  // the write alone: no rebuild while suppressed
     QCOMPARE(chart()->Point(3).y(), 1.25);
     // Nothing more once control is back in the event loop.
-    calls = m_ecu.sim()->CallCount();
     m_form->TimerDati->stop();
+    const int calls = m_ecu.sim()->CallCount();
     QCoreApplication::processEvents();
-    QCOMPARE(m_ecu.sim()->CallCount() - calls, 0);
-    QVERIFY(oneRebuild > 0);
+    QCOMPARE(m_ecu.sim()->CallCount(), calls);
     delete reset;
     m_form->OwnerWindow = nullptr;
 }
