@@ -150,6 +150,12 @@ void TFormConfigLiqInj::buildCambio()
     c->MemoNoteConfig->installEventFilter(new TMemoFilter(*this));
     connect(TabBenzina->CheckGoToPetrolWhenTGasMin, &QCheckBox::clicked, this,
             [this] { CheckGoToPetrolWhenTGasMinClick(); });
+    // The scan tool is not offered.
+    ButtonObdTool = new QPushButton(QStringLiteral("OBD Scan tool"), TabAutoTar->PanelObd);
+    ButtonObdTool->setObjectName(QStringLiteral("ButtonObdTool"));
+    ButtonObdTool->setGeometry(14, 380, 160, 30);
+    ButtonObdTool->hide();
+    connect(ButtonObdTool, &QPushButton::clicked, this, [this] { ButtonObdToolClick(); });
     // MAPPA's reset to the default map (ConfigLiqSkin.cpp).
     connect(TabKCoefficienti->ButtonAzzeraMappa, &QPushButton::clicked, this, [this] { ButtonAzzeraMappaClick(); });
 }

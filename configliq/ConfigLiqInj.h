@@ -32,6 +32,7 @@ class TGeneralFactorChart;
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 class TButtonImage;
@@ -328,6 +329,8 @@ public:
     double ShownReducerPressure = 0;
     std::vector<double> PetrolMapLimits;
     TGeneralFactorChart *ChartGeneralFactor = nullptr;
+    // MODIFICA CALIBR's scan-tool button (not offered: hidden, does nothing).
+    QPushButton *ButtonObdTool = nullptr;
     // The CAMBIO handlers' view of this screen.
     IChangeoverScreen &ChangeoverScreen() const { return *m_changeoverScreen; }
     TChangeoverControls ChangeoverControls() const;
