@@ -146,10 +146,10 @@ public:
         if (!device || device->devType() != QInternal::Image || colour.alpha() != 255)
             return;
         auto *image = static_cast<QImage *>(device);
-        const QTransform world = painter->combinedTransform();
+        // From the painter's coordinates to the image's pixels.
+        const QTransform world = painter->deviceTransform();
         if (image->devicePixelRatio() != 1.0 || world.type() > QTransform::TxTranslate ||
-            !painter->deviceTransform().isIdentity() || painter->opacity() != 1.0 ||
-            painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
             return;
         if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32 &&
             image->format() != QImage::Format_ARGB32)
