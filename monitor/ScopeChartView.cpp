@@ -146,6 +146,9 @@ public:
         if (!device || device->devType() != QInternal::Image || colour.alpha() != 255)
             return;
         auto *image = static_cast<QImage *>(device);
+        // A shared image would copy itself on the first write, away from the painter.
+        if (!image->isDetached())
+            return;
         // From the painter's coordinates to the image's pixels.
         const QTransform world = painter->deviceTransform();
         if (image->devicePixelRatio() != 1.0 || world.type() > QTransform::TxTranslate ||
