@@ -121,9 +121,17 @@ struct TScope {
     }
 };
 
-TScope &scope(benchmark::State &state)
+// The window and its data, kept from one benchmark to the next; gone
+// before the application object (main frees it).
+std::unique_ptr<TScope> &scopeHolder()
 {
     static std::unique_ptr<TScope> s;
+    return s;
+}
+
+TScope &scope(benchmark::State &state)
+{
+    std::unique_ptr<TScope> &s = scopeHolder();
     if (!s) {
         s = std::make_unique<TScope>();
         if (!s->open())
@@ -260,5 +268,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    scopeHolder().reset();
     return 0;
 }

@@ -466,6 +466,10 @@ public:
         b->setWidthType(QCPBars::wtAbsolute);
         b->setWidth(2);
         b->setBaseValue(0);
+        // Whole pixels, as the traces: an antialiased bar is shifted half
+        // a pixel and blended at its edges, many times slower to fill.
+        b->setAntialiased(false);
+        b->setAntialiasedFill(false);
         m_series.push_back({nullptr, b, {}, {}, {}});
         return int(m_series.size()) - 1;
     }
