@@ -16,6 +16,8 @@
 #include "Dialogs.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
+#include "NumericEdit.h"
+#include "TabCambio.h"
 #include "Main.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -200,6 +202,15 @@ void StartupTest::liquidEcuOpensItsOwnScreen()
     QCOMPARE(liquid->ButtonCambio->Caption(), tr->GetString(87));
     QVERIFY(liquid->ButtonCambio->Caption() != english);
     QCOMPARE(liquid->ButtonPompaLpi->Caption(), tr->GetString(1052));
+
+    // A measured reducer pressure reaches both screens' reducer edits.
+    auto *vehicle = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
+    QVERIFY(vehicle);
+    main->ApplyReducerPressureToConfigScreens(1.27);
+    QCOMPARE(vehicle->TabCambio->EditRiduttore->HeldValue(), 1.27);
+    QCOMPARE(liquid->TabCambio->EditRiduttore->HeldValue(), 1.27);
+    QCOMPARE(liquid->ShownReducerPressure, 1.27);
+    dm.ClearModified();
 
     for (int round = 0; round < 2; ++round) {
         main->ActionConfExecute();
