@@ -140,19 +140,21 @@ TTabBenzina::TTabBenzina(TStreamDati &dm, QWidget *parent)
 {
     QWidget *c = Content();
     // The petrol injection sequence.
-    TPanelImage *p = panel(c, "PanelSequenza", 8, 8, 420, 200);
+    TPanelImage *p = panel(c, "PanelSequenza", 8, 8, 420, 216);
     CheckModificaSequenza = plainCheck(p, "CheckModificaSequenza", QStringLiteral("Sequenza avanzata"), 14, 8, 390);
     label(p, "LabelSequenzaBenzina", QStringLiteral("Sequenza iniezione benzina"), 14, 34, 390);
-    ImageCellSeq = picture(p, "ImageCellSeq", 0, 0, 40, 24);
+    // The slots' numbers over the petrol and gas rows; the list over a gas
+    // cell.
+    ImageCellSeq = picture(p, "ImageCellSeq", 0, 0, 36, 24);
     ImageFixedLargeSeq = picture(p, "ImageFixedLargeSeq", 0, 0, 90, 24);
-    GridSequenza = AddDrawGrid(p, "GridSequenza", 9, 2, 1, 0, 14, 62, 390, 50);
+    GridSequenza = AddDrawGrid(p, "GridSequenza", 9, 3, 1, 1, 14, 60, 378, 72);
     ComboSequenza = combo(p, "ComboSequenza", {}, 14, 120, 32, 19);
     ComboSequenza->hide();
     GridSequenza->hide();
-    CheckIstantaneo = plainCheck(p, "CheckIstantaneo", QStringLiteral("Istantaneo"), 14, 140, 390);
+    CheckIstantaneo = plainCheck(p, "CheckIstantaneo", QStringLiteral("Istantaneo"), 14, 156, 390);
     CheckGoToPetrolWhenTGasMin =
         plainCheck(p, "CheckGoToPetrolWhenTGasMin", QStringLiteral("Funz. temporaneo a benzina per tempo gas minimo"),
-                   14, 166, 400);
+                   14, 182, 400);
     CheckGoToPetrolWhenTGasMin->hide();
 
     // The dry-run protection and the return to petrol.
