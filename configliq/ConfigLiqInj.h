@@ -387,6 +387,14 @@ public:
     // The calibration is not offered: nothing happens.
     void ButtonFlexFuelClick() {}
     void ButtonResetFlexFuelClick();
+    // INIETTORI (ConfigLiqSmallPages.cpp).
+    void TabIniezioneShow();
+    void CheckTempoMaxCorrenteClick();
+    void CheckIniezioneContinuaClick();
+    void CheckRetroazioneInCorrenteClick();
+    void EditAperturaInjKeyPress(TNumericEdit *sender);
+    // The continuous-injection time kept while it is switched off.
+    double SavedContinuousInjectionTime = 0;
     // Model 93's MODIFICA CALIBR layout is applied once per screen.
     bool AutoTarPanelsMovePending = true;
 

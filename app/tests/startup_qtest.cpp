@@ -243,6 +243,21 @@ void StartupTest::liquidEcuOpensItsOwnScreen()
     }
     QCOMPARE(dm.PetrolPumpTimeOn->GetUserValue(), 7.0);
     QVERIFY(m_dialogs.boxes.isEmpty());
+    // Opening the pages one after the other leaves the configuration
+    // unmodified: leaving the program asks nothing.
+    dm.ClearModified();
+    main->ActionConfExecute();
+    QVERIFY(liquid->isVisible());
+    for (TButtonImage *b : {liquid->ButtonSensori, liquid->ButtonLambda, liquid->ButtonBenzina, liquid->ButtonModifica,
+                            liquid->ButtonCorrezioni}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        m_clock.advance(100);
+        liquid->TimerDatiTimer();
+    }
+    QTest::keyClick(liquid, Qt::Key_Escape);
+    QVERIFY(!dm.IsModified());
+    QCOMPARE(main->AskSaveConfiguration(), int(qev::BtnNo));
+    QVERIFY(m_dialogs.boxes.isEmpty());
     ecu.useClock(nullptr);
 }
 

@@ -35,15 +35,20 @@ void ShowBound(TNumericEdit *edit, TStreamDati &dm)
 
 void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
 {
+    SetChecked(form.FillingControls, box, checked, refresh);
+}
+
+void SetChecked(bool &filling, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
+{
     if (!box)
         return;
-    const bool loading = form.FillingControls;
-    form.FillingControls = true;
+    const bool loading = filling;
+    filling = true;
     if (box->isChecked() != checked)
         box->setChecked(checked);
     else if (refresh)
         refresh();
-    form.FillingControls = loading;
+    filling = loading;
 }
 
 void OnClick(QAbstractButton *box, QObject *context, const std::function<void()> &handler)

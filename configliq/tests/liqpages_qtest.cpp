@@ -445,7 +445,8 @@ void LiqPagesTest::everyPageInTurnWritesNothing()
         tick();
         QVERIFY2(!m_dm->IsModified(), qPrintable(b->objectName()));
     }
-    for (TLiqPage p : {TLiqPage::Pressione, TLiqPage::FiltroBenzina, TLiqPage::FlexFuel, TLiqPage::Test}) {
+    for (TLiqPage p : {TLiqPage::Pressione, TLiqPage::FiltroBenzina, TLiqPage::FlexFuel, TLiqPage::Test,
+                       TLiqPage::Iniezione}) {
         m_form->SetActivePage(p);
         QVERIFY(!m_dm->IsModified());
     }
