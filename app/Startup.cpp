@@ -122,6 +122,12 @@ void TStartup::CreateForms()
     m_formMain->LiquidConfigReducerPressure = [this](double bar) {
         m_formConfigLiqInj->ApplyReducerPressure(float(bar));
     };
+    // Kind 12: a general-factor item changed; the chart rebuilds once the
+    // writes are done.
+    m_formMain->RefreshGeneralFactorChart = [this] {
+        if (m_formConfigLiqInj)
+            m_formConfigLiqInj->RequestGeneralFactorRefresh();
+    };
     m_formMain->TranslateScreens = [this] {
         m_formConfig->TranslateForm();
         m_formConfigLiqInj->TranslateForm();

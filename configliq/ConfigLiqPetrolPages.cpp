@@ -81,7 +81,6 @@ void TFormConfigLiqInj::connectPetrolPages()
     b->OnShow = [this] { TabBenzinaShow(); };
     connect(b->CheckModificaSequenza, &QCheckBox::clicked, this, [this] { CheckModificaSequenzaClick(); });
     connect(b->CheckIstantaneo, &QCheckBox::clicked, this, [this] { CheckIstantaneoClick(); });
-    connect(b->CheckGoToPetrolWhenTGasMin, &QCheckBox::clicked, this, [this] { CheckGoToPetrolWhenTGasMinClick(); });
     b->GridSequenza->SetDefaultDrawing(false);
     b->GridSequenza->OnDrawCell = [this](QevDrawGrid *, int col, int row, const QRect &rect, unsigned,
                                          QPainter &canvas) {
@@ -170,11 +169,6 @@ void TFormConfigLiqInj::CheckIstantaneoClick()
 {
     if (!FillingControls)
         m_dm.SetGeneralFlag(22, !TabBenzina->CheckIstantaneo->isChecked());
-}
-
-void TFormConfigLiqInj::CheckGoToPetrolWhenTGasMinClick()
-{
-    petrolseq::CheckGoToPetrolWhenTGasMinClick(sequenceScreen(*this), sequenceControls(TabBenzina));
 }
 
 // ---- MODIFICA CALIBR -----------------------------------------------------------
