@@ -32,6 +32,7 @@ class QStackedWidget;
 class QTimer;
 class TButtonImage;
 class TFormModificaMappa;
+class TLiqGridScreen;
 class TNumericEdit;
 class TPanelImage;
 class TQevGrid;
@@ -316,6 +317,18 @@ public:
     bool EditColdCrankingPoint(int index);
     void ButtonAccettaParametriTempClick();
 
+    // ---- page grids (ConfigLiqPageGrids.cpp): the vehicle screen's grid
+    //      routines over this screen ----
+    void EditTestCells();
+    void EditEngineTempCurveCell();
+    void EditFilterMapCells();
+    // Breakpoint i of the filter map's rows; the working point's row limits
+    // are built again after a change.
+    void EditFilterMapRowBreakpoint(int i);
+    void EditReleaseCells();
+    void DrawGridTempEnter();
+    void DrawGridTempExit();
+
     // Steps of the showing that the general-factor chart, the measure units
     // and the changeover page bring; until then they leave everything as it
     // is.
@@ -335,6 +348,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void buildPageGrids();
+    // DrawGridTemp's focus in and out; never consumes the event.
+    bool pageGridFocusEvent(QObject *watched, QEvent *event);
+    std::unique_ptr<TLiqGridScreen> m_gridScreen;
+
     void buildPageButtons();
     void buildStatusBar();
     void buildMapEditors();
