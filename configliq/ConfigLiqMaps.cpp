@@ -77,6 +77,13 @@ void TFormConfigLiqInj::buildMapEditors()
     connect(MenuUndo, &QAction::triggered, this, &TFormConfigLiqInj::MenuUndoClick);
     for (QAction *a : {MenuEstendi, MenuEstendiRiga, MenuEstendiColonna})
         connect(a, &QAction::triggered, this, [this, a] { MenuEstendiSelezioneClick(a); });
+    // The popup shows its items for the grid it was opened on; once it
+    // closes, the shortcuts act on the focused grid again (their handlers ask
+    // that grid), so a disabled item does not leave its shortcut dead.
+    connect(PopupMappa, &QMenu::aboutToHide, this, [this] {
+        for (QAction *a : {MenuUndo, MenuEstendi, MenuEstendiRiga, MenuEstendiColonna})
+            a->setEnabled(true);
+    });
 
     // The six grids' common settings.
     for (TQevGrid *g : MapGrids()) {

@@ -468,20 +468,24 @@ void ConfigLiqLiveTest::pasteThenUndo()
     TQevMatrix *m = map->Data();
     QVERIFY(m->Refresh());  // the map as the ECU holds it
     const int r0 = m->RawValue(2, 3), r1 = m->RawValue(2, 4);
-    // The cell (3, 2) of the map chosen with the mouse; a block pasted there.
-    QTest::mouseClick(map, Qt::LeftButton, {}, map->CellRect(3 + map->FixedCols(), 2 + map->FixedRows()).center());
+    // The cell (3, 2) of the map chosen with the mouse; a block pasted there
+    // from the popup, which had nothing to undo.
+    const QPoint cell = map->CellRect(3 + map->FixedCols(), 2 + map->FixedRows()).center();
+    QTest::mouseClick(map, Qt::LeftButton, {}, cell);
     QVERIFY(map->hasFocus());
     const double a = m->EcuToUser(r0 == 10 ? 20 : 10), b = m->EcuToUser(r1 == 30 ? 40 : 30);
     QApplication::clipboard()->setText(QString::number(a) + QLatin1Char('\t') + QString::number(b) +
                                        QStringLiteral("\r\n"));
-    m_form->PopupMappaPopup(map);
+    emit map->customContextMenuRequested(cell);
+    QTRY_VERIFY(m_form->PopupMappa->isVisible());
+    QVERIFY(!m_form->MenuUndo->isEnabled());
     QVERIFY(m_form->MenuIncolla->isEnabled());
-    m_form->MenuIncolla->trigger();
+    QTest::mouseClick(m_form->PopupMappa, Qt::LeftButton, {},
+                      m_form->PopupMappa->actionGeometry(m_form->MenuIncolla).center());
+    QTRY_VERIFY(!m_form->PopupMappa->isVisible());
     QVERIFY(m->RawValue(2, 3) != r0 || m->RawValue(2, 4) != r1);
     QVERIFY(map->CanUndo());
-    // The popup opened again offers the undo; Ctrl+Z acts on the focused map.
-    m_form->PopupMappaPopup(map);
-    QVERIFY(m_form->MenuUndo->isEnabled());
+    // Ctrl+Z acts on the focused map, also without the popup opened again.
     QApplication::setActiveWindow(m_form.get());
     QVERIFY(map->hasFocus());
     QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);
