@@ -119,6 +119,12 @@ void TStartup::CreateForms()
     m_formConfigLiqInj->OwnerWindow = m_formMain.get();
     m_formConfigLiqInj->OnClosed = [this] { m_formMain->RefreshStatusPanels(); };
     m_formMain->LiquidConfigScreen = m_formConfigLiqInj.get();
+    // Kind 12: a general-factor item changed; the chart rebuilds once the
+    // writes are done.
+    m_formMain->RefreshGeneralFactorChart = [this] {
+        if (m_formConfigLiqInj)
+            m_formConfigLiqInj->RequestGeneralFactorRefresh();
+    };
     m_formMain->TranslateScreens = [this] {
         m_formConfig->TranslateForm();
         m_formConfigLiqInj->TranslateForm();

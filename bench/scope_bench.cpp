@@ -19,6 +19,7 @@
 #include <memory>
 #include <qcustomplot.h>
 
+#include "AcquisitionReader.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "GraficoScope.h"
@@ -155,6 +156,26 @@ void BM_LoadOneHour(benchmark::State &state)
 }
 BENCHMARK(BM_LoadOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The reader alone over the same file: how much of the load is reading.
+void BM_ReadOneHour(benchmark::State &state)
+{
+    if (recording().isEmpty()) {
+        state.SkipWithError("run BM_LoadOneHour first");
+        return;
+    }
+    for (auto _ : state) {
+        TAcquisitionReader reader;
+        TAcquisitionLine line;
+        if (!reader.Open(recording()))
+            state.SkipWithError("open refused");
+        while (reader.Next(line))
+            benchmark::DoNotOptimize(line);
+        if (reader.ErrorText() != 0 || reader.LinesRead() != kSamples)
+            state.SkipWithError("read refused");
+    }
+}
+BENCHMARK(BM_ReadOneHour)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // `wc -l` on the same file under the same load of the machine: the yardstick
 // of the load above (at most three times this).
 void BM_WcLines(benchmark::State &state)
@@ -183,6 +204,10 @@ void BM_FrameWholeRecording(benchmark::State &state)
     s.chart->Chart().FitTimeToData();
     for (auto _ : state)
         plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
+    // QEV_SCOPE_GRAB=file.png keeps a picture of the frame, to compare the
+    // drawing of two builds.
+    if (const QString grab = qEnvironmentVariable("QEV_SCOPE_GRAB"); !grab.isEmpty())
+        s.chart->ChartDrt->grab().save(grab);
 }
 BENCHMARK(BM_FrameWholeRecording)->Unit(benchmark::kMillisecond);
 

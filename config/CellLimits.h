@@ -23,6 +23,11 @@ std::vector<double> ruleARealRepeatLastStep(const std::vector<double> &breakpoin
 // Rule B.
 std::vector<double> ruleB(const std::vector<double> &breakpoints);
 
+// The petrol map: its 18 manifold-pressure rows, 19 limits by rule A with an
+// end step of 0.5.
+inline constexpr int kPetrolMapRows = 18;
+inline std::vector<double> petrolMapLimits(const std::vector<double> &rowRefs) { return ruleAReal(rowRefs, 0.5); }
+
 // Cell of `v` on a rule-A axis of limits.size() - 1 cells: the last cell at or
 // above the last limit, else the first cell whose upper limit is above v.
 // An axis without cells gives 0.

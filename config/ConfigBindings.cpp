@@ -1,5 +1,7 @@
 #include "ConfigBindings.h"
 
+#include "NumericEdit.h"
+
 #include <cstring>
 
 namespace {
@@ -113,4 +115,13 @@ const char *EditUnitText(TEditUnit unit)
     case U::Ampere: return "A";
     }
     return "";
+}
+
+void ApplyEditMeasureUnit(TNumericEdit *edit, TEditUnit unit)
+{
+    if (!edit || unit != TEditUnit::CelsiusConverted)
+        return;
+    edit->SetMeasureUnitEnable(true);
+    edit->SetMeasureUnitSystem(muCelsius);
+    edit->SetMeasureUnitUser(muCelsius);
 }

@@ -20,6 +20,8 @@ enum class TEditEnterHandler {
 
 enum class TEditUnit { None, Celsius, CelsiusConverted, Rpm, Seconds, Milliseconds, Microseconds, Volt, Percent, Ohm, Ampere };
 
+class TNumericEdit;
+
 struct TEditBinding {
     const char *name;
     TConfigPage page;
@@ -39,3 +41,6 @@ std::span<const TEditBinding> ConfigEditBindings();
 const TEditBinding *FindConfigEditBinding(const char *name);
 // The unit label's design text ("°C", "rpm", ...; empty for none).
 const char *EditUnitText(TEditUnit unit);
+// An edit of this unit shows its value in the user's unit: it takes the
+// measure unit (system and user) and converts. Others stay as they are.
+void ApplyEditMeasureUnit(TNumericEdit *edit, TEditUnit unit);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ChangeoverHandlers.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
@@ -44,21 +45,9 @@ void TFormConfig::UpdateInjAcquisitionCheck()
     UpdateInjAcquisition();
 }
 
-int TFormConfig::DefaultDataResourceId()
-{
-    const TPersonalisation &pers = m_dm.Personalisation();
-    const int injector = m_dm.GetInjectorType(1);
-    return pers.GetResourceId(m_dm.GetEcuModelCode(), m_dm.GetGeneralFlag(1) ? 1 : 0, m_dm.GetGeneralFlag(18) ? 1 : 0,
-                              injector, pers.GetCliCode(), pers.GetSubCliCode());
-}
+int TFormConfig::DefaultDataResourceId() { return changeover::DefaultDataResourceId(m_dm); }
 
-void TFormConfig::WriteKMapTimeRefDefaults()
-{
-    // Rows past the table's twelve have no default time (0 ms).
-    for (int row = 0; row < m_dm.GetKMapRowCount(); ++row)
-        m_dm.SetRifTempiK(row, row < int(kmap::KMapTimeRefDefaults.size()) ? kmap::KMapTimeRefDefaults[size_t(row)]
-                                                                             : 0.0);
-}
+void TFormConfig::WriteKMapTimeRefDefaults() { changeover::WriteKMapTimeRefDefaults(m_dm); }
 
 void TFormConfig::ReloadAfterDefaultData(bool petrolMapLimits, bool acquisitionCheck)
 {
@@ -77,29 +66,9 @@ void TFormConfig::ReloadAfterDefaultData(bool petrolMapLimits, bool acquisitionC
 
 void TFormConfig::ApplyInjectorDefaults(const std::optional<std::array<uint32_t, 12>> &record)
 {
-    if (!record)
-        return;
-    const auto &w = *record;
-    // Hundredths of the user unit; the half-thousandth before the setters round.
-    auto v = [&w](int i) { return double(w[size_t(i)]) / 100.0 + 0.0005; };
-    m_dm.SetParamElement(74, 0, v(1));
-    m_dm.SetParamValue(73, v(2));
-    m_dm.SetParamElement(74, 1, v(3));
-    m_dm.SetParamValue(79, v(4));
-    m_dm.SetParamValue(56, v(5));
-    m_dm.SetParamValue(118, v(6));
-    m_dm.SetInjectorTime(1, v(7));
-    m_dm.SetParamElement(155, 2, v(8));
-    m_dm.SetInjectorTime(2, v(9));
-    for (int i = 0; i < 8; ++i) {
-        m_dm.SetTInjDefault(i, 0, v(10));
-        m_dm.SetTInjDefault(i, 1, v(10));
-    }
-    m_dm.SetInjectorTime(4, v(11));
-    m_dm.SetParamElement(155, 1, m_dm.GetGeneralFlag(1) ? 0.0 : m_dm.GetInjectorTime(4));
-    m_dm.SetInjectorType(1, int(w[0]));
-    m_dm.SetInjectorType(0, int(w[0]));
-    CurrentInjectorType = m_dm.GetInjectorType(1);
+    const int type = changeover::ApplyInjectorDefaults(m_dm, record);
+    if (type >= 0)
+        CurrentInjectorType = type;
 }
 
 void TFormConfig::ApplyReducerPressure(float bar)

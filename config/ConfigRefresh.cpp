@@ -64,8 +64,8 @@ void TFormConfig::ComputeSplitFuelCellLimits()
 
 void TFormConfig::ComputePetrolMapCellLimits()
 {
-    // 19 limits over the 18 manifold-pressure rows of the petrol map.
-    PetrolMapLimits = cfglimits::ruleAReal(realAxis(18, [this](int i) { return m_dm.GetPetrolMapRowRef(i); }), 0.5);
+    PetrolMapLimits = cfglimits::petrolMapLimits(
+        realAxis(cfglimits::kPetrolMapRows, [this](int i) { return m_dm.GetPetrolMapRowRef(i); }));
 }
 
 void TFormConfig::NotifyScopeEcuEvent() { pagehandlers::NotifyScopeEcuEvent(m_dm); }

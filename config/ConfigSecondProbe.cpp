@@ -6,6 +6,7 @@
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "QevLabel.h"
+#include "SecondProbe.h"
 #include "TabLambda.h"
 #include "TabSensore.h"
 #include "iodata.h"
@@ -17,41 +18,38 @@ constexpr int kUncaptionedLeft = 106;
 
 }  // namespace
 
-void TFormConfig::UpdateSecondProbeControls()
+namespace secondprobe {
+
+void UpdateSecondProbeControls(TStreamDati &dm, const TControls &c)
 {
-    const bool two = m_dm.HasSecondLambdaProbe();
-    // Design pixels scaled by the screen's zoom.
-    const double scale = double(PanelBarra->width()) / DesignClientWidth;
-    const std::pair<TQevLabel *, TQevLabel *> times[] = {{RtLabelApMot, RtLabelApMot2},
-                                                         {RtLabelApMotBenz, RtLabelApMot2Benz}};
-    if (two) {
-        RtLabelLambda2->SetVisible(true);
-        for (const auto &[first, second] : times) {
+    const bool two = dm.HasSecondLambdaProbe();
+    const std::pair<TQevLabel *, TQevLabel *> times[] = {{c.RtLabelApMot, c.RtLabelApMot2},
+                                                         {c.RtLabelApMotBenz, c.RtLabelApMot2Benz}};
+    if (c.RtLabelLambda2)
+        c.RtLabelLambda2->SetVisible(two || dm.ParamPresent(171));
+    for (const auto &[first, second] : times) {
+        if (!first || !second)
+            continue;
+        if (two) {
             second->SetVisible(true);
             first->SetVisible(true);
-            if (TChildLabel *c = first->ChildLabel())
-                c->hide();
-            first->move(int(std::lround(kUncaptionedLeft * scale)), first->y());
+            if (TChildLabel *l = first->ChildLabel())
+                l->hide();
+            first->move(int(std::lround(kUncaptionedLeft * c.Scale)), first->y());
             first->SetUseUnitLabel(false);
-        }
-    } else {
-        RtLabelLambda2->SetVisible(m_dm.ParamPresent(171));
-        for (const auto &[first, second] : times) {
+        } else {
             second->SetVisible(false);
-            if (TChildLabel *c = first->ChildLabel())
-                c->show();
+            if (TChildLabel *l = first->ChildLabel())
+                l->show();
             first->move(second->x(), first->y());
-            if (TChildLabel *c = first->ChildLabel(); c && second->ChildLabel())
-                c->SetLabelSpacing(second->ChildLabel()->LabelSpacing());
+            if (TChildLabel *l = first->ChildLabel(); l && second->ChildLabel())
+                l->SetLabelSpacing(second->ChildLabel()->LabelSpacing());
             first->SetUseUnitLabel(true);
         }
     }
-    const bool banks = m_dm.GetLambdaProbeCount() == 2;
-    const int corrector = int(std::lround(m_dm.GetParamElement(158, 0)));
-    const std::pair<QWidget *, TNumericEdit *> correctors[] = {
-        {TabLambda->LabelCorrBancata2, TabLambda->EditCorrBancata2},
-        {TabSensore->LabelCorrBancata2KX46, TabSensore->EditCorrBancata2KX46}};
-    for (const auto &[label, edit] : correctors) {
+    const bool banks = dm.GetLambdaProbeCount() == 2;
+    const int corrector = int(std::lround(dm.GetParamElement(158, 0)));
+    for (const auto &[label, edit] : c.Correctors) {
         if (label)
             label->setVisible(banks);
         if (edit) {
@@ -59,4 +57,21 @@ void TFormConfig::UpdateSecondProbeControls()
             edit->SetIntValue(corrector);
         }
     }
+}
+
+}  // namespace secondprobe
+
+void TFormConfig::UpdateSecondProbeControls()
+{
+    secondprobe::TControls c;
+    c.RtLabelLambda2 = RtLabelLambda2;
+    c.RtLabelApMot = RtLabelApMot;
+    c.RtLabelApMot2 = RtLabelApMot2;
+    c.RtLabelApMotBenz = RtLabelApMotBenz;
+    c.RtLabelApMot2Benz = RtLabelApMot2Benz;
+    // Design pixels scaled by the screen's zoom.
+    c.Scale = double(PanelBarra->width()) / DesignClientWidth;
+    c.Correctors = {{TabLambda->LabelCorrBancata2, TabLambda->EditCorrBancata2},
+                    {TabSensore->LabelCorrBancata2KX46, TabSensore->EditCorrBancata2KX46}};
+    secondprobe::UpdateSecondProbeControls(m_dm, c);
 }

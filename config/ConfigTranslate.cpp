@@ -12,6 +12,7 @@
 #include "ConfigLists.h"
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
+#include "UnitRelabel.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -457,50 +458,10 @@ void TFormConfig::RelabelMeasureUnits()
     CaptionTemperatureUnit = temperature;
     CaptionPressureUnit = pressure;
 
-    const QString tempText = temperatureText(temperature);
-    const QString pressText = pressureText(pressure);
-    const QString milliText = unitText(bar ? kTextMilliBar : kTextMilliOther);
-    const QString perVoltText = unitText(bar ? kTextMilliBarPerVolt : kTextMilliOtherPerVolt);
-    // Only the exact classes: controls of derived classes keep their units.
-    for (QObject *o : findChildren<QObject *>()) {
-        const char *cls = o->metaObject()->className();
-        if (qstrcmp(cls, "TNumericEdit") == 0) {
-            auto *e = static_cast<TNumericEdit *>(o);
-            if (!e->MeasureUnitEnable())
-                continue;
-            const TEnumMeasureUnit u = e->MeasureUnitUser();
-            TEnumMeasureUnit to = u;
-            QString caption;
-            if (isTemperature(u)) {
-                to = temperature;
-                caption = tempText;
-            } else if (isPressure(u)) {
-                to = pressure;
-                caption = pressText;
-            } else if (u == muMilliBar || u == muMilliPsi) {
-                to = bar ? muMilliBar : muMilliPsi;
-                caption = milliText;
-            } else if (u == muMilliBarOnV || u == muMilliPsiOnV) {
-                to = bar ? muMilliBarOnV : muMilliPsiOnV;
-                caption = perVoltText;
-            } else {
-                continue;
-            }
-            e->SetMeasureUnitUser(to);
-            if (e->UseUnitLabel())
-                e->Frame()->SetUnitText(caption);
-        } else if (qstrcmp(cls, "TQevLabel") == 0) {
-            auto *l = static_cast<TQevLabel *>(o);
-            if (!l->MeasureUnitEnable())
-                continue;
-            const TEnumMeasureUnit u = l->MeasureUnitUser();
-            if (isTemperature(u)) {
-                l->SetMeasureUnitUser(temperature);
-                l->SetUnitLabel(tempText);
-            } else if (isPressure(u)) {
-                l->SetMeasureUnitUser(pressure);
-                l->SetUnitLabel(pressText);
-            }
-        }
-    }
+    unitrelabel::TUnitTexts texts;
+    texts.Temperature = temperatureText(temperature);
+    texts.Pressure = pressureText(pressure);
+    texts.Milli = unitText(bar ? kTextMilliBar : kTextMilliOther);
+    texts.MilliPerVolt = unitText(bar ? kTextMilliBarPerVolt : kTextMilliOtherPerVolt);
+    unitrelabel::RelabelComponents(*this, temperature, pressure, texts);
 }

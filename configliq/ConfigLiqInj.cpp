@@ -127,12 +127,10 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     setFont(f);
     for (int i = 0; i < UnitTextSlots; ++i)
         UnitTextTable.append(QString());
-    // 2. The skin's colour (the status bar's frames are drawn in it).
+    // 2. The skin's colour (the status bar's frames are drawn in it); the
+    //    pictures once every component exists (LoadSkinPictures below).
     const uint32_t defined = m_dm.Personalisation().GetDefInterColor();
     InterfaceColour = defined ? defined : 0x261FE1;
-    InterfaceColourRed = int(InterfaceColour & 0xFF);
-    InterfaceColourGreen = int((InterfaceColour >> 8) & 0xFF);
-    InterfaceColourBlue = int((InterfaceColour >> 16) & 0xFF);
 
     PanelButton = pagekit::panel(this, "PanelButton", 0, 0, kButtonColumnWidth, DesignClientHeight - kStatusBarHeight);
     buildPageButtons();
@@ -199,6 +197,8 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     CellChangeDialog->setObjectName(QStringLiteral("CellChangeDialog"));
     buildMapEditors();
     buildPageGrids();
+    buildCambio();
+    buildGeneralFactorChart();
     // 8. The parameter ids of the bound edits, and their handlers.
     bindEdits();
     // 9. Working point, drag and counter state.
@@ -209,6 +209,8 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     TempSensorEditRow = 1;
     // 10. The reducer pressure's limits, as a pair (the maximum first).
     TabCambio->EditRiduttore->SetLimits(m_dm.ReducerPressureLimits.Min, m_dm.ReducerPressureLimits.Max);
+    // The edition's look.
+    LoadSkinPictures();
     // 11. No active page until the first showing; CAMBIO's button selected.
     ButtonCambio->SetSelected(true);
     qApp->installEventFilter(this);

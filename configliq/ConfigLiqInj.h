@@ -19,15 +19,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "ChangeoverHandlers.h"
 #include "LiqPages.h"
 #include "MeasureUnit.h"
 
 class IPageScreen;
+class QPoint;
+class TGeneralFactorChart;
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 class TButtonImage;
@@ -329,13 +334,53 @@ public:
     void DrawGridTempEnter();
     void DrawGridTempExit();
 
-    // Steps of the showing that the general-factor chart, the measure units
-    // and the changeover page bring; until then they leave everything as it
-    // is.
-    void RefreshGeneralFactorChart() {}
-    void ApplyMeasureUnits() {}
-    void UpdateSecondProbeControls() {}
-    void ComputePetrolMapCellLimits() {}
+    // ---- CAMBIO, general-factor chart, skin, units, map reset ----
+    // (ConfigLiqCambio.cpp, ConfigLiqChart.cpp, ConfigLiqSkin.cpp)
+    int LastFuelIndex = 0;
+    int CurrentInjectorType = 0;
+    int ReducerComboIndex = -1;
+    double ShownReducerPressure = 0;
+    std::vector<double> PetrolMapLimits;
+    TGeneralFactorChart *ChartGeneralFactor = nullptr;
+    // MODIFICA CALIBR's scan-tool button (not offered: hidden, does nothing).
+    QPushButton *ButtonObdTool = nullptr;
+    // The CAMBIO handlers' view of this screen.
+    IChangeoverScreen &ChangeoverScreen() const { return *m_changeoverScreen; }
+    TChangeoverControls ChangeoverControls() const;
+    void TabCambioShow();
+    void ComboCarburanteKeyPress();
+    void ComboTipoIniettoreKeyPress();
+    void ButtonResetClick();
+    void ComboAccensioneKeyPress();
+    void ComboCilindriKeyPress();
+    void ComboRiduttoreKeyPress();
+    void EditCodeIniettoreKeyPress() {}
+    void EditNameIniettoreKeyPress();
+    void MemoNoteConfigKeyPress(QChar &key);
+    void MemoNoteConfigExit();
+    void ButtonPartenzeClick();
+    void CheckGoToPetrolWhenTGasMinClick();
+    void ButtonObdToolClick() {}
+    void UpdateSecondProbeControls();
+    void ComputePetrolMapCellLimits();
+    void ApplyInjectorDefaults(const std::optional<std::array<uint32_t, 12>> &record);
+    // The reload after default data; `resetOrder`: the second probe first.
+    void ReloadAfterDefaultData(bool resetOrder);
+    // The general-factor chart: rebuilt at once from the ECU (not while the
+    // screen is hidden or the refresh is suppressed).
+    void RefreshGeneralFactorChart();
+    // The data module's notice that a general-factor item changed: one
+    // rebuild when control returns to the event loop, however many notices.
+    void RequestGeneralFactorRefresh();
+    void ChartGeneralFactorClickSeries(int index);
+    void ChartGeneralFactorMouseMove(const QPoint &pos);
+    void ChartGeneralFactorMouseUp(const QPoint &pos);
+    void LoadSkinPictures();
+    void ApplySkinStyle();
+    void ApplyMeasureUnits();
+    void ValueEditExEnter(QObject *sender);
+    void ValueEditExExit(QObject *sender);
+    void ButtonAzzeraMappaClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -373,6 +418,10 @@ private:
     std::unique_ptr<qev::IDialogService> m_ownDialogs;
     qev::IDialogService *m_dialogs;
     std::unique_ptr<IPageScreen> m_pageScreen;
+    std::unique_ptr<IChangeoverScreen> m_changeoverScreen;
+    bool m_chartRefreshPosted = false;
+    void buildCambio();
+    void buildGeneralFactorChart();
     std::array<liq::TLiqPageBase *, liq::kLiqPageCount> m_pages{};
     std::array<TButtonImage *, 9> m_pageButtons{};
     QStringList m_translationMisses;

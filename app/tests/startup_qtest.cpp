@@ -6,10 +6,17 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QAbstractItemView>
+#include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
 
 #include "ButtonImage.h"
+#include "GeneralFactorChart.h"
+#include "KeyComboBox.h"
+#include "QevGrid.h"
+#include "QevMatrix.h"
+#include "QevVector.h"
 #include "ConfigLiqInj.h"
 #include "ConfigS.h"
 #include "Clock.h"
@@ -28,6 +35,12 @@
 #include "Startup.h"
 #include "iodata.h"
 
+namespace {
+
+QString tr8(TStreamDati &dm, int id) { return dm.Translator()->GetString(id); }
+
+}  // namespace
+
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
@@ -36,6 +49,7 @@ private slots:
     void startsAgainstTheRealLibraries();
     void configurationScreenRunsLive();
     void liquidEcuOpensItsOwnScreen();
+    void liquidChartMapResetAndFuel();
     void missingEcuGivesOneMessage();
     void loopRunsUntilTheMainWindowCloses();
     void missingRequiredGetterEndsStartup();
@@ -232,6 +246,118 @@ void StartupTest::liquidEcuOpensItsOwnScreen()
     }
     QCOMPARE(dm.PetrolPumpTimeOn->GetUserValue(), 7.0);
     QVERIFY(m_dialogs.boxes.isEmpty());
+    ecu.useClock(nullptr);
+}
+
+// The liquid-injection screen as an installer uses it, through the main
+// window: a point of the general-factor chart dragged up shows its factor in
+// the grid, also after reopening; "Azzera mappa" brings the default map back;
+// LPG to CNG asks, shows the wait dialog and reopens CAMBIO on CNG.
+void StartupTest::liquidChartMapResetAndFuel()
+{
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    TFormMain *main = startup.FormMain();
+    TStreamDati &dm = *startup.StreamDati();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.attach(dm.QevConnection()->Link(), false), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    QVERIFY(ecu.setSwitch("model", "99"));
+    main->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    auto *liquid = qobject_cast<TFormConfigLiqInj *>(main->LiquidConfigScreen.data());
+    QVERIFY(liquid);
+    // A configured ECU's general factor.
+    const double times[] = {0, 3, 6, 9, 12, 15, 16, 20, 23};
+    for (int i = 0; i < 9; ++i) {
+        QVERIFY(dm.RifInjGeneralFactor->SetElementValue(times[i], i));
+        QVERIFY(dm.CoeffInjGeneralFactor->SetElementValue(1.0, 0, i));
+    }
+    const auto open = [&] {
+        main->ActionConfExecute();
+        QVERIFY(liquid->isVisible());
+        liquid->setWindowState(Qt::WindowNoState);
+        liquid->resize(1024, 745);
+        QApplication::setActiveWindow(liquid);
+    };
+
+    // CORREZIONI: point 4 dragged up to about 1.6.
+    open();
+    QTest::mouseClick(liquid->ButtonCorrezioni, Qt::LeftButton);
+    TGeneralFactorChart *chart = liquid->ChartGeneralFactor;
+    liquid->TabCorrezioni->ScrollBox()->ensureWidgetVisible(chart);
+    QCOMPARE(chart->PointCount(), 9);
+    const QPoint from = chart->PixelOf(4);
+    int y = from.y();
+    while (y > 0 && chart->FactorAt(y) < 1.6)
+        --y;
+    QTest::mousePress(chart->Plot(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart->Plot(), QPoint(from.x(), y));
+    QTest::mouseRelease(chart->Plot(), Qt::LeftButton, {}, QPoint(from.x(), y));
+    QCoreApplication::processEvents();
+    TQevGrid *grid = liquid->TabCorrezioni->DrawGridInjGeneralFactor;
+    double shown = 0;
+    grid->CellText(4 + grid->FixedCols(), grid->FixedRows(), &shown);
+    QVERIFY2(std::abs(shown - 1.6) < 0.02, qPrintable(QString::number(shown)));
+    QCOMPARE(chart->Point(4).y(), shown);
+    qevtest::saveGrab(liquid, QStringLiteral("liquid_correzioni_dragged.png"));
+    QTest::keyClick(liquid, Qt::Key_Escape);
+    QVERIFY(!liquid->isVisible());
+    open();
+    QTest::mouseClick(liquid->ButtonCorrezioni, Qt::LeftButton);
+    double again = 0;
+    grid->CellText(4 + grid->FixedCols(), grid->FixedRows(), &again);
+    QCOMPARE(again, shown);
+    QCOMPARE(chart->Point(4).y(), shown);
+
+    // MAPPA: a changed cell, then the map reset.
+    QTest::mouseClick(liquid->ButtonMappa, Qt::LeftButton);
+    TQevMatrix *map = liquid->TabKCoefficienti->DrawGridInjPressureFactor->Data();
+    m_dialogs.queueAnswer(qev::BtnYes);
+    QTest::mouseClick(liquid->TabKCoefficienti->ButtonAzzeraMappa, Qt::LeftButton);
+    QVERIFY(map->Refresh());
+    const int byDefault = map->RawValue(1, 1);
+    QVERIFY(map->SetElementValue(map->EcuToUser(byDefault + 5), 1, 1));
+    m_dialogs.queueAnswer(qev::BtnYes);
+    QTest::mouseClick(liquid->TabKCoefficienti->ButtonAzzeraMappa, Qt::LeftButton);
+    QVERIFY(map->Refresh());
+    QCOMPARE(map->RawValue(1, 1), byDefault);
+    qevtest::saveGrab(liquid, QStringLiteral("liquid_mappa_reset.png"));
+
+    // CAMBIO: LPG to CNG.
+    QTest::mouseClick(liquid->ButtonCambio, Qt::LeftButton);
+    TKeyComboBox *fuel = liquid->TabCambio->ComboCarburante;
+    QCOMPARE(fuel->currentIndex(), 0);
+    int waitDialogs = 0;
+    struct TWatch : QObject {
+        int *count;
+        explicit TWatch(int *c) : count(c) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::ChildPolished &&
+                qstrcmp(static_cast<QChildEvent *>(e)->child()->metaObject()->className(), "TFormAttesa") == 0)
+                ++*count;
+            return QObject::eventFilter(o, e);
+        }
+    } watch(&waitDialogs);
+    liquid->installEventFilter(&watch);
+    const int boxes = m_dialogs.boxes.size();
+    m_dialogs.queueAnswer(qev::BtnYes);
+    QTest::mouseClick(fuel, Qt::LeftButton);
+    QTRY_VERIFY(fuel->DroppedDown());
+    QTest::keyClick(fuel->view(), Qt::Key_Down);
+    QTest::keyClick(fuel->view(), Qt::Key_Return);
+    QTRY_VERIFY(!fuel->DroppedDown());
+    liquid->removeEventFilter(&watch);
+    QCOMPARE(m_dialogs.boxes.size(), boxes + 1);
+    QCOMPARE(m_dialogs.boxes.last().text, tr8(dm, 418));
+    QCOMPARE(waitDialogs, 1);
+    QVERIFY(dm.GetGeneralFlag(1));
+    QCOMPARE(fuel->currentIndex(), 1);
+    QCOMPARE(liquid->ActivePage(), liquid->Page(liq::TLiqPage::Cambio));
+    qevtest::saveGrab(liquid, QStringLiteral("liquid_cambio_cng.png"));
+    QTest::keyClick(liquid, Qt::Key_Escape);
+    QVERIFY(main->isEnabled());
     ecu.useClock(nullptr);
 }
 

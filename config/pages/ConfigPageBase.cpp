@@ -35,11 +35,7 @@ TNumericEdit *TConfigPageBase::AddBoundEdit(const char *name, int left, int top,
             e->SetUseUnitLabel(true);
             e->Frame()->SetUnitText(QString::fromUtf8(unit));
         }
-        if (b->unit == TEditUnit::CelsiusConverted) {
-            e->SetMeasureUnitEnable(true);
-            e->SetMeasureUnitSystem(muCelsius);
-            e->SetMeasureUnitUser(muCelsius);
-        }
+        ApplyEditMeasureUnit(e, b->unit);
         if (b->designBound) {
             e->SetDataCode(b->dataCode);
             e->SetDataIndex(b->dataIndex);

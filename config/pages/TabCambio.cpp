@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "ButtonImage.h"
+#include "ChangeoverHandlers.h"
 #include "ConfigLists.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
@@ -448,18 +449,11 @@ void TTabCambio::TabShow()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     const int model = dm.GetEcuModelCode();
-    // 1.
-    const bool attention = !isEdition(dm, 11);
-    ImageAttenzione->setVisible(attention);
-    LabelRedAttention->setVisible(attention);
-    LabelAttention->setVisible(attention);
-    // 2.
-    const bool cng = dm.GetGeneralFlag(1);
-    selectIndex(ComboCarburante, cng ? 1 : 0);
-    form.LastFuelIndex = ComboCarburante->currentIndex() != 0 ? 1 : 0;
-    // 3.
-    ShowInjectorControls();
+    // 1-3.
+    changeover::ShowFuelAndInjector(ChangeoverScreen(), ChangeoverControls(),
+                                    {ImageAttenzione, LabelRedAttention, LabelAttention});
     // 4. The reducer: its type (by the curve's nominal point) or its pressure.
+    const bool cng = dm.GetGeneralFlag(1);
     const bool byType = feature(dm, 0x8000);
     ComboRiduttore->setVisible(byType && !cng);
     EditRiduttore->SetVisible(!byType);
@@ -500,23 +494,16 @@ void TTabCambio::TabShow()
     LabelAccensione->setVisible(signalShown);
     ComboAccensione->setVisible(signalShown);
     ComboAccensione->setEnabled(ComboSegnaleGiri->isEnabled());
-    const int ignition = intPart(dm.GetParamValue(20));
-    int ignitionIndex;
-    if (ignition < 4)
-        ignitionIndex = ignition - 1;
-    else if (ignition == 4 && (intPart(dm.GetParamValue(52)) & 0x0F) != 4)
-        ignitionIndex = 3;
-    else
-        ignitionIndex = 2;
+    const int ignitionIndex =
+        changeover::IgnitionIndex(intPart(dm.GetParamValue(20)), intPart(dm.GetParamValue(52)));
     selectIndex(ComboAccensione, ignitionIndex);
     // 11-19.
     ShowChangeoverGroup(true);
     // 20. The engine options the ECU offers.
-    const bool recentOptions = dm.SecondFlagPairPresent() && (model == 55 || model == 56 || model == 94 || model == 99);
+    const bool recentOptions = changeover::RecentEngineOptions(dm);
     QAbstractButton *extraCut = form.TabAutoTar ? form.TabAutoTar->CheckTagliaExtraIniettate : nullptr;
     if (extraCut)
-        extraCut->setEnabled(recentOptions || dm.HasExtraInjectionCut() ||
-                             (model == 50 && feature(dm, 0x2000) && dm.Personalisation().GetSubCliCode() == 6));
+        extraCut->setEnabled(changeover::ExtraInjectionCutOffered(dm));
     CheckPartenzaGasCaldo->setEnabled(recentOptions || dm.HasHotGasStart());
     CheckValvetronik->setEnabled(recentOptions || dm.HasValvetronikMultiAir());
     CheckStartAndStop->setEnabled(dm.HasStartAndStop());
@@ -686,32 +673,8 @@ void TTabCambio::ConnectHandlers()
 
 bool TTabCambio::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == MemoNoteConfig) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                QChar enter(13);
-                MemoNoteConfigKeyPress(enter);
-                return true;
-            }
-            // Editing and moving keys pass; a typed character through the filter.
-            if (k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
-                (k->modifiers() & Qt::ControlModifier))
-                return false;
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-                return false;  // the focus moves on
-            QChar c = k->text().at(0);
-            MemoNoteConfigKeyPress(c);
-            if (c.isNull())
-                return true;
-            if (c != k->text().at(0)) {
-                MemoNoteConfig->insertPlainText(QString(c));
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            MemoNoteConfigExit();
-        }
-    }
+    if (watched == MemoNoteConfig && changeover::MemoNoteConfigEvent(ChangeoverScreen(), ChangeoverControls(), event))
+        return true;
     return TConfigPageBase::eventFilter(watched, event);
 }
 
@@ -759,40 +722,12 @@ void TTabCambio::CheckSegnaleGiriClick()
 
 void TTabCambio::ComboAccensioneKeyPress()
 {
-    const int index = ComboAccensione->currentIndex();
-    if (index < 0)
-        return;
-    TStreamDati &dm = Form().DataModule();
-    if (index == 2) {
-        // The rev counter of the cylinders chosen (none chosen: nothing to write).
-        const QVariant cylinders = ComboCilindri->currentData();
-        if (!cylinders.isValid())
-            return;
-        dm.SetParamValue(20, cylinders.toInt() & 0x0F);
-    } else {
-        dm.SetParamValue(20, index + 1);
-    }
+    changeover::ComboAccensioneKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::ComboCilindriKeyPress()
 {
-    const QVariant object = ComboCilindri->currentData();
-    if (ComboCilindri->currentIndex() < 0 || !object.isValid())
-        return;
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    const int cylinders = object.toInt();
-    dm.SetParamValue(52, cylinders);
-    if (ComboAccensione->currentIndex() == 2)
-        dm.SetParamValue(20, cylinders & 0x0F);
-    dm.SetGeneralFlag(27, false);
-    if (dm.IsAlternateLayout()) {
-        dm.SetDefaultInjectionSequence2();
-        return;
-    }
-    dm.SetDefaultInjectionSequence();
-    CheckInjAcquisition->setChecked(false);
-    form.UpdateInjAcquisition();
+    changeover::ComboCilindriKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::EditRitMinKeyPress()
@@ -881,9 +816,7 @@ void TTabCambio::EditPartenzeEmergenzaKeyPress()
 
 void TTabCambio::ButtonPartenzeClick()
 {
-    TStreamDati &dm = Form().DataModule();
-    dm.SetParamValue(78, 0);
-    LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
+    changeover::ButtonPartenzeClick(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::EditIstantaneoValueKeyPress()
@@ -896,25 +829,10 @@ void TTabCambio::EditIstantaneoValueKeyPress()
 
 void TTabCambio::MemoNoteConfigKeyPress(QChar &key)
 {
-    const ushort c = key.unicode();
-    if (c == 13) {
-        TStreamDati &dm = Form().DataModule();
-        dm.SetConfigurationNotes(qev::toWindows1252(MemoNoteConfig->toPlainText()));
-        MemoNoteConfigExit();
-        return;
-    }
-    if (c == 8 || (c >= 32 && c <= 95))
-        return;
-    if (c >= 'a' && c <= 'z') {
-        key = QChar(c - 'a' + 'A');
-        return;
-    }
-    key = QChar();  // the notes cannot hold it
+    changeover::MemoNoteConfigKeyPress(ChangeoverScreen(), ChangeoverControls(), key);
 }
 
 void TTabCambio::MemoNoteConfigExit()
 {
-    const QString notes = qev::fromWindows1252(Form().DataModule().GetConfigurationNotes()).trimmed();
-    if (MemoNoteConfig->toPlainText() != notes)
-        MemoNoteConfig->setPlainText(notes);
+    changeover::MemoNoteConfigExit(ChangeoverScreen(), ChangeoverControls());
 }

@@ -4,6 +4,9 @@
 // start-up, the injection-sequence acquisition, the notes and the ECU reset.
 #pragma once
 
+#include <memory>
+
+#include "ChangeoverHandlers.h"
 #include "ConfigPageBase.h"
 
 class QCheckBox;
@@ -187,12 +190,17 @@ public:
     TNumericEdit *EditRitardoCambioObdBaf = nullptr;
     TNumericEdit *EditCodeIniettore = nullptr;
 
+    // The CAMBIO handlers' view of this screen and of this page's controls.
+    IChangeoverScreen &ChangeoverScreen();
+    TChangeoverControls ChangeoverControls() const;
+    // The reducer edit's limits by edition and injector type.
+    void SetReducerLimits(int injectorType);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The reducer edit's limits by edition and injector type.
-    void SetReducerLimits(int injectorType);
+    std::unique_ptr<IChangeoverScreen> m_changeoverScreen;
     // The changeover group as the show sets it (steps 11-19).
     void ShowChangeoverGroup(bool showBaf);
     // Whether a check box's click should write (false while the show fills).

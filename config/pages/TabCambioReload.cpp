@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "Attesa.h"
+#include "ChangeoverHandlers.h"
 #include "Clock.h"
 #include "ConfigLists.h"
 #include "ConfigS.h"
@@ -60,236 +61,95 @@ void selectIndex(QComboBox *combo, int index)
     combo->setCurrentIndex(index);
 }
 
-// The default injector record of a type, when the catalogue has the getter.
-std::optional<std::array<uint32_t, 12>> injectorRecord(const TPersonalisation &pers, int type)
-{
-    if (!pers.HasInjParam())
-        return std::nullopt;
-    return pers.GetInjParam(uint8_t(type));
-}
-
 }  // namespace
 
-TFormAttesa *TTabCambio::ShowWaitDialog()
-{
-    TFormConfig &form = Form();
-    auto *wait = new TFormAttesa(&form, &form.DataModule().Clock());
-    wait->Animate->SetClip(10000);
-    wait->Animate->Play();
-    wait->setWindowTitle(form.MessageText(43));
-    wait->Label->setText(form.MessageText(46));
-    wait->ProgressSuffix = QLatin1Char(' ') + form.MessageText(52) + QLatin1Char(' ');
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect work = screen->availableGeometry();
-        wait->move(work.left() + work.width() / 3, work.top() + work.height() * 3 / 5);
+// The vehicle screen as the CAMBIO handlers see it.
+class TVehicleChangeoverScreen : public IChangeoverScreen {
+public:
+    TVehicleChangeoverScreen(TTabCambio &page, TFormConfig &form) : m_page(page), m_form(form) {}
+    TStreamDati &ChangeoverDataModule() const override { return form().DataModule(); }
+    qev::IDialogService &ChangeoverDialogs() const override { return form().Dialogs(); }
+    QWidget &ChangeoverWindow() const override { return form(); }
+    QString ChangeoverText(int id) const override { return form().MessageText(id); }
+    QTimer *ChangeoverTimer() const override { return form().TimerDati; }
+    QWidget *ChangeoverOwner() const override { return form().OwnerWindow; }
+    int &LastFuelIndexRef() override { return form().LastFuelIndex; }
+    int &CurrentInjectorTypeRef() override { return form().CurrentInjectorType; }
+    int &ReducerComboIndexRef() override { return form().ReducerComboIndex; }
+    QStringList ChangeoverInjectorNames() const override { return form().InjectorCatalogueNames(); }
+    void ReloadAfterFuelOrInjector() override { form().ReloadAfterDefaultData(true, false); }
+    void ReducerControlsAfterLoad(int injectorType) override
+    {
+        TStreamDati &dm = form().DataModule();
+        m_page.ComboRiduttore->setVisible(feature(dm, 0x8000) && !dm.GetGeneralFlag(1));
+        m_page.LabelRiduttore->setVisible(!m_page.ComboRiduttore->isHidden() || !m_page.EditRiduttore->isHidden());
+        m_page.SetReducerLimits(injectorType);
     }
-    wait->show();
-    wait->repaint();
-    return wait;
+    void ReducerCurveChanged() override
+    {
+        form().ComputePressDiffCellLimits();
+        form().ComputePressCollCellLimits();
+    }
+    void CylindersChanged() override
+    {
+        m_page.CheckInjAcquisition->setChecked(false);
+        form().UpdateInjAcquisition();
+    }
+    void ReloadAfterEcuReset() override { form().ReloadAfterDefaultData(true, false); }
+    void ShowChangeoverPage() override { m_page.TabShow(); }
+
+private:
+    TFormConfig &form() const { return m_form; }
+    TTabCambio &m_page;
+    TFormConfig &m_form;
+};
+
+IChangeoverScreen &TTabCambio::ChangeoverScreen()
+{
+    if (!m_changeoverScreen)
+        m_changeoverScreen = std::make_unique<TVehicleChangeoverScreen>(*this, Form());
+    return *m_changeoverScreen;
 }
 
-void TTabCambio::CloseWaitDialog(TFormAttesa *wait)
+TChangeoverControls TTabCambio::ChangeoverControls() const
 {
-    wait->close();
-    delete wait;
-    Form().raise();
-    Form().activateWindow();
+    TChangeoverControls c;
+    c.ComboCarburante = ComboCarburante;
+    c.ComboTipoIniettore = ComboTipoIniettore;
+    c.ComboCilindri = ComboCilindri;
+    c.ComboAccensione = ComboAccensione;
+    c.ComboRiduttore = ComboRiduttore;
+    c.EditRiduttore = EditRiduttore;
+    c.EditNameIniettore = EditNameIniettore;
+    c.ShapeNameIniettore = ShapeNameIniettore;
+    c.MemoNoteConfig = MemoNoteConfig;
+    c.LabelPartenze = LabelPartenze;
+    return c;
 }
+
+TFormAttesa *TTabCambio::ShowWaitDialog() { return changeover::ShowWaitDialog(ChangeoverScreen()); }
+
+void TTabCambio::CloseWaitDialog(TFormAttesa *wait) { changeover::CloseWaitDialog(ChangeoverScreen(), wait); }
 
 // ---- injectors -----------------------------------------------------------------
 
-void TTabCambio::ShowInjectorControls()
-{
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    const TPersonalisation &pers = dm.Personalisation();
-    const QSignalBlocker quiet(ComboTipoIniettore);
-    // 1. The edition's catalogue (the translation's list otherwise).
-    if (feature(dm, 0x1000) || feature(dm, 0x400)) {
-        ComboTipoIniettore->clear();
-        ComboTipoIniettore->addItems(injectors::OfferedNames(form.InjectorCatalogueNames(), !dm.GetGeneralFlag(1)));
-    }
-    // 2.
-    const int type = dm.GetInjectorType(1);
-    const QString name = qev::fromWindows1252(pers.GetInjName(uint8_t(type)));
-    ComboTipoIniettore->setCurrentIndex(name.isEmpty() ? -1 : ComboTipoIniettore->findText(name, Qt::MatchExactly));
-    form.CurrentInjectorType = type;
-    // 3. A type outside the list shows its stored name in the list's place.
-    EditNameIniettore->setText(qev::fromWindows1252(dm.GetInjectorNameBuffer()));
-    const bool byName = ComboTipoIniettore->currentIndex() < 0 && !EditNameIniettore->text().isEmpty();
-    EditNameIniettore->setVisible(byName);
-    ShapeNameIniettore->setVisible(byName);
-    ComboTipoIniettore->SetVisible(!byName);
-    // 4.
-    ComboTipoIniettore->setEnabled(true);
-}
+void TTabCambio::ShowInjectorControls() { changeover::ShowInjectorControls(ChangeoverScreen(), ChangeoverControls()); }
 
 void TTabCambio::ComboTipoIniettoreKeyPress()
 {
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    const TPersonalisation &pers = dm.Personalisation();
-    const int index = ComboTipoIniettore->currentIndex();
-    const int currentIndex =
-        ComboTipoIniettore->findText(qev::fromWindows1252(pers.GetInjName(uint8_t(form.CurrentInjectorType))),
-                                     Qt::MatchExactly);
-    // 1. No choice, or the type shown: nothing.
-    if (index < 0 || index == currentIndex)
-        return;
-    auto refuse = [this, currentIndex] { selectIndex(ComboTipoIniettore, currentIndex); };
-    // 2.
-    if (!ask(form, 419))
-        return refuse();
-    const int code = pers.GetInjCode(qev::toWindows1252(ComboTipoIniettore->currentText()));
-    // 3. An ECU of model 55 with sub-version 1 asks when the type differs
-    //    from the one it reports connected.
-    ecu::EcuLink *link = dm.QevConnection() ? dm.QevConnection()->Link() : nullptr;
-    int32_t subVersion = 0;
-    if (link && !link->ReadValue(uint32_t(pers.paramCodes().ParamCodeTable[21]), &subVersion, 1))
-        subVersion = 0;
-    if (dm.GetEcuModelCode() == 55 && subVersion == 1 && (code & 0x3F) != dm.GetInjectorType(0)) {
-        if (!ask(form, 420))
-            return refuse();
-    }
-    // 4. Type 23 needs a recent firmware on models 30 and 31.
-    if (feature(dm, 0x200) && pagehandlers::EcuConnected(dm) && code == injectors::kFirmwareCheckedType) {
-        const ecu::EcuIdentification &id = dm.GetEcuIdentification();
-        if (const int refusal = injectors::FirmwareRefusal(dm.GetEcuModelCode(), id.firmwareMajor, id.firmwareMinor)) {
-            form.Dialogs().messageBox(form.MessageText(refusal), form.windowTitle(), qev::MsgIcon::Error);
-            return refuse();
-        }
-    }
-    // 5.
-    dm.SetInjectorType(1, code);
-    form.CurrentInjectorType = dm.GetInjectorType(1);
-    // 6.
-    dm.Clock().sleepMs(200);
-    form.TimerDati->stop();
-    {
-        TBusy busy(form.Dialogs());
-        TFormAttesa *wait = ShowWaitDialog();
-        // 7. Kept: the gas pressure sensor and the injection mode.
-        const int sensorOffset = dm.GetSensorCalibration(4), sensorSlope = dm.GetSensorCalibration(5);
-        const bool fullGroup = dm.GetGeneralFlag(18);
-        bool restart = false;
-        // 8.
-        TTransferEngine engine(dm);
-        engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), form.DefaultDataResourceId(),
-                                     GroupInjectors, true);
-        // 9.
-        if (fullGroup) {
-            form.WriteKMapTimeRefDefaults();
-            dm.SetGeneralFlag(18, true);
-            restart = true;
-        }
-        // 10. Default data of another type: the chosen type and its defaults back.
-        if (dm.GetInjectorType(1) != form.CurrentInjectorType && pers.HasInjParam()) {
-            form.ApplyInjectorDefaults(injectorRecord(pers, form.CurrentInjectorType));
-            restart = true;
-        }
-        // 11. The first sensor of the table stays, as a differential meter.
-        if (sensorOffset == -108 && sensorSlope == 542) {
-            dm.SetSensorCalibration(2, 100);
-            dm.SetSensorCalibration(3, 500);
-            dm.SetSensorCalibration(4, -108);
-            dm.SetSensorCalibration(5, 542);
-            dm.SetGeneralFlag(14, true);
-            dm.SetGeneralFlag(13, false);
-            restart = true;
-        }
-        // 12.
-        if (restart)
-            dm.ResetEcu();
-        // 13.
-        form.ReloadAfterDefaultData(true, false);
-        const bool cng = dm.GetGeneralFlag(1);
-        ComboRiduttore->setVisible(feature(dm, 0x8000) && !cng);
-        LabelRiduttore->setVisible(!ComboRiduttore->isHidden() || !EditRiduttore->isHidden());
-        SetReducerLimits(dm.GetInjectorType(1));
-        // 14.
-        CloseWaitDialog(wait);
-    }
-    TabShow();
-    form.TimerDati->start();
+    changeover::ComboTipoIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::EditNameIniettoreKeyPress()
 {
-    const QString text = EditNameIniettore->text();
-    if (text.isEmpty())
-        return;
-    QByteArray &buffer = Form().DataModule().GetInjectorNameBuffer();
-    buffer = qev::toWindows1252(text).left(20);
-    EditNameIniettore->setText(qev::fromWindows1252(buffer));
+    changeover::EditNameIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 // ---- fuel, injection mode, MultiAir ----------------------------------------------
 
 void TTabCambio::ComboCarburanteKeyPress()
 {
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    const TPersonalisation &pers = dm.Personalisation();
-    const int index = ComboCarburante->currentIndex();
-    if (index < 0 || index == form.LastFuelIndex)
-        return;
-    // 1.
-    if (!ask(form, 418)) {
-        selectIndex(ComboCarburante, form.LastFuelIndex);
-        return;
-    }
-    // 2.
-    const bool cng = index != 0;
-    dm.SetGeneralFlag(1, cng);
-    dm.Clock().sleepMs(200);
-    form.TimerDati->stop();
-    {
-        TBusy busy(form.Dialogs());
-        TFormAttesa *wait = ShowWaitDialog();
-        // 3.
-        const bool fullGroup = dm.GetGeneralFlag(18);
-        bool restart = false;
-        // 4. One edition has an injector of its own per fuel.
-        if (feature(dm, 0x800000) && pers.GetSubCliCode() == 28) {
-            const int target = cng ? 65 : 64;
-            for (int i = 0; i < ComboTipoIniettore->count(); ++i) {
-                if (pers.GetInjCode(qev::toWindows1252(ComboTipoIniettore->itemText(i))) != target)
-                    continue;
-                selectIndex(ComboTipoIniettore, i);
-                dm.SetInjectorType(1, target);
-                form.CurrentInjectorType = dm.GetInjectorType(1);
-                break;
-            }
-        }
-        // 5.
-        TTransferEngine engine(dm);
-        engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), form.DefaultDataResourceId(),
-                                     GroupFuel | GroupInjectors, true);
-        // 6.
-        if (fullGroup) {
-            form.WriteKMapTimeRefDefaults();
-            dm.SetGeneralFlag(18, true);
-            restart = true;
-        }
-        // 7.
-        if (dm.GetInjectorType(1) != form.CurrentInjectorType && pers.HasInjParam()) {
-            form.ApplyInjectorDefaults(injectorRecord(pers, form.CurrentInjectorType));
-            restart = true;
-        }
-        // 8.
-        if (restart)
-            dm.ResetEcu();
-        // 9.
-        form.ReloadAfterDefaultData(true, false);
-        // 10.
-        ComboRiduttore->setVisible(feature(dm, 0x8000) && !dm.GetGeneralFlag(1));
-        LabelRiduttore->setVisible(!ComboRiduttore->isHidden() || !EditRiduttore->isHidden());
-        SetReducerLimits(dm.GetInjectorType(1));
-        // 11.
-        CloseWaitDialog(wait);
-    }
-    TabShow();
-    form.TimerDati->start();
+    changeover::ComboCarburanteKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::ComboFullGroupKeyPress()
@@ -378,36 +238,7 @@ void TTabCambio::CheckMultiAirClick()
 
 void TTabCambio::ComboRiduttoreKeyPress()
 {
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    const int index = ComboRiduttore->currentIndex();
-    if (index < 0 || index == form.ReducerComboIndex)
-        return;
-    // 1. Yes is Enter's answer here.
-    if (!ask(form, 419, true)) {
-        selectIndex(ComboRiduttore, form.ReducerComboIndex);
-        return;
-    }
-    // 2.
-    form.TimerDati->stop();
-    {
-        TBusy busy(form.Dialogs());
-        form.repaint();
-        form.ReducerComboIndex = index;
-        // 3.
-        if (const reducer::TCurve *curve = reducer::ReducerTypeCurve(index)) {
-            for (int i = 0; i < reducer::kPoints; ++i) {
-                dm.SetPressDiffRif(i, curve->bar[size_t(i)]);
-                dm.SetPressDiffCoeff(i, curve->percent[size_t(i)]);
-            }
-        }
-        // 4.
-        form.ComputePressDiffCellLimits();
-        form.ComputePressCollCellLimits();
-        dm.ResetEcu();
-    }
-    TabShow();
-    form.TimerDati->start();
+    changeover::ComboRiduttoreKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::EditRiduttoreEnter()
@@ -464,23 +295,4 @@ void TTabCambio::EditRiduttoreKeyPress()
 
 // ---- ECU reset -----------------------------------------------------------------
 
-void TTabCambio::ButtonResetClick()
-{
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    // 1.
-    form.TimerDati->stop();
-    // 2. The main window's reset (it asks first).
-    if (QWidget *owner = form.OwnerWindow) {
-        if (auto *reset = owner->findChild<QAction *>(QStringLiteral("ActionResetDaPc")))
-            reset->trigger();
-    }
-    // 3.
-    form.setWindowTitle(form.MessageText(86) + QStringLiteral(" - ") + form.MessageText(27) + QStringLiteral(": ") +
-                        qev::fromWindows1252(dm.GetConfigurationName()));
-    // 4.
-    form.ReloadAfterDefaultData(true, false);
-    TabShow();
-    form.raise();
-    form.TimerDati->start();
-}
+void TTabCambio::ButtonResetClick() { changeover::ButtonResetClick(ChangeoverScreen(), ChangeoverControls()); }

@@ -64,8 +64,10 @@ TNumericEdit *TLiqPageBase::AddBoundEdit(QWidget *parent, const char *name, int 
     Q_ASSERT(b);
     if (!b)
         return AddEdit(parent, name, left, top, width, 1, 0, 0);
-    return AddEdit(parent, name, left, top, width, b->precision, b->minValue, b->maxValue,
-                   QString::fromUtf8(EditUnitText(b->unit)));
+    TNumericEdit *e = AddEdit(parent, name, left, top, width, b->precision, b->minValue, b->maxValue,
+                              QString::fromUtf8(EditUnitText(b->unit)));
+    ApplyEditMeasureUnit(e, b->unit);
+    return e;
 }
 
 TValueEditEx *TLiqPageBase::AddValueEdit(QWidget *parent, const char *name, const QString &caption, const QString &unit,

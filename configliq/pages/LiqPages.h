@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -112,6 +113,13 @@ private:
 class TTabCambio : public TLiqPageBase {
 public:
     TTabCambio(TStreamDati &dm, QWidget *parent);
+    // TabCambioShow: the screen's (it reaches the screen's members).
+    std::function<void()> OnShow;
+    void TabShow() override
+    {
+        if (OnShow)
+            OnShow();
+    }
     QLabel *ImageAttenzione = nullptr;
     QLabel *LabelRedAttention = nullptr;
     QLabel *LabelAttention = nullptr;

@@ -1,0 +1,578 @@
+#include "ChangeoverHandlers.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <cmath>
+
+#include "Attesa.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "EcuLink.h"
+#include "InjectorRules.h"
+#include "KMapRules.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "PageHandlers.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "ReducerCurves.h"
+#include "Shape.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
+#include "Windows1252.h"
+#include "iodata.h"
+
+namespace changeover {
+
+namespace {
+
+bool feature(const TStreamDati &dm, uint32_t mask)
+{
+    const TPersonalisation &pers = dm.Personalisation();
+    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+}
+
+int intPart(double v) { return int(std::trunc(v + (v < 0 ? -1e-7 : 1e-7))); }
+
+struct TBusy {
+    explicit TBusy(qev::IDialogService &d) : dialogs(d) { dialogs.setBusyCursor(true); }
+    ~TBusy() { dialogs.setBusyCursor(false); }
+    qev::IDialogService &dialogs;
+};
+
+// Yes/No with the screen's caption; No is Enter's answer unless `yesDefault`.
+bool ask(IChangeoverScreen &screen, int textId, bool yesDefault = false)
+{
+    return screen.ChangeoverDialogs().messageBoxWithDefault(
+               screen.ChangeoverText(textId), screen.ChangeoverWindow().windowTitle(), qev::MsgIcon::Question,
+               qev::BtnYes | qev::BtnNo, yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
+}
+
+void selectIndex(QComboBox *combo, int index)
+{
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index);
+}
+
+// The default injector record of a type, when the catalogue has the getter.
+std::optional<std::array<uint32_t, 12>> injectorRecord(const TPersonalisation &pers, int type)
+{
+    if (!pers.HasInjParam())
+        return std::nullopt;
+    return pers.GetInjParam(uint8_t(type));
+}
+
+void stopTimer(IChangeoverScreen &screen)
+{
+    if (QTimer *t = screen.ChangeoverTimer())
+        t->stop();
+}
+
+void startTimer(IChangeoverScreen &screen)
+{
+    if (QTimer *t = screen.ChangeoverTimer())
+        t->start();
+}
+
+void applyInjectorDefaults(IChangeoverScreen &screen, int type)
+{
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    const int now = ApplyInjectorDefaults(dm, injectorRecord(dm.Personalisation(), type));
+    if (now >= 0)
+        screen.CurrentInjectorTypeRef() = now;
+}
+
+}  // namespace
+
+int DefaultDataResourceId(TStreamDati &dm)
+{
+    const TPersonalisation &pers = dm.Personalisation();
+    const int injector = dm.GetInjectorType(1);
+    return pers.GetResourceId(dm.GetEcuModelCode(), dm.GetGeneralFlag(1) ? 1 : 0, dm.GetGeneralFlag(18) ? 1 : 0,
+                              injector, pers.GetCliCode(), pers.GetSubCliCode());
+}
+
+void WriteKMapTimeRefDefaults(TStreamDati &dm)
+{
+    for (int row = 0; row < dm.GetKMapRowCount(); ++row)
+        dm.SetRifTempiK(row,
+                        row < int(kmap::KMapTimeRefDefaults.size()) ? kmap::KMapTimeRefDefaults[size_t(row)] : 0.0);
+}
+
+int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32_t, 12>> &record)
+{
+    if (!record)
+        return -1;
+    const auto &w = *record;
+    // Hundredths of the user unit; the half-thousandth before the setters round.
+    auto v = [&w](int i) { return double(w[size_t(i)]) / 100.0 + 0.0005; };
+    dm.SetParamElement(74, 0, v(1));
+    dm.SetParamValue(73, v(2));
+    dm.SetParamElement(74, 1, v(3));
+    dm.SetParamValue(79, v(4));
+    dm.SetParamValue(56, v(5));
+    dm.SetParamValue(118, v(6));
+    dm.SetInjectorTime(1, v(7));
+    dm.SetParamElement(155, 2, v(8));
+    dm.SetInjectorTime(2, v(9));
+    for (int i = 0; i < 8; ++i) {
+        dm.SetTInjDefault(i, 0, v(10));
+        dm.SetTInjDefault(i, 1, v(10));
+    }
+    dm.SetInjectorTime(4, v(11));
+    dm.SetParamElement(155, 1, dm.GetGeneralFlag(1) ? 0.0 : dm.GetInjectorTime(4));
+    dm.SetInjectorType(1, int(w[0]));
+    dm.SetInjectorType(0, int(w[0]));
+    return dm.GetInjectorType(1);
+}
+
+TFormAttesa *ShowWaitDialog(IChangeoverScreen &screen, int clip)
+{
+    QWidget &window = screen.ChangeoverWindow();
+    auto *wait = new TFormAttesa(&window, &screen.ChangeoverDataModule().Clock());
+    wait->Animate->SetClip(clip);
+    wait->Animate->Play();
+    wait->setWindowTitle(screen.ChangeoverText(43));
+    wait->Label->setText(screen.ChangeoverText(46));
+    wait->ProgressSuffix = QLatin1Char(' ') + screen.ChangeoverText(52) + QLatin1Char(' ');
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect work = s->availableGeometry();
+        wait->move(work.left() + work.width() / 3, work.top() + work.height() * 3 / 5);
+    }
+    wait->show();
+    wait->repaint();
+    return wait;
+}
+
+void CloseWaitDialog(IChangeoverScreen &screen, TFormAttesa *wait)
+{
+    wait->close();
+    delete wait;
+    screen.ChangeoverWindow().raise();
+    screen.ChangeoverWindow().activateWindow();
+}
+
+// ---- injectors -----------------------------------------------------------------
+
+void ShowInjectorControls(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    const TPersonalisation &pers = dm.Personalisation();
+    TKeyComboBox *combo = c.ComboTipoIniettore;
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    // 1. The edition's catalogue (the translation's list otherwise).
+    if (feature(dm, 0x1000) || feature(dm, 0x400)) {
+        combo->clear();
+        combo->addItems(injectors::OfferedNames(screen.ChangeoverInjectorNames(), !dm.GetGeneralFlag(1)));
+    }
+    // 2.
+    const int type = dm.GetInjectorType(1);
+    const QString name = qev::fromWindows1252(pers.GetInjName(uint8_t(type)));
+    combo->setCurrentIndex(name.isEmpty() ? -1 : combo->findText(name, Qt::MatchExactly));
+    screen.CurrentInjectorTypeRef() = type;
+    // 3. A type outside the list shows its stored name in the list's place.
+    bool byName = false;
+    if (c.EditNameIniettore) {
+        c.EditNameIniettore->setText(qev::fromWindows1252(dm.GetInjectorNameBuffer()));
+        byName = combo->currentIndex() < 0 && !c.EditNameIniettore->text().isEmpty();
+        c.EditNameIniettore->setVisible(byName);
+    }
+    if (c.ShapeNameIniettore)
+        c.ShapeNameIniettore->setVisible(byName);
+    combo->SetVisible(!byName);
+    // 4.
+    combo->setEnabled(true);
+}
+
+void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    TKeyComboBox *combo = c.ComboTipoIniettore;
+    if (!combo)
+        return;
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    const TPersonalisation &pers = dm.Personalisation();
+    const int index = combo->currentIndex();
+    const int currentIndex = combo->findText(
+        qev::fromWindows1252(pers.GetInjName(uint8_t(screen.CurrentInjectorTypeRef()))), Qt::MatchExactly);
+    // 1. No choice, or the type shown: nothing.
+    if (index < 0 || index == currentIndex)
+        return;
+    auto refuse = [combo, currentIndex] { selectIndex(combo, currentIndex); };
+    // 2.
+    if (!ask(screen, 419))
+        return refuse();
+    const int code = pers.GetInjCode(qev::toWindows1252(combo->currentText()));
+    // 3. An ECU of model 55 with sub-version 1 asks when the type differs
+    //    from the one it reports connected.
+    ecu::EcuLink *link = dm.QevConnection() ? dm.QevConnection()->Link() : nullptr;
+    int32_t subVersion = 0;
+    if (link && !link->ReadValue(uint32_t(pers.paramCodes().ParamCodeTable[21]), &subVersion, 1))
+        subVersion = 0;
+    if (dm.GetEcuModelCode() == 55 && subVersion == 1 && (code & 0x3F) != dm.GetInjectorType(0)) {
+        if (!ask(screen, 420))
+            return refuse();
+    }
+    // 4. Type 23 needs a recent firmware on models 30 and 31.
+    if (feature(dm, 0x200) && pagehandlers::EcuConnected(dm) && code == injectors::kFirmwareCheckedType) {
+        const ecu::EcuIdentification &id = dm.GetEcuIdentification();
+        if (const int refusal = injectors::FirmwareRefusal(dm.GetEcuModelCode(), id.firmwareMajor, id.firmwareMinor)) {
+            screen.ChangeoverDialogs().messageBox(screen.ChangeoverText(refusal),
+                                                  screen.ChangeoverWindow().windowTitle(), qev::MsgIcon::Error);
+            return refuse();
+        }
+    }
+    // 5.
+    dm.SetInjectorType(1, code);
+    screen.CurrentInjectorTypeRef() = dm.GetInjectorType(1);
+    // 6.
+    dm.Clock().sleepMs(200);
+    stopTimer(screen);
+    {
+        TBusy busy(screen.ChangeoverDialogs());
+        TFormAttesa *wait = ShowWaitDialog(screen);
+        // 7. Kept: the gas pressure sensor and the injection mode.
+        const int sensorOffset = dm.GetSensorCalibration(4), sensorSlope = dm.GetSensorCalibration(5);
+        const bool fullGroup = dm.GetGeneralFlag(18);
+        bool restart = false;
+        // 8.
+        TTransferEngine engine(dm);
+        engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), DefaultDataResourceId(dm),
+                                     GroupInjectors, true);
+        // 9.
+        if (fullGroup) {
+            WriteKMapTimeRefDefaults(dm);
+            dm.SetGeneralFlag(18, true);
+            restart = true;
+        }
+        // 10. Default data of another type: the chosen type and its defaults back.
+        if (dm.GetInjectorType(1) != screen.CurrentInjectorTypeRef() && pers.HasInjParam()) {
+            applyInjectorDefaults(screen, screen.CurrentInjectorTypeRef());
+            restart = true;
+        }
+        // 11. The first sensor of the table stays, as a differential meter.
+        if (sensorOffset == -108 && sensorSlope == 542) {
+            dm.SetSensorCalibration(2, 100);
+            dm.SetSensorCalibration(3, 500);
+            dm.SetSensorCalibration(4, -108);
+            dm.SetSensorCalibration(5, 542);
+            dm.SetGeneralFlag(14, true);
+            dm.SetGeneralFlag(13, false);
+            restart = true;
+        }
+        // 12.
+        if (restart)
+            dm.ResetEcu();
+        // 13.
+        screen.ReloadAfterFuelOrInjector();
+        screen.ReducerControlsAfterLoad(dm.GetInjectorType(1));
+        // 14.
+        CloseWaitDialog(screen, wait);
+    }
+    screen.ShowChangeoverPage();
+    startTimer(screen);
+}
+
+void EditNameIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.EditNameIniettore)
+        return;
+    const QString text = c.EditNameIniettore->text();
+    if (text.isEmpty())
+        return;
+    QByteArray &buffer = screen.ChangeoverDataModule().GetInjectorNameBuffer();
+    buffer = qev::toWindows1252(text).left(20);
+    c.EditNameIniettore->setText(qev::fromWindows1252(buffer));
+}
+
+// ---- fuel ----------------------------------------------------------------------
+
+void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.ComboCarburante)
+        return;
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    const TPersonalisation &pers = dm.Personalisation();
+    const int index = c.ComboCarburante->currentIndex();
+    if (index < 0 || index == screen.LastFuelIndexRef())
+        return;
+    // 1.
+    if (!ask(screen, 418)) {
+        selectIndex(c.ComboCarburante, screen.LastFuelIndexRef());
+        return;
+    }
+    // 2.
+    const bool cng = index != 0;
+    dm.SetGeneralFlag(1, cng);
+    dm.Clock().sleepMs(200);
+    stopTimer(screen);
+    {
+        TBusy busy(screen.ChangeoverDialogs());
+        TFormAttesa *wait = ShowWaitDialog(screen);
+        // 3.
+        const bool fullGroup = dm.GetGeneralFlag(18);
+        bool restart = false;
+        // 4. One edition has an injector of its own per fuel.
+        if (c.ComboTipoIniettore && feature(dm, 0x800000) && pers.GetSubCliCode() == 28) {
+            const int target = cng ? 65 : 64;
+            for (int i = 0; i < c.ComboTipoIniettore->count(); ++i) {
+                if (pers.GetInjCode(qev::toWindows1252(c.ComboTipoIniettore->itemText(i))) != target)
+                    continue;
+                selectIndex(c.ComboTipoIniettore, i);
+                dm.SetInjectorType(1, target);
+                screen.CurrentInjectorTypeRef() = dm.GetInjectorType(1);
+                break;
+            }
+        }
+        // 5.
+        TTransferEngine engine(dm);
+        engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), DefaultDataResourceId(dm),
+                                     GroupFuel | GroupInjectors, true);
+        // 6.
+        if (fullGroup) {
+            WriteKMapTimeRefDefaults(dm);
+            dm.SetGeneralFlag(18, true);
+            restart = true;
+        }
+        // 7.
+        if (dm.GetInjectorType(1) != screen.CurrentInjectorTypeRef() && pers.HasInjParam()) {
+            applyInjectorDefaults(screen, screen.CurrentInjectorTypeRef());
+            restart = true;
+        }
+        // 8.
+        if (restart)
+            dm.ResetEcu();
+        // 9.
+        screen.ReloadAfterFuelOrInjector();
+        // 10.
+        screen.ReducerControlsAfterLoad(dm.GetInjectorType(1));
+        // 11.
+        CloseWaitDialog(screen, wait);
+    }
+    screen.ShowChangeoverPage();
+    startTimer(screen);
+}
+
+// ---- cylinders and ignition ------------------------------------------------------
+
+void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.ComboAccensione)
+        return;
+    const int index = c.ComboAccensione->currentIndex();
+    if (index < 0)
+        return;
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    if (index == 2) {
+        // The rev counter of the cylinders chosen (none chosen: nothing to write).
+        const QVariant cylinders = c.ComboCilindri ? c.ComboCilindri->currentData() : QVariant();
+        if (!cylinders.isValid())
+            return;
+        dm.SetParamValue(20, cylinders.toInt() & 0x0F);
+    } else {
+        dm.SetParamValue(20, index + 1);
+    }
+}
+
+bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.ComboCilindri)
+        return false;
+    const QVariant object = c.ComboCilindri->currentData();
+    if (c.ComboCilindri->currentIndex() < 0 || !object.isValid())
+        return false;
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    const int cylinders = object.toInt();
+    dm.SetParamValue(52, cylinders);
+    if (c.ComboAccensione && c.ComboAccensione->currentIndex() == 2)
+        dm.SetParamValue(20, cylinders & 0x0F);
+    dm.SetGeneralFlag(27, false);
+    if (dm.IsAlternateLayout()) {
+        dm.SetDefaultInjectionSequence2();
+        return true;
+    }
+    dm.SetDefaultInjectionSequence();
+    screen.CylindersChanged();
+    return true;
+}
+
+// ---- reducer -------------------------------------------------------------------
+
+void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.ComboRiduttore)
+        return;
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    const int index = c.ComboRiduttore->currentIndex();
+    if (index < 0 || index == screen.ReducerComboIndexRef())
+        return;
+    // 1. Yes is Enter's answer here.
+    if (!ask(screen, 419, true)) {
+        selectIndex(c.ComboRiduttore, screen.ReducerComboIndexRef());
+        return;
+    }
+    // 2.
+    stopTimer(screen);
+    {
+        TBusy busy(screen.ChangeoverDialogs());
+        screen.ChangeoverWindow().repaint();
+        screen.ReducerComboIndexRef() = index;
+        // 3.
+        if (const reducer::TCurve *curve = reducer::ReducerTypeCurve(index)) {
+            for (int i = 0; i < reducer::kPoints; ++i) {
+                dm.SetPressDiffRif(i, curve->bar[size_t(i)]);
+                dm.SetPressDiffCoeff(i, curve->percent[size_t(i)]);
+            }
+        }
+        // 4.
+        screen.ReducerCurveChanged();
+        dm.ResetEcu();
+    }
+    screen.ShowChangeoverPage();
+    startTimer(screen);
+}
+
+// ---- ECU reset -----------------------------------------------------------------
+
+void ButtonResetClick(IChangeoverScreen &screen, const TChangeoverControls &)
+{
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    QWidget &window = screen.ChangeoverWindow();
+    // 1.
+    stopTimer(screen);
+    screen.BeforeEcuReset();
+    // 2. The main window's reset (it asks first).
+    if (QWidget *owner = screen.ChangeoverOwner()) {
+        if (auto *reset = owner->findChild<QAction *>(QStringLiteral("ActionResetDaPc")))
+            reset->trigger();
+    }
+    // 3.
+    window.setWindowTitle(screen.ChangeoverText(86) + QStringLiteral(" - ") + screen.ChangeoverText(27) +
+                          QStringLiteral(": ") + qev::fromWindows1252(dm.GetConfigurationName()));
+    // 4.
+    screen.ReloadAfterEcuReset();
+    screen.ShowChangeoverPage();
+    window.raise();
+    screen.AfterEcuReset();
+    startTimer(screen);
+}
+
+// ---- emergency starts and notes ----------------------------------------------------
+
+void ButtonPartenzeClick(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    dm.SetParamValue(78, 0);
+    if (c.LabelPartenze)
+        c.LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
+}
+
+void MemoNoteConfigKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c, QChar &key)
+{
+    const ushort ch = key.unicode();
+    if (ch == 13) {
+        if (c.MemoNoteConfig)
+            screen.ChangeoverDataModule().SetConfigurationNotes(qev::toWindows1252(c.MemoNoteConfig->toPlainText()));
+        MemoNoteConfigExit(screen, c);
+        return;
+    }
+    if (ch == 8 || (ch >= 32 && ch <= 95))
+        return;
+    if (ch >= 'a' && ch <= 'z') {
+        key = QChar(ch - 'a' + 'A');
+        return;
+    }
+    key = QChar();  // the notes cannot hold it
+}
+
+void MemoNoteConfigExit(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.MemoNoteConfig)
+        return;
+    const QString notes = qev::fromWindows1252(screen.ChangeoverDataModule().GetConfigurationNotes()).trimmed();
+    if (c.MemoNoteConfig->toPlainText() != notes)
+        c.MemoNoteConfig->setPlainText(notes);
+}
+
+bool MemoNoteConfigEvent(IChangeoverScreen &screen, const TChangeoverControls &c, QEvent *event)
+{
+    QPlainTextEdit *memo = c.MemoNoteConfig;
+    if (!memo)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            QChar enter(13);
+            MemoNoteConfigKeyPress(screen, c, enter);
+            return true;
+        }
+        // Editing and moving keys pass; a typed character through the filter.
+        if (k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+            (k->modifiers() & Qt::ControlModifier))
+            return false;
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            return false;  // the focus moves on
+        QChar ch = k->text().at(0);
+        MemoNoteConfigKeyPress(screen, c, ch);
+        if (ch.isNull())
+            return true;
+        if (ch != k->text().at(0)) {
+            memo->insertPlainText(QString(ch));
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        MemoNoteConfigExit(screen, c);
+    }
+    return false;
+}
+
+void ShowFuelAndInjector(IChangeoverScreen &screen, const TChangeoverControls &c,
+                         std::initializer_list<QWidget *> warning)
+{
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    // 1.
+    const bool attention = !(feature(dm, 0x800000) && int(dm.Personalisation().GetSubCliCode()) == 11);
+    for (QWidget *w : warning)
+        if (w)
+            w->setVisible(attention);
+    // 2.
+    if (c.ComboCarburante) {
+        selectIndex(c.ComboCarburante, dm.GetGeneralFlag(1) ? 1 : 0);
+        screen.LastFuelIndexRef() = c.ComboCarburante->currentIndex() != 0 ? 1 : 0;
+    }
+    // 3.
+    ShowInjectorControls(screen, c);
+}
+
+int IgnitionIndex(int ignition, int cylinders)
+{
+    if (ignition < 4)
+        return ignition - 1;
+    if (ignition == 4 && (cylinders & 0x0F) != 4)
+        return 3;
+    return 2;
+}
+
+bool RecentEngineOptions(TStreamDati &dm)
+{
+    const int model = dm.GetEcuModelCode();
+    return dm.SecondFlagPairPresent() && (model == 55 || model == 56 || model == 94 || model == 99);
+}
+
+bool ExtraInjectionCutOffered(TStreamDati &dm)
+{
+    return RecentEngineOptions(dm) || dm.HasExtraInjectionCut() ||
+           (dm.GetEcuModelCode() == 50 && feature(dm, 0x2000) && dm.Personalisation().GetSubCliCode() == 6);
+}
+
+}  // namespace changeover

@@ -1,0 +1,134 @@
+// The CAMBIO page's handlers over a screen: fuel, injector type and name,
+// cylinders, ignition, reducer type, notes, emergency-start counter and the
+// ECU reset. Both configuration screens have a CAMBIO page (the vehicle one
+// and the liquid-injection one, with fewer controls); each supplies its
+// controls (a missing one is null and skipped) and an IChangeoverScreen for
+// what differs: its texts, its members, its reload after default data.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+class QCheckBox;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+class QWidget;
+class TFormAttesa;
+class TKeyComboBox;
+class TNumericEdit;
+class TShape;
+class TStreamDati;
+namespace qev {
+class IDialogService;
+}
+
+// The page's controls the handlers reach; null: the screen has none.
+struct TChangeoverControls {
+    TKeyComboBox *ComboCarburante = nullptr;
+    TKeyComboBox *ComboTipoIniettore = nullptr;
+    TKeyComboBox *ComboCilindri = nullptr;
+    TKeyComboBox *ComboAccensione = nullptr;
+    TKeyComboBox *ComboRiduttore = nullptr;
+    TNumericEdit *EditRiduttore = nullptr;
+    QLineEdit *EditNameIniettore = nullptr;
+    TShape *ShapeNameIniettore = nullptr;
+    QPlainTextEdit *MemoNoteConfig = nullptr;
+    QLabel *LabelPartenze = nullptr;
+};
+
+// What the handlers need of their screen.
+class IChangeoverScreen {
+public:
+    virtual ~IChangeoverScreen() = default;
+    virtual TStreamDati &ChangeoverDataModule() const = 0;
+    virtual qev::IDialogService &ChangeoverDialogs() const = 0;
+    // The screen's window: caption of the questions, owner of the wait
+    // dialog, raised after the long loads.
+    virtual QWidget &ChangeoverWindow() const = 0;
+    // The screen's text `id` in the user's language.
+    virtual QString ChangeoverText(int id) const = 0;
+    // The live refresh, stopped during the long loads.
+    virtual QTimer *ChangeoverTimer() const = 0;
+    // The main window whose reset action the reset button triggers (null:
+    // none).
+    virtual QWidget *ChangeoverOwner() const = 0;
+    // The shared members of the page.
+    virtual int &LastFuelIndexRef() = 0;
+    virtual int &CurrentInjectorTypeRef() = 0;
+    virtual int &ReducerComboIndexRef() = 0;
+    // The injector list of the translation.
+    virtual QStringList ChangeoverInjectorNames() const = 0;
+    // The limit computations and controls that follow a load of default data
+    // for a new fuel or injector type.
+    virtual void ReloadAfterFuelOrInjector() = 0;
+    // The reducer controls after that load (limits, visibility).
+    virtual void ReducerControlsAfterLoad(int injectorType) = 0;
+    // The limit computations after a new reducer curve.
+    virtual void ReducerCurveChanged() {}
+    // After a new cylinder count and its default injection sequence.
+    virtual void CylindersChanged() {}
+    // The ECU reset: before the main window's reset runs, the reload after
+    // it, and what follows the page's show (before the live refresh runs).
+    virtual void BeforeEcuReset() {}
+    virtual void ReloadAfterEcuReset() = 0;
+    virtual void AfterEcuReset() {}
+    // The page's show.
+    virtual void ShowChangeoverPage() = 0;
+};
+
+namespace changeover {
+
+// The edition's default-data resource for the ECU, fuel, injection mode and
+// injector type in force.
+int DefaultDataResourceId(TStreamDati &dm);
+// The K map's default time axis (rows past the table's twelve: 0 ms).
+void WriteKMapTimeRefDefaults(TStreamDati &dm);
+// An injector's default record written in the designed order; returns the
+// injector type then in force (nothing written without a record: -1).
+int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32_t, 12>> &record);
+
+// The wait dialog of the long loads (animation `clip`, texts 43, 46, 52).
+TFormAttesa *ShowWaitDialog(IChangeoverScreen &screen, int clip = 10000);
+void CloseWaitDialog(IChangeoverScreen &screen, TFormAttesa *wait);
+
+// The injector list, its selection and the name edit in the list's place.
+void ShowInjectorControls(IChangeoverScreen &screen, const TChangeoverControls &c);
+
+void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+void EditNameIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+// True when the cylinders were written.
+bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+void ButtonResetClick(IChangeoverScreen &screen, const TChangeoverControls &c);
+void ButtonPartenzeClick(IChangeoverScreen &screen, const TChangeoverControls &c);
+// Enter stores the notes; other keys: upper case, digits, blanks and the
+// punctuation the notes can hold (key set to null when dropped).
+void MemoNoteConfigKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c, QChar &key);
+// Leaving the memo: the stored notes again (unconfirmed text dropped).
+void MemoNoteConfigExit(IChangeoverScreen &screen, const TChangeoverControls &c);
+// The memo's key and focus events through the two handlers above; true when
+// the event was consumed.
+bool MemoNoteConfigEvent(IChangeoverScreen &screen, const TChangeoverControls &c, QEvent *event);
+
+// The show's first steps: the warning (hidden for edition 11), the fuel and
+// LastFuelIndex, the injector controls.
+void ShowFuelAndInjector(IChangeoverScreen &screen, const TChangeoverControls &c,
+                         std::initializer_list<QWidget *> warning);
+// The ignition list's index for parameter 20 and the cylinders of parameter 52.
+int IgnitionIndex(int ignition, int cylinders);
+// Whether the ECU offers the cut of petrol extra injections.
+bool ExtraInjectionCutOffered(TStreamDati &dm);
+// Whether the ECU offers the newer engine options (second flag pair on the
+// recent models).
+bool RecentEngineOptions(TStreamDati &dm);
+
+}  // namespace changeover

@@ -1,0 +1,30 @@
+// The status bar and the bank-2 corrector for one or two lambda probes,
+// shared by both configuration screens (a control a screen lacks is null).
+#pragma once
+
+#include <utility>
+#include <vector>
+
+class QWidget;
+class TNumericEdit;
+class TQevLabel;
+class TStreamDati;
+
+namespace secondprobe {
+
+struct TControls {
+    TQevLabel *RtLabelLambda2 = nullptr;
+    // The petrol-map and petrol injection times of bank 1 and 2.
+    TQevLabel *RtLabelApMot = nullptr;
+    TQevLabel *RtLabelApMot2 = nullptr;
+    TQevLabel *RtLabelApMotBenz = nullptr;
+    TQevLabel *RtLabelApMot2Benz = nullptr;
+    // Design pixels to the screen's pixels (its zoom).
+    double Scale = 1.0;
+    // The bank-2 correctors: caption and edit.
+    std::vector<std::pair<QWidget *, TNumericEdit *>> Correctors;
+};
+
+void UpdateSecondProbeControls(TStreamDati &dm, const TControls &c);
+
+}  // namespace secondprobe

@@ -1,0 +1,325 @@
+// The CAMBIO page of the liquid-injection screen: its show and its handlers,
+// which are the vehicle screen's (ChangeoverHandlers.h) over this screen; the
+// reload after default data, the second probe, the petrol map's limits.
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <cmath>
+
+#include "ButtonImage.h"
+#include "CellLimits.h"
+#include "ConfigLists.h"
+#include "ConfigLiqInj.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevLabel.h"
+#include "ReducerCurves.h"
+#include "SecondProbe.h"
+#include "Shape.h"
+#include "iodata.h"
+
+namespace {
+
+bool feature(const TStreamDati &dm, uint32_t mask)
+{
+    const TPersonalisation &pers = dm.Personalisation();
+    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+}
+
+// The integer part of a scaled value (1599.9999999 is 1600).
+int intPart(double v) { return int(std::trunc(v + (v < 0 ? -1e-7 : 1e-7))); }
+
+void selectIndex(QComboBox *combo, int index)
+{
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+// The texts the translation keeps, by text id and UnitTextTable slot.
+constexpr struct {
+    int textId;
+    int slot;
+} kKeptTexts[] = {{418, 21}, {419, 23}, {420, 24}, {535, 25}, {536, 26}, {43, 35}, {46, 36}, {52, 37}, {643, 40}};
+
+// The reducer edit's limits for an injector type (only with the edition's
+// feature; this screen has no other rule).
+void setReducerLimits(TStreamDati &dm, TNumericEdit *edit, int injectorType)
+{
+    if (!feature(dm, 0x1000))
+        return;
+    if (injectorType == 33)
+        edit->SetLimits(6.0, 9.0);
+    else
+        edit->SetLimits(0.8, 2.5);
+}
+
+// This screen as the CAMBIO handlers see it.
+class TLiqChangeoverScreen : public IChangeoverScreen {
+public:
+    explicit TLiqChangeoverScreen(TFormConfigLiqInj &form) : m_form(form) {}
+    TStreamDati &ChangeoverDataModule() const override { return m_form.DataModule(); }
+    qev::IDialogService &ChangeoverDialogs() const override { return m_form.Dialogs(); }
+    QWidget &ChangeoverWindow() const override { return m_form; }
+    QString ChangeoverText(int id) const override
+    {
+        for (const auto &k : kKeptTexts)
+            if (k.textId == id && !m_form.UnitText(k.slot).isEmpty())
+                return m_form.UnitText(k.slot);
+        return m_form.Text(id);
+    }
+    QTimer *ChangeoverTimer() const override { return m_form.TimerDati; }
+    QWidget *ChangeoverOwner() const override { return m_form.OwnerWindow; }
+    int &LastFuelIndexRef() override { return m_form.LastFuelIndex; }
+    int &CurrentInjectorTypeRef() override { return m_form.CurrentInjectorType; }
+    int &ReducerComboIndexRef() override { return m_form.ReducerComboIndex; }
+    QStringList ChangeoverInjectorNames() const override
+    {
+        return configlists::InjectorCatalogueNames(m_form.DataModule().Personalisation());
+    }
+    void ReloadAfterFuelOrInjector() override { m_form.ReloadAfterDefaultData(false); }
+    // Only the reducer edit's limits; the reducer controls stay hidden here.
+    void ReducerControlsAfterLoad(int injectorType) override
+    {
+        setReducerLimits(m_form.DataModule(), m_form.TabCambio->EditRiduttore, injectorType);
+    }
+    // The general-factor chart is not rebuilt while the main window resets
+    // and reconnects; once at the end.
+    void BeforeEcuReset() override { m_form.ChartRefreshSuppressed = true; }
+    void ReloadAfterEcuReset() override { m_form.ReloadAfterDefaultData(true); }
+    void AfterEcuReset() override
+    {
+        m_form.ChartRefreshSuppressed = false;
+        m_form.RefreshGeneralFactorChart();
+    }
+    void ShowChangeoverPage() override { m_form.TabCambioShow(); }
+
+private:
+    TFormConfigLiqInj &m_form;
+};
+
+// The notes memo's keys and focus through the shared handlers.
+class TMemoFilter : public QObject {
+public:
+    explicit TMemoFilter(TFormConfigLiqInj &form) : QObject(&form), m_form(form) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form.TabCambio->MemoNoteConfig &&
+            changeover::MemoNoteConfigEvent(m_form.ChangeoverScreen(), m_form.ChangeoverControls(), event))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFormConfigLiqInj &m_form;
+};
+
+}  // namespace
+
+void TFormConfigLiqInj::buildCambio()
+{
+    m_changeoverScreen = std::make_unique<TLiqChangeoverScreen>(*this);
+    liq::TTabCambio *c = TabCambio;
+    c->OnShow = [this] { TabCambioShow(); };
+    // The reducer's pressure converts to the user's pressure unit.
+    c->EditRiduttore->SetMeasureUnitEnable(true);
+    c->EditRiduttore->SetMeasureUnitSystem(muBar);
+    c->EditRiduttore->SetMeasureUnitUser(muBar);
+    // Enter with the list closed.
+    auto onEnter = [this](TKeyComboBox *combo, void (TFormConfigLiqInj::*handler)()) {
+        combo->OnKeyPress = [this, combo, handler](QObject *, QChar &k) {
+            if (k.unicode() == 13 && !combo->DroppedDown())
+                (this->*handler)();
+        };
+    };
+    onEnter(c->ComboCarburante, &TFormConfigLiqInj::ComboCarburanteKeyPress);
+    onEnter(c->ComboTipoIniettore, &TFormConfigLiqInj::ComboTipoIniettoreKeyPress);
+    onEnter(c->ComboAccensione, &TFormConfigLiqInj::ComboAccensioneKeyPress);
+    onEnter(c->ComboCilindri, &TFormConfigLiqInj::ComboCilindriKeyPress);
+    onEnter(c->ComboRiduttore, &TFormConfigLiqInj::ComboRiduttoreKeyPress);
+    c->EditCodeIniettore->OnKeyPress = [this](QObject *, QChar &) { EditCodeIniettoreKeyPress(); };
+    connect(c->EditNameIniettore, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
+    connect(c->ButtonPartenze, &QPushButton::clicked, this, [this] { ButtonPartenzeClick(); });
+    connect(c->ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
+    c->MemoNoteConfig->installEventFilter(new TMemoFilter(*this));
+    connect(TabBenzina->CheckGoToPetrolWhenTGasMin, &QCheckBox::clicked, this,
+            [this] { CheckGoToPetrolWhenTGasMinClick(); });
+    // The scan tool is not offered.
+    ButtonObdTool = new QPushButton(QStringLiteral("OBD Scan tool"), TabAutoTar->PanelObd);
+    ButtonObdTool->setObjectName(QStringLiteral("ButtonObdTool"));
+    ButtonObdTool->setGeometry(14, 380, 160, 30);
+    ButtonObdTool->hide();
+    connect(ButtonObdTool, &QPushButton::clicked, this, [this] { ButtonObdToolClick(); });
+    // MAPPA's reset to the default map (ConfigLiqSkin.cpp).
+    connect(TabKCoefficienti->ButtonAzzeraMappa, &QPushButton::clicked, this, [this] { ButtonAzzeraMappaClick(); });
+}
+
+TChangeoverControls TFormConfigLiqInj::ChangeoverControls() const
+{
+    const liq::TTabCambio *p = TabCambio;
+    TChangeoverControls c;
+    c.ComboCarburante = p->ComboCarburante;
+    c.ComboTipoIniettore = p->ComboTipoIniettore;
+    c.ComboCilindri = p->ComboCilindri;
+    c.ComboAccensione = p->ComboAccensione;
+    c.ComboRiduttore = p->ComboRiduttore;
+    c.EditRiduttore = p->EditRiduttore;
+    c.EditNameIniettore = p->EditNameIniettore;
+    c.ShapeNameIniettore = p->ShapeNameIniettore;
+    c.MemoNoteConfig = p->MemoNoteConfig;
+    c.LabelPartenze = p->LabelPartenze;
+    return c;
+}
+
+void TFormConfigLiqInj::TabCambioShow()
+{
+    liq::TTabCambio *p = TabCambio;
+    TStreamDati &dm = m_dm;
+    // 1. Warning, fuel, injectors.
+    changeover::ShowFuelAndInjector(ChangeoverScreen(), ChangeoverControls(),
+                                    {p->ImageAttenzione, p->LabelRedAttention, p->LabelAttention});
+    // 2. The reducer's pressure (its controls stay as they are).
+    p->EditRiduttore->SetValue(dm.GetPressDiffRif(11));
+    ShownReducerPressure = p->EditRiduttore->HeldValue();
+    setReducerLimits(dm, p->EditRiduttore, CurrentInjectorType);
+    // 3. The reducer type, for the editions that choose it by type.
+    int reducerIndex = -1;
+    if (feature(dm, 0x8000))
+        reducerIndex = reducer::ReducerTypeIndex(dm.GetPressDiffRif(11));
+    selectIndex(p->ComboRiduttore, reducerIndex);
+    ReducerComboIndex = reducerIndex;
+    // 4. The rpm signal.
+    const bool signalShown = !dm.GetGeneralFlag(6);
+    selectIndex(p->ComboSegnaleGiri, dm.GetWeakRpmSignal());
+    p->ComboSegnaleGiri->setVisible(signalShown);
+    p->LabelSegnaleGiri->setVisible(signalShown);
+    // 5. Cylinders, by the object each item carries.
+    {
+        const QSignalBlocker quiet(p->ComboCilindri);
+        p->ComboCilindri->setCurrentIndex(p->ComboCilindri->findData(intPart(dm.GetParamValue(52))));
+    }
+    // 6. Ignition.
+    p->LabelAccensione->setVisible(signalShown);
+    p->ComboAccensione->setVisible(signalShown);
+    p->ComboAccensione->setEnabled(p->ComboSegnaleGiri->isEnabled());
+    selectIndex(p->ComboAccensione,
+                changeover::IgnitionIndex(intPart(dm.GetParamValue(20)), intPart(dm.GetParamValue(52))));
+    // 7. The cut of petrol extra injections (MODIFICA CALIBR).
+    if (QCheckBox *cut = TabAutoTar->CheckTagliaExtraIniettate) {
+        cut->setEnabled(changeover::ExtraInjectionCutOffered(dm));
+        if (FillingControls)
+            cut->setChecked(dm.GetGeneralFlag2(0));
+    }
+    // 8.
+    MemoNoteConfigExit();
+    // 9. Emergency starts.
+    p->PanelParametriCambio->setVisible(true);
+    p->LabelPartenze->setVisible(true);
+    p->LabelPartenzeEmergenza->setVisible(true);
+    p->EditPartenzeEmergenza->SetVisible(true);
+    p->EditPartenzeEmergenza->setEnabled(dm.HasEmergencyStarts());
+    p->LabelPartenzeEmergenza->setEnabled(p->EditPartenzeEmergenza->isEnabled());
+    p->LabelPartenze->setEnabled(p->EditPartenzeEmergenza->isEnabled());
+    p->LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
+    p->ButtonPartenze->setVisible(!p->LabelPartenze->isHidden());
+    p->EditPartenzeEmergenza->SetIntValue(intPart(dm.GetParamValue(213)));
+}
+
+void TFormConfigLiqInj::ComboCarburanteKeyPress()
+{
+    changeover::ComboCarburanteKeyPress(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::ComboTipoIniettoreKeyPress()
+{
+    changeover::ComboTipoIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::ButtonResetClick() { changeover::ButtonResetClick(ChangeoverScreen(), ChangeoverControls()); }
+
+void TFormConfigLiqInj::ComboAccensioneKeyPress()
+{
+    changeover::ComboAccensioneKeyPress(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::ComboCilindriKeyPress()
+{
+    changeover::ComboCilindriKeyPress(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::ComboRiduttoreKeyPress()
+{
+    changeover::ComboRiduttoreKeyPress(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::EditNameIniettoreKeyPress()
+{
+    changeover::EditNameIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::MemoNoteConfigKeyPress(QChar &key)
+{
+    changeover::MemoNoteConfigKeyPress(ChangeoverScreen(), ChangeoverControls(), key);
+}
+
+void TFormConfigLiqInj::MemoNoteConfigExit()
+{
+    changeover::MemoNoteConfigExit(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::ButtonPartenzeClick()
+{
+    changeover::ButtonPartenzeClick(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::CheckGoToPetrolWhenTGasMinClick()
+{
+    if (!FillingControls)
+        m_dm.SetGeneralFlag2(15, TabBenzina->CheckGoToPetrolWhenTGasMin->isChecked());
+}
+
+void TFormConfigLiqInj::ReloadAfterDefaultData(bool resetOrder)
+{
+    if (resetOrder)
+        UpdateSecondProbeControls();
+    ComputeKMapCellLimits();
+    ComputeFilterMapCellLimits();
+    if (!resetOrder)
+        UpdateSecondProbeControls();
+    ComputePetrolMapCellLimits();
+}
+
+void TFormConfigLiqInj::UpdateSecondProbeControls()
+{
+    secondprobe::TControls c;
+    c.RtLabelLambda2 = RtLabelLambda2;
+    c.RtLabelApMot = RtLabelApMot;
+    c.RtLabelApMot2 = RtLabelApMot2;
+    c.RtLabelApMotBenz = RtLabelApMotBenz;
+    c.RtLabelApMot2Benz = RtLabelApMot2Benz;
+    c.Scale = double(PanelBarra->width()) / DesignClientWidth;
+    // No bank panel of the sensors page here.
+    c.Correctors = {{TabLambda->LabelCorrBancata2, TabLambda->EditCorrBancata2}};
+    secondprobe::UpdateSecondProbeControls(m_dm, c);
+}
+
+void TFormConfigLiqInj::ComputePetrolMapCellLimits()
+{
+    std::vector<double> rows;
+    for (int i = 0; i < cfglimits::kPetrolMapRows; ++i)
+        rows.push_back(m_dm.GetPetrolMapRowRef(i));
+    PetrolMapLimits = cfglimits::petrolMapLimits(rows);
+}
+
+void TFormConfigLiqInj::ApplyInjectorDefaults(const std::optional<std::array<uint32_t, 12>> &record)
+{
+    const int type = changeover::ApplyInjectorDefaults(m_dm, record);
+    if (type >= 0)
+        CurrentInjectorType = type;
+}
