@@ -53,10 +53,12 @@ void TFormConfig::ShowAutocalibrationButton(bool open)
             TabKCoefficienti->CheckColor->setChecked(false);
         PlaceBelowLastPageButton(ButtonAutocalibrazione);
         ButtonAutocalibrazione->show();
+        FitPageButtonColumn();
         ButtonPageClick(ButtonAutocalibrazione);
     } else if (available && (int(m_dm.GetParamElement(217, 0)) & 1)) {
         PlaceBelowLastPageButton(ButtonAutocalibrazione);
         ButtonAutocalibrazione->show();
+        FitPageButtonColumn();
     } else {
         ButtonAutocalibrazione->hide();
     }
@@ -74,6 +76,41 @@ void TFormConfig::PlaceBelowLastPageButton(TButtonImage *button)
         if (b != button && !b->isHidden())
             lowest = std::max(lowest, b->y());
     button->move(button->x(), lowest + ScaledDesignPixels(kPageButtonStep));
+}
+
+void TFormConfig::FitPageButtonColumn()
+{
+    if (!PanelButton)
+        return;
+    std::vector<TButtonImage *> shown;
+    for (TButtonImage *b : m_pageButtons)
+        if (b && !b->isHidden())
+            shown.push_back(b);
+    if (shown.size() < 2)
+        return;
+    std::stable_sort(shown.begin(), shown.end(), [](const TButtonImage *a, const TButtonImage *b) { return a->y() < b->y(); });
+    if (shown.back()->geometry().bottom() < PanelButton->height())
+        return;
+    const int columnBottom = PanelButton->height() - ScaledDesignPixels(2);
+    for (TButtonImage *b : shown)
+        if (std::none_of(m_unpackedPageButtons.begin(), m_unpackedPageButtons.end(),
+                         [b](const auto &kept) { return kept.first == b; }))
+            m_unpackedPageButtons.emplace_back(b, b->geometry());
+    const int first = shown.front()->y();
+    const int height = shown.front()->height();
+    const int gap = ScaledDesignPixels(2);
+    const int pitch = (columnBottom - first - height) / int(shown.size() - 1);
+    const int lower = std::max(1, std::min(height, pitch - gap));
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->setGeometry(shown[i]->x(), first + int(i) * pitch, shown[i]->width(), lower);
+}
+
+void TFormConfig::RestorePageButtonColumn()
+{
+    for (const auto &[b, geometry] : m_unpackedPageButtons)
+        if (b)
+            b->setGeometry(geometry);
+    m_unpackedPageButtons.clear();
 }
 
 void TFormConfig::ComputeInterpolationArrows()

@@ -163,6 +163,7 @@ private:
 // Page buttons; LAMBDA's place for model 93.
 void TModelLayout::pageButtons()
 {
+    f.RestorePageButtonColumn();
     f.ButtonEmissioni->setVisible(true);
     f.ButtonEmissioni->setEnabled(model != 50);
     f.ButtonTaratura->setVisible(true);
@@ -177,12 +178,12 @@ void TModelLayout::pageButtons()
         if (f.LambdaButtonMovePending) {
             f.ButtonLambda->setVisible(false);
             f.LambdaButtonMovePending = false;
-            shiftButtons(-kLambdaButtonShift);
+            shiftButtons(-f.ScaledDesignPixels(kLambdaButtonShift));
         }
     } else if (f.ButtonLambda->isHidden()) {
         f.ButtonLambda->setVisible(true);
         f.LambdaButtonMovePending = true;
-        shiftButtons(kLambdaButtonShift);
+        shiftButtons(f.ScaledDesignPixels(kLambdaButtonShift));
     }
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ConfigPages.h"
@@ -381,8 +383,17 @@ public:
     // `open` (and the calibration offered) its page is opened at once.
     // OpenAtAutocalibration is cleared.
     void ShowAutocalibrationButton(bool open);
-    // Puts `button` one step below the lowest of the other visible page buttons.
+    // Puts `button` one step below the lowest of the other visible page
+    // buttons.
     void PlaceBelowLastPageButton(TButtonImage *button);
+    // The visible page buttons spaced evenly over the column, in their order,
+    // and made lower where they would touch, when the lowest of them does not
+    // fit; nothing when they fit.
+    void FitPageButtonColumn();
+    // The page buttons back where they were before the column was packed
+    // (the model layout moves them from there; the adaptive calibration's
+    // button packs the column again when it shows).
+    void RestorePageButtonColumn();
     // The interpolation column and rows from the thresholds (parameter 218),
     // then the arrows placed on them.
     void ComputeInterpolationArrows();
@@ -775,5 +786,7 @@ private:
     qev::IDialogService *m_dialogs;
     std::array<TConfigPageBase *, kConfigPageCount> m_pages{};
     std::array<TButtonImage *, 11> m_pageButtons{};
+    // The page buttons' places before the column was packed.
+    std::vector<std::pair<QPointer<TButtonImage>, QRect>> m_unpackedPageButtons;
     std::unique_ptr<IPageScreen> m_pageScreen;
 };

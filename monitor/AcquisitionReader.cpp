@@ -1,8 +1,11 @@
 #include "AcquisitionReader.h"
 
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -10,23 +13,32 @@ namespace {
 
 constexpr qint64 kBlockSize = 1 << 18;
 
-bool isBlank(char c)
+// The blanks that separate fields (isspace in the C locale).
+constexpr std::array<bool, 256> kBlank = [] {
+    std::array<bool, 256> t{};
+    for (const unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'})
+        t[c] = true;
+    return t;
+}();
+
+inline bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return kBlank[static_cast<unsigned char>(c)];
 }
 
-// The next blank-separated token of [p, end); false when none is left.
-bool nextToken(const char *&p, const char *end, const char *&tokBegin, const char *&tokEnd)
+// Skips the blanks at p; false when the line ends first.
+inline bool skipBlanks(const char *&p, const char *end)
 {
     while (p < end && isBlank(*p))
         ++p;
-    if (p == end)
-        return false;
-    tokBegin = p;
+    return p < end;
+}
+
+inline const char *tokenEnd(const char *p, const char *end)
+{
     while (p < end && !isBlank(*p))
         ++p;
-    tokEnd = p;
-    return true;
+    return p;
 }
 
 bool parseInt(const char *b, const char *e, int32_t &out)
@@ -40,6 +52,8 @@ bool parseInt(const char *b, const char *e, int32_t &out)
     return r.ec == std::errc() && r.ptr == e;
 }
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // "%f": a finite number in single precision.
 bool parseFloat(const char *b, const char *e, float &out)
 {
@@ -51,8 +65,6 @@ bool parseFloat(const char *b, const char *e, float &out)
     }
     // Fast path: digits, an optional point and digits (as the writer writes).
     {
-        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const char *q = p;
         uint64_t mantissa = 0;
         int digits = 0, decimals = 0;
@@ -87,6 +99,53 @@ bool parseFloat(const char *b, const char *e, float &out)
         return false;
     out = f;
     return true;
+}
+
+// The "%d" field at p (blanks skipped first); p moves past its token.
+bool readInt(const char *&p, const char *end, int32_t &out)
+{
+    if (!skipBlanks(p, end))
+        return false;
+    const char *b = p;
+    p = tokenEnd(p, end);
+    return parseInt(b, p, out);
+}
+
+// The "%f" field at p (blanks skipped first); p moves past its token. The
+// digits, point and digits the writer writes are read in the same pass that
+// finds the token's end; any other token goes to parseFloat whole.
+bool readFloat(const char *&p, const char *end, float &out)
+{
+    if (!skipBlanks(p, end))
+        return false;
+    const char *b = p;
+    const char *q = p;
+    const bool negative = *q == '-';
+    if (*q == '-' || *q == '+')
+        ++q;
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; q < end; ++q) {
+        const unsigned d = unsigned(static_cast<unsigned char>(*q)) - unsigned('0');
+        if (d < 10) {
+            mantissa = mantissa * 10 + d;
+            ++digits;
+            decimals += point;
+        } else if (*q == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if ((q == end || isBlank(*q)) && digits > 0 && digits <= 15 && decimals < 16) {
+        const double v = double(mantissa) / kPow10[decimals];
+        out = float(negative ? -v : v);
+        p = q;
+        return true;
+    }
+    p = tokenEnd(q, end);
+    return parseFloat(b, p, out);
 }
 
 // sscanf's "%d" at p (white space skipped first): sign and digits.
@@ -146,20 +205,17 @@ bool TAcquisitionReader::ParseLine(const char *begin, const char *end, int subVe
     out = TAcquisitionLine();
     ScopeSample &s = out.Sample;
     const char *p = begin;
-    const char *tb = nullptr, *te = nullptr;
     for (int i = 0; i < count; ++i) {
-        if (!nextToken(p, end, tb, te))
-            return false;
         const F f = fields[i];
         if (f == Tempo || f == Giri || f == Liv) {
             int32_t v = 0;
-            if (!parseInt(tb, te, v))
+            if (!readInt(p, end, v))
                 return false;
             (f == Tempo ? s.Tempo : f == Giri ? s.Giri : s.Liv) = v;
             continue;
         }
         float v = 0;
-        if (!parseFloat(tb, te, v))
+        if (!readFloat(p, end, v))
             return false;
         switch (f) {
         case Lambda: s.Lambda = v; break;
@@ -183,7 +239,7 @@ bool TAcquisitionReader::ParseLine(const char *begin, const char *end, int subVe
     }
     for (bool &marker : out.Markers) {
         int32_t v = 0;
-        if (!nextToken(p, end, tb, te) || !parseInt(tb, te, v))
+        if (!readInt(p, end, v))
             return false;
         marker = v != 0;
     }
@@ -195,8 +251,12 @@ bool TAcquisitionReader::Open(const QString &fileName)
     m_file = std::make_unique<QFile>(fileName);
     m_buffer.clear();
     m_pos = 0;
+    m_end = 0;
+    m_searched = 0;
     m_eof = false;
+    m_readFailed = false;
     m_consumed = 0;
+    m_headerBytes = 0;
     m_linesRead = 0;
     m_subVersion = -1;
     m_errorText = 0;
@@ -205,8 +265,13 @@ bool TAcquisitionReader::Open(const QString &fileName)
         return false;
     }
     m_size = m_file->size();
-    QByteArray header;
-    if (!readLine(header) || (m_subVersion = ParseHeader(header)) < 0) {
+    const char *b = nullptr, *e = nullptr;
+    if (!nextLine(b, e) || m_readFailed) {
+        m_errorText = TextBadFile;
+        return false;
+    }
+    const QByteArray header(b, e - b);
+    if ((m_subVersion = ParseHeader(header)) < 0) {
         m_errorText = TextBadFile;
         return false;
     }
@@ -214,8 +279,8 @@ bool TAcquisitionReader::Open(const QString &fileName)
         m_errorText = TextNotVersion4;
         return false;
     }
-    QByteArray columns;
-    readLine(columns);  // skipped whatever it holds
+    nextLine(b, e);  // the column titles, skipped whatever they hold
+    m_headerBytes = m_consumed;
     return true;
 }
 
@@ -223,21 +288,20 @@ bool TAcquisitionReader::Next(TAcquisitionLine &line)
 {
     if (m_errorText != 0 || !m_file)
         return false;
-    while (readLine(m_line)) {
-        const char *b = m_line.constData();
-        const char *e = b + m_line.size();
-        const char *p = b;
-        while (p < e && isBlank(*p))
-            ++p;
-        if (p == e)
+    const char *b = nullptr, *e = nullptr;
+    while (nextLine(b, e)) {
+        if (!skipBlanks(b, e))
             continue;  // an empty line, or one of blanks
-        if (!ParseLine(p, e, m_subVersion, line)) {
+        if (!ParseLine(b, e, m_subVersion, line)) {
             m_errorText = TextBadFile;
             return false;
         }
         ++m_linesRead;
         return true;
     }
+    // A file that could not be read to its end is not a whole recording.
+    if (m_readFailed)
+        m_errorText = TextBadFile;
     return false;
 }
 
@@ -246,35 +310,50 @@ int TAcquisitionReader::PercentRead() const
     return m_size > 0 ? int(qMin<qint64>(100, m_consumed * 100 / m_size)) : 100;
 }
 
-bool TAcquisitionReader::readLine(QByteArray &line)
+qint64 TAcquisitionReader::LinesLeftEstimate() const
 {
-    line.clear();
+    const qint64 read = m_consumed - m_headerBytes;
+    if (m_linesRead == 0 || read <= 0)
+        return 0;
+    return qint64(double(qMax<qint64>(0, m_size - m_consumed)) * double(m_linesRead) / double(read));
+}
+
+bool TAcquisitionReader::nextLine(const char *&begin, const char *&end)
+{
     for (;;) {
-        const char *data = m_buffer.constData();
-        const qsizetype available = m_buffer.size() - m_pos;
-        if (available > 0) {
-            const void *lf = std::memchr(data + m_pos, '\n', size_t(available));
-            if (lf) {
-                const qsizetype end = static_cast<const char *>(lf) - data;
-                line.append(data + m_pos, end - m_pos);
-                m_consumed += end - m_pos + 1;
-                m_pos = end + 1;
-                if (line.endsWith('\r'))
-                    line.chop(1);
-                return true;
-            }
-            line.append(data + m_pos, available);
-            m_consumed += available;
-            m_pos = m_buffer.size();
+        const char *data = m_buffer.data();
+        const qsizetype available = m_end - m_pos;
+        // Bytes searched before stay searched: a long line costs its length once.
+        const qsizetype from = std::max(m_pos, m_searched);
+        const void *lf = m_end > from ? std::memchr(data + from, '\n', size_t(m_end - from)) : nullptr;
+        m_searched = m_end;
+        if (lf || m_eof) {
+            begin = data + m_pos;
+            end = lf ? static_cast<const char *>(lf) : data + m_end;
+            const qsizetype taken = end - begin + (lf ? 1 : 0);
+            m_pos += taken;
+            m_searched = m_pos;
+            m_consumed += taken;
+            if (end > begin && end[-1] == '\r')
+                --end;
+            // At the end of the file an empty rest is no line.
+            return lf || end > begin;
         }
-        if (m_eof) {
-            if (line.endsWith('\r'))
-                line.chop(1);
-            return !line.isEmpty();
+        // The unfinished line moves to the front and the next block follows it.
+        if (m_pos > 0) {
+            std::memmove(m_buffer.data(), data + m_pos, size_t(available));
+            m_searched -= m_pos;
+            m_end = available;
+            m_pos = 0;
         }
-        m_buffer = m_file->read(kBlockSize);
-        m_pos = 0;
-        if (m_buffer.isEmpty())
+        if (m_buffer.size() < size_t(m_end + kBlockSize))
+            m_buffer.resize(size_t(m_end + kBlockSize));
+        const qint64 got = m_file->read(m_buffer.data() + m_end, kBlockSize);
+        if (got > 0) {
+            m_end += got;
+        } else {
             m_eof = true;
+            m_readFailed = got < 0;
+        }
     }
 }

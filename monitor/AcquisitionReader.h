@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "ScopeSample.h"
 
@@ -47,6 +48,9 @@ public:
     qint64 LinesRead() const { return m_linesRead; }
     // Share of the file's bytes consumed, 0..100.
     int PercentRead() const;
+    // The sample lines still to come, judged by the size of those read so
+    // far (0 before the first).
+    qint64 LinesLeftEstimate() const;
 
     // Parsing rules, exposed for the tests.
     // The sub-version of a header line, or -1 when "Ver. %*d %d" yields none.
@@ -55,17 +59,21 @@ public:
     static bool ParseLine(const char *begin, const char *end, int subVersion, TAcquisitionLine &out);
 
 private:
-    // The next line without its line feed (and a CR before it); false at the end.
-    bool readLine(QByteArray &line);
+    // The next line [begin, end) without its line feed (and a CR before it),
+    // inside the read buffer until the next call; false at the end.
+    bool nextLine(const char *&begin, const char *&end);
 
     std::unique_ptr<QFile> m_file;
-    QByteArray m_buffer;
+    std::vector<char> m_buffer;  // bytes [m_pos, m_end) not handed out yet
     qsizetype m_pos = 0;
+    qsizetype m_end = 0;
+    qsizetype m_searched = 0;  // no line feed in [m_pos, m_searched)
     bool m_eof = false;
+    bool m_readFailed = false;
     qint64 m_size = 0;
     qint64 m_consumed = 0;
+    qint64 m_headerBytes = 0;  // bytes of the two header lines
     int m_subVersion = -1;
     int m_errorText = 0;
     qint64 m_linesRead = 0;
-    QByteArray m_line;
 };

@@ -954,40 +954,32 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
     ResetMarkerState();
     BeginLoadProgress();
 
-    // Points gather in blocks and go to the chart a block at a time.
+    // The lines go straight into the chart; after the first one every
+    // trace gets room for the lines the file's size promises, so no trace
+    // moves while it grows.
     const bool secondBank = reader.HasSecondBank();
-    constexpr size_t kBlock = 8192;
-    std::vector<double> xs;
-    std::array<std::vector<double>, LineSeriesCount> ys;
-    xs.reserve(kBlock);
-    for (auto &y : ys)
-        y.reserve(kBlock);
     std::vector<std::pair<double, int>> markers;
-    auto flush = [&] {
-        for (int i = 0; i < LineSeriesCount; ++i)
-            m_chart->AppendPoints(i, xs.data(), ys[size_t(i)].data(), xs.size());
-        xs.clear();
-        for (auto &y : ys)
-            y.clear();
-        StepLoadProgress(reader.PercentRead());
-    };
     TAcquisitionLine line;
     double values[LineSeriesCount];
     while (reader.Next(line)) {
         const double x = line.Sample.Tempo * 0.001;
         PlotSample(line.Sample, x, secondBank, values);
-        xs.push_back(x);
-        for (int i = 0; i < LineSeriesCount; ++i)
-            ys[size_t(i)].push_back(values[i]);
+        m_chart->AddRow(x, values, LineSeriesCount);
         for (int kind = 0; kind < kScopeMarkerKinds; ++kind)
             if (line.Markers[kind])
                 markers.emplace_back(x, kind);
-        // Blocks that grow with the recording: the chart's store grows a
-        // few times, not once per fixed block.
-        if (xs.size() >= std::max<size_t>(kBlock, size_t(m_chart->PointCount(0))))
-            flush();
+        const qint64 lines = reader.LinesRead();
+        if (lines == 1) {
+            // A little over the estimate; a recording of many hours grows as it goes.
+            constexpr qint64 kMostReserved = 1 << 20;
+            const qint64 room = std::min(kMostReserved, reader.LinesLeftEstimate() * 21 / 20 + 64);
+            for (int i = 0; i < LineSeriesCount; ++i)
+                m_chart->ReservePoints(i, size_t(room));
+        } else if (lines % 8192 == 0) {
+            StepLoadProgress(reader.PercentRead());
+        }
     }
-    flush();
+    StepLoadProgress(reader.PercentRead());
     // The marker bars at the heights of the whole recording.
     RescaleMarkers();
     for (const auto &[time, kind] : markers)

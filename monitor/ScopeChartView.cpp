@@ -1,6 +1,10 @@
 #include "ScopeChartView.h"
 
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
+#include <QTransform>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <algorithm>
@@ -58,6 +62,148 @@ private:
     QCPAbstractPlottable *m_plottable;
 };
 
+// The chart's layers paint into images (the chart's own buffers are pixmaps,
+// whose pixels the program cannot reach), so the traces' rectangles can be
+// written into the pixels directly.
+class TImagePaintBuffer : public QCPAbstractPaintBuffer {
+public:
+    TImagePaintBuffer(const QSize &size, double devicePixelRatio) : QCPAbstractPaintBuffer(size, devicePixelRatio)
+    {
+        TImagePaintBuffer::reallocateBuffer();
+    }
+    QCPPainter *startPainting() override
+    {
+        auto *painter = new QCPPainter(&m_image);
+        painter->setRenderHint(QPainter::Antialiasing);
+        return painter;
+    }
+    void draw(QCPPainter *painter) const override
+    {
+        if (painter && painter->isActive())
+            painter->drawImage(0, 0, m_image);
+    }
+    void clear(const QColor &colour) override { m_image.fill(colour); }
+
+protected:
+    void reallocateBuffer() override
+    {
+        setInvalidated();
+        const double ratio = qFuzzyCompare(1.0, mDevicePixelRatio) ? 1.0 : mDevicePixelRatio;
+        const QSize size = mSize * ratio;
+        // Rows a cache line longer than a power of two apart: the traces
+        // are written down columns, and rows 4096 bytes apart (a chart 1024
+        // pixels wide) would all fall into the same few cache sets.
+        const qsizetype stride = (qsizetype(qMax(0, size.width())) * 4 + 63) / 64 * 64 + 64;
+        m_image = QImage();
+        m_pixels.assign(size_t(stride) * size_t(qMax(0, size.height())) + 64, 0);
+        // 64-byte aligned rows.
+        const size_t skew = (64 - reinterpret_cast<quintptr>(m_pixels.data()) % 64) % 64;
+        m_image = QImage(m_pixels.data() + skew, size.width(), size.height(), stride,
+                         QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(ratio);
+    }
+
+private:
+    std::vector<uchar> m_pixels;  // the image's rows
+    QImage m_image;
+};
+
+class TScopePlot : public QCustomPlot {
+public:
+    using QCustomPlot::QCustomPlot;
+
+    // Before each repaint: every paint buffer the repaint will use is an
+    // image buffer (the repaint keeps the buffers it finds, and makes the
+    // ones missing as pixmaps).
+    void UseImageBuffers()
+    {
+        int needed = 1;
+        for (int i = 0; i < mLayers.size(); ++i) {
+            if (mLayers.at(i)->mode() != QCPLayer::lmBuffered)
+                continue;
+            ++needed;
+            if (i + 1 < mLayers.size() && mLayers.at(i + 1)->mode() == QCPLayer::lmLogical)
+                ++needed;
+        }
+        for (auto &buffer : mPaintBuffers)
+            if (!dynamic_cast<TImagePaintBuffer *>(buffer.data()))
+                buffer.reset(new TImagePaintBuffer(viewport().size(), mBufferDevicePixelRatio));
+        while (mPaintBuffers.size() < needed)
+            mPaintBuffers.append(QSharedPointer<QCPAbstractPaintBuffer>(
+                new TImagePaintBuffer(viewport().size(), mBufferDevicePixelRatio)));
+    }
+};
+
+// Rectangles of one opaque colour: written straight into the pixels when
+// the painter paints on an image without scaling (one store a pixel),
+// else through the painter, whose fill costs many times more a rectangle.
+// Both cover exactly the same pixels.
+class TRectFiller {
+public:
+    TRectFiller(QPainter *painter, const QColor &colour) : m_painter(painter), m_colour(colour)
+    {
+        QPaintDevice *device = painter->device();
+        if (!device || device->devType() != QInternal::Image || colour.alpha() != 255)
+            return;
+        auto *image = static_cast<QImage *>(device);
+        // A shared image would copy itself on the first write, away from the painter.
+        if (!image->isDetached())
+            return;
+        // From the painter's coordinates to the image's pixels.
+        const QTransform world = painter->deviceTransform();
+        if (image->devicePixelRatio() != 1.0 || world.type() > QTransform::TxTranslate ||
+            painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            return;
+        if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32 &&
+            image->format() != QImage::Format_ARGB32)
+            return;
+        m_offset = QPoint(int(world.dx()), int(world.dy()));
+        if (QPointF(m_offset) != QPointF(world.dx(), world.dy()))
+            return;
+        m_clip = image->rect();
+        if (painter->hasClipping()) {
+            const QRegion clip = painter->clipRegion();
+            if (clip.rectCount() > 1)
+                return;
+            m_clip &= clip.boundingRect().translated(m_offset);
+        }
+        m_bits = image->bits();
+        m_stride = image->bytesPerLine();
+        m_pixel = colour.rgba();
+    }
+
+    void Fill(const QRect &rect) const
+    {
+        if (!m_bits) {
+            m_painter->fillRect(rect, m_colour);
+            return;
+        }
+        const QRect r = rect.normalized().translated(m_offset) & m_clip;
+        if (r.isEmpty())
+            return;
+        // Mostly columns one or two pixels wide: a store or two a row.
+        uchar *row = m_bits + qsizetype(r.top()) * m_stride + qsizetype(r.left()) * 4;
+        const int width = r.width();
+        for (int n = r.height(); n > 0; --n, row += m_stride) {
+            auto *pixel = reinterpret_cast<quint32 *>(row);
+            pixel[0] = m_pixel;
+            if (width == 2)
+                pixel[1] = m_pixel;
+            else if (width > 2)
+                std::fill(pixel + 1, pixel + width, m_pixel);
+        }
+    }
+
+private:
+    QPainter *m_painter;
+    QColor m_colour;
+    uchar *m_bits = nullptr;
+    qsizetype m_stride = 0;
+    quint32 m_pixel = 0;
+    QPoint m_offset;
+    QRect m_clip;
+};
+
 // A line series drawn 2 pixels wide on screen by pixel columns: the stretch
 // of the line inside one column of pixels is one filled rectangle from its
 // lowest to its highest point, 2 pixels high at least and as wide as the
@@ -92,7 +238,7 @@ protected:
             painter->setPen(pen);
             return;
         }
-        const QColor colour = pen.color();
+        const TRectFiller filler(painter, pen.color());
         m_steps.clear();
         bool inColumn = false, havePrevious = false;
         int column = 0;
@@ -102,7 +248,7 @@ protected:
         auto flush = [&](int next) {
             if (inColumn) {
                 const int top = int(std::floor(low)), bottom = int(std::floor(high));
-                painter->fillRect(QRect(column, top, std::clamp(next - column, 1, 2), bottom - top + 2), colour);
+                filler.Fill(QRect(column, top, std::clamp(next - column, 1, 2), bottom - top + 2));
             }
             inColumn = false;
         };
@@ -192,15 +338,28 @@ protected:
             return;
         QCPBarsDataContainer::const_iterator begin, end;
         getVisibleDataBounds(begin, end);
-        const QColor colour = mBrush.color();
+        const TRectFiller filler(painter, mBrush.color());
         for (auto it = begin; it != end; ++it) {
             if (!std::isfinite(it->key) || !std::isfinite(it->value))
                 continue;
             // The rectangle and its 1-pixel outline.
             QRect r = getBarRect(it->key, it->value).normalized().toAlignedRect();
             r.setSize(r.size() + QSize(1, 1));
-            painter->fillRect(r, colour);
+            filler.Fill(r);
         }
+    }
+};
+
+// The points of a line series. Its room stays when it is emptied, so the
+// next recording or load of the same size takes no new memory.
+class TGraphStore : public QCPGraphDataContainer {
+public:
+    // Room for `count` more points.
+    void Reserve(qsizetype count)
+    {
+        const qsizetype needed = mData.size() + count;
+        if (mData.capacity() < needed)
+            mData.reserve(needed);
     }
 };
 
@@ -223,7 +382,7 @@ struct TExtremes {
 
 class TScopeChartView : public IScopeChartView {
 public:
-    explicit TScopeChartView(QWidget *parent) : m_plot(new QCustomPlot(parent))
+    explicit TScopeChartView(QWidget *parent) : m_plot(new TScopePlot(parent))
     {
         m_plot->setObjectName(QStringLiteral("ChartDrtPlot"));
         m_plot->setNoAntialiasingOnDrag(true);
@@ -270,6 +429,7 @@ public:
                                  Qt::QueuedConnection);
                          });
         QObject::connect(m_plot, &QCustomPlot::beforeReplot, m_plot, [this] {
+            m_plot->UseImageBuffers();
             FitValueAxis();
             ChooseLevels();
         });
@@ -285,7 +445,8 @@ public:
         g->setAdaptiveSampling(true);
         g->setAntialiased(false);  // wide antialiased lines cost most of a frame
         m_plot->legend->addItem(new TLegendCheckItem(m_plot->legend, g));
-        TSeries series{g, nullptr, {}, g->data(), {}, 0};
+        TSeries series{g, nullptr, {}, QSharedPointer<TGraphStore>::create(), {}};
+        g->setData(series.full);
         for (size_t bucket = 4; bucket <= 1024; bucket *= 4) {
             TLevel level;
             level.bucket = bucket;
@@ -305,7 +466,11 @@ public:
         b->setWidthType(QCPBars::wtAbsolute);
         b->setWidth(2);
         b->setBaseValue(0);
-        m_series.push_back({nullptr, b, {}, {}, {}, 0});
+        // Whole pixels, as the traces: an antialiased bar is shifted half
+        // a pixel and blended at its edges, many times slower to fill.
+        b->setAntialiased(false);
+        b->setAntialiasedFill(false);
+        m_series.push_back({nullptr, b, {}, {}, {}});
         return int(m_series.size()) - 1;
     }
 
@@ -327,41 +492,21 @@ public:
 
     void AddPoint(int s, double x, double y) override
     {
-        if (!valid(s))
-            return;
-        auto &e = m_series[size_t(s)];
-        if (e.graph) {
-            if (!e.full->isEmpty() && x < (e.full->constEnd() - 1)->key)
-                ResetLevels(e);  // not at the end: the levels start again
-            e.full->add(QCPGraphData(x, y));
-        } else {
-            e.bars->data()->add(QCPBarsData(x, y));
-        }
-        e.extremes.take(y);
+        if (valid(s))
+            addPoint(m_series[size_t(s)], x, y);
     }
 
-    void AppendPoints(int s, const double *x, const double *y, size_t n) override
+    void AddRow(double x, const double *values, int count) override
     {
-        if (!valid(s) || n == 0)
-            return;
-        auto &e = m_series[size_t(s)];
-        if (e.graph) {
-            QVector<QCPGraphData> v;
-            v.resize(qsizetype(n));
-            for (size_t i = 0; i < n; ++i) {
-                v[qsizetype(i)] = QCPGraphData(x[i], y[i]);
-                e.extremes.take(y[i]);
-            }
-            const bool sorted = std::is_sorted(x, x + n);
-            if (!sorted || (!e.full->isEmpty() && x[0] < (e.full->constEnd() - 1)->key))
-                ResetLevels(e);
-            e.full->add(v, sorted);
-        } else {
-            for (size_t i = 0; i < n; ++i) {
-                e.bars->data()->add(QCPBarsData(x[i], y[i]));
-                e.extremes.take(y[i]);
-            }
-        }
+        const int n = std::min(count, SeriesCount());
+        for (int s = 0; s < n; ++s)
+            addPoint(m_series[size_t(s)], x, values[s]);
+    }
+
+    void ReservePoints(int s, size_t count) override
+    {
+        if (valid(s) && m_series[size_t(s)].graph)
+            m_series[size_t(s)].full->Reserve(qsizetype(count));
     }
 
     int PointCount(int s) const override
@@ -545,6 +690,7 @@ private:
         size_t rawDone = 0;              // raw points in them
         size_t n = 0;
         QCPGraphData lo, hi;
+        size_t folded = 0;               // raw points folded in
         QSharedPointer<QCPGraphDataContainer> shown;  // done + the raw tail, as drawn
         size_t shownRaw = size_t(-1);
     };
@@ -552,9 +698,8 @@ private:
         QCPGraph *graph;
         QCPBars *bars;
         TExtremes extremes;
-        QSharedPointer<QCPGraphDataContainer> full;
-        std::vector<TLevel> levels;
-        size_t folded = 0;  // raw points folded into the levels
+        QSharedPointer<TGraphStore> full;
+        std::vector<TLevel> levels;  // built when first drawn, kept up as points arrive
     };
     struct TRanges {
         double tLow, tHigh, vLow, vHigh;
@@ -567,42 +712,57 @@ private:
         return e.graph ? static_cast<QCPAbstractPlottable *>(e.graph) : e.bars;
     }
 
+    static void addPoint(TSeries &e, double x, double y)
+    {
+        if (e.graph) {
+            QCPGraphDataContainer &data = *e.full;
+            if (!data.isEmpty() && x < (data.constEnd() - 1)->key)
+                ResetLevels(e);  // not at the end: the levels start again
+            data.add(QCPGraphData(x, y));
+        } else {
+            e.bars->data()->add(QCPBarsData(x, y));
+        }
+        e.extremes.take(y);
+    }
+
     static void ResetLevels(TSeries &e)
     {
-        e.folded = 0;
         for (TLevel &l : e.levels) {
             l.done.clear();
             l.rawDone = 0;
             l.n = 0;
+            l.folded = 0;
             l.shownRaw = size_t(-1);
         }
     }
 
-    // Folds the raw points that arrived since the last call into every level.
-    static void Fold(TSeries &e)
+    // Folds the raw points that arrived since the level's last fold into it.
+    static void Fold(const TSeries &e, TLevel &l)
     {
         const size_t size = size_t(e.full->size());
-        auto it = e.full->constBegin() + qsizetype(e.folded);
-        for (size_t i = e.folded; i < size; ++i, ++it) {
-            for (TLevel &l : e.levels) {
-                if (l.n == 0) {
-                    l.lo = l.hi = *it;
-                } else {
-                    if (it->value < l.lo.value)
-                        l.lo = *it;
-                    if (it->value > l.hi.value)
-                        l.hi = *it;
-                }
-                if (++l.n == l.bucket) {
-                    const bool loFirst = l.lo.key <= l.hi.key;
-                    l.done.push_back(loFirst ? l.lo : l.hi);
-                    l.done.push_back(loFirst ? l.hi : l.lo);
-                    l.rawDone += l.n;
-                    l.n = 0;
-                }
+        if (l.folded >= size)
+            return;
+        if (l.done.empty())
+            l.done.reserve(2 * size / l.bucket + 2);
+        auto it = e.full->constBegin() + qsizetype(l.folded);
+        for (size_t i = l.folded; i < size; ++i, ++it) {
+            if (l.n == 0) {
+                l.lo = l.hi = *it;
+            } else {
+                if (it->value < l.lo.value)
+                    l.lo = *it;
+                if (it->value > l.hi.value)
+                    l.hi = *it;
+            }
+            if (++l.n == l.bucket) {
+                const bool loFirst = l.lo.key <= l.hi.key;
+                l.done.push_back(loFirst ? l.lo : l.hi);
+                l.done.push_back(loFirst ? l.hi : l.lo);
+                l.rawDone += l.n;
+                l.n = 0;
             }
         }
-        e.folded = size;
+        l.folded = size;
     }
 
     // Each visible line series draws from the copy of at most two points a
@@ -632,13 +792,13 @@ private:
                     e.graph->setData(e.full);
                 continue;
             }
-            Fold(e);
-            if (chosen->shownRaw != e.folded) {
+            Fold(e, *chosen);
+            if (chosen->shownRaw != chosen->folded) {
                 QVector<QCPGraphData> points(chosen->done.begin(), chosen->done.end());
                 for (auto it = e.full->constBegin() + qsizetype(chosen->rawDone); it != e.full->constEnd(); ++it)
                     points.append(*it);
                 chosen->shown->set(points, true);
-                chosen->shownRaw = e.folded;
+                chosen->shownRaw = chosen->folded;
             }
             if (e.graph->data() != chosen->shown)
                 e.graph->setData(chosen->shown);
@@ -724,7 +884,7 @@ private:
         return -1;
     }
 
-    QCustomPlot *m_plot;
+    TScopePlot *m_plot;
     std::vector<TSeries> m_series;
     bool m_valueAutomatic = false;
     bool m_zoomed = false;

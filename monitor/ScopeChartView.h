@@ -25,8 +25,12 @@ public:
     virtual int SeriesCount() const = 0;
     virtual void Clear(int series) = 0;
     virtual void AddPoint(int series, double x, double y) = 0;
-    // Many points at once (x ascending).
-    virtual void AppendPoints(int series, const double *x, const double *y, size_t n) = 0;
+    // A point at time x in each of the series 0 .. count-1 (values[i] in
+    // series i): a load adds its lines so, straight into the chart's store.
+    virtual void AddRow(double x, const double *values, int count) = 0;
+    // Room for `count` more points in the series, so that a load of known
+    // size moves none of its points while it grows.
+    virtual void ReservePoints(int series, size_t count) = 0;
     virtual int PointCount(int series) const = 0;
     virtual double PointX(int series, int index) const = 0;
     virtual double PointY(int series, int index) const = 0;

@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "AutocalRules.h"
 #include "ButtonImage.h"
@@ -37,8 +39,9 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void buttonStaysBelowTheLastPageButton_data();
     void buttonStaysBelowTheLastPageButton();
-    void buttonAtZoom150();
+    void pagePanelsAtZoom150();
     void buttonHiddenWhenNotArmedUnlessAsked();
     void arrowsAndOverlayAtTheGridsEdges();
     void overlayTellsEachZone();
@@ -132,31 +135,67 @@ int TabAutocalibrazioneTest::lowestOtherButton() const
     return lowest;
 }
 
-// Each showing places the button below the others, never below itself.
+void TabAutocalibrazioneTest::buttonStaysBelowTheLastPageButton_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("packed");
+    // Ten other buttons leave no room below them: the column is packed.
+    QTest::newRow("ten others") << 55 << 100 << true;
+    QTest::newRow("ten others at 150 %") << 55 << 150 << true;
+    // Model 93 hides LAMBDA: the button goes one step below the last.
+    QTest::newRow("nine others") << 93 << 100 << false;
+    QTest::newRow("nine others at 150 %") << 93 << 150 << false;
+}
+
+// Each showing places the button below the others, never below itself, and
+// inside the column: the installer can reach it.
 void TabAutocalibrazioneTest::buttonStaysBelowTheLastPageButton()
 {
+    QFETCH(int, model);
+    QFETCH(int, zoom);
+    QFETCH(bool, packed);
+    if (model != 55 || zoom != 100) {
+        m_form.reset();
+        m_dm->setModel(model);
+        m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), zoom);
+        openScreen();
+        m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
+    }
     TButtonImage *b = m_form->ButtonAutocalibrazione;
     QVERIFY(!b->isHidden());
     const int top = b->y();
-    QCOMPARE(top, lowestOtherButton() + 61);
+    if (!packed)
+        QCOMPARE(top, lowestOtherButton() + m_form->ScaledDesignPixels(61));
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(m_form->close());
-        reopenScreen();
+        if (i > 0) {
+            QVERIFY(m_form->close());
+            reopenScreen();
+        }
         QVERIFY(!b->isHidden());
         QCOMPARE(b->y(), top);
+        QVERIFY(b->y() > lowestOtherButton());
+        std::vector<QRect> shown;
+        for (TButtonImage *other : m_form->PageButtons())
+            if (!other->isHidden())
+                shown.push_back(other->geometry());
+        std::sort(shown.begin(), shown.end(), [](const QRect &x, const QRect &y) { return x.y() < y.y(); });
+        for (size_t k = 0; k + 1 < shown.size(); ++k)
+            QVERIFY2(shown[k].bottom() < shown[k + 1].top(), "page buttons overlap");
+        QVERIFY(shown.back().bottom() < m_form->PanelButton->height());
     }
-    qevtest::saveGrab(m_form.get(), QStringLiteral("autocal_button.png"));
+    if (model == 55 && zoom == 100)
+        qevtest::saveGrab(m_form.get(), QStringLiteral("autocal_button.png"));
+    openPage();
 }
 
-void TabAutocalibrazioneTest::buttonAtZoom150()
+void TabAutocalibrazioneTest::pagePanelsAtZoom150()
 {
     m_form.reset();
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 150);
     openScreen();
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
     QCOMPARE(m_form->ScaledDesignPixels(61), 92);
-    QCOMPARE(m_form->ButtonAutocalibrazione->y(), lowestOtherButton() + 92);
-    // The panels of the page at the zoom too.
     openPage();
     QCOMPARE(page()->PanelMenuAutocalibrazione->size(), QSize(720, 104));  // 480 x 69
     QCOMPARE(page()->PanelAutocalMain->y(), 111);                           // 74

@@ -303,3 +303,124 @@ TEST(AcquisitionReader, HeaderPattern)
     EXPECT_EQ(TAcquisitionReader::ParseHeader(" Ver. 4 7"), -1);
     EXPECT_EQ(TAcquisitionReader::ParseHeader("Ver. 4 99999999999"), -1);
 }
+
+namespace {
+
+struct FieldCase {
+    const char *name;
+    QByteArray token;
+    bool integer;   // in the GIRI column ("%d"), else in LAMBDA ("%f")
+    bool accepted;
+    double value;   // when accepted
+};
+
+std::vector<FieldCase> fieldCases()
+{
+    return {
+        // "%f": the writer's form, signs, points, exponents, long mantissas.
+        {"written", "0.870000", false, true, 0.87},
+        {"negative", "-0.004000", false, true, -0.004},
+        {"plus", "+1.5", false, true, 1.5},
+        {"trailing point", "5.", false, true, 5},
+        {"leading point", ".5", false, true, 0.5},
+        {"negative leading point", "-.5", false, true, -0.5},
+        {"exponent", "1e2", false, true, 100},
+        {"negative exponent", "1E-2", false, true, 0.01},
+        {"18 digits", "000000000000000001.25", false, true, 1.25},
+        {"16 decimals", "0.1000000000000000", false, true, 0.1},
+        {"underflow", "1e-50", false, true, 0},
+        {"float overflow", "3.5e38", false, false, 0},
+        {"point alone", ".", false, false, 0},
+        {"sign alone", "-", false, false, 0},
+        {"two signs", "+-1", false, false, 0},
+        {"minus minus", "--1", false, false, 0},
+        {"two points", "1.2.3", false, false, 0},
+        {"hexadecimal", "0x10", false, false, 0},
+        {"infinity", "inf", false, false, 0},
+        {"negative nan", "-nan", false, false, 0},
+        {"comma", "1,5", false, false, 0},
+        {"letters after", "1.5x", false, false, 0},
+        {"bare exponent", "1e", false, false, 0},
+        {"non-ASCII", "1\xC2\xB7" "5", false, false, 0},
+        {"NUL byte", QByteArray("1.5\0", 4), false, false, 0},
+        // "%d"
+        {"int", "2500", true, true, 2500},
+        {"int plus", "+7", true, true, 7},
+        {"int minus zero", "-0", true, true, 0},
+        {"int largest", "2147483647", true, true, 2147483647.0},
+        {"int smallest", "-2147483648", true, true, -2147483648.0},
+        {"int overflow", "2147483648", true, false, 0},
+        {"int two signs", "+-5", true, false, 0},
+        {"int point", "5.", true, false, 0},
+        {"int exponent", "1e3", true, false, 0},
+        {"int hexadecimal", "0x1", true, false, 0},
+    };
+}
+
+}  // namespace
+
+class AcquisitionFieldTable : public testing::TestWithParam<FieldCase> {};
+
+// One odd token in a sub-version 1 line: taken with its value, or the
+// whole line refused.
+TEST_P(AcquisitionFieldTable, TokenTakenOrLineRefused)
+{
+    const FieldCase &c = GetParam();
+    const QByteArray line = "100\t" + (c.integer ? c.token : QByteArray("2500")) + "\t" +
+                            (c.integer ? QByteArray("0.87") : c.token) + "\t1 2 3 4 5 6\t0\t100\t0";
+    TAcquisitionLine l;
+    ASSERT_EQ(TAcquisitionReader::ParseLine(line.begin(), line.end(), 1, l), c.accepted) << line.constData();
+    if (!c.accepted)
+        return;
+    if (c.integer)
+        EXPECT_EQ(l.Sample.Giri, int32_t(c.value));
+    else
+        EXPECT_EQ(float(l.Sample.Lambda), float(c.value));
+    EXPECT_EQ(l.Sample.Tempo, 100);
+    EXPECT_FLOAT_EQ(float(l.Sample.TGas), 6.0f);
+    EXPECT_TRUE(l.Markers[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, AcquisitionFieldTable, testing::ValuesIn(fieldCases()),
+                         [](const testing::TestParamInfo<FieldCase> &p) {
+                             std::string n;
+                             for (const char *c = p.param.name; *c; ++c)
+                                 n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return n;
+                         });
+
+// Every C-locale blank separates fields, a CR inside a line too; a file of
+// many read blocks is read whole, its lines cut at no block's edge; the
+// last line needs no line feed.
+TEST(AcquisitionReader, SeparatorsAndLinesAcrossReadBlocks)
+{
+    TAcquisitionLine l;
+    const QByteArray blanks = "100\v2500\f0.87\r1 \t 2 3 4 5 6\t0 100 0";
+    ASSERT_TRUE(TAcquisitionReader::ParseLine(blanks.begin(), blanks.end(), 1, l));
+    EXPECT_FLOAT_EQ(float(l.Sample.Lambda), 0.87f);
+    EXPECT_TRUE(l.Markers[1]);
+
+    QByteArray bytes = header(7);
+    const int count = 9000;  // about 600 KB: three read blocks
+    for (int i = 0; i < count; ++i)
+        bytes += QByteArray::number(i * 20) + "\t2500\t0.870000\t3.200000\t4.100000\t1.200000\t0.800000\t85.000000"
+                 "\t30.000000\t7\t1.500000\t-2.000000\t0.500000\t0\t" + QByteArray(i % 7 == 0 ? "100" : "0") +
+                 "\t0\t" + (i + 1 < count ? "\r\n" : "");
+    QTemporaryDir dir;
+    const QString name = QDir(dir.path()).filePath("rec.txt");
+    writeFile(name, bytes);
+    TAcquisitionReader reader;
+    ASSERT_TRUE(reader.Open(name));
+    int lines = 0, marked = 0;
+    bool inOrder = true;
+    while (reader.Next(l)) {
+        inOrder = inOrder && l.Sample.Tempo == lines * 20 && l.Sample.Liv == 7 && float(l.Sample.TRid) == 85.0f;
+        marked += l.Markers[1];
+        ++lines;
+    }
+    EXPECT_EQ(reader.ErrorText(), 0);
+    EXPECT_EQ(lines, count);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(marked, (count + 6) / 7);
+    EXPECT_EQ(reader.PercentRead(), 100);
+}
