@@ -37,15 +37,13 @@
 #include "TabLambda.h"
 #include "TabSensore.h"
 #include "TabTaratura.h"
+#include "PageTabRow.h"
 #include "TabTemp.h"
 #include "TabTest.h"
 #include "TabVariatore.h"
 #include "iodata.h"
 
 namespace {
-
-// The design height of the tab row above the pages.
-constexpr int kTabRowHeight = 28;
 
 class TConfigPageScreen : public IPageScreen {
 public:
@@ -97,7 +95,7 @@ void TFormConfig::buildPageTabs()
 
     PageTabBar = new QWidget(this);
     PageTabBar->setObjectName(QStringLiteral("PageTabBar"));
-    PageTabBar->setGeometry(area.left(), 0, area.width(), kTabRowHeight);
+    PageTabBar->setGeometry(area.left(), 0, area.width(), pagetabs::kRowHeight);
     PageTabBar->hide();
 
     // The focused control of a page is scrolled into view.
@@ -293,47 +291,32 @@ void TFormConfig::EditStandardExit(QObject *sender) { EditGiriCambioExit(sender)
 
 QList<QAbstractButton *> TFormConfig::PageTabButtons() const
 {
-    return PageTabBar ? PageTabBar->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)
-                      : QList<QAbstractButton *>();
+    return pagetabs::Buttons(PageTabBar);
 }
 
 void TFormConfig::UpdatePageTabs()
 {
-    for (QAbstractButton *b : PageTabButtons())
-        delete b;
     // The page area as the zoom left it: right of the buttons, above the bar.
     const int left = PanelButton->geometry().right() + 1;
     const int bottom = PanelBarra->y();
-    const int tabHeight = std::max(1, kTabRowHeight * bottom / (DesignClientHeight - 100));
-    int x = 2;
+    const int tabHeight = pagetabs::RowHeight(pagetabs::kRowHeight, bottom, DesignClientHeight - 100);
+    QList<pagetabs::TTab> tabs;
     for (TConfigPageBase *page : m_pages) {
         if (!IsTabVisible(page))
             continue;
-        auto *b = new QPushButton(page->Caption(), PageTabBar);
-        b->setObjectName(QStringLiteral("PageTab") + page->objectName());
-        b->setCheckable(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFont(PanelButton->font());
-        const int width = b->fontMetrics().horizontalAdvance(page->Caption()) + 24;
-        b->setGeometry(x, 2, width, tabHeight - 4);
-        x += width + 3;
         const TConfigPage p = page->Page();
-        connect(b, &QPushButton::clicked, this, [this, p] { PageTabClick(p); });
-        b->show();
+        tabs.append({page->Caption(), page->objectName(), [this, p] { PageTabClick(p); }});
     }
-    const bool tabs = !PageTabButtons().isEmpty();
     const int width = PageControl->width();
-    PageTabBar->setGeometry(left, 0, width, tabHeight);
-    PageTabBar->setVisible(tabs);
-    PageScrollBox->setGeometry(left, tabs ? tabHeight : 0, width, bottom - (tabs ? tabHeight : 0));
+    const bool shown = pagetabs::Rebuild(PageTabBar, tabs, PanelButton->font(), left, width, tabHeight);
+    PageScrollBox->setGeometry(left, shown ? tabHeight : 0, width, bottom - (shown ? tabHeight : 0));
     syncPageSelection();
 }
 
 void TFormConfig::syncPageSelection()
 {
     TConfigPageBase *active = ActivePage();
-    for (QAbstractButton *b : PageTabButtons())
-        b->setChecked(active && b->objectName() == QStringLiteral("PageTab") + active->objectName());
+    pagetabs::Sync(PageTabBar, active ? active->objectName() : QString());
 }
 
 void TFormConfig::PageTabClick(TConfigPage page)

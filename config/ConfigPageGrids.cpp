@@ -13,6 +13,7 @@
 #include "CentriCelle.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
+#include "GridCellEntry.h"
 #include "ModMappa.h"
 #include "QevDrawGrid.h"
 #include "MeasureUnit.h"
@@ -23,36 +24,17 @@
 
 bool TFormConfig::AskGridCellChange(bool real, double initial, double *entered, int *mode)
 {
-    if (!CellChangeDialog)
-        return false;
-    *mode = TFormModificaMappa::ModeAbsolute;
-    CellChangeDialog->GroupModalita->setEnabled(true);
-    int result = TFormModificaMappa::ResultCancel;
-    if (real) {
-        double v = initial;
-        result = CellChangeDialog->EditRealCell(&v, mode);
-        *entered = v;
-    } else {
-        int32_t v = int32_t(std::clamp(std::trunc(initial), -2147483648.0, 2147483647.0));
-        result = CellChangeDialog->EditIntegerCell(&v, mode);
-        *entered = v;
-    }
-    return result == TFormModificaMappa::ResultOk;
+    return pagegrid::AskCellChange(CellChangeDialog, real, initial, entered, mode);
 }
 
 void TFormConfig::BeginGridWrites()
 {
-    Dialogs().setBusyCursor(true);
-    TimerDati->stop();
-    repaint();
+    pagegrid::BeginWrites(Dialogs(), TimerDati, this);
 }
 
 void TFormConfig::EndGridWrites(QevDrawGrid *grid)
 {
-    if (grid)
-        grid->InvalidateGrid();
-    TimerDati->start();
-    Dialogs().setBusyCursor(false);
+    pagegrid::EndWrites(Dialogs(), TimerDati, grid);
 }
 
 void TFormConfig::EditEmissionsBreakpoints()

@@ -13,6 +13,7 @@
 #include "QevLabel.h"
 #include "QevPacketData.h"
 #include "Shape.h"
+#include "StatusBarKit.h"
 #include "StatusPictures.h"
 #include "WinColor.h"
 #include "iodata.h"
@@ -21,23 +22,8 @@ namespace {
 
 QColor bgr(uint32_t c) { return QColor::fromRgb(qev::winColorToRgb(c)); }
 
-QLabel *picture(QWidget *parent, const char *name, const QPixmap &pm, int left, int top)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setPixmap(pm);
-    l->setGeometry(left, top, pm.width(), pm.height());
-    return l;
-}
-
-QLabel *text(QWidget *parent, const char *name, const QString &caption, int left, int top, int width, int height = 18)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(left, top, width, height);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
+using statusbar::Picture;
+using statusbar::Text;
 
 }  // namespace
 
@@ -49,21 +35,9 @@ void TFormConfig::buildStatusBarContents()
 
     // A live value with its caption on the left (the caption takes the
     // translated text; "n.d." stands while the value is not available).
-    auto value = [this](TPanelImage *panel, const char *name, const char *caption, TQevSerialData *item,
-                        const char *format, int captionWidth, int top, int valueWidth = 64) {
-        auto *l = new TQevLabel(panel);
-        l->setObjectName(QString::fromLatin1(name));
-        l->SetStyle(lsLabeledValue);
-        l->SetFixedText(QStringLiteral("n.d."));
-        l->SetDataFormat(QString::fromLatin1(format));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->SetBounds(6 + captionWidth, top, valueWidth, 18);
-        if (TChildLabel *c = l->ChildLabel()) {
-            c->SetLabelSpacing(captionWidth);
-            c->SetCaption(QString::fromUtf8(caption));
-        }
-        l->SetValue(item);
-        return l;
+    auto value = [](TPanelImage *panel, const char *name, const char *caption, TQevSerialData *item,
+                    const char *format, int captionWidth, int top, int valueWidth = 64) {
+        return statusbar::LiveValue(panel, name, caption, item, format, captionWidth, top, valueWidth);
     };
     TStreamDati &dm = m_dm;
 
@@ -85,51 +59,14 @@ void TFormConfig::buildStatusBarContents()
         if (TChildLabel *c = l->ChildLabel())
             c->setAutoFillBackground(true);
     }
-    struct LedDesign {
-        QLabel *TFormConfig::*member;
-        const char *name;
-        uint32_t colour;
-        int slot;
-        bool shown;
-        const char *hint;
-    } const leds[] = {
-        {&TFormConfig::LedContributiBenzinaRosso, "LedContributiBenzinaRosso", 0x261FE1, 0, false,
-         "Contributi benzina"},
-        {&TFormConfig::LedContributiBenzinaGiallo, "LedContributiBenzinaGiallo", 0x00D7FF, 0, false,
-         "Contributi benzina"},
-        {&TFormConfig::LedContributiBenzinaGrigio, "LedContributiBenzinaGrigio", 0xA0A0A0, 0, true,
-         "Contributi benzina"},
-        {&TFormConfig::LedExtraIniettateBenzinaVerde, "LedExtraIniettateBenzinaVerde", 0x00B000, 1, false,
-         "Extra-iniettate benzina"},
-        {&TFormConfig::LedExtraIniettateBenzinaGrigio, "LedExtraIniettateBenzinaGrigio", 0xA0A0A0, 1, true,
-         "Extra-iniettate benzina"},
-        {&TFormConfig::LedFiltroExtraIniettateVerde, "LedFiltroExtraIniettateVerde", 0x00B000, 2, false,
-         "Filtro extra-iniettate"},
-        {&TFormConfig::LedFiltroExtraIniettateGrigio, "LedFiltroExtraIniettateGrigio", 0xA0A0A0, 2, true,
-         "Filtro extra-iniettate"},
-        {&TFormConfig::LedFiltroArricchimentiVerde, "LedFiltroArricchimentiVerde", 0x00B000, 3, false,
-         "Filtro arricchimenti"},
-        {&TFormConfig::LedFiltroArricchimentiGrigio, "LedFiltroArricchimentiGrigio", 0xA0A0A0, 3, true,
-         "Filtro arricchimenti"},
-    };
-    for (const LedDesign &d : leds) {
-        QLabel *l = picture(PaneLambda, d.name, statuspictures::led(bgr(d.colour)), 142 + (d.slot % 2) * 20,
-                            6 + (d.slot / 2) * 18);
-        l->setToolTip(QString::fromUtf8(d.hint));
-        l->setVisible(d.shown);
-        this->*d.member = l;
-    }
-    LabelStatusObd = text(PaneLambda, "LabelStatusObd", QStringLiteral("Stato OBD"), 6, 50, 110, 24);
-    ImageObdOk = picture(PaneLambda, "ImageObdOk", QPixmap(), 120, 53);
-    ImageObdOk->setPixmap(statuspictures::badge(bgr(0x008000), QStringLiteral("\u2713")));
-    ImageObdKo = picture(PaneLambda, "ImageObdKo", statuspictures::badge(bgr(0x261FE1), QStringLiteral("\u2715")), 120, 53);
-    ImageObdInfo = picture(PaneLambda, "ImageObdInfo", statuspictures::badge(bgr(0x00A5FF), QStringLiteral("i")), 142, 53);
-    ImageObdError = picture(PaneLambda, "ImageObdError", statuspictures::badge(bgr(0x261FE1), QStringLiteral("!")), 120, 53);
+    statusbar::KeepLeds(*this, statusbar::BuildLeds(PaneLambda, [](int slot) {
+                            return QPoint(142 + (slot % 2) * 20, 6 + (slot / 2) * 18);
+                        }));
+    LabelStatusObd = Text(PaneLambda, "LabelStatusObd", QStringLiteral("Stato OBD"), 6, 50, 110, 24);
+    const statusbar::TObdBadges badges = statusbar::BuildObdBadges(PaneLambda, 120, 142, 53);
+    statusbar::KeepObdBadges(*this, badges);
     for (QLabel *l : {ImageObdOk, ImageObdKo, ImageObdInfo, ImageObdError})
         l->resize(18, 18);
-    ImageObdOk->hide();
-    ImageObdInfo->hide();
-    ImageObdError->hide();
 
     // Temperatures and pressures, and the gas pressure sensor's name.
     RtLabelTempRid = value(PanelTemp, "RtLabelTempRid", "Temp. riduttore", dm.TempRid, "0", 104, 2, 62);
@@ -137,7 +74,7 @@ void TFormConfig::buildStatusBarContents()
     RtLabelPress = value(PanelTemp, "RtLabelPress", "Press. gas", dm.ValorePressione, "0.00", 104, 34, 62);
     RtLabelPressColl =
         value(PanelTemp, "RtLabelPressColl", "Press. collettore", dm.ValorePressioneColl, "0.00", 104, 50, 62);
-    LabelPressSensor = text(PanelTemp, "LabelPressSensor", QString(), 6, 66, 168, 14);
+    LabelPressSensor = Text(PanelTemp, "LabelPressSensor", QString(), 6, 66, 168, 14);
     {
         QFont f = barFont;
         f.setPixelSize(11);
@@ -146,14 +83,14 @@ void TFormConfig::buildStatusBarContents()
     }
 
     // Fuel in use, cut-off, fault, tank gauge and level.
-    ImageGasFuel = picture(PanelArr, "ImageGasFuel", statuspictures::fuel(bgr(0xC07000), QStringLiteral("GAS")), 8, 6);
+    ImageGasFuel = Picture(PanelArr, "ImageGasFuel", statuspictures::fuel(bgr(0xC07000), QStringLiteral("GAS")), 8, 6);
     ImagePetrolFuel =
-        picture(PanelArr, "ImagePetrolFuel", statuspictures::fuel(bgr(0x309030), QStringLiteral("B")), 8, 6);
+        Picture(PanelArr, "ImagePetrolFuel", statuspictures::fuel(bgr(0x309030), QStringLiteral("B")), 8, 6);
     ImageGasFuel->hide();
-    ImageError = picture(PanelArr, "ImageError", statuspictures::badge(bgr(0x261FE1), QStringLiteral("!")), 14, 42);
+    ImageError = Picture(PanelArr, "ImageError", statuspictures::badge(bgr(0x261FE1), QStringLiteral("!")), 14, 42);
     ImageError->setToolTip(QStringLiteral("Errori presenti"));
     ImageError->hide();
-    LabCutoff = text(PanelArr, "LabCutoff", QStringLiteral("CUTOFF"), 44, 62, 70, 16);
+    LabCutoff = Text(PanelArr, "LabCutoff", QStringLiteral("CUTOFF"), 44, 62, 70, 16);
     {
         QFont f = barFont;
         f.setBold(true);
@@ -163,17 +100,9 @@ void TFormConfig::buildStatusBarContents()
         LabCutoff->setPalette(pal);
     }
     LabCutoff->hide();
-    ImageRiserva = picture(PanelArr, "ImageRiserva", statuspictures::gauge(bgr(0x261FE1)), 48, 8);
-    QLabel *TFormConfig::*quarters[] = {&TFormConfig::ImageUnQuarto, &TFormConfig::ImageDueQuarti,
-                                        &TFormConfig::ImageTreQuarti, &TFormConfig::ImageQuattroQuarti};
-    const char *quarterNames[] = {"ImageUnQuarto", "ImageDueQuarti", "ImageTreQuarti", "ImageQuattroQuarti"};
-    for (int k = 0; k < 4; ++k) {
-        QLabel *q = picture(PanelArr, quarterNames[k], statuspictures::gauge(bgr(0x00A000)), 64 + k * 16, 8);
-        q->hide();
-        this->*quarters[k] = q;
-    }
-    ImageRiserva->hide();
-    LabLivello = text(PanelArr, "LabLivello", QStringLiteral("0"), 48, 42, 60, 18);
+    const statusbar::TTankPictures tank = statusbar::BuildTankGauge(PanelArr, 48, 64, 8);
+    statusbar::KeepTank(*this, tank);
+    LabLivello = Text(PanelArr, "LabLivello", QStringLiteral("0"), 48, 42, 60, 18);
     LabLivello->setToolTip(QStringLiteral("Livello"));
 
     // The fifth outline, around the fuel panel.

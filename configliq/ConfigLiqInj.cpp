@@ -23,11 +23,13 @@
 #include "Dialogs.h"
 #include "KeyComboBox.h"
 #include "LiqBindings.h"
+#include "LiqGridScreen.h"
 #include "Logging.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "PageKit.h"
+#include "PageTabRow.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
@@ -192,6 +194,7 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     CellChangeDialog = new TFormModificaMappa(this);
     CellChangeDialog->setObjectName(QStringLiteral("CellChangeDialog"));
     buildMapEditors();
+    buildPageGrids();
     buildCambio();
     buildGeneralFactorChart();
     // 8. The parameter ids of the bound edits, and their handlers.
@@ -342,48 +345,34 @@ liq::TLiqPageBase *TFormConfigLiqInj::NextVisiblePage(bool forward) const
 
 void TFormConfigLiqInj::updatePageTabs()
 {
-    for (QAbstractButton *b : PageTabBar->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
-        delete b;
     const int left = PanelButton->geometry().right() + 1;
     const int bottom = PanelBarra->y();
-    const int tabHeight = std::max(1, kTabRowHeight * bottom / (DesignClientHeight - kStatusBarHeight));
-    int x = 2;
+    const int tabHeight = pagetabs::RowHeight(kTabRowHeight, bottom, DesignClientHeight - kStatusBarHeight);
+    QList<pagetabs::TTab> tabs;
     for (liq::TLiqPageBase *page : m_pages) {
         if (!page->TabVisible())
             continue;
-        auto *b = new QPushButton(page->Caption(), PageTabBar);
-        b->setObjectName(QStringLiteral("PageTab") + page->objectName());
-        b->setCheckable(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFont(PanelButton->font());
-        const int width = b->fontMetrics().horizontalAdvance(page->Caption()) + 24;
-        b->setGeometry(x, 2, width, tabHeight - 4);
-        x += width + 3;
         const TLiqPage p = page->Page();
-        connect(b, &QPushButton::clicked, this, [this, p] {
-            if (PageControlChanging()) {
-                for (TButtonImage *pb : m_pageButtons)
-                    pb->SetSelected(false);
-                SetActivePage(p);
-            } else {
-                syncPageSelection();
-            }
-        });
-        b->show();
+        tabs.append({page->Caption(), page->objectName(), [this, p] {
+                         if (PageControlChanging()) {
+                             for (TButtonImage *pb : m_pageButtons)
+                                 pb->SetSelected(false);
+                             SetActivePage(p);
+                         } else {
+                             syncPageSelection();
+                         }
+                     }});
     }
-    const bool tabs = x > 2;
     const int areaWidth = width() - left;
-    PageTabBar->setGeometry(left, 0, areaWidth, tabHeight);
-    PageTabBar->setVisible(tabs);
-    PageControl->setGeometry(left, tabs ? tabHeight : 0, areaWidth, bottom - (tabs ? tabHeight : 0));
+    const bool shown = pagetabs::Rebuild(PageTabBar, tabs, PanelButton->font(), left, areaWidth, tabHeight);
+    PageControl->setGeometry(left, shown ? tabHeight : 0, areaWidth, bottom - (shown ? tabHeight : 0));
     syncPageSelection();
 }
 
 void TFormConfigLiqInj::syncPageSelection()
 {
     const liq::TLiqPageBase *active = ActivePage();
-    for (QAbstractButton *b : PageTabBar->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
-        b->setChecked(active && b->objectName() == QStringLiteral("PageTab") + active->objectName());
+    pagetabs::Sync(PageTabBar, active ? active->objectName() : QString());
 }
 
 void TFormConfigLiqInj::FormShow()
@@ -589,6 +578,7 @@ void TFormConfigLiqInj::keyPressEvent(QKeyEvent *event)
 
 bool TFormConfigLiqInj::eventFilter(QObject *watched, QEvent *event)
 {
+    pageGridFocusEvent(watched, event);
     if (event->type() == QEvent::Wheel && isVisible()) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this) {

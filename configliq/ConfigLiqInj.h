@@ -40,6 +40,7 @@ class TFormModificaMappa;
 class TMapParameterSearch;
 class QRadioButton;
 class TKeyComboBox;
+class TLiqGridScreen;
 class TNumericEdit;
 class TPanelImage;
 class TQevGrid;
@@ -324,6 +325,18 @@ public:
     bool EditColdCrankingPoint(int index);
     void ButtonAccettaParametriTempClick();
 
+    // ---- page grids (ConfigLiqPageGrids.cpp): the vehicle screen's grid
+    //      routines over this screen ----
+    void EditTestCells();
+    void EditEngineTempCurveCell();
+    void EditFilterMapCells();
+    // Breakpoint i of the filter map's rows; the working point's row limits
+    // are built again after a change.
+    void EditFilterMapRowBreakpoint(int i);
+    void EditReleaseCells();
+    void DrawGridTempEnter();
+    void DrawGridTempExit();
+
     // ---- CAMBIO, general-factor chart, skin, units, map reset ----
     // (ConfigLiqCambio.cpp, ConfigLiqChart.cpp, ConfigLiqSkin.cpp)
     int LastFuelIndex = 0;
@@ -460,6 +473,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void buildPageGrids();
+    // DrawGridTemp's focus in and out; never consumes the event.
+    bool pageGridFocusEvent(QObject *watched, QEvent *event);
+    std::unique_ptr<TLiqGridScreen> m_gridScreen;
+
     void buildPageButtons();
     void buildStatusBar();
     void buildMapEditors();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "ComponentResizer.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
 #include "GridReference.h"
@@ -76,15 +77,32 @@ void TFormConfigLiqInj::buildMapEditors()
     connect(MenuUndo, &QAction::triggered, this, &TFormConfigLiqInj::MenuUndoClick);
     for (QAction *a : {MenuEstendi, MenuEstendiRiga, MenuEstendiColonna})
         connect(a, &QAction::triggered, this, [this, a] { MenuEstendiSelezioneClick(a); });
+    // The popup shows its items for the grid it was opened on; once it
+    // closes, the shortcuts act on the focused grid again (their handlers ask
+    // that grid), so a disabled item does not leave its shortcut dead.
+    connect(PopupMappa, &QMenu::aboutToHide, this, [this] {
+        for (QAction *a : {MenuUndo, MenuEstendi, MenuEstendiRiga, MenuEstendiColonna})
+            a->setEnabled(true);
+    });
 
     // The six grids' common settings.
     for (TQevGrid *g : MapGrids()) {
         g->SetArrowMoveFocus(true);
         g->SetAlignment(Qt::AlignCenter);
+        // Every grid follows its live items: the pressure-factor map draws
+        // the marker, the others light the active reference cells.
         if (TGridWorkingPoint *wp = g->WorkingPoint()) {
             wp->SetColor(1, 0x0000FF);
             wp->SetDimension(10);
             wp->SetShowActiveRef(true);
+            wp->SetVisible(g == TabKCoefficienti->DrawGridInjPressureFactor);
+            wp->SetEnabled(true);
+        }
+        if (TResizer *r = g->Resizer()) {
+            r->SetResizingBorder(8);
+            r->SetResizingMode(raVertical | raHorizontal | raCorner | raMove);
+            r->SetGridDimension(10);
+            r->SetFixDblClick(true);
         }
         g->SetColoreSfondoTextSelCel(13425402);
         g->SetColoreSfondoTextFixCel(2498529);

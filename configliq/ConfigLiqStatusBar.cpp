@@ -10,6 +10,7 @@
 #include "QevLabel.h"
 #include "QevPacketData.h"
 #include "Shape.h"
+#include "StatusBarKit.h"
 #include "StatusPictures.h"
 #include "iodata.h"
 
@@ -19,14 +20,7 @@ constexpr int kBarHeight = 100;
 constexpr int kPanelTop = 8;
 constexpr int kPanelHeight = kBarHeight - 16;
 
-QLabel *picture(QWidget *parent, const char *name, const QPixmap &pm, int left, int top)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setPixmap(pm);
-    l->setGeometry(left, top, pm.width(), pm.height());
-    return l;
-}
+using statusbar::Picture;
 
 TShape *outline(QWidget *parent, const char *name, QWidget *around, const QColor &colour)
 {
@@ -51,22 +45,9 @@ void TFormConfigLiqInj::buildStatusBar()
     PanelBarra->setFont(barFont);
     const QColor frame = pagekit::colour(InterfaceColour);
 
-    // A live value with its caption on the left ("n.d." while not available).
     const auto value = [](TPanelImage *panel, const char *name, const char *caption, TQevSerialData *item,
                           const char *format, int captionWidth, int top, int valueWidth = 60) {
-        auto *l = new TQevLabel(panel);
-        l->setObjectName(QString::fromLatin1(name));
-        l->SetStyle(lsLabeledValue);
-        l->SetFixedText(QStringLiteral("n.d."));
-        l->SetDataFormat(QString::fromLatin1(format));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->SetBounds(6 + captionWidth, top, valueWidth, 18);
-        if (TChildLabel *c = l->ChildLabel()) {
-            c->SetLabelSpacing(captionWidth);
-            c->SetCaption(QString::fromUtf8(caption));
-        }
-        l->SetValue(item);
-        return l;
+        return statusbar::LiveValue(panel, name, caption, item, format, captionWidth, top, valueWidth);
     };
     TStreamDati &dm = m_dm;
 
@@ -87,26 +68,16 @@ void TFormConfigLiqInj::buildStatusBar()
     ShapeReal3 = outline(PanelBarra, "ShapeReal3", PanelArr, frame);
 
     // Fuel in use, level gauge, cut-off, fault and the lights.
-    ImageGasFuel = picture(PanelStato, "ImageGasFuel",
+    ImageGasFuel = Picture(PanelStato, "ImageGasFuel",
                            statuspictures::fuel(pagekit::colour(0xC07000), QStringLiteral("GAS")), 6, 6);
-    ImagePetrolFuel = picture(PanelStato, "ImagePetrolFuel",
+    ImagePetrolFuel = Picture(PanelStato, "ImagePetrolFuel",
                               statuspictures::fuel(pagekit::colour(0x309030), QStringLiteral("B")), 6, 6);
     ImageGasFuel->hide();
-    ImageRiserva = picture(PanelStato, "ImageRiserva", statuspictures::gauge(pagekit::colour(0x261FE1)), 44, 6);
-    ImageRiserva->hide();
-    QLabel *TFormConfigLiqInj::*quarters[] = {&TFormConfigLiqInj::ImageUnQuarto, &TFormConfigLiqInj::ImageDueQuarti,
-                                              &TFormConfigLiqInj::ImageTreQuarti,
-                                              &TFormConfigLiqInj::ImageQuattroQuarti};
-    const char *quarterNames[] = {"ImageUnQuarto", "ImageDueQuarti", "ImageTreQuarti", "ImageQuattroQuarti"};
-    for (int k = 0; k < 4; ++k) {
-        QLabel *q =
-            picture(PanelStato, quarterNames[k], statuspictures::gauge(pagekit::colour(0x00A000)), 60 + k * 16, 6);
-        q->hide();
-        this->*quarters[k] = q;
-    }
+    const statusbar::TTankPictures tank = statusbar::BuildTankGauge(PanelStato, 44, 60, 6);
+    statusbar::KeepTank(*this, tank);
     LabLivello = pagekit::label(PanelStato, "LabLivello", QStringLiteral("0"), 60, 40, 60, 18);
     LabLivello->setToolTip(QStringLiteral("Livello"));
-    ImageError = picture(PanelStato, "ImageError",
+    ImageError = Picture(PanelStato, "ImageError",
                          statuspictures::badge(pagekit::colour(0x261FE1), QStringLiteral("!")), 10, 44);
     ImageError->hide();
     LabCutoff = pagekit::label(PanelStato, "LabCutoff", QStringLiteral("CUTOFF"), 36, 62, 100, 18);
@@ -126,29 +97,9 @@ void TFormConfigLiqInj::buildStatusBar()
     ShapeReal4->SetBrushColor(Qt::white);
     ShapeReal4->SetPenColor(frame);
     ShapeReal4->setGeometry(150, 4, 70, 48);
-    struct LedDesign {
-        QLabel *TFormConfigLiqInj::*member;
-        const char *name;
-        uint32_t colour;
-        int slot;
-        bool shown;
-    } const leds[] = {
-        {&TFormConfigLiqInj::LedContributiBenzinaRosso, "LedContributiBenzinaRosso", 0x261FE1, 0, false},
-        {&TFormConfigLiqInj::LedContributiBenzinaGiallo, "LedContributiBenzinaGiallo", 0x00D7FF, 0, false},
-        {&TFormConfigLiqInj::LedContributiBenzinaGrigio, "LedContributiBenzinaGrigio", 0xA0A0A0, 0, true},
-        {&TFormConfigLiqInj::LedExtraIniettateBenzinaVerde, "LedExtraIniettateBenzinaVerde", 0x00B000, 1, false},
-        {&TFormConfigLiqInj::LedExtraIniettateBenzinaGrigio, "LedExtraIniettateBenzinaGrigio", 0xA0A0A0, 1, true},
-        {&TFormConfigLiqInj::LedFiltroExtraIniettateVerde, "LedFiltroExtraIniettateVerde", 0x00B000, 2, false},
-        {&TFormConfigLiqInj::LedFiltroExtraIniettateGrigio, "LedFiltroExtraIniettateGrigio", 0xA0A0A0, 2, true},
-        {&TFormConfigLiqInj::LedFiltroArricchimentiVerde, "LedFiltroArricchimentiVerde", 0x00B000, 3, false},
-        {&TFormConfigLiqInj::LedFiltroArricchimentiGrigio, "LedFiltroArricchimentiGrigio", 0xA0A0A0, 3, true},
-    };
-    for (const LedDesign &d : leds) {
-        QLabel *l = picture(PanelStato, d.name, statuspictures::led(pagekit::colour(d.colour)), 160 + (d.slot % 2) * 28,
-                            10 + (d.slot / 2) * 20);
-        l->setVisible(d.shown);
-        this->*d.member = l;
-    }
+    statusbar::KeepLeds(*this, statusbar::BuildLeds(PanelStato, [](int slot) {
+                            return QPoint(160 + (slot % 2) * 28, 10 + (slot / 2) * 20);
+                        }));
 
     // Engine.
     RtLabelGiri = value(PanelTps, "RtLabelGiri", "Giri", dm.Giri, "0", 100, 6);
@@ -163,8 +114,11 @@ void TFormConfigLiqInj::buildStatusBar()
     RtLabelCorrGas = value(PaneLambda, "RtLabelCorrGas", "Correzione gas", dm.CorrGas, "0.0", 140, 66);
 
     // The gas pressure and its sensor's name.
-    RtLabelPress = value(PanelTemp, "RtLabelPress", "Press. gas", dm.ValorePressione, "0.00", 74, 14, 54);
-    LabelPressSensor = pagekit::label(PanelTemp, "LabelPressSensor", QString(), 6, 44, 128, 18);
+    // The caption above its value: its translations are longer than the
+    // panel leaves beside it.
+    RtLabelPress =
+        statusbar::StackedLiveValue(PanelTemp, "RtLabelPress", "Press. gas", dm.ValorePressione, "0.00", 6, 4, 128);
+    LabelPressSensor = pagekit::label(PanelTemp, "LabelPressSensor", QString(), 6, 50, 128, 18);
     {
         QFont f = barFont;
         f.setPixelSize(11);
@@ -176,14 +130,6 @@ void TFormConfigLiqInj::buildStatusBar()
     RtLabelLambda = value(PanelArr, "RtLabelLambda", "Lambda 1", dm.ValoreLambda, "0.00", 110, 4, 50);
     RtLabelLambda2 = value(PanelArr, "RtLabelLambda2", "Lambda 2", dm.ValoreLambda2, "0.00", 110, 24, 50);
     LabelStatusObd = pagekit::label(PanelArr, "LabelStatusObd", QStringLiteral("Stato OBD"), 6, 52, 110, 24);
-    const QColor red = pagekit::colour(0x261FE1);
-    ImageObdOk = picture(PanelArr, "ImageObdOk",
-                         statuspictures::badge(pagekit::colour(0x008000), QStringLiteral("\u2713")), 120, 55);
-    ImageObdKo = picture(PanelArr, "ImageObdKo", statuspictures::badge(red, QStringLiteral("\u2715")), 120, 55);
-    ImageObdInfo = picture(PanelArr, "ImageObdInfo",
-                           statuspictures::badge(pagekit::colour(0x00A5FF), QStringLiteral("i")), 144, 55);
-    ImageObdError = picture(PanelArr, "ImageObdError", statuspictures::badge(red, QStringLiteral("!")), 120, 55);
-    ImageObdOk->hide();
-    ImageObdInfo->hide();
-    ImageObdError->hide();
+    const statusbar::TObdBadges badges = statusbar::BuildObdBadges(PanelArr, 120, 144, 55);
+    statusbar::KeepObdBadges(*this, badges);
 }

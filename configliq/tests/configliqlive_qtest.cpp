@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QMenu>
 #include <QSet>
 #include <QTemporaryDir>
@@ -18,16 +19,21 @@
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
+#include "EcuSim.h"
 #include "EditionFixture.h"
+#include "GridReference.h"
+#include "GridWorkingPoint.h"
 #include "FakeScopeChart.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
 #include "ModMappa.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QevDrawGrid.h"
 #include "QevGrid.h"
 #include "QevLabel.h"
 #include "QevMatrix.h"
+#include "QevPacketData.h"
 #include "SimulatedEcu.h"
 #include "Translator.h"
 #include "iodata.h"
@@ -70,6 +76,8 @@ private slots:
     void obdBlockByPage();
     void steadyTickRepaintsNothing();
     void filterPointFollowsTheEngine();
+    void pressureMapPointFollowsTheEngine();
+    void pageGridsEditThroughThisScreen();
     void breakpointEdits_data();
     void breakpointEdits();
     void breakpointStoredEqualIsRefused();
@@ -260,6 +268,89 @@ void ConfigLiqLiveTest::filterPointFollowsTheEngine()
     QCOMPARE(int(m_form->KMapRpmLimits.size()), 9);
 }
 
+// The pressure-factor map's marker follows the live gas pressure and petrol
+// injection time: it moves when the engine revs, and only that grid draws it.
+void ConfigLiqLiveTest::pressureMapPointFollowsTheEngine()
+{
+    // The map's axes as the connection reads them from the ECU.
+    QVERIFY(m_dm->RifTInjPfZerpa->Refresh());
+    QVERIFY(m_dm->RifPressPfZerpa->Refresh());
+    QTest::mouseClick(m_form->ButtonMappa, Qt::LeftButton);
+    TQevGrid *g = m_form->TabKCoefficienti->DrawGridInjPressureFactor;
+    QVERIFY(g->WorkingPoint()->Enabled() && g->WorkingPoint()->Visible());
+    for (TQevGrid *other : m_form->MapGrids())
+        if (other != g)
+            QVERIFY(other->WorkingPoint()->Enabled() && !other->WorkingPoint()->Visible());
+    const auto run = [this](int throttle) {
+        m_ecu.sim()->SetEngineMode(ecu::kEngineManual);
+        m_ecu.sim()->SetThrottle(throttle);
+        for (int i = 0; i < 60; ++i) {
+            m_clock.advance(50);
+            tick();
+            QCoreApplication::sendPostedEvents();  // the live items' messages
+        }
+    };
+    run(0);
+    const QPoint idle = g->MarkerCentre();
+    const int idleRow = g->ActiveRow();
+    const double idleTime = m_dm->TInjBenz->GetUserValue();
+    run(90);
+    QVERIFY2(m_dm->TInjBenz->GetUserValue() > idleTime, "the simulated engine did not rev");
+    QVERIFY(g->MarkerCentre() != idle);
+    QVERIFY(g->ActiveRow() > idleRow);
+    QVERIFY(g->rect().contains(g->MarkerCentre()));
+}
+
+// The page grids run the vehicle screen's routines over this screen: Enter
+// on the test table and a double click on the filter map edit through this
+// screen's cell-change dialog and bring its tick back; on the sensor curve
+// the up arrow stays in the first row and a learn stores TempRid's raw byte.
+void ConfigLiqLiveTest::pageGridsEditThroughThisScreen()
+{
+    // TEST: the BYTE row's first element.
+    m_form->SetActivePage(TLiqPage::Test);
+    QevDrawGrid *test = m_form->TabTest->DrawGridTest;
+    test->setFocus(Qt::OtherFocusReason);
+    test->FocusCell(1, 0);
+    answerCellDialog(QStringLiteral("7"));
+    QTest::keyClick(test, Qt::Key_Return);
+    QCOMPARE(m_dm->GetParamElement(25, 0), 7.0);
+    QVERIFY(m_form->TimerDati->isActive());
+    m_form->TimerDati->stop();
+
+    // FILTRO: a cell of the filter map.
+    QVERIFY(m_dm->SetFilterMapCell(0, 0, 1.0));
+    m_form->SetActivePage(TLiqPage::FiltroBenzina);
+    QevDrawGrid *filter = m_form->TabFiltroBenzina->DrawGridFiltro;
+    answerCellDialog(QStringLiteral("2.6"));
+    QTest::mouseDClick(filter, Qt::LeftButton, {}, filter->CellRect(1, 1).center());
+    QCOMPARE(m_dm->GetFilterMapCell(0, 0), 2.6);
+    QVERIFY(m_form->TimerDati->isActive());
+    m_form->TimerDati->stop();
+
+    // SENSORI: the curve open for editing, as the page's button leaves it.
+    m_form->SetActivePage(TLiqPage::Sensore);
+    m_form->TabSensore->GroupCaratteristicaTemp->setEnabled(true);
+    m_form->TempSensorEditing = true;
+    m_form->TempSensorEditRow = 1;
+    QevDrawGrid *curve = m_form->TabSensore->DrawGridTemp;
+    // The screen active again after the dialogs (a window manager's part).
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    curve->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(curve->hasFocus());
+    curve->FocusCell(2, 1);
+    QTest::keyClick(curve, Qt::Key_Up);
+    QVERIFY(curve->hasFocus());
+    QCOMPARE(curve->Row(), 1);
+    live(qPrintable(QStringLiteral("1:10:0,1:11:0,1:13:0,1:%1:0xC8").arg(m_dm->TempRid->Offset())));
+    tick();
+    QCOMPARE(m_dm->TempRid->RawValue() & 0xFF, 0xC8);
+    QTest::keyClick(curve, Qt::Key_Space);
+    QCOMPARE(m_dm->GetEngineTempCurvePoint(0), 0xC8);
+    QCOMPARE(m_form->TempSensorEditRow, 2);
+}
+
 void ConfigLiqLiveTest::breakpointEdits_data()
 {
     QTest::addColumn<int>("index");
@@ -377,20 +468,24 @@ void ConfigLiqLiveTest::pasteThenUndo()
     TQevMatrix *m = map->Data();
     QVERIFY(m->Refresh());  // the map as the ECU holds it
     const int r0 = m->RawValue(2, 3), r1 = m->RawValue(2, 4);
-    // The cell (3, 2) of the map chosen with the mouse; a block pasted there.
-    QTest::mouseClick(map, Qt::LeftButton, {}, map->CellRect(3 + map->FixedCols(), 2 + map->FixedRows()).center());
+    // The cell (3, 2) of the map chosen with the mouse; a block pasted there
+    // from the popup, which had nothing to undo.
+    const QPoint cell = map->CellRect(3 + map->FixedCols(), 2 + map->FixedRows()).center();
+    QTest::mouseClick(map, Qt::LeftButton, {}, cell);
     QVERIFY(map->hasFocus());
     const double a = m->EcuToUser(r0 == 10 ? 20 : 10), b = m->EcuToUser(r1 == 30 ? 40 : 30);
     QApplication::clipboard()->setText(QString::number(a) + QLatin1Char('\t') + QString::number(b) +
                                        QStringLiteral("\r\n"));
-    m_form->PopupMappaPopup(map);
+    emit map->customContextMenuRequested(cell);
+    QTRY_VERIFY(m_form->PopupMappa->isVisible());
+    QVERIFY(!m_form->MenuUndo->isEnabled());
     QVERIFY(m_form->MenuIncolla->isEnabled());
-    m_form->MenuIncolla->trigger();
+    QTest::mouseClick(m_form->PopupMappa, Qt::LeftButton, {},
+                      m_form->PopupMappa->actionGeometry(m_form->MenuIncolla).center());
+    QTRY_VERIFY(!m_form->PopupMappa->isVisible());
     QVERIFY(m->RawValue(2, 3) != r0 || m->RawValue(2, 4) != r1);
     QVERIFY(map->CanUndo());
-    // The popup opened again offers the undo; Ctrl+Z acts on the focused map.
-    m_form->PopupMappaPopup(map);
-    QVERIFY(m_form->MenuUndo->isEnabled());
+    // Ctrl+Z acts on the focused map, also without the popup opened again.
     QApplication::setActiveWindow(m_form.get());
     QVERIFY(map->hasFocus());
     QTest::keyClick(map, Qt::Key_Z, Qt::ControlModifier);

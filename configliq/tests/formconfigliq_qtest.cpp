@@ -21,6 +21,7 @@
 #include "CaptionFitControls.h"
 #include "Clock.h"
 #include "ConfigBindings.h"
+#include "ComponentResizer.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
@@ -228,6 +229,15 @@ void FormConfigLiqTest::namedComponents()
     QCOMPARE(map->ColCount(), 18);  // 17 x 17 values and the references
     QCOMPARE(map->RowCount(), 18);
     QCOMPARE(map->Data(), m_dm->CoeffInjPressure);
+    // The six map grids' resizers as designed (border 8, every kind, grid 10).
+    for (TQevGrid *g : f.MapGrids()) {
+        TResizer *r = g->Resizer();
+        QVERIFY2(r, qPrintable(g->objectName()));
+        QCOMPARE(r->ResizingBorder(), 8);
+        QCOMPARE(r->ResizingMode(), raVertical | raHorizontal | raCorner | raMove);
+        QCOMPARE(r->GridDimension(), 10);
+        QVERIFY(r->FixDblClick());
+    }
     QCOMPARE(f.TabCambio->EditRiduttore->MinValue(), 0.6);
     QCOMPARE(f.TabCambio->EditRiduttore->MaxValue(), 9.0);
 }

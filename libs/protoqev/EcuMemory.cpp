@@ -266,17 +266,32 @@ void EcuMemory::reset(int model)
     fill(230, {1});
     fill(261, {231, 195, 142, 89, 51, 29});
     fill(270, {232, 195, 142, 89, 51, 29, 16, 10});
-    if (model == kLiquidModel) {
-        for (int i = 0; i < 17; ++i) {
-            set(252, i, i * 10);
-            set(253, i, 50 + i * 10);
-        }
-        for (int i = 0; i < 289; ++i)
-            set(254, i, 100);
-        fill(263, {30, 1, 20, 10, 2, 0, 0, 0, 1, 150, 10, 8, 30, 20, 0});
-        fill(264, {1500, 6000, 0, 8000, 8000, 65535, 600, 65535, 100, 500, 100, 1000, 2});
-        fill(267, {33, 10});
+    if (model == kLiquidModel)
+        fillLiquidDefaults();
+}
+
+void EcuMemory::setModel(int model)
+{
+    // An ECU that becomes a liquid-injection one (a profile or a switch names
+    // it after the reset) holds that model's configuration, as a reset to it
+    // would have filled.
+    const bool becomesLiquid = model == kLiquidModel && m_model != kLiquidModel;
+    m_model = model;
+    if (becomesLiquid)
+        fillLiquidDefaults();
+}
+
+void EcuMemory::fillLiquidDefaults()
+{
+    for (int i = 0; i < 17; ++i) {
+        set(252, i, i * 10);
+        set(253, i, 50 + i * 10);
     }
+    for (int i = 0; i < 289; ++i)
+        set(254, i, 100);
+    fill(263, {30, 1, 20, 10, 2, 0, 0, 0, 1, 150, 10, 8, 30, 20, 0});
+    fill(264, {1500, 6000, 0, 8000, 8000, 65535, 600, 65535, 100, 500, 100, 1000, 2});
+    fill(267, {33, 10});
 }
 
 }  // namespace protoqev

@@ -50,10 +50,13 @@ public:
     bool pressDiffBytes() const { return m_pressDiffBytes; }
     int elementBits(int code) const;
 
-    void setModel(int model) { m_model = model; }
+    // The model code; changing to the liquid-injection model fills that
+    // model's configuration.
+    void setModel(int model);
 
 private:
     void fill(int code, std::initializer_list<int32_t> values);
+    void fillLiquidDefaults();
 
     std::map<int, std::vector<int32_t>> m_values;
     std::vector<uint8_t> m_bytes;

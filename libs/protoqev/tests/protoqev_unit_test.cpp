@@ -163,6 +163,29 @@ TEST(Memory, LayoutsAreUniqueAndMapsAreWhole)
     EXPECT_NE(m.layout(252), nullptr);
 }
 
+// An ECU named liquid-injection after its reset (a profile, a switch) holds
+// the same configuration as one reset to that model: the pressure-factor
+// map's axes are not left at zero.
+TEST(Memory, BecomingLiquidFillsItsConfiguration)
+{
+    EcuMemory reset, named;
+    reset.reset(99);
+    named.setModel(99);
+    for (int code : {252, 253, 254, 263, 264, 267}) {
+        const CodeLayout *l = named.layout(code);
+        ASSERT_NE(l, nullptr) << code;
+        for (int i = 0; i < l->count; ++i) {
+            int32_t a = -1, b = -2;
+            ASSERT_TRUE(reset.get(code, i, &a));
+            ASSERT_TRUE(named.get(code, i, &b));
+            EXPECT_EQ(a, b) << code << "[" << i << "]";
+        }
+    }
+    int32_t top = 0;
+    ASSERT_TRUE(named.get(252, 16, &top));
+    EXPECT_GT(top, 0);
+}
+
 TEST(Memory, PressureCoefficientWidthFollowsTheEcu)
 {
     SimulatedEcu ecuSim;

@@ -1,0 +1,129 @@
+// The configuration action of an edition that configures liquid-injection
+// kits (feature 0x800000 with sub-customer code 35): it opens the
+// liquid-injection screen also for an ECU of another model, with the
+// INIETTORI page button; any other code keeps the vehicle screen.
+#include <QCoreApplication>
+#include <QtTest>
+#include <memory>
+#include <set>
+
+#include "ButtonImage.h"
+#include "ConfigLiqInj.h"
+#include "ConfigS.h"
+#include "MainWindowFixture.h"
+#include "Personalisation.h"
+#include "QevRegistryData.h"
+
+namespace {
+
+// The library's getters with chosen feature codes on and another
+// sub-customer code.
+struct BoundEdition {
+    static inline PersGetPersDataFn library = nullptr;
+    static inline std::set<QByteArray> on;
+    static inline uint16_t subCustomer = 0;
+    static int32_t PERS_CALL persData(const char *code)
+    {
+        if (on.count(QByteArray(code)))
+            return 1;
+        return library ? library(code) : 0;
+    }
+    static uint16_t PERS_CALL subCliCode() { return subCustomer; }
+};
+
+}  // namespace
+
+class LiquidEditionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void configureActionPicksTheScreen_data();
+    void configureActionPicksTheScreen();
+
+private:
+    qevtest::MainWindowFixture<> m_fx;
+    TPersonalisation m_edition;
+    std::unique_ptr<TFormConfig> m_vehicle;
+    std::unique_ptr<TFormConfigLiqInj> m_liquid;
+};
+
+void LiquidEditionTest::initTestCase()
+{
+    const QString why = m_fx.prepare();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void LiquidEditionTest::cleanup()
+{
+    m_liquid.reset();
+    m_vehicle.reset();
+    m_fx.tearDown();
+}
+
+void LiquidEditionTest::configureActionPicksTheScreen_data()
+{
+    QTest::addColumn<int>("subCustomer");
+    QTest::addColumn<bool>("liquid");
+    QTest::newRow("code 35: the liquid-injection screen") << 35 << true;
+    QTest::newRow("code 34: the vehicle screen") << 34 << false;
+}
+
+void LiquidEditionTest::configureActionPicksTheScreen()
+{
+    QFETCH(int, subCustomer);
+    QFETCH(bool, liquid);
+    TPersGetters g = m_fx.pers.getters();
+    BoundEdition::library = g.GetPersData;
+    BoundEdition::on = {m_fx.pers.persCode(0x800000)};
+    BoundEdition::subCustomer = uint16_t(subCustomer);
+    g.GetPersData = &BoundEdition::persData;
+    g.GetSubCliCode = &BoundEdition::subCliCode;
+    QVERIFY2(m_edition.bind(g), qPrintable(m_edition.errorString()));
+    m_edition.InitPers();
+    m_edition.InitPersonalisation();
+    m_fx.build(&m_edition);
+    QVERIFY(m_fx.built);
+    TStreamDati &dm = *m_fx.dm;
+    TFormMain &main = *m_fx.main;
+    // The simulated ECU as it answers by default: model 55.
+    dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), -7);
+    m_fx.ecu.link()->SetComPort(3);
+    dm.SetTimerIOEnabled(true);
+    main.ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(dm.GetEcuModelCode(), 55);
+
+    // Both screens as the start-up hands them to the main window.
+    m_vehicle = std::make_unique<TFormConfig>(dm, &m_fx.dialogs);
+    m_vehicle->OwnerWindow = &main;
+    m_vehicle->OnClosed = [&main] { main.setEnabled(true); };
+    m_liquid = std::make_unique<TFormConfigLiqInj>(dm, &m_fx.dialogs);
+    m_liquid->OwnerWindow = &main;
+    m_liquid->OnClosed = [&main] { main.RefreshStatusPanels(); };
+    m_vehicle->TranslateForm();
+    m_liquid->TranslateForm();
+    main.ConfigScreen = m_vehicle.get();
+    main.LiquidConfigScreen = m_liquid.get();
+
+    dm.ClearModified();
+    main.ActionConfExecute();
+    QWidget *opened = liquid ? static_cast<QWidget *>(m_liquid.get()) : m_vehicle.get();
+    QWidget *other = liquid ? static_cast<QWidget *>(m_vehicle.get()) : m_liquid.get();
+    QVERIFY(opened->isVisible());
+    QVERIFY(!other->isVisible());
+    QVERIFY(!main.isEnabled());
+    QVERIFY(!dm.IsModified());
+    if (liquid) {
+        QCOMPARE(m_liquid->ActivePage(), m_liquid->Page(liq::TLiqPage::Cambio));
+        QVERIFY(m_liquid->ButtonIniettori->isVisible());
+        QTest::mouseClick(m_liquid->ButtonIniettori, Qt::LeftButton);
+        QCOMPARE(m_liquid->ActivePage(), m_liquid->Page(liq::TLiqPage::Iniezione));
+    }
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QVERIFY(!opened->isVisible());
+    QVERIFY(main.isEnabled());
+}
+
+QTEST_MAIN(LiquidEditionTest)
+#include "liquidedition_qtest.moc"
