@@ -119,6 +119,9 @@ void TStartup::CreateForms()
     m_formConfigLiqInj->OwnerWindow = m_formMain.get();
     m_formConfigLiqInj->OnClosed = [this] { m_formMain->RefreshStatusPanels(); };
     m_formMain->LiquidConfigScreen = m_formConfigLiqInj.get();
+    m_formMain->LiquidConfigReducerPressure = [this](double bar) {
+        m_formConfigLiqInj->ApplyReducerPressure(float(bar));
+    };
     // Kind 12: a general-factor item changed; the chart rebuilds once the
     // writes are done.
     m_formMain->RefreshGeneralFactorChart = [this] {

@@ -4,8 +4,11 @@
 // view (the last 30 s) and in the whole-recording view after a load; and the
 // load of a one-hour file through the window (streamed, series filled in
 // bulk, one repaint). A frame must stay under 20% of the 20 ms period (4 ms);
-// the load is compared with `wc -l` on the same file, and its memory (the
-// rise of the resident size, counter "rss_MB") with the file's size.
+// the load is compared with `wc -l` on the same file (counters "first_ms",
+// the process's first load, whose memory is new, and "again_ms", a load
+// into the room of the last), and its memory (the rise of the resident
+// size, counter "rss_MB") with the file's size. The reader alone over the
+// file shows how much of a load is reading.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,9 +17,12 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <vector>
 #include <qcustomplot.h>
 
 #include "AcquisitionReader.h"
@@ -115,9 +121,17 @@ struct TScope {
     }
 };
 
-TScope &scope(benchmark::State &state)
+// The window and its data, kept from one benchmark to the next; gone
+// before the application object (main frees it).
+std::unique_ptr<TScope> &scopeHolder()
 {
     static std::unique_ptr<TScope> s;
+    return s;
+}
+
+TScope &scope(benchmark::State &state)
+{
+    std::unique_ptr<TScope> &s = scopeHolder();
     if (!s) {
         s = std::make_unique<TScope>();
         if (!s->open())
@@ -145,11 +159,22 @@ void BM_LoadOneHour(benchmark::State &state)
     if (recording().isEmpty())
         recording() = s.writeRecording();
     const double before = residentMb();
+    // The first load of the process takes its memory new; the later ones
+    // find the chart's room of the last.
+    std::vector<double> wallMs;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!s.chart->LoadAcquisitionFile(recording()))
             state.SkipWithError("load refused");
         plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
+        wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    static bool first = true;
+    if (first && !wallMs.empty())
+        state.counters["first_ms"] = wallMs.front();
+    first = false;
+    if (wallMs.size() > 1)
+        state.counters["again_ms"] = *std::min_element(wallMs.begin() + 1, wallMs.end());
     state.counters["rss_MB"] = residentMb() - before;
     state.counters["file_MB"] = QFileInfo(recording()).size() / (1024.0 * 1024.0);
     state.counters["points"] = s.chart->Chart().PointCount(0);
@@ -243,5 +268,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    scopeHolder().reset();
     return 0;
 }

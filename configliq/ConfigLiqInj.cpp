@@ -96,9 +96,7 @@ public:
     {
         return m_form.TempSensorEditing && m_form.ActivePage() == m_form.Page(TLiqPage::Sensore);
     }
-    // The sensor editing of SENSORI lands with that page's handlers; until
-    // then closing it only ends the editing.
-    void ClosePageSensorEditing() override { m_form.TempSensorEditing = false; }
+    void ClosePageSensorEditing() override { m_form.ButtonNuoviParametriClick(); }
     int PageLiveStatus() const override { return m_form.LiveFlagStatus1; }
     QWidget *PageStatusPanel() const override { return m_form.PanelStato; }
     QScrollArea *PageScrollBox() const override
@@ -201,6 +199,9 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     buildGeneralFactorChart();
     // 8. The parameter ids of the bound edits, and their handlers.
     bindEdits();
+    connectSensorPages();
+    connectPetrolPages();
+    connectSmallPages();
     // 9. Working point, drag and counter state.
     GeneralFactorDragging = false;
     GeneralFactorDragIndex = -1;

@@ -37,6 +37,9 @@ class QStackedWidget;
 class QTimer;
 class TButtonImage;
 class TFormModificaMappa;
+class TMapParameterSearch;
+class QRadioButton;
+class TKeyComboBox;
 class TLiqGridScreen;
 class TNumericEdit;
 class TPanelImage;
@@ -382,6 +385,83 @@ public:
     void ValueEditExExit(QObject *sender);
     void ButtonAzzeraMappaClick();
 
+    // ---- SENSORI and LAMBDA (ConfigLiqSensorPages.cpp): the vehicle
+    //      screen's handlers over this screen's controls and members ----
+    // The level sensor, the commutator, the gas sensor's calibration words,
+    // the engine-temperature group (disabled until "Nuovi parametri").
+    void TabSensoreShow();
+    // The threshold group and the four thresholds.
+    void UpdateLevelSensorPanel();
+    void ComboSensoreKeyPress();
+    void ButtonAccettaClick();
+    void ButtonMinLevelClick();
+    void ButtonMaxLevelClick();
+    void ButtonFindLevelClick();
+    void EditOffsetKeyPress(TNumericEdit *sender);
+    void ComboCommutatoreKeyPress();
+    // Opens the sensor parameters (writing the unchanged pull-up at once) or
+    // closes them (general flag 10).
+    void ButtonNuoviParametriClick();
+    void EditRPullUpEnter(TNumericEdit *sender);
+    // Leaving parameter `tag` while the editing is open writes it.
+    void EditRPullUpExit(int tag);
+    void CheckTempRiduttoreClick();
+    // General flag 9 and an ECU restart on the user's click.
+    void CheckTempGasClick();
+    void TabLambdaShow();
+    // The new kind written, the five references greyed until the tick shows
+    // the kind's thresholds.
+    void ComboTipoLambdaKeyPress();
+    void ComboSonda1KeyPress(TKeyComboBox *sender);
+    // Also switches the advanced injection sequence off.
+    void ComboNumeroSondeKeyPress();
+    void EditCorrBancata2KeyPress();
+    // PRESSIONE: the pressure meter and kind, the MAP's place, and the guided
+    // search of the external MAP's parameters (words 2 and 3 written, shown
+    // nowhere on this screen).
+    void TabPressioneShow();
+    void UpdatePressurePageControls();
+    void ComboPressioneKeyPress();
+    void RadioMapInternoClick(QRadioButton *sender);
+    void ButtonRicercaParametriClick();
+    TMapParameterSearch *MapParameterSearch = nullptr;
+
+    // ---- GAS/BENZINA, MODIFICA CALIBR, CORREZIONI and the small pages
+    //      (ConfigLiqPetrolPages.cpp) ----
+    // The advanced sequence, the instant changeover and the return at the
+    // minimum gas time, as stored (writes nothing).
+    void TabBenzinaShow();
+    // The user's click: the sequence acquired and advanced (or undone);
+    // during the show only the page follows the box.
+    void CheckModificaSequenzaClick();
+    void CheckIstantaneoClick();
+    void TabAutoTarShow();
+    void TabCorrezioniShow();
+    void EditTempoMortoBenzKeyPress(TNumericEdit *sender);
+    // A reducer pressure (typed or measured by the auto-calibration) on
+    // this screen's reducer edit: the curve, the K map of one edition's
+    // injector with its limits, the split-fuel axis. No low-pressure edit
+    // and no pressure-grid limits here.
+    void ApplyReducerPressure(float bar);
+    // FILTRO, TEST and FLEX FUEL (ConfigLiqSmallPages.cpp).
+    void TabFiltroBenzinaShow();
+    void EditTInjSup22KeyPress();
+    void TabTestShow();
+    void TabFlexFuelShow();
+    // The calibration is not offered: nothing happens.
+    void ButtonFlexFuelClick() {}
+    void ButtonResetFlexFuelClick();
+    // INIETTORI (ConfigLiqSmallPages.cpp).
+    void TabIniezioneShow();
+    void CheckTempoMaxCorrenteClick();
+    void CheckIniezioneContinuaClick();
+    void CheckRetroazioneInCorrenteClick();
+    void EditAperturaInjKeyPress(TNumericEdit *sender);
+    // The continuous-injection time kept while it is switched off.
+    double SavedContinuousInjectionTime = 0;
+    // Model 93's MODIFICA CALIBR layout is applied once per screen.
+    bool AutoTarPanelsMovePending = true;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -411,6 +491,10 @@ private:
     void liveTickFlexFuel();
     void liveTickFaultIcon();
     void bindEdits();
+    // The handlers of SENSORI and LAMBDA hooked to their controls.
+    void connectSensorPages();
+    void connectPetrolPages();
+    void connectSmallPages();
     void updatePageTabs();
     void syncPageSelection();
 

@@ -93,6 +93,7 @@ constexpr TNamedText kCaptions[] = {
     {"RadioMapEsterno", 328},
     {"GroupParametri", 329},
     {"ButtonRicercaParametri", 332},
+    {"ButtonAnnullaRicerca", 81},
     // INIETTORI
     {"LabelTInjBenzMaxPerCambio", 196},
     {"LabelTempoMaxCorr", 179},

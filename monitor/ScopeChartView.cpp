@@ -350,6 +350,19 @@ protected:
     }
 };
 
+// The points of a line series. Its room stays when it is emptied, so the
+// next recording or load of the same size takes no new memory.
+class TGraphStore : public QCPGraphDataContainer {
+public:
+    // Room for `count` more points.
+    void Reserve(qsizetype count)
+    {
+        const qsizetype needed = mData.size() + count;
+        if (mData.capacity() < needed)
+            mData.reserve(needed);
+    }
+};
+
 struct TExtremes {
     double low = 0, high = 0;
     bool any = false;
@@ -432,7 +445,8 @@ public:
         g->setAdaptiveSampling(true);
         g->setAntialiased(false);  // wide antialiased lines cost most of a frame
         m_plot->legend->addItem(new TLegendCheckItem(m_plot->legend, g));
-        TSeries series{g, nullptr, {}, g->data(), {}};
+        TSeries series{g, nullptr, {}, QSharedPointer<TGraphStore>::create(), {}};
+        g->setData(series.full);
         for (size_t bucket = 4; bucket <= 1024; bucket *= 4) {
             TLevel level;
             level.bucket = bucket;
@@ -452,6 +466,10 @@ public:
         b->setWidthType(QCPBars::wtAbsolute);
         b->setWidth(2);
         b->setBaseValue(0);
+        // Whole pixels, as the traces: an antialiased bar is shifted half
+        // a pixel and blended at its edges, many times slower to fill.
+        b->setAntialiased(false);
+        b->setAntialiasedFill(false);
         m_series.push_back({nullptr, b, {}, {}, {}});
         return int(m_series.size()) - 1;
     }
@@ -487,16 +505,8 @@ public:
 
     void ReservePoints(int s, size_t count) override
     {
-        if (!valid(s) || !m_series[size_t(s)].graph)
-            return;
-        QCPGraphDataContainer &data = *m_series[size_t(s)].full;
-        // The container keeps no room at its end of its own: it takes over
-        // a store that has it, holding its points.
-        QVector<QCPGraphData> room;
-        room.reserve(qsizetype(size_t(data.size()) + count));
-        for (auto it = data.constBegin(); it != data.constEnd(); ++it)
-            room.append(*it);
-        data.set(room, true);
+        if (valid(s) && m_series[size_t(s)].graph)
+            m_series[size_t(s)].full->Reserve(qsizetype(count));
     }
 
     int PointCount(int s) const override
@@ -688,7 +698,7 @@ private:
         QCPGraph *graph;
         QCPBars *bars;
         TExtremes extremes;
-        QSharedPointer<QCPGraphDataContainer> full;
+        QSharedPointer<TGraphStore> full;
         std::vector<TLevel> levels;  // built when first drawn, kept up as points arrive
     };
     struct TRanges {

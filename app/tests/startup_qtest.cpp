@@ -23,6 +23,8 @@
 #include "Dialogs.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
+#include "NumericEdit.h"
+#include "TabCambio.h"
 #include "Main.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -215,6 +217,15 @@ void StartupTest::liquidEcuOpensItsOwnScreen()
     QVERIFY(liquid->ButtonCambio->Caption() != english);
     QCOMPARE(liquid->ButtonPompaLpi->Caption(), tr->GetString(1052));
 
+    // A measured reducer pressure reaches both screens' reducer edits.
+    auto *vehicle = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
+    QVERIFY(vehicle);
+    main->ApplyReducerPressureToConfigScreens(1.27);
+    QCOMPARE(vehicle->TabCambio->EditRiduttore->HeldValue(), 1.27);
+    QCOMPARE(liquid->TabCambio->EditRiduttore->HeldValue(), 1.27);
+    QCOMPARE(liquid->ShownReducerPressure, 1.27);
+    dm.ClearModified();
+
     for (int round = 0; round < 2; ++round) {
         main->ActionConfExecute();
         QVERIFY(liquid->isVisible());
@@ -245,6 +256,21 @@ void StartupTest::liquidEcuOpensItsOwnScreen()
         QVERIFY(dm.IsTimerIOEnabled());
     }
     QCOMPARE(dm.PetrolPumpTimeOn->GetUserValue(), 7.0);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    // Opening the pages one after the other leaves the configuration
+    // unmodified: leaving the program asks nothing.
+    dm.ClearModified();
+    main->ActionConfExecute();
+    QVERIFY(liquid->isVisible());
+    for (TButtonImage *b : {liquid->ButtonSensori, liquid->ButtonLambda, liquid->ButtonBenzina, liquid->ButtonModifica,
+                            liquid->ButtonCorrezioni}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        m_clock.advance(100);
+        liquid->TimerDatiTimer();
+    }
+    QTest::keyClick(liquid, Qt::Key_Escape);
+    QVERIFY(!dm.IsModified());
+    QCOMPARE(main->AskSaveConfiguration(), int(qev::BtnNo));
     QVERIFY(m_dialogs.boxes.isEmpty());
     ecu.useClock(nullptr);
 }

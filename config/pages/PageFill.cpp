@@ -1,12 +1,18 @@
 #include "PageFill.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QFrame>
+#include <QLabel>
+#include <QPalette>
 #include <cmath>
 
 #include "ConfigS.h"
+#include "EcuLink.h"
 #include "NumericEdit.h"
+#include "PageKit.h"
 #include "PanelImage.h"
+#include "QevConnection.h"
 #include "QevCheckBox.h"
 #include "iodata.h"
 
@@ -29,15 +35,20 @@ void ShowBound(TNumericEdit *edit, TStreamDati &dm)
 
 void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
 {
+    SetChecked(form.FillingControls, box, checked, refresh);
+}
+
+void SetChecked(bool &filling, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
+{
     if (!box)
         return;
-    const bool loading = form.FillingControls;
-    form.FillingControls = true;
+    const bool loading = filling;
+    filling = true;
     if (box->isChecked() != checked)
         box->setChecked(checked);
     else if (refresh)
         refresh();
-    form.FillingControls = loading;
+    filling = loading;
 }
 
 void OnClick(QAbstractButton *box, QObject *context, const std::function<void()> &handler)
@@ -70,6 +81,75 @@ void SetPanelEnabled(QWidget *panel, bool enabled)
         if (isPanel(child))
             SetPanelEnabled(child, enabled);
     }
+}
+
+void ShowInjectorTimes(TStreamDati &dm, const TInjectorTimeEdits &e, QWidget *page)
+{
+    bool enabled = true;
+    if (e.EditTempoMortoBenz) {
+        e.EditTempoMortoBenz->SetValue(dm.GetInjectorTime(3));
+        e.EditTempoMortoBenz->setEnabled(true);
+        enabled = e.EditTempoMortoBenz->isEnabledTo(page);
+    }
+    if (e.EditTempoMortoGas)
+        e.EditTempoMortoGas->SetValue(dm.GetInjectorTime(4));
+    ShowBound(e.EditTempoBenzExtra, dm);
+    ShowBound(e.EditTempoGasExtra, dm);
+    if (e.EditAperturaInj)
+        e.EditAperturaInj->SetValue(dm.GetInjectorTime(1));
+    if (e.EditChiusuraInj)
+        e.EditChiusuraInj->SetValue(dm.GetInjectorTime(2));
+    ShowBound(e.EditTMaxExtraInjBenz, dm);
+    for (TNumericEdit *f : {e.EditTempoMortoGas, e.EditTempoBenzExtra, e.EditTempoGasExtra, e.EditAperturaInj,
+                            e.EditChiusuraInj})
+        if (f)
+            f->setEnabled(enabled);
+}
+
+void InjectorTimeKeyPress(TStreamDati &dm, TNumericEdit *sender, int kind)
+{
+    dm.SetInjectorTime(kind, sender->GetValue());
+    sender->SetValue(dm.GetInjectorTime(kind));
+}
+
+void ShowFlexFuel(TStreamDati &dm, QLabel *state, std::initializer_list<QWidget *> follow)
+{
+    const bool enabled = dm.GetParamValue(182) != 0;
+    state->setEnabled(enabled);
+    state->setText(enabled ? QStringLiteral("FLEX FUEL ENABLED") : QStringLiteral("FLEX FUEL DISABLED"));
+    QPalette pal = state->palette();
+    pal.setColor(QPalette::Window, enabled ? QColor(Qt::yellow) : pagekit::colour(TFormConfig::DesignInterfaceColour));
+    pal.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(Qt::white));
+    state->setPalette(pal);
+    for (QWidget *w : follow)
+        if (w)
+            w->setEnabled(enabled);
+}
+
+void ResetFlexFuel(TStreamDati &dm)
+{
+    ecu::EcuLink *link = dm.QevConnection() ? dm.QevConnection()->Link() : nullptr;
+    if (!link || !link->IsConnected())
+        return;
+    link->WriteValue(dm.ParamDescriptor(183, TDescShape::Scalar), 0);
+}
+
+void ShowTestValues(TStreamDati &dm, TNumericEdit *word, TNumericEdit *byte, TNumericEdit *time,
+                    TNumericEdit *enrichment)
+{
+    // Whole-number edits show the value cut toward zero.
+    const struct {
+        TNumericEdit *edit;
+        int id;
+    } edits[] = {{word, 18}, {byte, 23}, {time, 24}, {enrichment, 70}};
+    for (const auto &e : edits)
+        Show(e.edit, dm.GetParamValue(e.id));
+}
+
+void EditTInjSup22KeyPress(TStreamDati &dm, TNumericEdit *edit)
+{
+    dm.SetTInjFilterParam(6, edit->GetValue());
+    edit->SetValue(dm.GetTInjFilterParam(6));
 }
 
 }  // namespace pagefill

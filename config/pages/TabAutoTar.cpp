@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CalibrationChangeHandlers.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "PageKit.h"
@@ -14,52 +15,15 @@
 namespace {
 
 // Parameters and flags of the page.
-constexpr int kEnrichmentParam = 116;
-constexpr int kExtraInjParam = 155;  // element 1: recognition time, ms
 constexpr int kLeanOutParam = 22;
-constexpr int kRecognitionParam = 156;
-constexpr int kObdTypeParam = 187;
-constexpr int kCorrectorsParam = 185;
-constexpr int kAdaptivityRpmParam = 239;
-constexpr int kObdTypeNone = 255;
-constexpr int kEnrichmentStep = 5;
 constexpr int kCarbStep = 5;
 constexpr int kCarbLimit = 50;
-
-bool hasObdOptions(int model, int subVersion)
-{
-    switch (model) {
-    case 53: case 55: case 56: case 94: case 99:
-        return true;
-    case 88:
-        return subVersion == 3;
-    default:
-        return false;
-    }
-}
-
-bool hasStoredFullClear(int model)
-{
-    switch (model) {
-    case 55: case 56: case 88: case 94: case 99:
-        return true;
-    default:
-        return false;
-    }
-}
 
 }  // namespace
 
 int TTabAutoTar::ExtraInjectionPosition(double ms)
 {
-    // Steps of 0.2 ms; a half (within the stored value's rounding) goes to
-    // the even neighbour.
-    const double x = ms * 5.0;
-    if (std::fabs(std::fabs(x - std::trunc(x)) - 0.5) < 1e-9) {
-        const double down = std::floor(x);
-        return int(std::fmod(down, 2.0) == 0.0 ? down : down + 1.0);
-    }
-    return int(std::lround(x));
+    return calibchange::ExtraInjectionPosition(ms);
 }
 
 TUpDown::TUpDown(QWidget *parent) : QWidget(parent)
@@ -244,76 +208,57 @@ void TTabAutoTar::ConnectHandlers()
     connect(ButtonObdTool, &QPushButton::clicked, this, &TTabAutoTar::ButtonObdToolClick);
 }
 
+calibchange::TCalibControls TTabAutoTar::calibControls() const
+{
+    calibchange::TCalibControls c;
+    c.TrackBarArricchimento = TrackBarArricchimento;
+    c.CheckExtraInj = CheckExtraInj;
+    c.PanelTrackInj = PanelTrackInj;
+    c.ButtonMinusExtraInj = ButtonMinusExtraInj;
+    c.TrackBarExtraInj = TrackBarExtraInj;
+    c.ButtonPlusExtraInj = ButtonPlusExtraInj;
+    c.EditTempoExtrainiettate = EditTempoExtrainiettate;
+    c.CheckTagliaExtraIniettate = CheckTagliaExtraIniettate;
+    c.EditRiconoscimentoExtrainiettate = EditRiconoscimentoExtrainiettate;
+    c.ComboTipoObd = ComboTipoObd;
+    c.CheckAdattativita = CheckAdattativita;
+    c.RadioAdattaDiritti = RadioAdattaDiritti;
+    c.RadioAdattaInvertiti = RadioAdattaInvertiti;
+    c.CheckAzzeraErroriObd = CheckAzzeraErroriObd;
+    c.CheckAzzeraBlackListObd = CheckAzzeraBlackListObd;
+    c.CheckBloccoAdattativitaAlMinimo = CheckBloccoAdattativitaAlMinimo;
+    c.EditSogliaGiriPerAdattativita = EditSogliaGiriPerAdattativita;
+    c.RtLabelCorrGas = Form().RtLabelCorrGas;
+    return c;
+}
+
+calibchange::TCalibScreen TTabAutoTar::calibScreen() const
+{
+    return {Form().DataModule(), Form().FillingControls};
+}
+
 void TTabAutoTar::TabShow()
 {
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
-    const int model = dm.GetEcuModelCode();
-    // 1-3. What the ECU offers.
-    const bool obd = hasObdOptions(model, dm.GetEcuSubVersion());
-    for (QWidget *w : std::initializer_list<QWidget *>{ComboTipoObd, CheckAdattativita, RadioAdattaDiritti,
-                                                       RadioAdattaInvertiti})
-        w->setEnabled(obd);
-    EditSogliaGiriPerAdattativita->SetIntValue(int(dm.GetParamValue(kAdaptivityRpmParam)));
-    CheckAzzeraErroriObd->setEnabled(
-        obd && (dm.HasObdFullClear() || (dm.ParamPresent(192) && hasStoredFullClear(model))));
-    CheckAzzeraBlackListObd->setEnabled(dm.HasObdSelectiveClear() && obd);
-    // 4. Values.
+    // 1-5. The shared values; the manual carburation and the lean-out are
+    // this screen's own.
+    calibchange::ShowValues(calibScreen(), calibControls());
     ShowCarbCorrections();
     EditSmagrimento->SetValue(dm.GetParamValue(kLeanOutParam));
-    ShowEnrichment();
-    TrackBarExtraInj->setValue(ExtraInjectionPosition(dm.GetParamElement(kExtraInjParam, 1)));
-    // 5. Check boxes and choices: loading writes nothing.
-    const bool loading = f.FillingControls;
-    f.FillingControls = true;
-    CheckExtraInj->setChecked(!dm.GetGeneralFlag(2));
-    CheckExtraInjClick();
-    EditTempoExtrainiettate->SetValue(dm.GetParamElement(kExtraInjParam, 1));
-    EditRiconoscimentoExtrainiettate->SetValue(dm.GetParamValue(kRecognitionParam));
-    CheckAdattativita->setChecked(dm.GetGeneralFlag(25));
-    CheckAzzeraErroriObd->setChecked(dm.GetGeneralFlag2(4));
-    CheckAzzeraBlackListObd->setChecked(dm.GetGeneralFlag2(7));
-    CheckBloccoAdattativitaAlMinimo->setChecked(dm.GetGeneralFlag2(21));
-    // The cut hides the sensitivity as its click does.
-    CheckTagliaExtraIniettateClick();
-    if (int(dm.GetParamElement(kCorrectorsParam, 0)) & 1)
-        RadioAdattaInvertiti->setChecked(true);
-    else
-        RadioAdattaDiritti->setChecked(true);
-    SelectStoredObdType();
-    f.FillingControls = loading;
     // 6. The live tick's next call draws the carburation zone and its ball.
     f.MarkerRedrawCounter = 50;
     // 7. Model 93, once: no lean-out and no OBD, the panels below move up.
-    if (model == 93 && f.AutoTarPanelsMovePending) {
+    if (dm.GetEcuModelCode() == 93 && f.AutoTarPanelsMovePending) {
         f.AutoTarPanelsMovePending = false;
-        PanelSmagrimento->hide();
-        PanelObd->hide();
-        PanelExtraInj->move(PanelExtraInj->x(), PanelExtraInj->y() - f.ScaledDesignPixels(Model93PanelShift));
-        PanelArricchimentoAcc->move(PanelArricchimentoAcc->x(), PanelExtraInj->y());
+        calibchange::MoveModel93Panels({PanelSmagrimento, PanelObd}, PanelExtraInj, PanelArricchimentoAcc,
+                                       f.ScaledDesignPixels(Model93PanelShift));
     }
 }
 
 void TTabAutoTar::SelectStoredObdType()
 {
-    const int stored = int(Form().DataModule().GetParamValue(kObdTypeParam));
-    // A value that names no item leaves the list without a choice.
-    ComboTipoObd->setCurrentIndex(stored == kObdTypeNone ? ComboTipoObd->count() - 1
-                                  : stored < ComboTipoObd->count() ? stored
-                                                                   : -1);
-}
-
-void TTabAutoTar::ShowEnrichment()
-{
-    TrackBarArricchimento->setValue(int(Form().DataModule().GetParamValue(kEnrichmentParam)));
-}
-
-void TTabAutoTar::ShowExtraInjection()
-{
-    TStreamDati &dm = Form().DataModule();
-    const double ms = dm.GetParamElement(kExtraInjParam, 1);
-    TrackBarExtraInj->setValue(ExtraInjectionPosition(ms));
-    EditTempoExtrainiettate->SetValue(ms);
+    calibchange::SelectStoredObdType(Form().DataModule(), ComboTipoObd);
 }
 
 void TTabAutoTar::ShowCarbCorrections()
@@ -329,109 +274,71 @@ void TTabAutoTar::ShowCarbCorrections()
 
 void TTabAutoTar::ButtonMinusClick()
 {
-    TrackBarArricchimento->setValue(TrackBarArricchimento->value() - kEnrichmentStep);
-    Form().DataModule().SetParamValue(kEnrichmentParam, TrackBarArricchimento->value());
-    ShowEnrichment();
+    calibchange::StepEnrichment(calibScreen(), calibControls(), false);
 }
 
 void TTabAutoTar::ButtonPlusClick()
 {
-    TrackBarArricchimento->setValue(TrackBarArricchimento->value() + kEnrichmentStep);
-    Form().DataModule().SetParamValue(kEnrichmentParam, TrackBarArricchimento->value());
-    ShowEnrichment();
+    calibchange::StepEnrichment(calibScreen(), calibControls(), true);
 }
 
 void TTabAutoTar::ButtonMinusExtraInjClick()
 {
-    TrackBarExtraInj->setValue(TrackBarExtraInj->value() - 1);
-    Form().DataModule().SetParamElement(kExtraInjParam, 1, TrackBarExtraInj->value() * 0.2);
-    ShowExtraInjection();
+    calibchange::StepExtraInjection(calibScreen(), calibControls(), false);
 }
 
 void TTabAutoTar::ButtonPlusExtraInjClick()
 {
-    TrackBarExtraInj->setValue(TrackBarExtraInj->value() + 1);
-    Form().DataModule().SetParamElement(kExtraInjParam, 1, TrackBarExtraInj->value() * 0.2);
-    ShowExtraInjection();
+    calibchange::StepExtraInjection(calibScreen(), calibControls(), true);
 }
 
 void TTabAutoTar::CheckExtraInjClick()
 {
-    PanelTrackInj->setEnabled(CheckExtraInj->isChecked());
-    if (!Form().FillingControls)
-        Form().DataModule().SetGeneralFlag(2, !CheckExtraInj->isChecked());
+    calibchange::CheckExtraInjClick(calibScreen(), calibControls());
 }
 
 void TTabAutoTar::CheckTagliaExtraIniettateClick()
 {
-    if (!Form().FillingControls)
-        Form().DataModule().SetGeneralFlag2(0, CheckTagliaExtraIniettate->isChecked());
-    const bool sensitivity = !CheckTagliaExtraIniettate->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{CheckExtraInj, ButtonMinusExtraInj, ButtonPlusExtraInj,
-                                                       TrackBarExtraInj})
-        w->setVisible(sensitivity);
+    calibchange::CheckTagliaExtraIniettateClick(calibScreen(), calibControls());
 }
 
 // ---- OBD ------------------------------------------------------------------------
 
 void TTabAutoTar::CheckAdattativitaClick()
 {
-    TFormConfig &f = Form();
-    if (!f.FillingControls)
-        f.DataModule().SetGeneralFlag(25, CheckAdattativita->isChecked());
-    if (f.RtLabelCorrGas)
-        f.RtLabelCorrGas->SetVisible(f.DataModule().GetGeneralFlag(25));
+    calibchange::CheckAdattativitaClick(calibScreen(), calibControls());
 }
 
 void TTabAutoTar::RadioAdattaDirittiClick(QRadioButton *sender)
 {
-    TFormConfig &f = Form();
-    if (f.FillingControls || !sender)
-        return;
-    TStreamDati &dm = f.DataModule();
-    const int value = int(dm.GetParamElement(kCorrectorsParam, 0));
-    dm.SetParamElement(kCorrectorsParam, 0, sender->property("Tag").toInt() == 1 ? (value | 1) : (value & ~1));
+    calibchange::RadioAdattaDirittiClick(calibScreen(), sender);
 }
 
 void TTabAutoTar::CheckAzzeraErroriObdClick()
 {
-    if (!Form().FillingControls)
-        Form().DataModule().SetGeneralFlag2(4, CheckAzzeraErroriObd->isChecked());
+    calibchange::CheckAzzeraErroriObdClick(calibScreen(), calibControls());
 }
 
 void TTabAutoTar::CheckAzzeraBlackListObdClick()
 {
-    if (!Form().FillingControls)
-        Form().DataModule().SetGeneralFlag2(7, CheckAzzeraBlackListObd->isChecked());
+    calibchange::CheckAzzeraBlackListObdClick(calibScreen(), calibControls());
 }
 
 void TTabAutoTar::CheckBloccoAdattativitaAlMinimoClick()
 {
-    if (!Form().FillingControls)
-        Form().DataModule().SetGeneralFlag2(21, CheckBloccoAdattativitaAlMinimo->isChecked());
+    calibchange::CheckBloccoAdattativitaAlMinimoClick(calibScreen(), calibControls());
 }
 
 void TTabAutoTar::ComboTipoObdKeyPress(QChar key)
 {
-    if (key.unicode() != 13 || ComboTipoObd->DroppedDown())
-        return;
-    const int item = ComboTipoObd->currentIndex();
-    if (item < 0)
-        return;  // no choice: nothing written, no restart
-    TStreamDati &dm = Form().DataModule();
-    dm.SetParamValue(kObdTypeParam, item == ComboTipoObd->count() - 1 ? kObdTypeNone : item);
-    // The ECU takes the type on its restart (even when it refused the write).
-    dm.ResetEcu();
-    SelectStoredObdType();
+    if (key.unicode() == 13)
+        calibchange::ComboTipoObdKeyPress(calibScreen(), calibControls());
 }
 
 void TTabAutoTar::EditSogliaGiriPerAdattativitaKeyPress(QChar key)
 {
-    if (key.unicode() != 13)
-        return;
-    TStreamDati &dm = Form().DataModule();
-    dm.SetParamValue(kAdaptivityRpmParam, EditSogliaGiriPerAdattativita->GetIntValue());
-    EditSogliaGiriPerAdattativita->SetIntValue(int(dm.GetParamValue(kAdaptivityRpmParam)));
+    if (key.unicode() == 13)
+        calibchange::EditSogliaGiriPerAdattativitaKeyPress(calibScreen(), calibControls());
 }
 
 // ---- manual carburation -------------------------------------------------------------

@@ -4,6 +4,7 @@
 // load and zone with the live ball are kept in a panel that is not offered.
 #pragma once
 
+#include "CalibrationChangeHandlers.h"
 #include "ConfigPageBase.h"
 
 class QToolButton;
@@ -44,7 +45,7 @@ public:
     // half to the even neighbour.
     static int ExtraInjectionPosition(double ms);
     // The design move of the extra-injection panel for model 93.
-    static constexpr int Model93PanelShift = 237;
+    static constexpr int Model93PanelShift = calibchange::kModel93PanelShift;
 
     // Handlers.
     void ButtonMinusClick();
@@ -132,11 +133,12 @@ public:
     TNumericEdit *EditSogliaGiriPerAdattativita = nullptr;
 
 private:
+    // The controls and members for the shared handlers.
+    calibchange::TCalibControls calibControls() const;
+    calibchange::TCalibScreen calibScreen() const;
     // The stored OBD connection type selected (255: the last item).
     void SelectStoredObdType();
-    // The track bars and edits from the image.
-    void ShowEnrichment();
-    void ShowExtraInjection();
+    // The carburation edits from the image.
     void ShowCarbCorrections();
     QList<TNumericEdit *> CarbEdits() const;
 };

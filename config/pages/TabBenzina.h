@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ConfigPageBase.h"
+#include "PetrolSequenceHandlers.h"
 
 class QAbstractButton;
 class QDialog;
@@ -140,4 +141,7 @@ private:
     void setQuietly(QAbstractButton *box, bool checked);
     bool feature(uint32_t mask) const;
     void messageBox(int textId, int icon);
+    // The screen and controls for the shared sequence handlers.
+    petrolseq::TSequenceScreen sequenceScreen() const;
+    petrolseq::TSequenceControls sequenceControls() const;
 };

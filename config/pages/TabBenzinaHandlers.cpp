@@ -17,6 +17,7 @@
 #include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "PanelImage.h"
+#include "PetrolSequenceHandlers.h"
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
@@ -34,13 +35,9 @@ namespace {
 // Truncated toward zero, as the page shows integers.
 int whole(double v) { return int(std::trunc(v)); }
 
-constexpr int kUnusedSlot = 182;
-constexpr int kTextSequenceNotAdvanced = 589, kTextSequenceOffline = 590, kTextSequenceNotIdle = 591,
-              kTextSequenceNotRead = 592, kTextSequenceOn = 593, kTextSequenceOff = 594;
 constexpr int kTextSplitFuel = 841;
 constexpr int kTextRpmPetrol = 573, kTextTimesPetrol = 574, kTextRpmContribution = 618,
               kTextTimesContribution = 619;
-constexpr int kTextRowPetrol = 808, kTextRowGas = 809;
 
 }  // namespace
 
@@ -62,6 +59,19 @@ void TTabBenzina::setQuietly(QAbstractButton *box, bool checked)
     filling = true;
     box->setChecked(checked);
     filling = was;
+}
+
+petrolseq::TSequenceScreen TTabBenzina::sequenceScreen() const
+{
+    TFormConfig &form = Form();
+    return {form.DataModule(), form.Dialogs(), form, [&form](int id) { return form.MessageText(id); },
+            form.FillingControls, form.LiveFlagStatus1, form.InterfaceColour};
+}
+
+petrolseq::TSequenceControls TTabBenzina::sequenceControls() const
+{
+    return {CheckModificaSequenza, CheckGoToPetrolWhenTGasMin, GridSequenza, ComboSequenza,
+            ImageFixedSeq,         ImageFixedLargeSeq,         ImageCellSeq, ImageGraySeq};
 }
 
 void TTabBenzina::checkAndRun(QRadioButton *radio, void (TTabBenzina::*handler)(QRadioButton *))
@@ -333,8 +343,7 @@ void TTabBenzina::CheckIstantaneoClick()
 
 void TTabBenzina::CheckGoToPetrolWhenTGasMinClick()
 {
-    if (!Form().FillingControls)
-        Form().DataModule().SetGeneralFlag2(15, CheckGoToPetrolWhenTGasMin->isChecked());
+    petrolseq::CheckGoToPetrolWhenTGasMinClick(sequenceScreen(), sequenceControls());
 }
 
 void TTabBenzina::CheckParzializzaClick()
@@ -352,69 +361,18 @@ void TTabBenzina::CheckParzializzaClick()
 
 bool TTabBenzina::AcquirePetrolSequence()
 {
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    if (!pagehandlers::EcuConnected(dm)) {
-        messageBox(kTextSequenceOffline, int(qev::MsgIcon::Error));
-        return false;
-    }
-    const int status = form.LiveFlagStatus1;
-    if ((status & 0x10) || !(status & 0x80) || std::max(0, dm.Giri->GetRoundedUserValue()) > 1500) {
-        messageBox(kTextSequenceNotIdle, int(qev::MsgIcon::Error));
-        return false;
-    }
-    const int result = dm.AcquireInjectionSequence();
-    if (result != 0) {
-        form.Dialogs().messageBox(form.MessageText(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result),
-                                  form.windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
-        return false;
-    }
-    return true;
+    return petrolseq::AcquirePetrolSequence(sequenceScreen());
 }
 
 void TTabBenzina::CheckModificaSequenzaClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    qev::IDialogService &dialogs = form.Dialogs();
-    if (!form.FillingControls) {
-        const bool on = CheckModificaSequenza->isChecked();
-        dialogs.setBusyCursor(true);
-        dm.SetGeneralFlag(27, on);
-        dm.SetDefaultInjectionSequence();
-        if (on) {
-            bool done = AcquirePetrolSequence();
-            if (done) {
-                const int cylinders = int(std::lround(dm.GetParamValue(52))) & 0x0F;
-                const int steps = cylinders >= 6 || (cylinders == 4 && dm.HasSecondLambdaProbe()) ? 2 : 1;
-                done = dm.AdvanceGasSequence(steps);
-                if (!done)
-                    messageBox(kTextSequenceNotAdvanced, int(qev::MsgIcon::Error));
-            }
-            if (!done) {
-                // Back off: the default sequence stays written.
-                dm.SetGeneralFlag(27, false);
-                setQuietly(CheckModificaSequenza, false);
-                dialogs.setBusyCursor(false);
-                return;
-            }
-            checkAndRun(RadioGas, &TTabBenzina::RadioGasClick);
-            checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
-            dm.SetGeneralFlag2(9, false);
-            if (CheckGoToPetrolWhenTGasMin->isChecked()) {
-                CheckGoToPetrolWhenTGasMin->setChecked(false);
-                CheckGoToPetrolWhenTGasMinClick();
-            }
-            // Straight to the ECU: the image keeps its value.
-            if (ecu::EcuLink *link = dm.QevConnection()->Link()) {
-                const uint32_t code = uint32_t(dm.Personalisation().paramCodes().ParamCodeTable[172]) & 0xFF;
-                link->WriteValue(code | ecu::kDescWord, 0);
-            }
-        }
-        dm.ResetEcu();
-        messageBox(on ? kTextSequenceOn : kTextSequenceOff, int(qev::MsgIcon::Information));
-        dialogs.setBusyCursor(false);
-    }
+    // 1-4. On success this page's petrol choices go to gas.
+    petrolseq::WriteAdvancedSequence(sequenceScreen(), sequenceControls(), [this] {
+        checkAndRun(RadioGas, &TTabBenzina::RadioGasClick);
+        checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
+    });
     // 5. The page follows the box.
     ApplyEnableRules(true);
     CheckGoToPetrolWhenTGasMin->setEnabled(dm.HasTempPetrolOnMinGasTime() && !CheckModificaSequenza->isChecked());
@@ -422,23 +380,7 @@ void TTabBenzina::CheckModificaSequenzaClick()
         instant->setEnabled(dm.ParamPresent(226) && RadioGas->isEnabled());
     setQuietly(CheckSplitFuel, dm.GetGeneralFlag2(9));
     UpdateSplitFuelControls();
-    const bool on = CheckModificaSequenza->isChecked();
-    GridSequenza->setVisible(on);
-    ComboSequenza->setVisible(on);
-    if (on) {
-        FillSequenceCombo();
-        const QRect cell = GridSequenza->CellRect(1, 2);
-        ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
-        ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
-        {
-            const QSignalBlocker quiet(ComboSequenza);
-            const int petrol = dm.GetInjectionSequence(0, 0);
-            ComboSequenza->setCurrentIndex(
-                petrol == kUnusedSlot ? -1 : ComboSequenza->findData(dm.GetInjectionSequence(1, petrol)));
-        }
-        GridSequenza->FocusCell(1, 2);
-        GridSequenza->InvalidateGrid();
-    }
+    petrolseq::ShowSequenceGrid(dm, sequenceControls());
 }
 
 void TTabBenzina::CheckSplitFuelClick()
@@ -483,94 +425,27 @@ void TTabBenzina::EditTempoBenzinaCutOffDefBafKeyPress()
 
 QString TTabBenzina::FormatCylinderMask(int mask)
 {
-    QStringList letters;
-    for (int i = 0; i < 8; ++i)
-        if (mask & (1 << i))
-            letters.append(QChar(QLatin1Char(char('A' + i))));
-    return letters.join(QLatin1Char('+'));
+    return petrolseq::FormatCylinderMask(mask);
 }
 
 void TTabBenzina::FillSequenceCombo()
 {
-    TStreamDati &dm = Form().DataModule();
-    const QSignalBlocker quiet(ComboSequenza);
-    ComboSequenza->clear();
-    for (int slot = 0; slot < 8; ++slot) {
-        const int petrol = dm.GetInjectionSequence(0, slot);
-        if (petrol == kUnusedSlot)
-            continue;
-        const int mask = dm.GetInjectionSequence(1, petrol);
-        ComboSequenza->addItem(FormatCylinderMask(mask), mask);
-    }
+    petrolseq::FillSequenceCombo(Form().DataModule(), ComboSequenza);
 }
 
 void TTabBenzina::GridSequenzaDrawCell(int col, int row, const QRect &rect, QPainter &canvas)
 {
-    if (col == 0 && row == 0)
-        return;
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    canvas.save();
-    canvas.setFont(GridSequenza->font());
-    auto drawPicture = [&](const QLabel *picture, const QColor &fill) {
-        canvas.fillRect(rect, fill);
-        if (picture && !picture->pixmap().isNull())
-            canvas.drawPixmap(rect, picture->pixmap());
-    };
-    QString text;
-    QColor pen = Qt::black;
-    if (row == 0 || col == 0) {
-        const uint32_t c = form.InterfaceColour;
-        drawPicture(row == 0 ? ImageFixedSeq : ImageFixedLargeSeq, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        pen = Qt::white;
-        text = row == 0 ? QString::number(col) : form.MessageText(row == 1 ? kTextRowPetrol : kTextRowGas);
-    } else {
-        const int petrol = dm.GetInjectionSequence(0, col - 1);
-        if (petrol == kUnusedSlot) {
-            drawPicture(ImageGraySeq, QColor(0xC0, 0xC0, 0xC0));
-            text = QString(QChar(0x00F7));  // the unused slot's sign (code 247)
-        } else {
-            drawPicture(ImageCellSeq, Qt::white);
-            text = row == 1 ? QString(QChar(QLatin1Char(char('A' + (petrol & 7)))))
-                            : FormatCylinderMask(dm.GetInjectionSequence(1, petrol));
-        }
-    }
-    canvas.setPen(pen);
-    canvas.drawText(rect, Qt::AlignCenter, text);
-    canvas.restore();
+    petrolseq::GridSequenzaDrawCell(sequenceScreen(), sequenceControls(), col, row, rect, canvas);
 }
 
 bool TTabBenzina::GridSequenzaSelectCell(int col, int row)
 {
-    TStreamDati &dm = Form().DataModule();
-    if (row != 2 || col < 1 || !dm.IsSequenceSlotUsed(col - 1))
-        return false;
-    const QRect cell = GridSequenza->CellRect(col, row);
-    ComboSequenza->resize(std::max(ComboSequenza->width(), cell.width() + 24), ComboSequenza->height());
-    ComboSequenza->move(GridSequenza->pos() + QPoint(cell.left(), cell.center().y() - ComboSequenza->height() / 2));
-    ComboSequenza->raise();
-    {
-        const QSignalBlocker quiet(ComboSequenza);
-        const int petrol = dm.GetInjectionSequence(0, col - 1);
-        ComboSequenza->setCurrentIndex(
-            petrol == kUnusedSlot ? -1 : ComboSequenza->findData(dm.GetInjectionSequence(1, petrol)));
-    }
-    ComboSequenza->setFocus(Qt::OtherFocusReason);
-    return true;
+    return petrolseq::GridSequenzaSelectCell(Form().DataModule(), sequenceControls(), col, row);
 }
 
 void TTabBenzina::ComboSequenzaChange()
 {
-    TStreamDati &dm = Form().DataModule();
-    const int col = GridSequenza->Col();
-    const QVariant mask = ComboSequenza->currentData();
-    if (col < 1 || ComboSequenza->currentIndex() < 0 || !mask.isValid())
-        return;
-    const int petrol = dm.GetInjectionSequence(0, col - 1);
-    if (petrol == kUnusedSlot)
-        return;
-    dm.SetInjectionSequence(1, petrol, mask.toInt());
-    GridSequenza->InvalidateGrid();
+    petrolseq::ComboSequenzaChange(Form().DataModule(), sequenceControls());
 }
 
 // ---- return to petrol with the MIL on ------------------------------------------

@@ -164,34 +164,21 @@ void TTabCorrezioni::ConnectHandlers()
 
 void TTabCorrezioni::EditTempoMortoBenzKeyPress(TNumericEdit *sender, QChar key)
 {
-    if (key != QChar(13))
-        return;
-    TStreamDati &dm = Form().DataModule();
-    const int kind = sender == EditTempoMortoBenz ? 3 : 4;
-    dm.SetInjectorTime(kind, sender->GetValue());
-    // A refused write shows the stored time again.
-    sender->SetValue(dm.GetInjectorTime(kind));
+    if (key == QChar(13))
+        pagefill::InjectorTimeKeyPress(Form().DataModule(), sender, sender == EditTempoMortoBenz ? 3 : 4);
 }
 
 void TTabCorrezioni::TabShow()
 {
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
-    EditTempoMortoBenz->SetValue(dm.GetInjectorTime(3));
-    EditTempoMortoBenz->setEnabled(true);
-    const bool enabled = EditTempoMortoBenz->isEnabledTo(this);
-    EditTempoMortoGas->SetValue(dm.GetInjectorTime(4));
-    pagefill::ShowBound(EditTempoBenzExtra, dm);
-    pagefill::ShowBound(EditTempoGasExtra, dm);
-    QList<TNumericEdit *> follow = {EditTempoMortoGas, EditTempoBenzExtra, EditTempoGasExtra};
+    pagefill::TInjectorTimeEdits e{EditTempoMortoBenz, EditTempoMortoGas, EditTempoBenzExtra, EditTempoGasExtra};
     if (TTabIniezione *inj = f.TabIniezione) {
-        inj->EditAperturaInj->SetValue(dm.GetInjectorTime(1));
-        inj->EditChiusuraInj->SetValue(dm.GetInjectorTime(2));
-        follow << inj->EditAperturaInj << inj->EditChiusuraInj;
-        pagefill::ShowBound(inj->EditTMaxExtraInjBenz, dm);
+        e.EditAperturaInj = inj->EditAperturaInj;
+        e.EditChiusuraInj = inj->EditChiusuraInj;
+        e.EditTMaxExtraInjBenz = inj->EditTMaxExtraInjBenz;
     }
-    for (TNumericEdit *e : follow)
-        e->setEnabled(enabled);
+    pagefill::ShowInjectorTimes(dm, e, this);
     PanelCorrezioniTemperaturaGas->setVisible(dm.GetEcuModelCode() != 93);
     for (QevDrawGrid *g : {DrawGridPressDiff, DrawGridTempRid, DrawGridTempGas, DrawGridPressColl})
         g->InvalidateGrid();

@@ -7,6 +7,7 @@
 #include "ConfigS.h"
 #include "NumericEdit.h"
 #include "PageGridTables.h"
+#include "PageFill.h"
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "QevDrawGrid.h"
@@ -110,11 +111,8 @@ void TTabFiltroBenzina::DrawGridSgancioDblClick(int col, int row)
 
 void TTabFiltroBenzina::EditTInjSup22KeyPress(QChar key)
 {
-    if (key != QChar(13))
-        return;
-    TStreamDati &dm = Form().DataModule();
-    dm.SetTInjFilterParam(6, EditTInjSup22->GetValue());
-    EditTInjSup22->SetValue(dm.GetTInjFilterParam(6));
+    if (key == QChar(13))
+        pagefill::EditTInjSup22KeyPress(Form().DataModule(), EditTInjSup22);
 }
 
 void TTabFiltroBenzina::TabShow()

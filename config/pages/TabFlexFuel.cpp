@@ -5,6 +5,7 @@
 #include "ButtonImage.h"
 #include "ConfigS.h"
 #include "EcuLink.h"
+#include "PageFill.h"
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "QevConnection.h"
@@ -50,22 +51,10 @@ void TTabFlexFuel::ConnectHandlers()
 
 void TTabFlexFuel::TabShow()
 {
-    const bool enabled = Form().DataModule().GetParamValue(182) != 0;
-    StaticFlexFuel->setEnabled(enabled);
-    StaticFlexFuel->setText(enabled ? QStringLiteral("FLEX FUEL ENABLED") : QStringLiteral("FLEX FUEL DISABLED"));
-    QPalette pal = StaticFlexFuel->palette();
-    pal.setColor(QPalette::Window, enabled ? QColor(Qt::yellow) : colour(TFormConfig::DesignInterfaceColour));
-    pal.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(Qt::white));
-    StaticFlexFuel->setPalette(pal);
-    for (QWidget *w : std::initializer_list<QWidget *>{LabelFlexFuel, LabFlexFuel, ButtonResetFlexFuel})
-        w->setEnabled(enabled);
+    pagefill::ShowFlexFuel(Form().DataModule(), StaticFlexFuel, {LabelFlexFuel, LabFlexFuel, ButtonResetFlexFuel});
 }
 
 void TTabFlexFuel::ButtonResetFlexFuelClick()
 {
-    TStreamDati &dm = Form().DataModule();
-    ecu::EcuLink *link = dm.QevConnection() ? dm.QevConnection()->Link() : nullptr;
-    if (!link || !link->IsConnected())
-        return;
-    link->WriteValue(dm.ParamDescriptor(183, TDescShape::Scalar), 0);
+    pagefill::ResetFlexFuel(Form().DataModule());
 }

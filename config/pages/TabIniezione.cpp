@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ConfigS.h"
+#include "InjectorPageHandlers.h"
 #include "NumericEdit.h"
 #include "PageFill.h"
 #include "PageKit.h"
@@ -11,15 +12,6 @@
 #include "Translator.h"
 #include "iodata.h"
 
-namespace {
-
-// Parameter 54 at raw 255 (5.1 ms) switches the continuous injection off.
-constexpr int kContinuousInjectionOffRaw = 255;
-constexpr double kContinuousInjectionOffMs = 5.1;
-constexpr double kContinuousInjectionDefaultMs = 2.0;
-constexpr int kRawPerMs = 50;
-
-}  // namespace
 
 using namespace pagekit;
 
@@ -144,82 +136,62 @@ void TTabIniezione::ConnectHandlers()
         e->OnKeyPress = [this, e](QObject *, QChar &key) { EditAperturaInjKeyPress(e, key); };
 }
 
-void TTabIniezione::TabShow()
+injectorpage::TInjectorControls TTabIniezione::injectorControls() const
+{
+    injectorpage::TInjectorControls c;
+    c.EditTempoMassimaCorrente = EditTempoMassimaCorrente;
+    c.EditTempoInterSpegnimento = EditTempoInterSpegnimento;
+    c.EditParamInj = EditParamInj;
+    c.EditCorrenteCutoff = EditCorrenteCutoff;
+    c.EditImpedenzaIniettori = EditImpedenzaIniettori;
+    c.EditValPercHoldingCurrent = EditValPercHoldingCurrent;
+    c.EditSafeDelay = EditSafeDelay;
+    c.EditCorrente = EditCorrente;
+    c.EditTInjBenzMaxPerCambio = EditTInjBenzMaxPerCambio;
+    c.EditAperturaExtra = EditAperturaExtra;
+    c.EditTMaxExtraInjBenz = EditTMaxExtraInjBenz;
+    c.EditAperturaInj = EditAperturaInj;
+    c.EditChiusuraInj = EditChiusuraInj;
+    c.CheckTempoMaxCorrente = CheckTempoMaxCorrente;
+    c.LabelTempoMaxCorr = LabelTempoMaxCorr;
+    c.LabelValPercHoldingCurrent = LabelValPercHoldingCurrent;
+    c.LabelCorrente = LabelCorrente;
+    c.LabelImpedenzaIniettori = LabelImpedenzaIniettori;
+    c.CheckIniezioneContinua = CheckIniezioneContinua;
+    c.LabelIniezioneContinua = LabelIniezioneContinua;
+    c.EditIniezioneContinua = EditIniezioneContinua;
+    c.CheckRetroazioneInCorrente = CheckRetroazioneInCorrente;
+    return c;
+}
+
+injectorpage::TInjectorScreen TTabIniezione::injectorScreen() const
 {
     TFormConfig &f = Form();
-    TStreamDati &dm = f.DataModule();
-    // 1.
-    for (TNumericEdit *e : {EditTempoMassimaCorrente, EditTempoInterSpegnimento, EditParamInj, EditCorrenteCutoff,
-                            EditImpedenzaIniettori, EditValPercHoldingCurrent, EditSafeDelay, EditCorrente,
-                            EditTInjBenzMaxPerCambio})
-        pagefill::ShowBound(e, dm);
-    // 2, 3.
-    pagefill::SetChecked(f, CheckTempoMaxCorrente, dm.GetGeneralFlag(3), [this] { CheckTempoMaxCorrenteClick(); });
-    const bool continuous = std::lround(dm.GetParamValue(54) * kRawPerMs) != kContinuousInjectionOffRaw;
-    pagefill::SetChecked(f, CheckIniezioneContinua, continuous, [this] { CheckIniezioneContinuaClick(); });
-    // 4.
-    EditAperturaInj->SetValue(dm.GetInjectorTime(1));
-    EditChiusuraInj->SetValue(dm.GetInjectorTime(2));
-    pagefill::ShowBound(EditAperturaExtra, dm);
-    pagefill::ShowBound(EditTMaxExtraInjBenz, dm);
-    // 5. Shown, and set without writing back.
-    const bool feedback = dm.HasCurrentFeedback();
-    CheckRetroazioneInCorrente->setVisible(feedback);
-    if (feedback)
-        pagefill::SetChecked(f, CheckRetroazioneInCorrente, dm.GetGeneralFlag2(20), nullptr);
+    return {f.DataModule(), f.FillingControls, f.SavedContinuousInjectionTime};
+}
+
+void TTabIniezione::TabShow()
+{
+    injectorpage::Show(injectorScreen(), injectorControls());
 }
 
 void TTabIniezione::CheckTempoMaxCorrenteClick()
 {
-    TFormConfig &f = Form();
-    TStreamDati &dm = f.DataModule();
-    const bool on = CheckTempoMaxCorrente->isChecked();
-    if (!f.FillingControls)
-        dm.SetGeneralFlag(3, on);
-    LabelValPercHoldingCurrent->setVisible(!on);
-    EditValPercHoldingCurrent->setVisible(!on);
-    for (QWidget *w : std::initializer_list<QWidget *>{LabelCorrente, EditCorrente, LabelImpedenzaIniettori,
-                                                       EditImpedenzaIniettori})
-        w->setVisible(on);
-    if (const TTranslator *t = dm.Translator(); t && !t->GetString(on ? 180 : 179).isEmpty())
-        LabelTempoMaxCorr->setText(t->GetString(on ? 180 : 179));
+    injectorpage::CheckTempoMaxCorrenteClick(injectorScreen(), injectorControls());
 }
 
 void TTabIniezione::CheckIniezioneContinuaClick()
 {
-    TFormConfig &f = Form();
-    TStreamDati &dm = f.DataModule();
-    const bool on = CheckIniezioneContinua->isChecked();
-    const bool shown = on && !CheckIniezioneContinua->isHidden();
-    LabelIniezioneContinua->setVisible(shown);
-    EditIniezioneContinua->setVisible(shown);
-    if (on) {
-        if (!f.FillingControls) {
-            const double saved = f.SavedContinuousInjectionTime;
-            dm.SetParamValue(54, saved > 0 ? saved : kContinuousInjectionDefaultMs);
-        }
-        EditIniezioneContinua->SetValue(dm.GetParamValue(54));
-    } else if (!f.FillingControls) {
-        f.SavedContinuousInjectionTime = dm.GetParamValue(54);
-        dm.SetParamValue(54, kContinuousInjectionOffMs);
-    }
+    injectorpage::CheckIniezioneContinuaClick(injectorScreen(), injectorControls());
 }
 
 void TTabIniezione::CheckRetroazioneInCorrenteClick()
 {
-    TFormConfig &f = Form();
-    TStreamDati &dm = f.DataModule();
-    if (dm.HasCurrentFeedback() && !f.FillingControls)
-        dm.SetGeneralFlag2(20, CheckRetroazioneInCorrente->isChecked());
+    injectorpage::CheckRetroazioneInCorrenteClick(injectorScreen(), injectorControls());
 }
 
 void TTabIniezione::EditAperturaInjKeyPress(TNumericEdit *sender, QChar key)
 {
-    if (key != QChar(13))
-        return;
-    TStreamDati &dm = Form().DataModule();
-    const int kind = sender == EditAperturaInj ? 1 : 2;
-    dm.SetInjectorTime(kind, sender->GetValue());
-    // A refused write shows the stored time again.
-    sender->SetValue(dm.GetInjectorTime(kind));
+    if (key == QChar(13))
+        pagefill::InjectorTimeKeyPress(Form().DataModule(), sender, sender == EditAperturaInj ? 1 : 2);
 }

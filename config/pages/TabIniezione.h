@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ConfigPageBase.h"
+#include "InjectorPageHandlers.h"
 
 class QLabel;
 class TNumericEdit;
@@ -75,4 +76,8 @@ public:
     TQevCheckBox *CheckTempoMaxCorrente = nullptr;
     TQevCheckBox *CheckIniezioneContinua = nullptr;
     TQevCheckBox *CheckRetroazioneInCorrente = nullptr;
+
+private:
+    injectorpage::TInjectorControls injectorControls() const;
+    injectorpage::TInjectorScreen injectorScreen() const;
 };

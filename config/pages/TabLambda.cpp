@@ -9,6 +9,7 @@
 #include "ConfigS.h"
 #include "KeyComboBox.h"
 #include "QevCheckBox.h"
+#include "SensorPageHandlers.h"
 #include "TabBenzina.h"
 #include "TabEmissioni.h"
 #include "TabSensore.h"
@@ -85,26 +86,12 @@ TTabLambda::TTabLambda(TFormConfig &form, QWidget *parent)
 
 void TTabLambda::TabShow()
 {
-    TStreamDati &dm = Form().DataModule();
-    const QSignalBlocker kind(ComboTipoLambda), banks(ComboNumeroSonde), probe1(ComboSonda1), probe2(ComboSonda2);
-    // 1.
-    ComboTipoLambda->setCurrentIndex(int(std::lround(dm.GetParamValue(4))));
-    ComboNumeroSonde->setCurrentIndex(dm.GetLambdaProbeCount() - 1);
-    // 2.
-    EditRitardoLbd->SetIntValue(int(std::lround(dm.GetParamValue(6))));
-    const struct {
-        TNumericEdit *edit;
-        int param;
-    } references[] = {{EditRifLambda, 5}, {EditRifSupFredda, 8}, {EditRifInfFredda, 9}, {EditRifSupCalda, 10},
-                      {EditRifInfCalda, 11}};
-    for (const auto &r : references)
-        r.edit->SetValue(dm.GetParamValue(r.param));
-    EditSondaFredda->SetIntValue(int(std::lround(dm.GetParamValue(7))));
-    // 3.
-    for (QWidget *w : std::initializer_list<QWidget *>{ComboSonda1, ComboSonda2, LabelTipoSonda1, LabelTipoSonda2})
-        w->setVisible(true);
-    ComboSonda1->setCurrentIndex(dm.GetLambdaProbeType(1));
-    ComboSonda2->setCurrentIndex(dm.GetLambdaProbeType(2));
+    sensorpage::ShowLambdaValues(Form().DataModule(),
+                                 {ComboTipoLambda, EditRitardoLbd, EditRifLambda, EditRifSupFredda, EditRifInfFredda,
+                                  EditRifSupCalda, EditRifInfCalda, EditSondaFredda, ComboSonda1, ComboSonda2,
+                                  ComboNumeroSonde});
+    LabelTipoSonda1->setVisible(true);
+    LabelTipoSonda2->setVisible(true);
 }
 
 void TTabLambda::ConnectHandlers()
@@ -144,51 +131,27 @@ void TTabLambda::ConnectHandlers()
 
 void TTabLambda::ComboTipoLambdaKeyPress()
 {
-    const int kind = ComboTipoLambda->currentIndex();
-    if (kind < 0)
-        return;  // no choice: nothing written, no restart
     TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    dm.SetParamValue(4, kind);
-    form.LambdaThresholdsPending = true;
-    form.LambdaThresholdsTicks = 0;
-    // Stale until the next live tick shows the kind's defaults.
-    for (TNumericEdit *e : {EditRifLambda, EditRifSupFredda, EditRifInfFredda, EditRifSupCalda, EditRifInfCalda,
-                            form.TabEmissioni->EditLambdaOffset, form.TabEmissioni->EditLivEmulAlto,
-                            form.TabEmissioni->EditLivEmulBasso}) {
-        if (!e)
-            continue;
-        QPalette pal = e->palette();
-        pal.setColor(QPalette::Base, StaleColour);
-        e->setPalette(pal);
-    }
-    dm.ApplyLambdaTypeMapDefaults();
-    dm.ResetEcu();
+    TTabEmissioni *e = form.TabEmissioni;
+    sensorpage::ComboTipoLambdaKeyPress(form.DataModule(), ComboTipoLambda,
+                                        {EditRifLambda, EditRifSupFredda, EditRifInfFredda, EditRifSupCalda,
+                                         EditRifInfCalda, e ? e->EditLambdaOffset : nullptr,
+                                         e ? e->EditLivEmulAlto : nullptr, e ? e->EditLivEmulBasso : nullptr},
+                                        form.LambdaThresholdsPending, form.LambdaThresholdsTicks);
 }
 
 void TTabLambda::ComboSonda1KeyPress(TKeyComboBox *sender)
 {
-    const int kind = sender->currentIndex();
-    if (kind < 0)
-        return;
-    TStreamDati &dm = Form().DataModule();
-    const int probe = sender == ComboSonda2 ? 2 : 1;
-    dm.SetLambdaProbeType(probe, kind);
-    {
-        const QSignalBlocker quiet(sender);
-        sender->setCurrentIndex(dm.GetLambdaProbeType(probe));  // a refused write shows the stored kind
-    }
-    Form().UpdateSecondProbeControls();
-    dm.ResetEcu();
+    TFormConfig &form = Form();
+    sensorpage::ComboSondaKeyPress(form.DataModule(), sender, sender == ComboSonda2 ? 2 : 1,
+                                   [&form] { form.UpdateSecondProbeControls(); });
 }
 
 void TTabLambda::ComboNumeroSondeKeyPress(TKeyComboBox *sender)
 {
-    const int index = sender->currentIndex();
-    if (index < 0)
-        return;
     TFormConfig &form = Form();
-    form.DataModule().SetLambdaProbeCount(index + 1);
+    if (!sensorpage::ComboNumeroSondeKeyPress(form.DataModule(), sender))
+        return;
     form.UpdateSecondProbeControls();
     // A change of banks switches the advanced injection sequence off.
     if (QAbstractButton *advanced = form.TabBenzina->CheckModificaSequenza; advanced && advanced->isChecked())
@@ -197,9 +160,5 @@ void TTabLambda::ComboNumeroSondeKeyPress(TKeyComboBox *sender)
 
 void TTabLambda::EditCorrBancata2KeyPress(TNumericEdit *sender)
 {
-    TStreamDati &dm = Form().DataModule();
-    const int v = sender->GetIntValue();
-    for (int i = 0; i < 12; ++i)
-        dm.SetParamElement(158, i, v);
-    sender->SetIntValue(int(std::lround(dm.GetParamElement(158, 0))));
+    sensorpage::EditCorrBancata2KeyPress(Form().DataModule(), sender);
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include "ConfigPageBase.h"
+#include "SensorPageHandlers.h"
 
 class QLabel;
 class TKeyComboBox;
@@ -22,7 +23,7 @@ public:
 
     // The look of an edit whose value is stale (a new probe kind's defaults
     // not read back yet).
-    static inline const QColor StaleColour = QColor(0xE3, 0xE3, 0xE3);
+    static inline const QColor StaleColour = QColor::fromRgb(sensorpage::kStaleRgb);
     void ConnectHandlers() override;
 
     // Enter on the probe-kind list: the kind written, the references greyed

@@ -9,6 +9,7 @@
 
 #include "ConfigS.h"
 #include "KeyComboBox.h"
+#include "PressurePageHandlers.h"
 #include "MapParameterSearch.h"
 #include "NumericEdit.h"
 #include "PageKit.h"
@@ -72,42 +73,25 @@ TTabPressione::TTabPressione(TFormConfig &form, QWidget *parent)
 }
 
 
-namespace {
-
-void selectIndex(QComboBox *c, int index)
+pressurepage::TPressureControls TTabPressione::pressureControls() const
 {
-    const QSignalBlocker quiet(c);
-    c->setCurrentIndex(index);
+    return {ComboMisuratorePressione, ComboPressioneMisurata, LabelTipoMap, RadioMapInterno, RadioMapEsterno,
+            GroupParametri};
 }
-
-}  // namespace
 
 void TTabPressione::showPressureLists()
 {
-    TStreamDati &dm = Form().DataModule();
-    const bool differential = dm.GetGeneralFlag(14), derived = dm.GetGeneralFlag(13);
-    selectIndex(ComboMisuratorePressione, differential ? 1 : 0);
-    selectIndex(ComboPressioneMisurata, (differential ? !derived : derived) ? 1 : 0);
+    pressurepage::ShowPressureLists(Form().DataModule(), pressureControls());
 }
 
 void TTabPressione::TabShow()
 {
-    TFormConfig &form = Form();
-    showPressureLists();
-    // Shown as stored: the show writes nothing back.
-    const bool was = form.FillingControls;
-    form.FillingControls = true;
-    (form.DataModule().GetGeneralFlag(12) ? RadioMapInterno : RadioMapEsterno)->setChecked(true);
-    form.FillingControls = was;
-    UpdatePressurePageControls();
+    pressurepage::Show(Form().DataModule(), pressureControls(), Form().FillingControls);
 }
 
 void TTabPressione::UpdatePressurePageControls()
 {
-    TStreamDati &dm = Form().DataModule();
-    for (QWidget *w : std::initializer_list<QWidget *>{LabelTipoMap, RadioMapInterno, RadioMapEsterno})
-        w->hide();
-    GroupParametri->setVisible(!dm.GetGeneralFlag(12) && dm.GetGeneralFlag(13));
+    pressurepage::UpdatePressurePageControls(Form().DataModule(), pressureControls());
 }
 
 void TTabPressione::ConnectHandlers()
@@ -148,21 +132,12 @@ void TTabPressione::ConnectHandlers()
 
 void TTabPressione::ComboPressioneKeyPress()
 {
-    const int m = ComboMisuratorePressione->currentIndex(), p = ComboPressioneMisurata->currentIndex();
-    if (m < 0 || p < 0)
-        return;
-    TStreamDati &dm = Form().DataModule();
-    dm.SetGeneralFlag(13, m != 0 ? p == 0 : p != 0);
-    dm.SetGeneralFlag(14, m != 0);
-    showPressureLists();
-    UpdatePressurePageControls();
+    pressurepage::ComboPressioneKeyPress(Form().DataModule(), pressureControls());
 }
 
 void TTabPressione::RadioMapInternoClick(QRadioButton *sender)
 {
-    if (!Form().FillingControls)
-        Form().DataModule().SetGeneralFlag(12, sender->property("Tag").toInt() != 0);
-    UpdatePressurePageControls();
+    pressurepage::RadioMapInternoClick(Form().DataModule(), pressureControls(), sender, Form().FillingControls);
 }
 
 void TTabPressione::ButtonRicercaParametriClick()

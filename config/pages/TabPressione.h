@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConfigPageBase.h"
+#include "PressurePageHandlers.h"
 
 class QGroupBox;
 class QLabel;
@@ -55,4 +56,5 @@ public:
 private:
     // Both lists from the stored flags.
     void showPressureLists();
+    pressurepage::TPressureControls pressureControls() const;
 };

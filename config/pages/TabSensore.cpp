@@ -18,6 +18,7 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "PressureSensors.h"
+#include "SensorPageHandlers.h"
 #include "SensorRules.h"
 #include "iodata.h"
 
@@ -249,12 +250,7 @@ void setCheckedQuietly(bool &filling, QAbstractButton *box, bool checked)
     filling = was;
 }
 
-constexpr int kTextThresholdOrder = 218;
-constexpr int kTextAcquisitionNotPossible = 838;
-constexpr int kTextNothingAcquired = 839;
-constexpr int kTextCngLevelSensor = 936;
 constexpr int kTextValvesInAdvance = 566;
-constexpr int kCorvelaLevelSensor = 5;
 constexpr int kReturnToPetrolOff = 255;
 constexpr int kStandardMapOffset = 100, kStandardMapSlope = 500;
 
@@ -266,9 +262,25 @@ bool TTabSensore::feature(uint32_t mask) const
     return pers.IsPersFeatureEnabled(pers.persCode(mask));
 }
 
-void TTabSensore::errorBox(int textId)
+namespace {
+
+sensorpage::TFormSensorScreen<TFormConfig> sensorScreen(TFormConfig &form)
 {
-    Form().Dialogs().messageBox(Form().MessageText(textId), Form().windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+    return {form, [](const TFormConfig &f, int id) { return f.MessageText(id); }};
+}
+
+}  // namespace
+
+sensorpage::TLevelControls TTabSensore::levelControls()
+{
+    sensorpage::TLevelControls c;
+    c.ComboSensore = ComboSensore;
+    c.GroupRifSensore = GroupRifSensore;
+    c.EditLivello = {EditLivello1, EditLivello2, EditLivello3, EditLivello4};
+    c.LabelMinLevel = LabelMinLevel;
+    c.LabelMaxLevel = LabelMaxLevel;
+    c.UpdatePanel = [this] { UpdateLevelSensorPanel(); };
+    return c;
 }
 
 void TTabSensore::TabShow()
@@ -277,9 +289,8 @@ void TTabSensore::TabShow()
     TStreamDati &dm = form.DataModule();
     const int model = dm.GetEcuModelCode();
 
-    // 1.
-    selectByObject(ComboSensore, dm.GetLevelSensorType());
-    UpdateLevelSensorPanel();
+    // 1, 3.
+    sensorpage::ShowLevelSensor(dm, levelControls());
     // 2.
     PanelBancateKX46->setVisible(model == 93);
     if (model == 93) {
@@ -290,15 +301,8 @@ void TTabSensore::TabShow()
         EditCorrBancata2KX46->SetIntValue(rounded(dm.GetParamElement(158, 0)));
         selectIndex(ComboNumeroSondeKX46, dm.GetLambdaProbeCount() - 1);
     }
-    // 3.
-    const int acquired = rounded(dm.GetParamValue(18));
-    LabelMinLevel->setText(QString::number(acquired & 0xFF));
-    LabelMaxLevel->setText(QString::number((acquired >> 8) & 0xFF));
     // 4.
-    const bool commutator = model == 50 && feature(0x4);
-    LabelCommutatore->setVisible(commutator);
-    ComboCommutatore->setVisible(commutator);
-    selectIndex(ComboCommutatore, dm.GetGeneralFlag(17) ? 1 : 0);
+    sensorpage::ShowCommutator(dm, LabelCommutatore, ComboCommutatore);
     // 5, 6.
     showPressureSensor();
     // 7.
@@ -420,12 +424,9 @@ void TTabSensore::showMapSensor()
 
 void TTabSensore::UpdateLevelSensorPanel()
 {
-    TStreamDati &dm = Form().DataModule();
-    const int type = dm.GetLevelSensorType();
-    GroupRifSensore->setVisible(type >= 7 || type == kCorvelaLevelSensor);
-    TNumericEdit *edits[] = {EditLivello1, EditLivello2, EditLivello3, EditLivello4};
-    for (int k = 0; k < 4; ++k)
-        edits[k]->SetIntValue(dm.GetLevelThreshold(k));
+    sensorpage::TLevelControls c = levelControls();
+    c.UpdatePanel = nullptr;
+    sensorpage::UpdateLevelSensorPanel(Form().DataModule(), c);
     // The focus chain skips what is hidden.
     if (!CheckRitornoBenzina->isHidden()) {
         ComboSensore->SetNextControl(CheckRitornoBenzina);
@@ -481,89 +482,32 @@ void TTabSensore::ConnectHandlers()
 
 void TTabSensore::ComboSensoreKeyPress()
 {
-    const int type = chosenObject(ComboSensore);
-    if (type < 0)
-        return;
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    if (type == kCorvelaLevelSensor && dm.GetGeneralFlag(1)) {
-        const int answer = form.Dialogs().messageBoxWithDefault(form.MessageText(kTextCngLevelSensor),
-                                                                form.windowTitle(), qev::MsgIcon::Warning,
-                                                                qev::BtnYes | qev::BtnNo, qev::BtnNo);
-        if (answer != qev::BtnYes) {
-            selectByObject(ComboSensore, dm.GetLevelSensorType());
-            UpdateLevelSensorPanel();
-            return;
-        }
-    }
-    dm.SetLevelSensorType(type);
-    selectByObject(ComboSensore, dm.GetLevelSensorType());
-    UpdateLevelSensorPanel();
-    form.update();
-    dm.ResetEcu();
+    auto screen = sensorScreen(Form());
+    sensorpage::ComboSensoreKeyPress(screen, levelControls());
 }
 
 void TTabSensore::ButtonAccettaClick()
 {
-    TStreamDati &dm = Form().DataModule();
-    const TNumericEdit *edits[] = {EditLivello1, EditLivello2, EditLivello3, EditLivello4};
-    std::array<int, 4> t{};
-    for (size_t k = 0; k < 4; ++k)
-        t[k] = std::clamp(rounded(edits[k]->GetValue()), 0, 255);
-    if (!sensorrules::LevelThresholdsInOrder(t, dm.IsLevelSensorInverted())) {
-        errorBox(kTextThresholdOrder);
-        return;
-    }
-    for (int k = 0; k < 4; ++k)
-        dm.SetLevelThreshold(k, t[size_t(k)]);
-    UpdateLevelSensorPanel();
-    dm.ResetEcu();
+    auto screen = sensorScreen(Form());
+    sensorpage::ButtonAccettaClick(screen, levelControls());
 }
 
 void TTabSensore::ButtonMinLevelClick()
 {
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    if (!pagehandlers::EcuConnected(dm) || (form.LiveFlagStatus1 & 0x10) || form.LiveRpm == 0) {
-        errorBox(kTextAcquisitionNotPossible);
-        return;
-    }
-    const int w = rounded(dm.GetParamValue(18));
-    const int reading = int(form.LiveLevel & 0xFF);
-    dm.SetParamValue(18, (w & 0xFF00) | reading);
-    LabelMinLevel->setText(QString::number(reading));
+    auto screen = sensorScreen(Form());
+    sensorpage::AcquireLevel(screen, levelControls(), false);
 }
 
 void TTabSensore::ButtonMaxLevelClick()
 {
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    if (!pagehandlers::EcuConnected(dm) || (form.LiveFlagStatus1 & 0x10) || form.LiveRpm == 0) {
-        errorBox(kTextAcquisitionNotPossible);
-        return;
-    }
-    const int w = rounded(dm.GetParamValue(18));
-    const int reading = int(form.LiveLevel & 0xFF);
-    dm.SetParamValue(18, reading * 256 + (w & 0xFF));
-    LabelMaxLevel->setText(QString::number(reading));
+    auto screen = sensorScreen(Form());
+    sensorpage::AcquireLevel(screen, levelControls(), true);
 }
 
 void TTabSensore::ButtonFindLevelClick()
 {
-    TStreamDati &dm = Form().DataModule();
-    const auto t = sensorrules::FindLevelThresholds(rounded(dm.GetParamValue(18)), dm.IsLevelSensorInverted());
-    if (!t) {
-        errorBox(kTextNothingAcquired);
-        return;
-    }
-    TNumericEdit *edits[] = {EditLivello1, EditLivello2, EditLivello3, EditLivello4};
-    for (size_t k = 0; k < 4; ++k)
-        edits[k]->SetIntValue((*t)[k]);
-    ButtonAccettaClick();
-    // The readings are used up, also when the confirmation refused them.
-    dm.SetParamValue(18, 0);
-    LabelMinLevel->setText(QStringLiteral("0"));
-    LabelMaxLevel->setText(QStringLiteral("0"));
+    auto screen = sensorScreen(Form());
+    sensorpage::ButtonFindLevelClick(screen, levelControls());
 }
 
 void TTabSensore::CheckRitornoBenzinaClick()
@@ -644,11 +588,7 @@ void TTabSensore::ComboSensoreMapKeyPress()
 
 void TTabSensore::EditOffsetKeyPress(TNumericEdit *sender)
 {
-    TStreamDati &dm = Form().DataModule();
-    const int word = sender->property("Tag").toInt();
-    dm.SetSensorCalibration(word, sender->GetIntValue());
-    sender->SetIntValue(dm.GetSensorCalibration(word));
-    dm.ResetEcu();
+    sensorpage::EditOffsetKeyPress(Form().DataModule(), sender);
 }
 
 void TTabSensore::ComboTempRiduttoreKeyPress()
@@ -686,17 +626,8 @@ void TTabSensore::ComboVariatoreKeyPress()
 
 void TTabSensore::ComboCommutatoreKeyPress()
 {
-    const int index = ComboCommutatore->currentIndex();
-    if (index < 0)
-        return;
-    TFormConfig &form = Form();
-    TStreamDati &dm = form.DataModule();
-    const bool live = form.TimerDati->isActive();
-    form.TimerDati->stop();
-    dm.SetGeneralFlag(17, index != 0);
-    dm.ResetEcu();
-    if (live)
-        form.TimerDati->start();
+    auto screen = sensorScreen(Form());
+    sensorpage::ComboCommutatoreKeyPress(screen, ComboCommutatore);
 }
 
 void TTabSensore::CheckVariatoreClick()

@@ -14,6 +14,9 @@ class TButtonImage;
 class TKeyComboBox;
 class TNumericEdit;
 class TPanelImage;
+namespace sensorpage {
+struct TLevelControls;
+}
 
 class TTabSensore : public TConfigPageBase {
     Q_OBJECT
@@ -143,6 +146,8 @@ public:
     TNumericEdit *EditTempRiscaldamento = nullptr;
 
 private:
+    // The level controls for the shared handlers.
+    sensorpage::TLevelControls levelControls();
     void buildLevel();
     // The pressure-sensor list of the edition and the stored sensor's item.
     void showPressureSensor();
@@ -151,8 +156,6 @@ private:
     void setPressureEditsShown(bool shown);
     void setMapEditsShown(bool shown);
     bool feature(uint32_t mask) const;
-    // An error box with a kept text, the screen's caption.
-    void errorBox(int textId);
     void buildPressure();
     void buildValves();
 };

@@ -17,6 +17,7 @@
 #include "QevDrawGrid.h"
 #include "QevPacketData.h"
 #include "TabCambio.h"
+#include "SensorPageHandlers.h"
 #include "TempCurveGrid.h"
 #include "Translator.h"
 #include "iodata.h"
@@ -25,7 +26,6 @@ using namespace pagekit;
 
 namespace {
 
-constexpr int kMaxPoints = 30;
 
 // The screen as the curve grid sees it.
 class TCurveScreen final : public tempcurve::ICurveScreen {
@@ -180,8 +180,7 @@ bool TTabTemp::eventFilter(QObject *watched, QEvent *event)
 
 int TTabTemp::StoredPullUp() const
 {
-    const TStreamDati &dm = Form().DataModule();
-    return (dm.GetEngineTempCurveParam(0) & 0xFF) * 256 + (dm.GetEngineTempCurveParam(1) & 0xFF);
+    return sensorpage::StoredPullUp(Form().DataModule());
 }
 
 int TTabTemp::StoredDeltaT() const
@@ -196,22 +195,17 @@ int TTabTemp::StoredTMin() const
 
 int TTabTemp::StoredPointCount() const
 {
-    return std::clamp(Form().DataModule().GetEngineTempCurveParam(4), 0, kMaxPoints);
+    return sensorpage::StoredPointCount(Form().DataModule());
+}
+
+sensorpage::TTempSensorControls TTabTemp::sensorControls() const
+{
+    return {EditRPullUp, EditDeltaT, EditTMin, EditTMax, DrawGridTemp, ButtonNuoviParametri};
 }
 
 void TTabTemp::showSensorParameters()
 {
-    const int deltaT = StoredDeltaT(), tMin = StoredTMin();
-    EditRPullUp->SetValue(StoredPullUp());
-    EditDeltaT->SetValue(deltaT);
-    EditTMin->SetValue(tMin);
-    // A stored step of 0 shows T max as T min.
-    EditTMax->SetValue(StoredPointCount() * deltaT + tMin);
-    DrawGridTemp->SetRowCount(StoredPointCount() + 1);
-    // As tall as its rows.
-    DrawGridTemp->SetClientHeight(DrawGridTemp->RowCount() *
-                                  (DrawGridTemp->DefaultRowHeight() + DrawGridTemp->GridLineWidth()));
-    DrawGridTemp->InvalidateGrid();
+    sensorpage::ShowTempParameters(Form().DataModule(), sensorControls());
 }
 
 void TTabTemp::TabShow()
@@ -266,42 +260,32 @@ void TTabTemp::CheckTempMotoreClick()
         w->setVisible(on);
 }
 
+namespace {
+
+sensorpage::TFormSensorScreen<TFormConfig> sensorScreen(TFormConfig &form)
+{
+    return {form, [](const TFormConfig &f, int id) {
+                const TTranslator *t = f.DataModule().Translator();
+                return t ? t->GetString(id) : QString();
+            }};
+}
+
+}  // namespace
+
 void TTabTemp::ButtonNuoviParametriClick()
 {
-    TFormConfig &f = Form();
-    TStreamDati &dm = f.DataModule();
-    const TTranslator *t = dm.Translator();
-    auto caption = [this, t](int id) {
-        if (t && !t->GetString(id).isEmpty())
-            ButtonNuoviParametri->setText(t->GetString(id));
-    };
-    // Open while the parameters are read-only (and no editing is open, so
-    // that the page guard's close always closes).
-    if (EditRPullUp->isReadOnly() && !f.TempSensorEditing) {
-        caption(376);
-        for (TNumericEdit *e : parameterEdits())
-            e->setReadOnly(false);
-        f.TempSensorEditing = true;
-        DrawGridTemp->FocusCell(2, 1);
-        f.TempSensorEditRow = 1;
-        DrawGridTemp->InvalidateGrid();
+    auto screen = sensorScreen(Form());
+    if (sensorpage::OpenTempEditing(screen, sensorControls())) {
         EditRPullUp->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // Closing: the points and parameters were written as they were entered;
-    // the ECU is told to use the car's sensor.
-    caption(375);
-    for (TNumericEdit *e : parameterEdits())
-        e->setReadOnly(true);
-    dm.SetGeneralFlag(10, true);
-    f.TempSensorEditing = false;
-    DrawGridTemp->InvalidateGrid();
+    sensorpage::CloseTempEditing(screen, sensorControls());
 }
 
 void TTabTemp::EditRPullUpEnter(TNumericEdit *sender)
 {
-    if (TFormConfig &f = Form(); f.BalloonHint)
-        pagehandlers::ShowEditRange(*f.BalloonHint, sender, true);
+    auto screen = sensorScreen(Form());
+    sensorpage::TempParameterEnter(screen, sender);
 }
 
 void TTabTemp::EditRPullUpExit(TNumericEdit *sender)
@@ -309,45 +293,8 @@ void TTabTemp::EditRPullUpExit(TNumericEdit *sender)
     TFormConfig &f = Form();
     if (f.BalloonHint)
         f.BalloonHint->HideFor(sender);
-    if (!f.TempSensorEditing)
-        return;
-    TStreamDati &dm = f.DataModule();
-    auto typed = [](TNumericEdit *e) {
-        return int(std::trunc(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue())));
-    };
-    switch (sender->property("Tag").toInt()) {
-    case 0: {
-        const int r = typed(EditRPullUp);
-        // The low byte is stored as the signed byte it is (136 as -120).
-        const int low = r % 256;
-        dm.SetEngineTempCurveParam(0, r / 256);
-        dm.SetEngineTempCurveParam(1, low > 127 ? low - 256 : low);
-        break;
-    }
-    case 1:
-        dm.SetEngineTempCurveParam(2, typed(EditDeltaT));
-        break;
-    case 2:
-        dm.SetEngineTempCurveParam(3, typed(EditTMin));
-        break;
-    case 3: {
-        const int deltaT = int(EditDeltaT->HeldValue()), tMin = int(EditTMin->HeldValue());
-        int tMax = typed(EditTMax);
-        if (tMax <= tMin) {
-            tMax = tMin + deltaT;
-            EditTMax->SetValue(tMax);
-        }
-        // A step of 0 gives no point count.
-        if (deltaT != 0)
-            dm.SetEngineTempCurveParam(4, std::min(kMaxPoints, (tMax - tMin) / deltaT));
-        break;
-    }
-    default:
-        break;
-    }
-    showSensorParameters();
-    DrawGridTemp->FocusCell(2, 1);
-    f.TempSensorEditRow = 1;
+    auto screen = sensorScreen(f);
+    sensorpage::TempParameterExit(screen, sensorControls(), sender->property("Tag").toInt());
 }
 
 // ---- the curve grid ------------------------------------------------------------------

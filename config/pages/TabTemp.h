@@ -15,6 +15,9 @@ class QRect;
 class QevDrawGrid;
 class TNumericEdit;
 class TPanelImage;
+namespace sensorpage {
+struct TTempSensorControls;
+}
 namespace tempcurve {
 class ICurveScreen;
 }
@@ -85,5 +88,6 @@ private:
     // The four edits from the image, the curve's rows, the learn row 1.
     void showSensorParameters();
     QList<TNumericEdit *> parameterEdits() const;
+    sensorpage::TTempSensorControls sensorControls() const;
     std::unique_ptr<tempcurve::ICurveScreen> m_curve;
 };

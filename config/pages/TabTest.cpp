@@ -6,6 +6,7 @@
 #include "ConfigS.h"
 #include "NumericEdit.h"
 #include "PageGridTables.h"
+#include "PageFill.h"
 #include "PageKit.h"
 #include "iodata.h"
 #include "PanelImage.h"
@@ -64,15 +65,6 @@ void TTabTest::DrawGridTestDblClick(int, int)
 
 void TTabTest::TabShow()
 {
-    TStreamDati &dm = Form().DataModule();
-    // Whole-number edits show the value cut toward zero.
-    const struct {
-        TNumericEdit *edit;
-        int id;
-    } edits[] = {{EditTestWord, 18}, {EditTestByte, 23}, {EditTestTempo, 24}, {EditRiccoForzato, 70}};
-    for (const auto &e : edits) {
-        const double v = dm.GetParamValue(e.id);
-        e.edit->SetValue(e.edit->Precision() == 1 ? std::trunc(v) : v);
-    }
+    pagefill::ShowTestValues(Form().DataModule(), EditTestWord, EditTestByte, EditTestTempo, EditRiccoForzato);
     DrawGridTest->InvalidateGrid();
 }

@@ -1,6 +1,7 @@
 #include "LiqPages.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <algorithm>
@@ -125,11 +126,22 @@ TTabFlexFuel::TTabFlexFuel(TStreamDati &dm, QWidget *parent)
     : TLiqPageBase(dm, TLiqPage::FlexFuel, "TabFlexFuel", "ScrollBoxFlexFuel", "FLEX FUEL", parent)
 {
     QWidget *c = Content();
-    TPanelImage *p = pagekit::panel(c, "PanelFlexFuel", 10, 10, 520, 110);
-    pagekit::heading(p, "LabelFlexFuel", QStringLiteral("Flex fuel"), 14, 8, 300);
-    LabFlexFuel = pagekit::label(p, "LabFlexFuel", QStringLiteral("0"), 330, 8, 100);
-    pagekit::button(p, "ButtonFlexFuel", QStringLiteral("Apprendimento"), 14, 50, 200, 40);
-    pagekit::button(p, "ButtonResetFlexFuel", QStringLiteral("Azzera"), 230, 50, 200, 40);
+    TPanelImage *p = pagekit::panel(c, "PanelFlexFuel", 10, 10, 520, 170);
+    // The state of the flex-fuel function, on the page's show.
+    StaticFlexFuel = new QLabel(QStringLiteral("FLEX FUEL DISABLED"), p);
+    StaticFlexFuel->setObjectName(QStringLiteral("StaticFlexFuel"));
+    StaticFlexFuel->setGeometry(14, 12, 490, 32);
+    StaticFlexFuel->setAlignment(Qt::AlignCenter);
+    StaticFlexFuel->setAutoFillBackground(true);
+    QFont bold = StaticFlexFuel->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    StaticFlexFuel->setFont(bold);
+    LabelFlexFuel = pagekit::label(p, "LabelFlexFuel", QStringLiteral("Flex fuel"), 14, 62, 300);
+    LabFlexFuel = pagekit::label(p, "LabFlexFuel", QStringLiteral("0"), 320, 62, 80);
+    LabFlexFuel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ButtonFlexFuel = pagekit::button(p, "ButtonFlexFuel", QStringLiteral("Apprendimento"), 14, 110, 220, 40);
+    ButtonResetFlexFuel = pagekit::button(p, "ButtonResetFlexFuel", QStringLiteral("Azzera"), 250, 110, 220, 40);
 }
 
 }  // namespace liq

@@ -70,8 +70,14 @@ public:
     QScrollArea *ScrollBox() const { return m_scroll; }
     // The widget inside the scroll box that holds the page's panels.
     QWidget *Content() const { return m_content; }
-    // The page's OnShow handler (none: nothing).
-    virtual void TabShow() {}
+    // The page's OnShow handler: the screen's handler set in OnShow (none:
+    // nothing).
+    virtual void TabShow()
+    {
+        if (OnShow)
+            OnShow();
+    }
+    std::function<void()> OnShow;
     // The numeric edits of the page (plain and parameter-bound).
     const QList<TNumericEdit *> &NumericEdits() const { return m_edits; }
     // The edit named `name`, or null.
@@ -113,13 +119,6 @@ private:
 class TTabCambio : public TLiqPageBase {
 public:
     TTabCambio(TStreamDati &dm, QWidget *parent);
-    // TabCambioShow: the screen's (it reaches the screen's members).
-    std::function<void()> OnShow;
-    void TabShow() override
-    {
-        if (OnShow)
-            OnShow();
-    }
     QLabel *ImageAttenzione = nullptr;
     QLabel *LabelRedAttention = nullptr;
     QLabel *LabelAttention = nullptr;
@@ -204,6 +203,14 @@ public:
     QList<QWidget *> FeatureControls() const;
     QRadioButton *RadioMapInterno = nullptr;
     QRadioButton *RadioMapEsterno = nullptr;
+    // The lists and the external MAP's parameters with the guided search.
+    TKeyComboBox *ComboMisuratorePressione = nullptr;
+    TKeyComboBox *ComboPressioneMisurata = nullptr;
+    QLabel *LabelTipoMap = nullptr;
+    QGroupBox *GroupParametri = nullptr;
+    TButtonImage *ButtonRicercaParametri = nullptr;
+    QLabel *LabelProcGuidata = nullptr;
+    QPushButton *ButtonAnnullaRicerca = nullptr;
 };
 
 // MAPPA: the pressure-factor map.
@@ -230,6 +237,10 @@ class TTabFlexFuel : public TLiqPageBase {
 public:
     TTabFlexFuel(TStreamDati &dm, QWidget *parent);
     QLabel *LabFlexFuel = nullptr;
+    QLabel *StaticFlexFuel = nullptr;
+    QLabel *LabelFlexFuel = nullptr;
+    TButtonImage *ButtonFlexFuel = nullptr;
+    TButtonImage *ButtonResetFlexFuel = nullptr;
 };
 
 // CORREZIONI: dead times, extra injections, the general factor, the battery
@@ -307,6 +318,19 @@ public:
     TKeyComboBox *ComboTipoObd = nullptr;
     QLabel *LabelCurrObdConnectionType = nullptr;
     QLabel *LabelCurrObdConnectionTypeResult = nullptr;
+    // The enrichment and extra-injection steps, the correctors' sense.
+    QPushButton *ButtonMinus = nullptr;
+    QSlider *TrackBarArricchimento = nullptr;
+    QPushButton *ButtonPlus = nullptr;
+    QCheckBox *CheckExtraInj = nullptr;
+    QWidget *PanelTrackInj = nullptr;
+    QPushButton *ButtonMinusExtraInj = nullptr;
+    QSlider *TrackBarExtraInj = nullptr;
+    QPushButton *ButtonPlusExtraInj = nullptr;
+    TNumericEdit *EditTempoExtrainiettate = nullptr;
+    TNumericEdit *EditRiconoscimentoExtrainiettate = nullptr;
+    QRadioButton *RadioAdattaDiritti = nullptr;
+    QRadioButton *RadioAdattaInvertiti = nullptr;
 };
 
 // TEST: the test table and the test words.

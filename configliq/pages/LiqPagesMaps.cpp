@@ -2,6 +2,9 @@
 // of the liquid-injection screen.
 #include <QCheckBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 
 #include "GridReference.h"
 #include "GridWorkingPoint.h"
@@ -137,19 +140,21 @@ TTabBenzina::TTabBenzina(TStreamDati &dm, QWidget *parent)
 {
     QWidget *c = Content();
     // The petrol injection sequence.
-    TPanelImage *p = panel(c, "PanelSequenza", 8, 8, 420, 200);
+    TPanelImage *p = panel(c, "PanelSequenza", 8, 8, 420, 216);
     CheckModificaSequenza = plainCheck(p, "CheckModificaSequenza", QStringLiteral("Sequenza avanzata"), 14, 8, 390);
     label(p, "LabelSequenzaBenzina", QStringLiteral("Sequenza iniezione benzina"), 14, 34, 390);
-    ImageCellSeq = picture(p, "ImageCellSeq", 0, 0, 40, 24);
+    // The slots' numbers over the petrol and gas rows; the list over a gas
+    // cell.
+    ImageCellSeq = picture(p, "ImageCellSeq", 0, 0, 36, 24);
     ImageFixedLargeSeq = picture(p, "ImageFixedLargeSeq", 0, 0, 90, 24);
-    GridSequenza = AddDrawGrid(p, "GridSequenza", 9, 2, 1, 0, 14, 62, 390, 50);
+    GridSequenza = AddDrawGrid(p, "GridSequenza", 9, 3, 1, 1, 14, 60, 378, 72);
     ComboSequenza = combo(p, "ComboSequenza", {}, 14, 120, 32, 19);
     ComboSequenza->hide();
     GridSequenza->hide();
-    CheckIstantaneo = plainCheck(p, "CheckIstantaneo", QStringLiteral("Istantaneo"), 14, 140, 390);
+    CheckIstantaneo = plainCheck(p, "CheckIstantaneo", QStringLiteral("Istantaneo"), 14, 156, 390);
     CheckGoToPetrolWhenTGasMin =
         plainCheck(p, "CheckGoToPetrolWhenTGasMin", QStringLiteral("Funz. temporaneo a benzina per tempo gas minimo"),
-                   14, 166, 400);
+                   14, 182, 400);
     CheckGoToPetrolWhenTGasMin->hide();
 
     // The dry-run protection and the return to petrol.
@@ -258,58 +263,73 @@ TTabAutoTar::TTabAutoTar(TStreamDati &dm, QWidget *parent)
     : TLiqPageBase(dm, TLiqPage::AutoTar, "TabAutoTar", "ScrollBoxAutoTar", "MODIFICA CALIBR", parent)
 {
     QWidget *c = Content();
-    // Enrichment in acceleration.
-    PanelArricchimentoAcc = panel(c, "PanelArricchimentoAcc", 8, 8, 420, 100);
-    heading(PanelArricchimentoAcc, "LabelArricchimento", QStringLiteral("Arricchimento in accelerazione"), 14, 8, 390);
-    trackBar(PanelArricchimentoAcc, "TrackBarArricchimento", 0, 10, 14, 40, 350);
-    ShapeArricchimentoOn = shape(PanelArricchimentoAcc, "ShapeArricchimentoOn", 380, 44, 18, 18, stEllipse);
-    ShapeArricchimentoOn->SetBrushColor(colour(0x00B000));
-    ShapeArricchimentoOn->hide();
-
-    // Extra injections.
-    PanelExtraInj = panel(c, "PanelExtraInj", 8, 116, 420, 170);
-    plainCheck(PanelExtraInj, "CheckExtraInj", QStringLiteral("Extra-iniettate"), 14, 8, 390);
-    label(PanelExtraInj, "LabelRiconoscimentoExtrainiettate", QStringLiteral("Riconoscimento extra-iniettate"), 14, 40,
-          270);
-    AddBoundEdit(PanelExtraInj, "EditRiconoscimentoExtrainiettate", 290, 40, 60);
-    label(PanelExtraInj, "LabelTempoExtrainiettate", QStringLiteral("Tempo extra-iniettate"), 14, 72, 270);
-    AddEdit(PanelExtraInj, "EditTempoExtrainiettate", 290, 72, 60, 0.02, 0, 3.6, QStringLiteral("ms"));
-    CheckTagliaExtraIniettate =
-        plainCheck(PanelExtraInj, "CheckTagliaExtraIniettate", QStringLiteral("Taglia extra-iniettate"), 14, 108, 390);
-
-    // OBD adaptivity.
-    PanelObd = panel(c, "PanelObd", 436, 8, 432, 420);
+    // Top: the OBD options in two columns. Below: the extra injections
+    // (left) and the acceleration enrichment (right); for model 93 the OBD
+    // panel goes and both move up to its place.
+    constexpr int top = 8 + 237;
+    PanelObd = panel(c, "PanelObd", 8, 8, 854, top - 16);
     QWidget *p = PanelObd;
-    CheckAdattativita = plainCheck(p, "CheckAdattativita", QStringLiteral("Adattatività"), 14, 8, 400);
-    CheckAzzeraErroriObd = plainCheck(p, "CheckAzzeraErroriObd", QStringLiteral("Azzera errori OBD"), 14, 34, 400);
-    CheckAzzeraBlackListObd =
-        plainCheck(p, "CheckAzzeraBlackListObd", QStringLiteral("Azzera black list OBD"), 14, 60, 400);
-    CheckBloccoAdattativitaAlMinimo =
-        plainCheck(p, "CheckBloccoAdattativitaAlMinimo", QStringLiteral("Blocco adattatività al minimo"), 14, 86, 400);
-    CheckBloccoAdattativitaAlMinimo->hide();
-    label(p, "LabelTipoObd", QStringLiteral("Tipo OBD"), 14, 118, 150);
+    label(p, "LabelTipoObd", QStringLiteral("Tipo OBD"), 14, 12, 120);
     ComboTipoObd =
         combo(p, "ComboTipoObd",
               {QStringLiteral("Auto"), QStringLiteral("1: ISO9141-2"), QStringLiteral("2: KWP-2000 Fast Init"),
                QStringLiteral("3: KWP-2000 Slow Init"), QStringLiteral("4: CAN 11 bit 500K"),
                QStringLiteral("5: CAN 29 bit 500K"), QStringLiteral("6: CAN 11 bit 250K"),
                QStringLiteral("7: CAN 29 bit 250K"), QStringLiteral("None")},
-              170, 118, 240, kCompactFieldHeight);
-    label(p, "LabelTipoCorrettori", QStringLiteral("Tipo correttori"), 14, 150, 400);
-    radio(p, "RadioAdattaDiritti", QStringLiteral("Diritti"), 14, 176, 190);
-    radio(p, "RadioAdattaInvertiti", QStringLiteral("Invertiti"), 210, 176, 190);
-    note(p, "LabelAdattaNota1", QString(), 14, 206, 400);
-    note(p, "LabelAdattaNota2", QString(), 14, 250, 400);
-    LabelSogliaGiriPerAdattativita =
-        label(p, "LabelSogliaGiriPerAdattativita", QStringLiteral("Soglia giri adattatività"), 14, 300, 230);
-    EditSogliaGiriPerAdattativita = AddEdit(p, "EditSogliaGiriPerAdattativita", 250, 300, 64, 1, 0, 8000);
-    LabelSogliaGiriPerAdattativita->hide();
-    EditSogliaGiriPerAdattativita->hide();
+              140, 12, 250, kCompactFieldHeight);
     LabelCurrObdConnectionType =
-        label(p, "LabelCurrObdConnectionType", QStringLiteral("Connessione OBD"), 14, 340, 200);
-    LabelCurrObdConnectionTypeResult = label(p, "LabelCurrObdConnectionTypeResult", QString(), 220, 340, 200);
+        label(p, "LabelCurrObdConnectionType", QStringLiteral("Connessione OBD"), 14, 44, 190);
+    LabelCurrObdConnectionTypeResult = label(p, "LabelCurrObdConnectionTypeResult", QString(), 210, 44, 200);
     LabelCurrObdConnectionType->hide();
     LabelCurrObdConnectionTypeResult->hide();
+    CheckAdattativita = plainCheck(p, "CheckAdattativita", QStringLiteral("Adattatività"), 14, 74, 400);
+    label(p, "LabelTipoCorrettori", QStringLiteral("Tipo correttori"), 14, 102, 400);
+    RadioAdattaDiritti = radio(p, "RadioAdattaDiritti", QStringLiteral("Diritti"), 26, 128, 110);
+    RadioAdattaDiritti->setProperty("Tag", 0);
+    note(p, "LabelAdattaNota1", QString(), 140, 130, 270);
+    RadioAdattaInvertiti = radio(p, "RadioAdattaInvertiti", QStringLiteral("Invertiti"), 26, 170, 110);
+    RadioAdattaInvertiti->setProperty("Tag", 1);
+    note(p, "LabelAdattaNota2", QString(), 140, 172, 270);
+    constexpr int ox = 430, ow = 410;
+    CheckAzzeraErroriObd = plainCheck(p, "CheckAzzeraErroriObd", QStringLiteral("Azzera errori OBD"), ox, 12, ow);
+    CheckAzzeraBlackListObd =
+        plainCheck(p, "CheckAzzeraBlackListObd", QStringLiteral("Azzera black list OBD"), ox, 42, ow);
+    CheckBloccoAdattativitaAlMinimo =
+        plainCheck(p, "CheckBloccoAdattativitaAlMinimo", QStringLiteral("Blocco adattatività al minimo"), ox, 72, ow);
+    CheckBloccoAdattativitaAlMinimo->hide();
+    LabelSogliaGiriPerAdattativita =
+        label(p, "LabelSogliaGiriPerAdattativita", QStringLiteral("Soglia giri adattatività"), ox, 104, 250);
+    EditSogliaGiriPerAdattativita = AddEdit(p, "EditSogliaGiriPerAdattativita", ox + 260, 103, 64, 1, 0, 8000);
+    LabelSogliaGiriPerAdattativita->hide();
+    EditSogliaGiriPerAdattativita->hide();
+
+    // Extra injections.
+    PanelExtraInj = panel(c, "PanelExtraInj", 8, top, 420, 160);
+    CheckExtraInj = plainCheck(PanelExtraInj, "CheckExtraInj", QStringLiteral("Extra-iniettate"), 14, 8, 390);
+    PanelTrackInj = new QWidget(PanelExtraInj);
+    PanelTrackInj->setObjectName(QStringLiteral("PanelTrackInj"));
+    PanelTrackInj->setGeometry(4, 34, 410, 44);
+    ButtonMinusExtraInj = pushButton(PanelTrackInj, "ButtonMinusExtraInj", QStringLiteral("-"), 8, 6, 32, 30);
+    TrackBarExtraInj = trackBar(PanelTrackInj, "TrackBarExtraInj", 0, 18, 48, 8, 200);
+    ButtonPlusExtraInj = pushButton(PanelTrackInj, "ButtonPlusExtraInj", QStringLiteral("+"), 256, 6, 32, 30);
+    EditTempoExtrainiettate =
+        AddEdit(PanelTrackInj, "EditTempoExtrainiettate", 300, 9, 56, 0.02, 0, 3.6, QStringLiteral("ms"));
+    EditTempoExtrainiettate->setEnabled(false);
+    CheckTagliaExtraIniettate =
+        plainCheck(PanelExtraInj, "CheckTagliaExtraIniettate", QStringLiteral("Taglia extra-iniettate"), 14, 86, 390);
+    label(PanelExtraInj, "LabelRiconoscimentoExtrainiettate", QStringLiteral("Riconoscimento extra-iniettate"), 14,
+          120, 270);
+    EditRiconoscimentoExtrainiettate = AddBoundEdit(PanelExtraInj, "EditRiconoscimentoExtrainiettate", 290, 119, 60);
+
+    // Enrichment in acceleration.
+    PanelArricchimentoAcc = panel(c, "PanelArricchimentoAcc", 436, top, 426, 90);
+    heading(PanelArricchimentoAcc, "LabelArricchimento", QStringLiteral("Arricchimento in accelerazione"), 14, 8, 350);
+    ShapeArricchimentoOn = shape(PanelArricchimentoAcc, "ShapeArricchimentoOn", 380, 10, 18, 18, stEllipse);
+    ShapeArricchimentoOn->SetBrushColor(colour(0x00B000));
+    ShapeArricchimentoOn->hide();
+    ButtonMinus = pushButton(PanelArricchimentoAcc, "ButtonMinus", QStringLiteral("-"), 14, 44, 32, 30);
+    TrackBarArricchimento = trackBar(PanelArricchimentoAcc, "TrackBarArricchimento", -50, 50, 54, 46, 310);
+    ButtonPlus = pushButton(PanelArricchimentoAcc, "ButtonPlus", QStringLiteral("+"), 372, 44, 32, 30);
 }
 
 TTabTest::TTabTest(TStreamDati &dm, QWidget *parent)

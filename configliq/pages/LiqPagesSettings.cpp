@@ -2,9 +2,12 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
+#include "ButtonImage.h"
 #include "GridReference.h"
+#include "KeyComboBox.h"
 #include "LiqPages.h"
 #include "PageKit.h"
 #include "QevGrid.h"
@@ -245,14 +248,22 @@ TTabPressione::TTabPressione(TStreamDati &dm, QWidget *parent)
     TPanelImage *p = panel(c, "PanelPressione", 8, 8, 520, 250);
     constexpr int lx = 14, fx = 260, fw = 220;
     label(p, "LabelTipoMisuratorePressione", QStringLiteral("Tipo misuratore pressione"), lx, 12, 240);
-    combo(p, "ComboMisuratorePressione", {}, fx, 12, fw, kCompactFieldHeight);
+    ComboMisuratorePressione = combo(p, "ComboMisuratorePressione", {}, fx, 12, fw, kCompactFieldHeight);
     label(p, "LabelTipoPressioneMisurata", QStringLiteral("Tipo pressione misurata"), lx, 42, 240);
-    combo(p, "ComboPressioneMisurata", {}, fx, 42, fw, kCompactFieldHeight);
-    label(p, "LabelTipoMap", QStringLiteral("Tipo MAP"), lx, 72, 240);
+    ComboPressioneMisurata = combo(p, "ComboPressioneMisurata", {}, fx, 42, fw, kCompactFieldHeight);
+    LabelTipoMap = label(p, "LabelTipoMap", QStringLiteral("Tipo MAP"), lx, 72, 240);
     RadioMapInterno = radio(p, "RadioMapInterno", QStringLiteral("Interno"), fx, 72, 110);
     RadioMapEsterno = radio(p, "RadioMapEsterno", QStringLiteral("Esterno"), fx + 110, 72, 110);
-    group(p, "GroupParametri", QStringLiteral("Parametri"), lx, 104, 490, 90);
-    button(p, "ButtonRicercaParametri", QStringLiteral("Ricerca parametri"), lx, 200, 300, 44);
+    // The guided search of the external MAP's parameters: its button, and
+    // while it runs the prompt with the cancel button beside it.
+    GroupParametri = group(p, "GroupParametri", QStringLiteral("Parametri"), lx, 104, 490, 130);
+    ButtonRicercaParametri = button(GroupParametri, "ButtonRicercaParametri", QStringLiteral("Ricerca parametri"), 12,
+                                    24, 300, 36);
+    LabelProcGuidata = note(GroupParametri, "LabelProcGuidata", QString(), 12, 68, 340);
+    LabelProcGuidata->hide();
+    ButtonAnnullaRicerca = pushButton(GroupParametri, "ButtonAnnullaRicerca", QStringLiteral("&Annulla"), 364, 72,
+                                      110, 30);
+    ButtonAnnullaRicerca->hide();
     for (QWidget *w : FeatureControls())
         w->hide();
 }

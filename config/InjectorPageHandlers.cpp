@@ -1,0 +1,104 @@
+#include "InjectorPageHandlers.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <cmath>
+#include <initializer_list>
+
+#include "NumericEdit.h"
+#include "PageFill.h"
+#include "Translator.h"
+#include "iodata.h"
+
+namespace injectorpage {
+
+namespace {
+
+// Parameter 54 at raw 255 (5.1 ms) switches the continuous injection off.
+constexpr int kContinuousInjectionOffRaw = 255;
+constexpr double kContinuousInjectionOffMs = 5.1;
+constexpr double kContinuousInjectionDefaultMs = 2.0;
+constexpr int kRawPerMs = 50;
+
+void setVisible(QWidget *w, bool on)
+{
+    if (w)
+        w->setVisible(on);
+}
+
+}  // namespace
+
+void Show(TInjectorScreen s, const TInjectorControls &c)
+{
+    TStreamDati &dm = s.dm;
+    // 1.
+    for (TNumericEdit *e : {c.EditTempoMassimaCorrente, c.EditTempoInterSpegnimento, c.EditParamInj,
+                            c.EditCorrenteCutoff, c.EditImpedenzaIniettori, c.EditValPercHoldingCurrent, c.EditSafeDelay,
+                            c.EditCorrente, c.EditTInjBenzMaxPerCambio})
+        pagefill::ShowBound(e, dm);
+    // 2, 3.
+    pagefill::SetChecked(s.filling, c.CheckTempoMaxCorrente, dm.GetGeneralFlag(3),
+                         [s, &c] { CheckTempoMaxCorrenteClick(s, c); });
+    const bool continuous = std::lround(dm.GetParamValue(54) * kRawPerMs) != kContinuousInjectionOffRaw;
+    pagefill::SetChecked(s.filling, c.CheckIniezioneContinua, continuous,
+                         [s, &c] { CheckIniezioneContinuaClick(s, c); });
+    // 4.
+    if (c.EditAperturaInj)
+        c.EditAperturaInj->SetValue(dm.GetInjectorTime(1));
+    if (c.EditChiusuraInj)
+        c.EditChiusuraInj->SetValue(dm.GetInjectorTime(2));
+    pagefill::ShowBound(c.EditAperturaExtra, dm);
+    pagefill::ShowBound(c.EditTMaxExtraInjBenz, dm);
+    // 5. Shown, and set without writing back.
+    const bool feedback = dm.HasCurrentFeedback();
+    setVisible(c.CheckRetroazioneInCorrente, feedback);
+    if (feedback)
+        pagefill::SetChecked(s.filling, c.CheckRetroazioneInCorrente, dm.GetGeneralFlag2(20), nullptr);
+}
+
+void CheckTempoMaxCorrenteClick(TInjectorScreen s, const TInjectorControls &c)
+{
+    if (!c.CheckTempoMaxCorrente)
+        return;
+    const bool on = c.CheckTempoMaxCorrente->isChecked();
+    if (!s.filling)
+        s.dm.SetGeneralFlag(3, on);
+    setVisible(c.LabelValPercHoldingCurrent, !on);
+    setVisible(c.EditValPercHoldingCurrent, !on);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{c.LabelCorrente, c.EditCorrente, c.LabelImpedenzaIniettori,
+                                          c.EditImpedenzaIniettori})
+        setVisible(w, on);
+    if (const TTranslator *t = s.dm.Translator(); t && c.LabelTempoMaxCorr && !t->GetString(on ? 180 : 179).isEmpty())
+        c.LabelTempoMaxCorr->setText(t->GetString(on ? 180 : 179));
+}
+
+void CheckIniezioneContinuaClick(TInjectorScreen s, const TInjectorControls &c)
+{
+    if (!c.CheckIniezioneContinua)
+        return;
+    TStreamDati &dm = s.dm;
+    const bool on = c.CheckIniezioneContinua->isChecked();
+    const bool shown = on && !c.CheckIniezioneContinua->isHidden();
+    setVisible(c.LabelIniezioneContinua, shown);
+    setVisible(c.EditIniezioneContinua, shown);
+    if (on) {
+        if (!s.filling) {
+            const double saved = s.savedContinuousTime;
+            dm.SetParamValue(54, saved > 0 ? saved : kContinuousInjectionDefaultMs);
+        }
+        if (c.EditIniezioneContinua)
+            c.EditIniezioneContinua->SetValue(dm.GetParamValue(54));
+    } else if (!s.filling) {
+        s.savedContinuousTime = dm.GetParamValue(54);
+        dm.SetParamValue(54, kContinuousInjectionOffMs);
+    }
+}
+
+void CheckRetroazioneInCorrenteClick(TInjectorScreen s, const TInjectorControls &c)
+{
+    if (c.CheckRetroazioneInCorrente && s.dm.HasCurrentFeedback() && !s.filling)
+        s.dm.SetGeneralFlag2(20, c.CheckRetroazioneInCorrente->isChecked());
+}
+
+}  // namespace injectorpage

@@ -1,0 +1,229 @@
+#include "PetrolSequenceHandlers.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "Dialogs.h"
+#include "EcuLink.h"
+#include "KeyComboBox.h"
+#include "PageHandlers.h"
+#include "Personalisation.h"
+#include "QevConnection.h"
+#include "QevDrawGrid.h"
+#include "QevPacketData.h"
+#include "iodata.h"
+
+namespace petrolseq {
+
+namespace {
+
+constexpr int kUnusedSlot = 182;
+constexpr int kTextSequenceNotAdvanced = 589, kTextSequenceOffline = 590, kTextSequenceNotIdle = 591,
+              kTextSequenceNotRead = 592, kTextSequenceOn = 593, kTextSequenceOff = 594;
+constexpr int kTextRowPetrol = 808, kTextRowGas = 809;
+
+void messageBox(const TSequenceScreen &s, const QString &text, qev::MsgIcon icon)
+{
+    s.dialogs.messageBox(text, s.window.windowTitle(), icon, qev::BtnOk);
+}
+
+void setQuietly(const TSequenceScreen &s, QAbstractButton *box, bool checked)
+{
+    const bool was = s.filling;
+    s.filling = true;
+    box->setChecked(checked);
+    s.filling = was;
+}
+
+void placeCombo(const TSequenceControls &c, int col)
+{
+    const QRect cell = c.GridSequenza->CellRect(col, 2);
+    c.ComboSequenza->resize(std::max(c.ComboSequenza->width(), cell.width() + 24), c.ComboSequenza->height());
+    c.ComboSequenza->move(c.GridSequenza->pos() +
+                          QPoint(cell.left(), cell.center().y() - c.ComboSequenza->height() / 2));
+}
+
+void selectSlotMask(TStreamDati &dm, const TSequenceControls &c, int slot)
+{
+    const QSignalBlocker quiet(c.ComboSequenza);
+    const int petrol = dm.GetInjectionSequence(0, slot);
+    c.ComboSequenza->setCurrentIndex(
+        petrol == kUnusedSlot ? -1 : c.ComboSequenza->findData(dm.GetInjectionSequence(1, petrol)));
+}
+
+}  // namespace
+
+QString FormatCylinderMask(int mask)
+{
+    QStringList letters;
+    for (int i = 0; i < 8; ++i)
+        if (mask & (1 << i))
+            letters.append(QChar(QLatin1Char(char('A' + i))));
+    return letters.join(QLatin1Char('+'));
+}
+
+void FillSequenceCombo(TStreamDati &dm, TKeyComboBox *combo)
+{
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    for (int slot = 0; slot < 8; ++slot) {
+        const int petrol = dm.GetInjectionSequence(0, slot);
+        if (petrol == kUnusedSlot)
+            continue;
+        const int mask = dm.GetInjectionSequence(1, petrol);
+        combo->addItem(FormatCylinderMask(mask), mask);
+    }
+}
+
+bool AcquirePetrolSequence(const TSequenceScreen &s)
+{
+    TStreamDati &dm = s.dm;
+    if (!pagehandlers::EcuConnected(dm)) {
+        messageBox(s, s.text(kTextSequenceOffline), qev::MsgIcon::Error);
+        return false;
+    }
+    const int status = s.liveStatus;
+    if ((status & 0x10) || !(status & 0x80) || std::max(0, dm.Giri->GetRoundedUserValue()) > 1500) {
+        messageBox(s, s.text(kTextSequenceNotIdle), qev::MsgIcon::Error);
+        return false;
+    }
+    const int result = dm.AcquireInjectionSequence();
+    if (result != 0) {
+        messageBox(s, s.text(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result), qev::MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+void WriteAdvancedSequence(const TSequenceScreen &s, const TSequenceControls &c,
+                           const std::function<void()> &onAdvanced)
+{
+    if (s.filling)
+        return;
+    TStreamDati &dm = s.dm;
+    const bool on = c.CheckModificaSequenza->isChecked();
+    s.dialogs.setBusyCursor(true);
+    dm.SetGeneralFlag(27, on);
+    dm.SetDefaultInjectionSequence();
+    if (on) {
+        bool done = AcquirePetrolSequence(s);
+        if (done) {
+            const int cylinders = int(std::lround(dm.GetParamValue(52))) & 0x0F;
+            const int steps = cylinders >= 6 || (cylinders == 4 && dm.HasSecondLambdaProbe()) ? 2 : 1;
+            done = dm.AdvanceGasSequence(steps);
+            if (!done)
+                messageBox(s, s.text(kTextSequenceNotAdvanced), qev::MsgIcon::Error);
+        }
+        if (!done) {
+            // Back off: the default sequence stays written.
+            dm.SetGeneralFlag(27, false);
+            setQuietly(s, c.CheckModificaSequenza, false);
+            s.dialogs.setBusyCursor(false);
+            return;
+        }
+        if (onAdvanced)
+            onAdvanced();
+        dm.SetGeneralFlag2(9, false);
+        if (c.CheckGoToPetrolWhenTGasMin && c.CheckGoToPetrolWhenTGasMin->isChecked()) {
+            c.CheckGoToPetrolWhenTGasMin->setChecked(false);
+            CheckGoToPetrolWhenTGasMinClick(s, c);
+        }
+        // Straight to the ECU: the image keeps its value.
+        if (ecu::EcuLink *link = dm.QevConnection()->Link()) {
+            const uint32_t code = uint32_t(dm.Personalisation().paramCodes().ParamCodeTable[172]) & 0xFF;
+            link->WriteValue(code | ecu::kDescWord, 0);
+        }
+    }
+    dm.ResetEcu();
+    messageBox(s, s.text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);
+    s.dialogs.setBusyCursor(false);
+}
+
+void CheckGoToPetrolWhenTGasMinClick(const TSequenceScreen &s, const TSequenceControls &c)
+{
+    if (!s.filling && c.CheckGoToPetrolWhenTGasMin)
+        s.dm.SetGeneralFlag2(15, c.CheckGoToPetrolWhenTGasMin->isChecked());
+}
+
+void ShowSequenceGrid(TStreamDati &dm, const TSequenceControls &c)
+{
+    const bool on = c.CheckModificaSequenza->isChecked();
+    c.GridSequenza->setVisible(on);
+    c.ComboSequenza->setVisible(on);
+    if (!on)
+        return;
+    FillSequenceCombo(dm, c.ComboSequenza);
+    placeCombo(c, 1);
+    selectSlotMask(dm, c, 0);
+    c.GridSequenza->FocusCell(1, 2);
+    c.GridSequenza->InvalidateGrid();
+}
+
+void GridSequenzaDrawCell(const TSequenceScreen &s, const TSequenceControls &c, int col, int row, const QRect &rect,
+                          QPainter &canvas)
+{
+    if (col == 0 && row == 0)
+        return;
+    TStreamDati &dm = s.dm;
+    canvas.save();
+    canvas.setFont(c.GridSequenza->font());
+    auto drawPicture = [&](const QLabel *picture, const QColor &fill) {
+        canvas.fillRect(rect, fill);
+        if (picture && !picture->pixmap().isNull())
+            canvas.drawPixmap(rect, picture->pixmap());
+    };
+    QString text;
+    QColor pen = Qt::black;
+    if (row == 0 || col == 0) {
+        const uint32_t colour = s.interfaceColour;
+        drawPicture(row == 0 ? c.ImageFixedSeq : c.ImageFixedLargeSeq,
+                    QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        pen = Qt::white;
+        text = row == 0 ? QString::number(col) : s.text(row == 1 ? kTextRowPetrol : kTextRowGas);
+    } else {
+        const int petrol = dm.GetInjectionSequence(0, col - 1);
+        if (petrol == kUnusedSlot) {
+            drawPicture(c.ImageGraySeq, QColor(0xC0, 0xC0, 0xC0));
+            text = QString(QChar(0x00F7));  // the unused slot's sign (code 247)
+        } else {
+            drawPicture(c.ImageCellSeq, Qt::white);
+            text = row == 1 ? QString(QChar(QLatin1Char(char('A' + (petrol & 7)))))
+                            : FormatCylinderMask(dm.GetInjectionSequence(1, petrol));
+        }
+    }
+    canvas.setPen(pen);
+    canvas.drawText(rect, Qt::AlignCenter, text);
+    canvas.restore();
+}
+
+bool GridSequenzaSelectCell(TStreamDati &dm, const TSequenceControls &c, int col, int row)
+{
+    if (row != 2 || col < 1 || !dm.IsSequenceSlotUsed(col - 1))
+        return false;
+    placeCombo(c, col);
+    c.ComboSequenza->raise();
+    selectSlotMask(dm, c, col - 1);
+    c.ComboSequenza->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void ComboSequenzaChange(TStreamDati &dm, const TSequenceControls &c)
+{
+    const int col = c.GridSequenza->Col();
+    const QVariant mask = c.ComboSequenza->currentData();
+    if (col < 1 || c.ComboSequenza->currentIndex() < 0 || !mask.isValid())
+        return;
+    const int petrol = dm.GetInjectionSequence(0, col - 1);
+    if (petrol == kUnusedSlot)
+        return;
+    dm.SetInjectionSequence(1, petrol, mask.toInt());
+    c.GridSequenza->InvalidateGrid();
+}
+
+}  // namespace petrolseq

@@ -1,0 +1,72 @@
+#include "PressurePageHandlers.h"
+
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <initializer_list>
+
+#include "KeyComboBox.h"
+#include "iodata.h"
+
+namespace pressurepage {
+
+namespace {
+
+void selectIndex(QComboBox *c, int index)
+{
+    if (!c)
+        return;
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(index);
+}
+
+}  // namespace
+
+void ShowPressureLists(TStreamDati &dm, const TPressureControls &c)
+{
+    const bool differential = dm.GetGeneralFlag(14), derived = dm.GetGeneralFlag(13);
+    selectIndex(c.ComboMisuratorePressione, differential ? 1 : 0);
+    selectIndex(c.ComboPressioneMisurata, (differential ? !derived : derived) ? 1 : 0);
+}
+
+void Show(TStreamDati &dm, const TPressureControls &c, bool &filling)
+{
+    ShowPressureLists(dm, c);
+    // Shown as stored: the show writes nothing back.
+    const bool was = filling;
+    filling = true;
+    if (QRadioButton *r = dm.GetGeneralFlag(12) ? c.RadioMapInterno : c.RadioMapEsterno)
+        r->setChecked(true);
+    filling = was;
+    UpdatePressurePageControls(dm, c);
+}
+
+void UpdatePressurePageControls(TStreamDati &dm, const TPressureControls &c)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{c.LabelTipoMap, c.RadioMapInterno, c.RadioMapEsterno})
+        if (w)
+            w->hide();
+    if (c.GroupParametri)
+        c.GroupParametri->setVisible(!dm.GetGeneralFlag(12) && dm.GetGeneralFlag(13));
+}
+
+void ComboPressioneKeyPress(TStreamDati &dm, const TPressureControls &c)
+{
+    if (!c.ComboMisuratorePressione || !c.ComboPressioneMisurata)
+        return;
+    const int m = c.ComboMisuratorePressione->currentIndex(), p = c.ComboPressioneMisurata->currentIndex();
+    if (m < 0 || p < 0)
+        return;
+    dm.SetGeneralFlag(13, m != 0 ? p == 0 : p != 0);
+    dm.SetGeneralFlag(14, m != 0);
+    ShowPressureLists(dm, c);
+    UpdatePressurePageControls(dm, c);
+}
+
+void RadioMapInternoClick(TStreamDati &dm, const TPressureControls &c, QRadioButton *sender, bool filling)
+{
+    if (!filling)
+        dm.SetGeneralFlag(12, sender->property("Tag").toInt() != 0);
+    UpdatePressurePageControls(dm, c);
+}
+
+}  // namespace pressurepage

@@ -1,0 +1,37 @@
+// A reducer pressure applied to a configuration screen (typed in its reducer
+// edit or measured by the auto-calibration): the edit shows it, the low end
+// goes to the data module, the pressure-correction curve is computed or taken
+// from the edition's presets, one edition's injector loads the K map of the
+// pressure, and the split-fuel axis follows the curve's nominal point. Both
+// configuration screens run it on their own reducer edit.
+#pragma once
+
+#include <functional>
+
+class TNumericEdit;
+class TStreamDati;
+
+namespace reducerpressure {
+
+struct TTarget {
+    // The screen's reducer edit and the pressure it showed last.
+    TNumericEdit *EditRiduttore = nullptr;
+    double *ShownReducerPressure = nullptr;
+    // The low-pressure edit whose maximum follows the low end (null: none).
+    TNumericEdit *EditBassaPressione = nullptr;
+    // The default data of the ECU and edition (the K map's source; null:
+    // DefaultDataResourceId below).
+    std::function<int()> DefaultDataResourceId;
+    // The screen's K-map limits after the K map's default load.
+    std::function<void()> AfterKMapLoad;
+};
+
+// The built-in default data of the ECU's model, fuel, injection mode and
+// injector in this edition.
+int DefaultDataResourceId(TStreamDati &dm);
+
+// Runs the steps for `bar`: a value not positive and finite changes nothing
+// (false); the value is kept to the edit's limits and hundredths.
+bool Apply(TStreamDati &dm, const TTarget &t, float bar);
+
+}  // namespace reducerpressure

@@ -1,0 +1,395 @@
+#include "SensorPageHandlers.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "Dialogs.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "PageHandlers.h"
+#include "Personalisation.h"
+#include "QevDrawGrid.h"
+#include "SensorRules.h"
+#include "iodata.h"
+
+namespace sensorpage {
+
+namespace {
+
+int rounded(double v) { return int(std::lround(v)); }
+
+constexpr int kTextThresholdOrder = 218;
+constexpr int kTextAcquisitionNotPossible = 838;
+constexpr int kTextNothingAcquired = 839;
+constexpr int kTextCngLevelSensor = 936;
+constexpr int kTextEditingOpen = 376, kTextEditingClosed = 375;
+constexpr int kCorvelaLevelSensor = 5;
+
+void selectByObject(QComboBox *c, int object)
+{
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(c->findData(object));
+}
+
+void selectIndex(QComboBox *c, int index)
+{
+    if (!c)
+        return;
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+}
+
+int chosenObject(const QComboBox *c)
+{
+    const QVariant v = c->currentData();
+    return c->currentIndex() >= 0 && v.isValid() ? v.toInt() : -1;
+}
+
+void errorBox(ISensorPageScreen &s, int textId)
+{
+    s.SensorDialogs().messageBox(s.SensorText(textId), s.SensorWindow().windowTitle(), qev::MsgIcon::Error,
+                                 qev::BtnOk);
+}
+
+void updatePanel(TStreamDati &dm, const TLevelControls &c)
+{
+    if (c.UpdatePanel)
+        c.UpdatePanel();
+    else
+        UpdateLevelSensorPanel(dm, c);
+}
+
+void setCaption(ISensorPageScreen &s, QAbstractButton *button, int id)
+{
+    const QString text = s.SensorText(id);
+    if (button && !text.isEmpty())
+        button->setText(text);
+}
+
+std::array<TNumericEdit *, 4> tempEdits(const TTempSensorControls &c)
+{
+    return {c.EditRPullUp, c.EditDeltaT, c.EditTMin, c.EditTMax};
+}
+
+}  // namespace
+
+// ---- the level sensor ------------------------------------------------------------
+
+void ShowLevelSensor(TStreamDati &dm, const TLevelControls &c)
+{
+    selectByObject(c.ComboSensore, dm.GetLevelSensorType());
+    updatePanel(dm, c);
+    const int acquired = rounded(dm.GetParamValue(18));
+    c.LabelMinLevel->setText(QString::number(acquired & 0xFF));
+    c.LabelMaxLevel->setText(QString::number((acquired >> 8) & 0xFF));
+}
+
+void UpdateLevelSensorPanel(TStreamDati &dm, const TLevelControls &c)
+{
+    const int type = dm.GetLevelSensorType();
+    c.GroupRifSensore->setVisible(type >= 7 || type == kCorvelaLevelSensor);
+    for (int k = 0; k < 4; ++k)
+        c.EditLivello[size_t(k)]->SetIntValue(dm.GetLevelThreshold(k));
+}
+
+void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c)
+{
+    const int type = chosenObject(c.ComboSensore);
+    if (type < 0)
+        return;
+    TStreamDati &dm = s.SensorDataModule();
+    if (type == kCorvelaLevelSensor && dm.GetGeneralFlag(1)) {
+        const int answer =
+            s.SensorDialogs().messageBoxWithDefault(s.SensorText(kTextCngLevelSensor), s.SensorWindow().windowTitle(),
+                                                    qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo, qev::BtnNo);
+        if (answer != qev::BtnYes) {
+            selectByObject(c.ComboSensore, dm.GetLevelSensorType());
+            updatePanel(dm, c);
+            return;
+        }
+    }
+    dm.SetLevelSensorType(type);
+    selectByObject(c.ComboSensore, dm.GetLevelSensorType());
+    updatePanel(dm, c);
+    s.SensorWindow().update();
+    dm.ResetEcu();
+}
+
+void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
+{
+    TStreamDati &dm = s.SensorDataModule();
+    std::array<int, 4> t{};
+    for (size_t k = 0; k < 4; ++k)
+        t[k] = std::clamp(rounded(c.EditLivello[k]->GetValue()), 0, 255);
+    if (!sensorrules::LevelThresholdsInOrder(t, dm.IsLevelSensorInverted())) {
+        errorBox(s, kTextThresholdOrder);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        dm.SetLevelThreshold(k, t[size_t(k)]);
+    updatePanel(dm, c);
+    dm.ResetEcu();
+}
+
+void AcquireLevel(ISensorPageScreen &s, const TLevelControls &c, bool max)
+{
+    TStreamDati &dm = s.SensorDataModule();
+    if (!pagehandlers::EcuConnected(dm) || (s.LiveStatus() & 0x10) || s.LiveEngineRpm() == 0) {
+        errorBox(s, kTextAcquisitionNotPossible);
+        return;
+    }
+    const int w = rounded(dm.GetParamValue(18));
+    const int reading = int(s.LiveLevelReading() & 0xFF);
+    if (max) {
+        dm.SetParamValue(18, reading * 256 + (w & 0xFF));
+        c.LabelMaxLevel->setText(QString::number(reading));
+    } else {
+        dm.SetParamValue(18, (w & 0xFF00) | reading);
+        c.LabelMinLevel->setText(QString::number(reading));
+    }
+}
+
+void ButtonFindLevelClick(ISensorPageScreen &s, const TLevelControls &c)
+{
+    TStreamDati &dm = s.SensorDataModule();
+    const auto t = sensorrules::FindLevelThresholds(rounded(dm.GetParamValue(18)), dm.IsLevelSensorInverted());
+    if (!t) {
+        errorBox(s, kTextNothingAcquired);
+        return;
+    }
+    for (size_t k = 0; k < 4; ++k)
+        c.EditLivello[k]->SetIntValue((*t)[k]);
+    ButtonAccettaClick(s, c);
+    // The readings are used up, also when the confirmation refused them.
+    dm.SetParamValue(18, 0);
+    c.LabelMinLevel->setText(QStringLiteral("0"));
+    c.LabelMaxLevel->setText(QStringLiteral("0"));
+}
+
+// ---- the gas sensor and the commutator -------------------------------------------
+
+void EditOffsetKeyPress(TStreamDati &dm, TNumericEdit *sender)
+{
+    const int word = sender->property("Tag").toInt();
+    dm.SetSensorCalibration(word, sender->GetIntValue());
+    sender->SetIntValue(dm.GetSensorCalibration(word));
+    dm.ResetEcu();
+}
+
+void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo)
+{
+    const int index = combo->currentIndex();
+    if (index < 0)
+        return;
+    TStreamDati &dm = s.SensorDataModule();
+    QTimer *timer = s.LiveTimer();
+    const bool live = timer && timer->isActive();
+    if (timer)
+        timer->stop();
+    dm.SetGeneralFlag(17, index != 0);
+    dm.ResetEcu();
+    if (live)
+        timer->start();
+}
+
+void ShowCommutator(TStreamDati &dm, QWidget *label, TKeyComboBox *combo)
+{
+    const TPersonalisation &pers = dm.Personalisation();
+    const bool shown = dm.GetEcuModelCode() == 50 && pers.IsPersFeatureEnabled(pers.persCode(0x4));
+    if (label)
+        label->setVisible(shown);
+    if (combo) {
+        combo->setVisible(shown);
+        selectIndex(combo, dm.GetGeneralFlag(17) ? 1 : 0);
+    }
+}
+
+// ---- the engine-temperature sensor -----------------------------------------------
+
+int StoredPullUp(const TStreamDati &dm)
+{
+    return (dm.GetEngineTempCurveParam(0) & 0xFF) * 256 + (dm.GetEngineTempCurveParam(1) & 0xFF);
+}
+
+int StoredPointCount(const TStreamDati &dm) { return std::clamp(dm.GetEngineTempCurveParam(4), 0, kMaxTempPoints); }
+
+void ShowTempParameters(TStreamDati &dm, const TTempSensorControls &c)
+{
+    const int deltaT = dm.GetEngineTempCurveParam(2), tMin = dm.GetEngineTempCurveParam(3);
+    c.EditRPullUp->SetValue(StoredPullUp(dm));
+    c.EditDeltaT->SetValue(deltaT);
+    c.EditTMin->SetValue(tMin);
+    // A stored step of 0 shows T max as T min.
+    c.EditTMax->SetValue(StoredPointCount(dm) * deltaT + tMin);
+    QevDrawGrid *grid = c.DrawGridTemp;
+    grid->SetRowCount(StoredPointCount(dm) + 1);
+    // As tall as its rows.
+    grid->SetClientHeight(grid->RowCount() * (grid->DefaultRowHeight() + grid->GridLineWidth()));
+    grid->InvalidateGrid();
+}
+
+bool OpenTempEditing(ISensorPageScreen &s, const TTempSensorControls &c)
+{
+    // Open while the parameters are read-only (and no editing is open, so
+    // that the page guard's close always closes).
+    if (!c.EditRPullUp->isReadOnly() || s.TempSensorEditingRef())
+        return false;
+    setCaption(s, c.ButtonNuoviParametri, kTextEditingOpen);
+    for (TNumericEdit *e : tempEdits(c))
+        e->setReadOnly(false);
+    s.TempSensorEditingRef() = true;
+    c.DrawGridTemp->FocusCell(2, 1);
+    s.TempSensorEditRowRef() = 1;
+    c.DrawGridTemp->InvalidateGrid();
+    return true;
+}
+
+void CloseTempEditing(ISensorPageScreen &s, const TTempSensorControls &c)
+{
+    // The points and parameters were written as they were entered; the ECU
+    // is told to use the car's sensor.
+    setCaption(s, c.ButtonNuoviParametri, kTextEditingClosed);
+    for (TNumericEdit *e : tempEdits(c))
+        e->setReadOnly(true);
+    s.SensorDataModule().SetGeneralFlag(10, true);
+    s.TempSensorEditingRef() = false;
+    c.DrawGridTemp->InvalidateGrid();
+}
+
+void TempParameterEnter(ISensorPageScreen &s, TNumericEdit *sender)
+{
+    if (pagehandlers::TRangeBalloon *b = s.RangeBalloon())
+        pagehandlers::ShowEditRange(*b, sender, true);
+}
+
+void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int tag)
+{
+    if (!s.TempSensorEditingRef())
+        return;
+    TStreamDati &dm = s.SensorDataModule();
+    auto typed = [](TNumericEdit *e) {
+        return int(std::trunc(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue())));
+    };
+    switch (tag) {
+    case 0: {
+        const int r = typed(c.EditRPullUp);
+        // The low byte is stored as the signed byte it is (136 as -120).
+        const int low = r % 256;
+        dm.SetEngineTempCurveParam(0, r / 256);
+        dm.SetEngineTempCurveParam(1, low > 127 ? low - 256 : low);
+        break;
+    }
+    case 1:
+        dm.SetEngineTempCurveParam(2, typed(c.EditDeltaT));
+        break;
+    case 2:
+        dm.SetEngineTempCurveParam(3, typed(c.EditTMin));
+        break;
+    case 3: {
+        const int deltaT = int(c.EditDeltaT->HeldValue()), tMin = int(c.EditTMin->HeldValue());
+        int tMax = typed(c.EditTMax);
+        if (tMax <= tMin) {
+            tMax = tMin + deltaT;
+            c.EditTMax->SetValue(tMax);
+        }
+        // A step of 0 gives no point count.
+        if (deltaT != 0)
+            dm.SetEngineTempCurveParam(4, std::min(kMaxTempPoints, (tMax - tMin) / deltaT));
+        break;
+    }
+    default:
+        break;
+    }
+    ShowTempParameters(dm, c);
+    c.DrawGridTemp->FocusCell(2, 1);
+    s.TempSensorEditRowRef() = 1;
+}
+
+// ---- the lambda probes -----------------------------------------------------------
+
+bool ComboTipoLambdaKeyPress(TStreamDati &dm, TKeyComboBox *combo, std::initializer_list<TNumericEdit *> references,
+                             bool &pending, int &pendingTicks)
+{
+    const int kind = combo->currentIndex();
+    if (kind < 0)
+        return false;  // no choice: nothing written, no restart
+    dm.SetParamValue(4, kind);
+    pending = true;
+    pendingTicks = 0;
+    // Stale until the next live tick shows the kind's defaults.
+    for (TNumericEdit *e : references) {
+        if (!e)
+            continue;
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, QColor::fromRgb(kStaleRgb));
+        e->setPalette(pal);
+    }
+    dm.ApplyLambdaTypeMapDefaults();
+    dm.ResetEcu();
+    return true;
+}
+
+bool ComboSondaKeyPress(TStreamDati &dm, TKeyComboBox *combo, int probe, const std::function<void()> &then)
+{
+    const int kind = combo->currentIndex();
+    if (kind < 0)
+        return false;
+    dm.SetLambdaProbeType(probe, kind);
+    selectIndex(combo, dm.GetLambdaProbeType(probe));  // a refused write shows the stored kind
+    if (then)
+        then();
+    dm.ResetEcu();
+    return true;
+}
+
+bool ComboNumeroSondeKeyPress(TStreamDati &dm, TKeyComboBox *combo)
+{
+    const int index = combo->currentIndex();
+    if (index < 0)
+        return false;
+    dm.SetLambdaProbeCount(index + 1);
+    return true;
+}
+
+void EditCorrBancata2KeyPress(TStreamDati &dm, TNumericEdit *sender)
+{
+    const int v = sender->GetIntValue();
+    for (int i = 0; i < 12; ++i)
+        dm.SetParamElement(158, i, v);
+    sender->SetIntValue(rounded(dm.GetParamElement(158, 0)));
+}
+
+void ShowLambdaValues(TStreamDati &dm, const TLambdaControls &c)
+{
+    selectIndex(c.ComboTipoLambda, rounded(dm.GetParamValue(4)));
+    selectIndex(c.ComboNumeroSonde, dm.GetLambdaProbeCount() - 1);
+    if (c.EditRitardoLbd)
+        c.EditRitardoLbd->SetIntValue(rounded(dm.GetParamValue(6)));
+    const struct {
+        TNumericEdit *edit;
+        int param;
+    } references[] = {{c.EditRifLambda, 5},
+                      {c.EditRifSupFredda, 8},
+                      {c.EditRifInfFredda, 9},
+                      {c.EditRifSupCalda, 10},
+                      {c.EditRifInfCalda, 11}};
+    for (const auto &r : references)
+        if (r.edit)
+            r.edit->SetValue(dm.GetParamValue(r.param));
+    if (c.EditSondaFredda)
+        c.EditSondaFredda->SetIntValue(rounded(dm.GetParamValue(7)));
+    for (TKeyComboBox *combo : {c.ComboSonda1, c.ComboSonda2})
+        if (combo)
+            combo->setVisible(true);
+    selectIndex(c.ComboSonda1, dm.GetLambdaProbeType(1));
+    selectIndex(c.ComboSonda2, dm.GetLambdaProbeType(2));
+}
+
+}  // namespace sensorpage

@@ -1,0 +1,145 @@
+// INIETTORI, FILTRO, TEST and FLEX FUEL of the liquid-injection screen: the vehicle
+// screen's show handlers and handlers (PageFill.h) over this screen's
+// controls. The grids of FILTRO and TEST have handlers of their own.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ButtonImage.h"
+#include "ConfigLiqInj.h"
+#include "InjectorPageHandlers.h"
+#include "NumericEdit.h"
+#include "PageFill.h"
+#include "QevDrawGrid.h"
+#include "iodata.h"
+
+namespace {
+
+injectorpage::TInjectorControls injectorControls(const TFormConfigLiqInj &form)
+{
+    const liq::TTabIniezione *p = form.TabIniezione;
+    auto edit = [p](const char *name) { return p->NumericEdit(QString::fromLatin1(name)); };
+    auto check = [p](const char *name) { return p->findChild<QCheckBox *>(QString::fromLatin1(name)); };
+    auto label = [p](const char *name) { return p->findChild<QLabel *>(QString::fromLatin1(name)); };
+    injectorpage::TInjectorControls c;
+    c.EditTempoMassimaCorrente = edit("EditTempoMassimaCorrente");
+    c.EditTempoInterSpegnimento = edit("EditTempoInterSpegnimento");
+    c.EditParamInj = edit("EditParamInj");
+    c.EditCorrenteCutoff = edit("EditCorrenteCutoff");
+    c.EditImpedenzaIniettori = edit("EditImpedenzaIniettori");
+    c.EditValPercHoldingCurrent = edit("EditValPercHoldingCurrent");
+    c.EditSafeDelay = edit("EditSafeDelay");
+    c.EditCorrente = edit("EditCorrente");
+    c.EditTInjBenzMaxPerCambio = p->EditTInjBenzMaxPerCambio;
+    c.EditAperturaExtra = edit("EditAperturaExtra");
+    c.EditTMaxExtraInjBenz = edit("EditTMaxExtraInjBenz");
+    c.EditAperturaInj = edit("EditAperturaInj");
+    c.EditChiusuraInj = edit("EditChiusuraInj");
+    c.CheckTempoMaxCorrente = check("CheckTempoMaxCorrente");
+    c.LabelTempoMaxCorr = label("LabelTempoMaxCorr");
+    c.LabelValPercHoldingCurrent = label("LabelValPercHoldingCurrent");
+    c.LabelCorrente = label("LabelCorrente");
+    c.LabelImpedenzaIniettori = label("LabelImpedenzaIniettori");
+    c.CheckIniezioneContinua = check("CheckIniezioneContinua");
+    c.LabelIniezioneContinua = label("LabelIniezioneContinua");
+    c.EditIniezioneContinua = edit("EditIniezioneContinua");
+    c.CheckRetroazioneInCorrente = check("CheckRetroazioneInCorrente");
+    return c;
+}
+
+injectorpage::TInjectorScreen injectorScreen(TFormConfigLiqInj &form)
+{
+    return {form.DataModule(), form.FillingControls, form.SavedContinuousInjectionTime};
+}
+
+}  // namespace
+
+void TFormConfigLiqInj::connectSmallPages()
+{
+    TabIniezione->OnShow = [this] { TabIniezioneShow(); };
+    const injectorpage::TInjectorControls inj = injectorControls(*this);
+    pagefill::OnClick(inj.CheckTempoMaxCorrente, this, [this] { CheckTempoMaxCorrenteClick(); });
+    pagefill::OnClick(inj.CheckIniezioneContinua, this, [this] { CheckIniezioneContinuaClick(); });
+    pagefill::OnClick(inj.CheckRetroazioneInCorrente, this, [this] { CheckRetroazioneInCorrenteClick(); });
+    for (TNumericEdit *e : {inj.EditAperturaInj, inj.EditChiusuraInj}) {
+        if (!e)
+            continue;
+        e->OnKeyPress = [this, e](QObject *, QChar &k) {
+            if (k.unicode() == 13)
+                EditAperturaInjKeyPress(e);
+        };
+    }
+    TabFiltroBenzina->OnShow = [this] { TabFiltroBenzinaShow(); };
+    TabFiltroBenzina->EditTInjSup22->OnKeyPress = [this](QObject *, QChar &k) {
+        if (k.unicode() == 13)
+            EditTInjSup22KeyPress();
+    };
+    TabTest->OnShow = [this] { TabTestShow(); };
+    liq::TTabFlexFuel *f = TabFlexFuel;
+    f->OnShow = [this] { TabFlexFuelShow(); };
+    connect(f->ButtonFlexFuel, &QPushButton::clicked, this, &TFormConfigLiqInj::ButtonFlexFuelClick);
+    connect(f->ButtonResetFlexFuel, &QPushButton::clicked, this, &TFormConfigLiqInj::ButtonResetFlexFuelClick);
+}
+
+void TFormConfigLiqInj::TabFiltroBenzinaShow()
+{
+    liq::TTabFiltroBenzina *f = TabFiltroBenzina;
+    f->EditTInjSup22->SetValue(m_dm.GetTInjFilterParam(6));
+    // The grids are fitted to their panel by the screen's resize.
+    f->DrawGridFiltro->InvalidateGrid();
+    f->DrawGridSgancio->InvalidateGrid();
+}
+
+void TFormConfigLiqInj::EditTInjSup22KeyPress()
+{
+    pagefill::EditTInjSup22KeyPress(m_dm, TabFiltroBenzina->EditTInjSup22);
+}
+
+void TFormConfigLiqInj::TabTestShow()
+{
+    liq::TTabTest *t = TabTest;
+    auto edit = [t](const char *name) { return t->NumericEdit(QString::fromLatin1(name)); };
+    pagefill::ShowTestValues(m_dm, edit("EditTestWord"), edit("EditTestByte"), edit("EditTestTempo"),
+                             edit("EditRiccoForzato"));
+    t->DrawGridTest->InvalidateGrid();
+}
+
+void TFormConfigLiqInj::TabFlexFuelShow()
+{
+    liq::TTabFlexFuel *f = TabFlexFuel;
+    pagefill::ShowFlexFuel(m_dm, f->StaticFlexFuel, {f->LabelFlexFuel, f->LabFlexFuel, f->ButtonResetFlexFuel});
+}
+
+void TFormConfigLiqInj::ButtonResetFlexFuelClick()
+{
+    pagefill::ResetFlexFuel(m_dm);
+}
+
+// ---- INIETTORI -----------------------------------------------------------------
+
+void TFormConfigLiqInj::TabIniezioneShow()
+{
+    injectorpage::Show(injectorScreen(*this), injectorControls(*this));
+}
+
+void TFormConfigLiqInj::CheckTempoMaxCorrenteClick()
+{
+    injectorpage::CheckTempoMaxCorrenteClick(injectorScreen(*this), injectorControls(*this));
+}
+
+void TFormConfigLiqInj::CheckIniezioneContinuaClick()
+{
+    injectorpage::CheckIniezioneContinuaClick(injectorScreen(*this), injectorControls(*this));
+}
+
+void TFormConfigLiqInj::CheckRetroazioneInCorrenteClick()
+{
+    injectorpage::CheckRetroazioneInCorrenteClick(injectorScreen(*this), injectorControls(*this));
+}
+
+void TFormConfigLiqInj::EditAperturaInjKeyPress(TNumericEdit *sender)
+{
+    pagefill::InjectorTimeKeyPress(m_dm, sender, sender == TabIniezione->NumericEdit(QStringLiteral("EditAperturaInj"))
+                                                     ? 1
+                                                     : 2);
+}

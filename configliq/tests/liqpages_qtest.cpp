@@ -1,0 +1,488 @@
+// The SENSORI, LAMBDA, GAS/BENZINA, MODIFICA CALIBR and CORREZIONI pages of
+// the liquid-injection screen against the simulated liquid ECU (model 99),
+// driven with the mouse and keys, where they differ from the vehicle
+// screen's pages: what the show fills, the engine-temperature sensor
+// editing, the probe kind, the advanced sequence, the model-93 layout, and
+// the pages opened in turn writing nothing.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "ButtonImage.h"
+#include "Clock.h"
+#include "ConfigLiqInj.h"
+#include "Dialogs.h"
+#include "EditionFixture.h"
+#include "Grab.h"
+#include "KeyComboBox.h"
+#include "LibraryLoader.h"
+#include "NumericEdit.h"
+#include "PanelImage.h"
+#include "Personalisation.h"
+#include "QevCheckBox.h"
+#include "QevConnection.h"
+#include "QevDrawGrid.h"
+#include "SensorPageHandlers.h"
+#include "SimulatedEcu.h"
+#include "iodata.h"
+
+using liq::TLiqPage;
+
+namespace {
+
+class TModelDataModule : public TStreamDati {
+public:
+    using TStreamDati::TStreamDati;
+    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
+};
+
+// Message boxes answered from a script; the hourglass (an ECU restart among
+// others) counted.
+class TCountingDialogs : public qev::ScriptedDialogs {
+public:
+    void setBusyCursor(bool busy) override
+    {
+        if (busy)
+            ++busyCount;
+        ScriptedDialogs::setBusyCursor(busy);
+    }
+    int busyCount = 0;
+};
+
+// An edition with the multi-edition feature answering code 35 (the other
+// way to this screen).
+QList<QByteArray> g_enabledCodes;
+PersGetPersDataFn g_realPersData = nullptr;
+int32_t PERS_CALL boundPersData(const char *code)
+{
+    if (code && g_enabledCodes.contains(QByteArray(code)))
+        return 1;
+    return g_realPersData ? g_realPersData(code) : 0;
+}
+uint16_t PERS_CALL editionCode35() { return 35; }
+
+void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+
+// Chooses item `index` of a list as a person does: a click opens it, the
+// arrow keys walk to the item, Enter takes it.
+void choose(TKeyComboBox *combo, int index)
+{
+    QVERIFY(combo->isVisible() && combo->count() > index);
+    click(combo);
+    QTRY_VERIFY(combo->DroppedDown());
+    QAbstractItemView *list = combo->view();
+    const int from = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
+    if (combo->currentIndex() < 0)
+        QTest::keyClick(list, Qt::Key_Home);
+    for (int i = from; i < index; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    for (int i = from; i > index; --i)
+        QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!combo->DroppedDown());
+    QCOMPARE(combo->currentIndex(), index);
+}
+
+}  // namespace
+
+class LiqPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void init();
+    void cleanup();
+    void sensorPageShowsTheImage();
+    void commutatorOnlyOnModel50WithItsFeature();
+    void sensorEditingWritesAndClosesWithFlag10();
+    void newTMinKeptAfterReopening();
+    void probeKindGreysTheReferencesUntilTheTick();
+    void petrolPageShowsTheStoredSequence();
+    void advancedSequenceOnAndFailure();
+    void gasTemperatureBoxRestartsOnClickOnly();
+    void calibrationChangesOnModel93_data();
+    void calibrationChangesOnModel93();
+    void everyPageInTurnWritesNothing();
+    void reducerPressureLoadsTheKMapOfItsEdition();
+
+private:
+    // The screen over the simulated ECU as `model` (with an edition, when
+    // given), shown at 1024 x 745.
+    void openScreen(int model = 99, TPersonalisation *edition = nullptr);
+    void closeScreen();
+    void open(TButtonImage *pageButton) { click(pageButton); }
+    void live(const char *status, const char *engine = "idle")
+    {
+        QVERIFY(m_ecu.setSwitch("engine", engine));
+        QVERIFY(m_ecu.setSwitch("packet_byte", QStringLiteral("1:11:%1").arg(QLatin1String(status))));
+        m_clock.advance(2000);
+        tick();
+    }
+    void tick()
+    {
+        m_form->TimerDatiTimer();
+        m_form->TimerDati->stop();
+    }
+
+    QTemporaryDir m_settings;
+    TPersonalisation m_pers;
+    TPersonalisation m_bound;
+    qev::FakeClock m_clock;
+    TCountingDialogs m_dialogs;
+    QWidget m_main;
+    std::unique_ptr<TModelDataModule> m_dm;
+    std::unique_ptr<TFormConfigLiqInj> m_form;
+    qevtest::SimulatedEcu m_ecu;
+};
+
+void LiqPagesTest::initTestCase()
+{
+    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    qputenv("HOME", m_settings.path().toUtf8());
+    g_realPersData = m_pers.getters().GetPersData;
+}
+
+void LiqPagesTest::init()
+{
+    openScreen();
+}
+
+void LiqPagesTest::cleanup()
+{
+    closeScreen();
+}
+
+void LiqPagesTest::openScreen(int model, TPersonalisation *edition)
+{
+    m_dialogs = TCountingDialogs();
+    m_dm = std::make_unique<TModelDataModule>(edition ? *edition : m_pers, &m_clock, &m_dialogs, &m_main);
+    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link(), false), qPrintable(m_ecu.errorString()));
+    m_ecu.useClock(&m_clock);
+    QVERIFY(m_ecu.setSwitch("model", QString::number(model)));
+    QVERIFY(m_ecu.link()->Connect());
+    m_dm->setModel(model);
+    m_dm->ClearModified();
+    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
+    m_form->TranslateForm();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(1024, 745);
+    QApplication::setActiveWindow(m_form.get());
+    m_form->TimerDati->stop();  // the tests tick by hand
+}
+
+void LiqPagesTest::closeScreen()
+{
+    if (m_form)
+        m_form->close();
+    m_form.reset();
+    m_ecu.release();
+    m_dm.reset();
+}
+
+void LiqPagesTest::sensorPageShowsTheImage()
+{
+    // A gas sensor whose pair is in the sensor table, the pull-up of 5000
+    // ohm (low byte 136 stored as the signed byte -120), a 5-degree step from
+    // -20 over 24 points.
+    QVERIFY(m_dm->SetSensorCalibration(4, -444) && m_dm->SetSensorCalibration(5, 2222));
+    const int params[] = {19, -120, 5, -20, 24};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(m_dm->SetEngineTempCurveParam(i, params[i]));
+    QVERIFY(m_dm->SetGeneralFlag(8, true) && m_dm->SetGeneralFlag(9, false));
+    m_dm->ClearModified();
+    open(m_form->ButtonSensori);
+    liq::TTabSensore *s = m_form->TabSensore;
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TLiqPage::Sensore));
+    QVERIFY(s->GroupSensorePressione->isVisible());
+    QCOMPARE(s->EditOffsetDiff->GetIntValue(), -444);
+    QCOMPARE(s->EditPendenzaDiff->GetIntValue(), 2222);
+    QCOMPARE(s->EditRPullUp->GetIntValue(), 5000);
+    QCOMPARE(s->EditDeltaT->GetIntValue(), 5);
+    QCOMPARE(s->EditTMin->GetIntValue(), -20);
+    QCOMPARE(s->EditTMax->GetIntValue(), 100);
+    QCOMPARE(s->DrawGridTemp->RowCount(), 25);
+    QVERIFY(s->CheckTempRiduttore->isChecked() && !s->CheckTempGas->isChecked());
+    QVERIFY(!s->GroupParametriTemp->isEnabled() && !s->GroupCaratteristicaTemp->isEnabled());
+    QVERIFY(!s->ComboCommutatore->isVisible());
+    QVERIFY(!m_dm->IsModified());
+    // The status bar names the sensor of the pair.
+    tick();
+    QCOMPARE(m_form->LabelPressSensor->text(), m_form->Text(596));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_sensori.png"));
+}
+
+void LiqPagesTest::commutatorOnlyOnModel50WithItsFeature()
+{
+    closeScreen();
+    g_enabledCodes = {m_pers.persCode(0x800000), m_pers.persCode(0x4)};
+    TPersGetters getters = m_pers.getters();
+    getters.GetPersData = boundPersData;
+    getters.GetSubCliCode = editionCode35;
+    QVERIFY(m_bound.bind(getters));
+    m_bound.InitPers();
+    m_bound.InitPersonalisation();
+    openScreen(50, &m_bound);
+    QVERIFY(m_dm->SetGeneralFlag(17, true));
+    open(m_form->ButtonSensori);
+    QVERIFY(m_form->TabSensore->ComboCommutatore->isVisible());
+    QCOMPARE(m_form->TabSensore->ComboCommutatore->currentIndex(), 1);
+}
+
+void LiqPagesTest::sensorEditingWritesAndClosesWithFlag10()
+{
+    const int params[] = {19, -120, 5, -20, 24};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(m_dm->SetEngineTempCurveParam(i, params[i]));
+    QVERIFY(m_dm->SetGeneralFlag(10, false));
+    m_dm->ClearModified();
+    open(m_form->ButtonSensori);
+    liq::TTabSensore *s = m_form->TabSensore;
+    const int pullUp = s->EditRPullUp->GetIntValue();
+    QVERIFY(m_ecu.poke(138, 0, 77) && m_ecu.poke(138, 1, 77));
+    click(s->ButtonNuoviParametri);
+    // Opening writes the unchanged pull-up at once.
+    QVERIFY(m_form->TempSensorEditing);
+    QVERIFY(m_dm->IsModified());
+    QCOMPARE(pullUp, 5000);
+    QCOMPARE(sensorpage::StoredPullUp(*m_dm), pullUp);
+    QCOMPARE(m_ecu.peek(138, 0), 19);
+    QCOMPARE(m_ecu.peek(138, 1), -120);
+    QVERIFY(s->GroupParametriTemp->isEnabled() && !s->GroupCaratteristicaTemp->isEnabled());
+    QVERIFY(s->ShapeParametriTemp->isVisible());
+    QCOMPARE(QApplication::focusWidget(), s->EditRPullUp);
+    QVERIFY(!s->EditRPullUp->isReadOnly());
+    QCOMPARE(s->ButtonNuoviParametri->text(), m_form->Text(376));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_sensori_editing.png"));
+    // "Conferma" moves to the curve.
+    click(s->ButtonAccettaParametriTemp);
+    QVERIFY(!s->GroupParametriTemp->isEnabled() && s->GroupCaratteristicaTemp->isEnabled());
+    // Closing sets flag 10 only.
+    click(s->ButtonNuoviParametri);
+    QVERIFY(!m_form->TempSensorEditing);
+    QVERIFY(m_dm->GetGeneralFlag(10));
+    QVERIFY(s->EditRPullUp->isReadOnly());
+    QVERIFY(!s->GroupParametriTemp->isEnabled() && !s->GroupCaratteristicaTemp->isEnabled());
+    QVERIFY(!s->ShapeParametriTemp->isVisible() && !s->ShapeCaratteristicaTemp->isVisible());
+}
+
+void LiqPagesTest::newTMinKeptAfterReopening()
+{
+    open(m_form->ButtonSensori);
+    liq::TTabSensore *s = m_form->TabSensore;
+    click(s->ButtonNuoviParametri);
+    const int tMin = s->EditTMin->GetIntValue() == -10 ? -15 : -10;
+    // Tab from the pull-up to T min, type over it, Tab on.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->EditDeltaT);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->EditTMin);
+    QTest::keyClicks(s->EditTMin, QString::number(tMin));
+    QTest::keyClick(s->EditTMin, Qt::Key_Tab);
+    QCOMPARE(m_dm->GetEngineTempCurveParam(3), tMin);
+    click(s->ButtonNuoviParametri);
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->TimerDati->stop();
+    open(m_form->ButtonSensori);
+    QCOMPARE(s->EditTMin->GetIntValue(), tMin);
+}
+
+void LiqPagesTest::probeKindGreysTheReferencesUntilTheTick()
+{
+    open(m_form->ButtonLambda);
+    liq::TTabLambda *l = m_form->TabLambda;
+    TNumericEdit *reference = l->NumericEdit(QStringLiteral("EditRifLambda"));
+    const int kind = l->ComboTipoLambda->currentIndex() == 1 ? 2 : 1;
+    const int busy = m_dialogs.busyCount;
+    choose(l->ComboTipoLambda, kind);
+    QCOMPARE(int(std::lround(m_dm->GetParamValue(4))), kind);
+    QVERIFY(m_form->LambdaThresholdsPending);
+    for (const char *name : {"EditRifLambda", "EditRifSupFredda", "EditRifInfFredda", "EditRifSupCalda",
+                             "EditRifInfCalda"})
+        QCOMPARE(l->NumericEdit(QString::fromLatin1(name))->palette().color(QPalette::Base),
+                 QColor::fromRgb(sensorpage::kStaleRgb));
+    QVERIFY(l->NumericEdit(QStringLiteral("EditRitardoLbd"))->palette().color(QPalette::Base) !=
+            QColor::fromRgb(sensorpage::kStaleRgb));
+    QVERIFY(m_dialogs.busyCount > busy);  // the ECU restarted
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_lambda_kind.png"));
+    tick();
+    QVERIFY(!m_form->LambdaThresholdsPending);
+    QVERIFY(reference->palette().color(QPalette::Base) != QColor::fromRgb(sensorpage::kStaleRgb));
+}
+
+void LiqPagesTest::petrolPageShowsTheStoredSequence()
+{
+    QVERIFY(m_dm->SetGeneralFlag(27, true) && m_dm->SetGeneralFlag(22, true));
+    m_dm->ClearModified();
+    const int busy = m_dialogs.busyCount;
+    open(m_form->ButtonBenzina);
+    liq::TTabBenzina *b = m_form->TabBenzina;
+    QVERIFY(b->CheckModificaSequenza->isChecked());
+    QVERIFY(!b->CheckIstantaneo->isChecked());
+    QVERIFY(b->GridSequenza->isVisible() && b->ComboSequenza->isVisible());
+    QVERIFY(!m_dm->IsModified());
+    QCOMPARE(m_dialogs.busyCount, busy);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_benzina.png"));
+}
+
+void LiqPagesTest::advancedSequenceOnAndFailure()
+{
+    open(m_form->ButtonBenzina);
+    liq::TTabBenzina *b = m_form->TabBenzina;
+    QVERIFY(!b->CheckModificaSequenza->isChecked());
+    // On gas: refused, the box undone.
+    live("0x90");
+    click(b->CheckModificaSequenza);
+    QVERIFY(!b->CheckModificaSequenza->isChecked());
+    QVERIFY(!m_dm->GetGeneralFlag(27));
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_form->Text(591));
+    // On petrol at idle: acquired and advanced.
+    live("0x80");
+    QVERIFY(m_dm->SetGeneralFlag2(9, true));
+    QVERIFY(m_ecu.poke(172, 0, 77));
+    const double image172 = m_dm->GetParamValue(172);
+    const int busy = m_dialogs.busyCount;
+    m_dialogs.boxes.clear();
+    click(b->CheckModificaSequenza);
+    QVERIFY(b->CheckModificaSequenza->isChecked());
+    QVERIFY(m_dm->GetGeneralFlag(27));
+    QVERIFY(!m_dm->GetGeneralFlag2(9));
+    QCOMPARE(m_ecu.peek(172), 0);                  // through the link
+    QCOMPARE(m_dm->GetParamValue(172), image172);  // not the image
+    QVERIFY(m_dialogs.busyCount > busy);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_form->Text(593));
+    QVERIFY(b->GridSequenza->isVisible() && b->ComboSequenza->isVisible());
+    QVERIFY(!m_dialogs.busy());
+}
+
+void LiqPagesTest::gasTemperatureBoxRestartsOnClickOnly()
+{
+    QVERIFY(m_dm->SetGeneralFlag(9, false));
+    m_dm->ClearModified();
+    open(m_form->ButtonSensori);
+    liq::TTabSensore *s = m_form->TabSensore;
+    QVERIFY(!s->CheckTempGas->isChecked());
+    const int busy = m_dialogs.busyCount;
+    click(s->CheckTempGas);
+    QVERIFY(s->CheckTempGas->isChecked());
+    QVERIFY(m_dm->GetGeneralFlag(9));
+    QVERIFY(m_dialogs.busyCount > busy);  // restarted
+    // A showing sets the box without writing or restarting.
+    QVERIFY(m_dm->SetGeneralFlag(9, false));
+    m_dm->ClearModified();
+    const int shown = m_dialogs.busyCount;
+    open(m_form->ButtonLambda);
+    open(m_form->ButtonSensori);
+    QVERIFY(!s->CheckTempGas->isChecked());
+    QCOMPARE(m_dialogs.busyCount, shown);
+    QVERIFY(!m_dm->IsModified());
+}
+
+void LiqPagesTest::calibrationChangesOnModel93_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("150 %") << 150;
+}
+
+// Model 93 (the edition's road to this screen): the OBD panel hidden, the
+// extra injections up by 237 design pixels at the zoom and the enrichment to
+// their top, once however often the page is shown.
+void LiqPagesTest::calibrationChangesOnModel93()
+{
+    QFETCH(int, zoom);
+    closeScreen();
+    g_enabledCodes = {m_pers.persCode(0x800000)};
+    TPersGetters getters = m_pers.getters();
+    getters.GetPersData = boundPersData;
+    getters.GetSubCliCode = editionCode35;
+    QVERIFY(m_bound.bind(getters));
+    m_bound.InitPers();
+    m_bound.InitPersonalisation();
+    openScreen(93, &m_bound);
+    m_form->resize(TFormConfigLiqInj::DesignClientWidth * zoom / 100, m_form->height());
+    liq::TTabAutoTar *a = m_form->TabAutoTar;
+    const int extraTop = a->PanelExtraInj->y();
+    const int shift = int(std::lround(237.0 * m_form->PanelBarra->width() / TFormConfigLiqInj::DesignClientWidth));
+    for (int showing = 0; showing < 3; ++showing) {
+        open(m_form->ButtonModifica);
+        QCOMPARE(m_form->ActivePage(), m_form->Page(TLiqPage::AutoTar));
+        QVERIFY(!a->PanelObd->isVisible());
+        QVERIFY(a->PanelExtraInj->isVisible() && a->PanelArricchimentoAcc->isVisible());
+        QCOMPARE(a->PanelExtraInj->y(), extraTop - shift);
+        QCOMPARE(a->PanelArricchimentoAcc->y(), a->PanelExtraInj->y());
+        open(m_form->ButtonSensori);
+    }
+    QVERIFY(!m_dm->IsModified());
+}
+
+void LiqPagesTest::everyPageInTurnWritesNothing()
+{
+    // Stored states that differ from what the boxes showed last.
+    QVERIFY(m_dm->SetGeneralFlag(27, true) && m_dm->SetGeneralFlag(9, true) && m_dm->SetGeneralFlag2(15, true));
+    QVERIFY(m_dm->SetGeneralFlag(25, true) && m_dm->SetGeneralFlag2(0, true));
+    m_dm->ClearModified();
+    const int busy = m_dialogs.busyCount;
+    for (TButtonImage *b : m_form->PageButtons()) {
+        if (!b->isVisible())
+            continue;
+        open(b);
+        tick();
+        QVERIFY2(!m_dm->IsModified(), qPrintable(b->objectName()));
+    }
+    for (TLiqPage p : {TLiqPage::Pressione, TLiqPage::FiltroBenzina, TLiqPage::FlexFuel, TLiqPage::Test,
+                       TLiqPage::Iniezione}) {
+        m_form->SetActivePage(p);
+        QVERIFY(!m_dm->IsModified());
+    }
+    QCOMPARE(m_dialogs.busyCount, busy);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    open(m_form->ButtonModifica);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_modifica.png"));
+    open(m_form->ButtonCorrezioni);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_correzioni.png"));
+}
+
+// With the edition's feature 0x4000 and injector type 32 in the ECU, a
+// reducer pressure loads the K map of the pressure; this screen's K-map
+// limits follow the load.
+void LiqPagesTest::reducerPressureLoadsTheKMapOfItsEdition()
+{
+    closeScreen();
+    g_enabledCodes = {m_pers.persCode(0x4000)};
+    TPersGetters getters = m_pers.getters();
+    getters.GetPersData = boundPersData;
+    QVERIFY(m_bound.bind(getters));
+    m_bound.InitPers();
+    m_bound.InitPersonalisation();
+    openScreen(99, &m_bound);
+    QVERIFY(m_dm->SetInjectorType(1, 32));
+    m_form->KMapRpmLimits.clear();
+    // A default the edition lacks is not retried.
+    m_dialogs.queueAnswer(qev::BtnNo);
+    m_form->ApplyReducerPressure(1.27f);
+    QCOMPARE(m_form->TabCambio->EditRiduttore->HeldValue(), 1.27);
+    QVERIFY(!m_form->KMapRpmLimits.empty());
+    // Nonsense changes nothing.
+    for (float bad : {0.0f, -1.0f, std::nanf("")})
+        m_form->ApplyReducerPressure(bad);
+    QCOMPARE(m_form->TabCambio->EditRiduttore->HeldValue(), 1.27);
+}
+
+QTEST_MAIN(LiqPagesTest)
+#include "liqpages_qtest.moc"
