@@ -17,6 +17,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "KeyComboBox.h"
+#include "LiveTickGuard.h"
 #include "LiveTickRules.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -81,19 +82,10 @@ void TFormConfig::ShowLinkState(bool up)
 
 void TFormConfig::TimerDatiTimer()
 {
-    // Never nested (a modal box inside a tick lets the event loop run), and
-    // nothing while the screen is hidden.
-    if (LiveTickRunning)
+    // Never nested, and nothing while the screen is hidden.
+    const TLiveTickGuard guard(LiveTickRunning, *this, *TimerDati);
+    if (!guard)
         return;
-    if (!isVisible()) {
-        TimerDati->stop();
-        return;
-    }
-    LiveTickRunning = true;
-    struct TRunning {
-        bool &flag;
-        ~TRunning() { flag = false; }
-    } running{LiveTickRunning};
 
     TConfigPageBase *page = ActivePage();
 

@@ -18,6 +18,7 @@
 #include "ConfigLiqInj.h"
 #include "KeyComboBox.h"
 #include "LiqLiveRules.h"
+#include "LiveTickGuard.h"
 #include "LiveTickRules.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -61,19 +62,10 @@ void TFormConfigLiqInj::NotifyScopeEcuEvent()
 
 void TFormConfigLiqInj::TimerDatiTimer()
 {
-    // Never nested (a modal box inside a tick lets the event loop run), and
-    // nothing while the screen is hidden.
-    if (LiveTickRunning)
+    // Never nested, and nothing while the screen is hidden.
+    const TLiveTickGuard guard(LiveTickRunning, *this, *TimerDati);
+    if (!guard)
         return;
-    if (!isVisible()) {
-        TimerDati->stop();
-        return;
-    }
-    LiveTickRunning = true;
-    struct TRunning {
-        bool &flag;
-        ~TRunning() { flag = false; }
-    } running{LiveTickRunning};
     liq::TLiqPageBase *page = ActivePage();
 
     // 1.
