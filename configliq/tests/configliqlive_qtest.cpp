@@ -328,7 +328,9 @@ void ConfigLiqLiveTest::pageGridsEditThroughThisScreen()
     QVERIFY(m_form->TimerDati->isActive());
     m_form->TimerDati->stop();
 
-    // SENSORI: the curve open for editing, as the page's button leaves it.
+    // SENSORI: the curve open for editing, as the page's button leaves it;
+    // eight points stored (the page's show gives the grid their rows).
+    QVERIFY(m_dm->SetEngineTempCurveParam(2, 5) && m_dm->SetEngineTempCurveParam(4, 8));
     m_form->SetActivePage(TLiqPage::Sensore);
     m_form->TabSensore->GroupCaratteristicaTemp->setEnabled(true);
     m_form->TempSensorEditing = true;
