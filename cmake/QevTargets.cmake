@@ -12,9 +12,7 @@
 # so a failure names the file as precisely as before, and each file still runs
 # in a process of its own.
 #
-# Each test file is also a target of its own (an object library named after
-# the file), so a folder can give one file extra definitions or dependencies:
-#   target_compile_definitions(startup_qtest PRIVATE ...)
+# One file's own compile definitions: qev_test_definitions(startup_qtest ...).
 # Libraries the tests load at run time: qev_test_runtime_deps(...).
 #
 # Writing a test file:
@@ -26,9 +24,12 @@
 #               libs/testing/runners/QtTestRegistry.h, which turns QTEST_MAIN
 #               into a registration under the file's name.
 #
-# Build time: every library and test compiles against a precompiled header of
-# its layer (Qt Core, Qt Widgets, GoogleTest, QtTest), built once per layer and
-# shared (REUSE_FROM); the linker is lld when the compiler accepts it.
+# Build time: every library, test and benchmark compiles against a precompiled
+# header of its layer (Qt Core, Qt Widgets, GoogleTest, QtTest), built once per
+# layer and shared (REUSE_FROM); the runners of a kind share one compiled
+# main; the linker is lld when the compiler accepts it. The sanitizer build
+# (QEV_SANITIZE) also compiles several sources per translation unit
+# (QEV_UNITY_BUILD, below) and keeps line tables only (QEV_SANITIZE_DEBUG_INFO).
 
 set_property(GLOBAL PROPERTY QEV_NONVISUAL_TARGETS "")
 set(QEV_RUNNERS_DIR ${CMAKE_CURRENT_LIST_DIR}/../libs/testing/runners)
@@ -60,18 +61,48 @@ set(QEV_PCH_qtest ${QEV_PCH_widgets} <QTemporaryDir> ${QEV_RUNNERS_DIR}/QtTestRe
 set(QEV_PCH_LIBS_core Qt6::Core)
 set(QEV_PCH_LIBS_widgets Qt6::Widgets)
 set(QEV_PCH_LIBS_gtest Qt6::Core GTest::gtest GTest::gmock)
-set(QEV_PCH_LIBS_qtest Qt6::Widgets Qt6::Test)
+set(QEV_PCH_LIBS_qtest Qt6::Widgets qev_qt_test)
 
-# qev_use_pch(<target> <layer> [<host suffix>]): <target> compiles against
+# Qt6::Test without its per-folder definitions (QT_TESTCASE_SOURCEDIR and
+# QT_TESTCASE_BUILDDIR name the folder of each target, for QFINDTESTDATA,
+# which our tests do not use: they find their data through QEV_TEST_DATA).
+# The QtTest files of every folder then share one precompiled header.
+add_library(qev_qt_test INTERFACE)
+target_include_directories(qev_qt_test INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(qev_qt_test INTERFACE QT_TESTLIB_LIB)
+target_link_libraries(qev_qt_test INTERFACE Qt6::Core $<LINK_ONLY:Qt6::Test>)
+if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(QEV_QT_TEST Qt6::Test)
+else()
+  set(QEV_QT_TEST qev_qt_test)
+endif()
+
+# --- unity builds ---------------------------------------------------------------
+# The sanitizer build compiles the sources of a library, and the test files of
+# a runner, several to a translation unit: each unit then parses the headers
+# and emits the inline code of Qt and GoogleTest once for the whole batch.
+# Test files need nothing for it: each one is wrapped in a namespace of its
+# own, so file-local helpers may share names across files (the headers they
+# include come first, outside that namespace). A test file that must declare
+# something in another namespace (Q_DECLARE_METATYPE, a specialisation, a
+# printer in namespace std or testing) is compiled on its own. Library sources
+# share one unit as they are: two sources of one library must not give
+# file-local helpers the same name, or list one of them under UNITY_ALONE.
+if(QEV_SANITIZE)
+  set(_qev_unity_default ON)
+else()
+  set(_qev_unity_default OFF)
+endif()
+option(QEV_UNITY_BUILD "Compile several sources per translation unit" ${_qev_unity_default})
+set(QEV_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of a library in a unity build")
+set(QEV_UNITY_TEST_BATCH 8 CACHE STRING "Test files per translation unit in a unity build")
+
+# qev_use_pch(<target> <layer>): <target> compiles against
 # the layer's shared precompiled header (core, widgets, gtest or qtest). The
-# header is built once, by the object library qev_pch_<layer>[_<suffix>], with
-# the flags every target shares. (QtTest's definitions name the folder of the
-# target, so each folder's QtTest files share a header of their own.)
+# header is built once, by the object library qev_pch_<layer>, with the flags
+# every target shares.
 function(qev_use_pch target layer)
   set(host qev_pch_${layer})
-  if(ARGC GREATER 2)
-    set(host ${host}_${ARGV2})
-  endif()
   if(NOT TARGET ${host})
     set(src ${CMAKE_BINARY_DIR}/qev_pch/${host}.cpp)
     if(NOT EXISTS ${src})
@@ -106,23 +137,12 @@ function(_qev_reaches item regex out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# qev_library(NAME <target> [NONVISUAL] SOURCES ... LIBS ...)
-# A static library of ours. NONVISUAL targets may never reach Qt Widgets.
-function(qev_library)
-  cmake_parse_arguments(A "NONVISUAL" "NAME" "SOURCES;LIBS;PUBLIC_DIRS" ${ARGN})
-  add_library(${A_NAME} STATIC ${A_SOURCES})
-  qev_warnings(${A_NAME})
-  target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
-  if(A_PUBLIC_DIRS)
-    target_include_directories(${A_NAME} PUBLIC ${A_PUBLIC_DIRS})
-  else()
-    target_include_directories(${A_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
-  if(A_NONVISUAL)
-    set_property(GLOBAL APPEND PROPERTY QEV_NONVISUAL_TARGETS ${A_NAME})
-  endif()
+# qev_use_layer_pch(<target> <libs>...): <target> compiles against the
+# precompiled header of the highest layer its libraries reach (widgets or
+# core); none when they reach no Qt.
+function(qev_use_layer_pch target)
   set(layer "")
-  foreach(l ${A_LIBS})
+  foreach(l ${ARGN})
     _qev_reaches(${l} "Widgets" widgets)
     _qev_reaches(${l} "^Qt6::Core$" core)
     if(widgets)
@@ -133,8 +153,84 @@ function(qev_library)
     endif()
   endforeach()
   if(layer)
-    qev_use_pch(${A_NAME} ${layer})
+    qev_use_pch(${target} ${layer})
   endif()
+endfunction()
+
+# qev_library(NAME <target> [NONVISUAL] [UNITY_ALONE <files>] SOURCES ... LIBS ...)
+# A static library of ours. NONVISUAL targets may never reach Qt Widgets.
+function(qev_library)
+  cmake_parse_arguments(A "NONVISUAL" "NAME" "SOURCES;LIBS;PUBLIC_DIRS;UNITY_ALONE" ${ARGN})
+  add_library(${A_NAME} STATIC ${A_SOURCES})
+  qev_warnings(${A_NAME})
+  if(QEV_UNITY_BUILD)
+    set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEV_UNITY_BATCH})
+    foreach(f ${A_UNITY_ALONE})
+      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+  target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
+  if(A_PUBLIC_DIRS)
+    target_include_directories(${A_NAME} PUBLIC ${A_PUBLIC_DIRS})
+  else()
+    target_include_directories(${A_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(A_NONVISUAL)
+    set_property(GLOBAL APPEND PROPERTY QEV_NONVISUAL_TARGETS ${A_NAME})
+  endif()
+  qev_use_layer_pch(${A_NAME} ${A_LIBS})
+endfunction()
+
+# _qev_test_objects(<target> <files>): the object library of test files, with
+# the settings of the calling qev_tests (A_*, layer, framework).
+macro(_qev_test_objects target files)
+  add_library(${target} OBJECT ${files})
+  qev_warnings(${target})
+  target_compile_definitions(${target} PRIVATE QEV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
+                                               QEV_BIN_DIR="${CMAKE_BINARY_DIR}/bin" ${A_DEFS})
+  target_include_directories(${target} PRIVATE ${QEV_RUNNERS_DIR})
+  target_link_libraries(${target} PUBLIC ${A_LIBS} ${framework})
+  qev_use_pch(${target} ${layer})
+  if(A_QT AND CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    target_compile_options(${target} PRIVATE -include ${QEV_RUNNERS_DIR}/QtTestRegistry.h)
+  endif()
+  # Test files include their own moc output, so the target's moc collection
+  # is empty: not worth loading the precompiled header for.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endmacro()
+
+# _qev_test_unity(<target> <files>): compiles the test files in batches, each
+# file inside a namespace of its own, after the headers all of them include.
+function(_qev_test_unity target files)
+  set(hoist ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_headers.h)
+  set(text "// Generated: the headers the test files of ${target} include.\n#pragma once\n")
+  foreach(f ${files})
+    get_filename_component(dir ${f} DIRECTORY)
+    file(STRINGS ${f} lines REGEX "^[ \t]*(#[ \t]*include|Q_DECLARE_METATYPE|template[ \t]*<>|namespace[ \t]+(std|testing|QTest)[ \t{]*$)")
+    foreach(l ${lines})
+      if(l MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(h ${CMAKE_MATCH_1})
+        if(h MATCHES "\\.moc$")
+          continue()
+        elseif(EXISTS ${dir}/${h})
+          get_filename_component(h ${dir}/${h} ABSOLUTE)
+        endif()
+        string(APPEND text "#include \"${h}\"\n")
+      elseif(l MATCHES "^[ \t]*#[ \t]*include[ \t]*(<[^>]+>)")
+        string(APPEND text "#include ${CMAKE_MATCH_1}\n")
+      else()
+        set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+  file(CONFIGURE OUTPUT ${hoist} CONTENT "${text}" @ONLY)
+  # A changed include list regenerates the header list.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEV_UNITY_TEST_BATCH} UNITY_BUILD_UNIQUE_ID QEV_UNITY_FILE
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${hoist}\"\nnamespace QEV_UNITY_FILE {"
+    UNITY_BUILD_CODE_AFTER_INCLUDE "}")
 endfunction()
 
 # qev_tests(LIBS ... [QT] [ENV ...] [DEFS ...] FILES a_test.cpp b_test.cpp)
@@ -155,7 +251,7 @@ function(qev_tests)
     set(runner ${folder}_qtests)
     set(layer qtest)
     set(main ${QEV_RUNNERS_DIR}/QtTestRunnerMain.cpp)
-    set(framework Qt6::Test)
+    set(framework ${QEV_QT_TEST})
   else()
     set(runner ${folder}_gtests)
     set(layer gtest)
@@ -163,36 +259,58 @@ function(qev_tests)
     set(framework GTest::gtest GTest::gmock Qt6::Core)
   endif()
   if(NOT TARGET ${runner})
-    add_executable(${runner} ${main})
-    qev_warnings(${runner})
-    set_target_properties(${runner} PROPERTIES AUTOMOC OFF)
-    target_include_directories(${runner} PRIVATE ${QEV_RUNNERS_DIR})
+    # Every runner of a kind shares one compiled main.
+    set(mainobj qev_runner_main_${layer})
+    if(NOT TARGET ${mainobj})
+      add_library(${mainobj} OBJECT ${main})
+      qev_warnings(${mainobj})
+      set_target_properties(${mainobj} PROPERTIES AUTOMOC OFF)
+      target_include_directories(${mainobj} PRIVATE ${QEV_RUNNERS_DIR})
+      target_link_libraries(${mainobj} PUBLIC ${framework})
+    endif()
+    add_executable(${runner} $<TARGET_OBJECTS:${mainobj}>)
+    set_target_properties(${runner} PROPERTIES AUTOMOC OFF LINKER_LANGUAGE CXX)
     target_link_libraries(${runner} PRIVATE ${framework})
     if(A_QT)
       target_link_libraries(${runner} PRIVATE Qt6::Widgets)
     endif()
   endif()
+  if(QEV_UNITY_BUILD)
+    # One object library per call, its files compiled in batches.
+    get_property(k GLOBAL PROPERTY QEV_TEST_GROUPS_${runner})
+    math(EXPR k "0${k} + 1")
+    set_property(GLOBAL PROPERTY QEV_TEST_GROUPS_${runner} ${k})
+    set(objs ${runner}_${k})
+    _qev_test_objects(${objs} "${A_FILES}")
+    _qev_test_unity(${objs} "${A_FILES}")
+    target_link_libraries(${runner} PRIVATE ${objs})
+  endif()
   foreach(f ${A_FILES})
     get_filename_component(n ${f} NAME_WE)
-    add_library(${n} OBJECT ${f})
-    qev_warnings(${n})
-    target_compile_definitions(${n} PRIVATE QEV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
-                                            QEV_BIN_DIR="${CMAKE_BINARY_DIR}/bin" ${A_DEFS})
-    target_include_directories(${n} PRIVATE ${QEV_RUNNERS_DIR})
-    target_link_libraries(${n} PUBLIC ${A_LIBS} ${framework})
-    if(A_QT)
-      qev_use_pch(${n} ${layer} ${folder})
-    else()
-      qev_use_pch(${n} ${layer})
+    if(NOT QEV_UNITY_BUILD)
+      _qev_test_objects(${n} ${f})
+      target_link_libraries(${runner} PRIVATE ${n})
     endif()
-    if(A_QT AND CMAKE_DISABLE_PRECOMPILE_HEADERS)
-      target_compile_options(${n} PRIVATE -include ${QEV_RUNNERS_DIR}/QtTestRegistry.h)
-    endif()
-    target_link_libraries(${runner} PRIVATE ${n})
     set_property(GLOBAL PROPERTY QEV_TEST_RUNNER_${n} ${runner})
+    set_property(GLOBAL PROPERTY QEV_TEST_FILE_${n} ${f})
     add_test(NAME ${n} COMMAND ${runner} ${n})
     set_tests_properties(${n} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENV}" TIMEOUT 300)
   endforeach()
+endfunction()
+
+# qev_test_definitions(<test name> <definitions>...): compile definitions of
+# one test file of qev_tests, called in the same folder (in a unity build the
+# file is then compiled on its own).
+function(qev_test_definitions name)
+  get_property(f GLOBAL PROPERTY QEV_TEST_FILE_${name})
+  if(NOT f)
+    message(FATAL_ERROR "qev_test_definitions: ${name} is not a test of qev_tests")
+  endif()
+  if(QEV_UNITY_BUILD)
+    set_property(SOURCE ${f} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+  else()
+    target_compile_definitions(${name} PRIVATE ${ARGN})
+  endif()
 endfunction()
 
 # Fails the configure step when a non-visual library reaches the widgets.

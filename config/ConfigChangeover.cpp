@@ -72,7 +72,6 @@ void TFormConfig::ApplyReducerPressure(float bar)
     t.EditRiduttore = TabCambio->EditRiduttore;
     t.ShownReducerPressure = &ShownReducerPressure;
     t.EditBassaPressione = TabSensore ? TabSensore->EditBassaPressione : nullptr;
-    t.DefaultDataResourceId = [this] { return DefaultDataResourceId(); };
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
     if (!reducerpressure::Apply(m_dm, t, bar))
         return;

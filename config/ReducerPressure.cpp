@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "ChangeoverHandlers.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
 #include "ReducerCurves.h"
@@ -23,13 +24,6 @@ bool feature(const TStreamDati &dm, uint32_t mask)
 }
 
 }  // namespace
-
-int DefaultDataResourceId(TStreamDati &dm)
-{
-    const TPersonalisation &pers = dm.Personalisation();
-    return pers.GetResourceId(dm.GetEcuModelCode(), dm.GetGeneralFlag(1) ? 1 : 0, dm.GetGeneralFlag(18) ? 1 : 0,
-                              dm.GetInjectorType(1), pers.GetCliCode(), pers.GetSubCliCode());
-}
 
 bool Apply(TStreamDati &dm, const TTarget &t, float bar)
 {
@@ -75,7 +69,7 @@ bool Apply(TStreamDati &dm, const TTarget &t, float bar)
     // 6. One edition's injector takes the K map of the pressure.
     const int injector = dm.GetInjectorType(1);
     if (feature(dm, 0x4000) && injector == 32) {
-        const int id = key == 160 ? 9 : t.DefaultDataResourceId ? t.DefaultDataResourceId() : DefaultDataResourceId(dm);
+        const int id = key == 160 ? 9 : changeover::DefaultDataResourceId(dm);
         TTransferEngine engine(dm);
         engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, true);
         if (t.AfterKMapLoad)

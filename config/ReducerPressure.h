@@ -19,16 +19,9 @@ struct TTarget {
     double *ShownReducerPressure = nullptr;
     // The low-pressure edit whose maximum follows the low end (null: none).
     TNumericEdit *EditBassaPressione = nullptr;
-    // The default data of the ECU and edition (the K map's source; null:
-    // DefaultDataResourceId below).
-    std::function<int()> DefaultDataResourceId;
     // The screen's K-map limits after the K map's default load.
     std::function<void()> AfterKMapLoad;
 };
-
-// The built-in default data of the ECU's model, fuel, injection mode and
-// injector in this edition.
-int DefaultDataResourceId(TStreamDati &dm);
 
 // Runs the steps for `bar`: a value not positive and finite changes nothing
 // (false); the value is kept to the edit's limits and hundredths.

@@ -147,7 +147,8 @@ void TFormConfigLiqInj::buildCambio()
     connect(c->EditNameIniettore, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
     connect(c->ButtonPartenze, &QPushButton::clicked, this, [this] { ButtonPartenzeClick(); });
     connect(c->ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
-    c->MemoNoteConfig->installEventFilter(new TMemoFilter(*this));
+    m_memoFilter = new TMemoFilter(*this);
+    c->MemoNoteConfig->installEventFilter(m_memoFilter);
     connect(TabBenzina->CheckGoToPetrolWhenTGasMin, &QCheckBox::clicked, this,
             [this] { CheckGoToPetrolWhenTGasMinClick(); });
     // The scan tool is not offered.
@@ -158,6 +159,12 @@ void TFormConfigLiqInj::buildCambio()
     connect(ButtonObdTool, &QPushButton::clicked, this, [this] { ButtonObdToolClick(); });
     // MAPPA's reset to the default map (ConfigLiqSkin.cpp).
     connect(TabKCoefficienti->ButtonAzzeraMappa, &QPushButton::clicked, this, [this] { ButtonAzzeraMappaClick(); });
+}
+
+void TFormConfigLiqInj::releaseCambio()
+{
+    delete m_memoFilter;
+    m_memoFilter = nullptr;
 }
 
 TChangeoverControls TFormConfigLiqInj::ChangeoverControls() const

@@ -217,7 +217,12 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     qApp->installEventFilter(this);
 }
 
-TFormConfigLiqInj::~TFormConfigLiqInj() = default;
+TFormConfigLiqInj::~TFormConfigLiqInj()
+{
+    // The pages' widgets outlive this object's own part: no handler of
+    // theirs may reach the screen once it is going.
+    releaseCambio();
+}
 
 void TFormConfigLiqInj::buildPageButtons()
 {

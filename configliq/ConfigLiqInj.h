@@ -505,6 +505,8 @@ private:
     std::unique_ptr<IChangeoverScreen> m_changeoverScreen;
     bool m_chartRefreshPosted = false;
     void buildCambio();
+    void releaseCambio();
+    QObject *m_memoFilter = nullptr;
     void buildGeneralFactorChart();
     std::array<liq::TLiqPageBase *, liq::kLiqPageCount> m_pages{};
     std::array<TButtonImage *, 9> m_pageButtons{};

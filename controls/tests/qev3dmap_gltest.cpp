@@ -12,6 +12,11 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <cstdio>
+#include <cstring>
+#ifdef __linux__
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "Grab.h"
 #include "NumericEdit.h"
@@ -228,6 +233,25 @@ void Qev3DMapGlTest::editPanelAppliesItsMode()
     QCOMPARE(map.RawValue(0, 0), 40);
 }
 
+// The GL driver keeps some allocations to the end of the process, and unloads
+// itself before the leak check runs, so the check would see them with no
+// module to name (and the suppressions could not match them). Keeping the
+// driver's libraries loaded lets their frames be named and suppressed.
+static void keepGlDriverLoaded()
+{
+#ifdef __linux__
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            const char *name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
+                         std::strstr(name, "libLLVM") || std::strstr(name, "libGLX_mesa")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 int main(int argc, char **argv)
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -237,7 +261,9 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     Qev3DMapGlTest t;
-    return QTest::qExec(&t, argc, argv);
+    const int result = QTest::qExec(&t, argc, argv);
+    keepGlDriverLoaded();
+    return result;
 }
 
 #include "qev3dmap_gltest.moc"
