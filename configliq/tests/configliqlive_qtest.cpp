@@ -328,20 +328,25 @@ void ConfigLiqLiveTest::pageGridsEditThroughThisScreen()
     QVERIFY(m_form->TimerDati->isActive());
     m_form->TimerDati->stop();
 
-    // SENSORI: the curve open for editing, as the page's button leaves it;
-    // eight points stored (the page's show gives the grid their rows).
-    QVERIFY(m_dm->SetEngineTempCurveParam(2, 5) && m_dm->SetEngineTempCurveParam(4, 8));
-    m_form->SetActivePage(TLiqPage::Sensore);
-    m_form->TabSensore->GroupCaratteristicaTemp->setEnabled(true);
-    m_form->TempSensorEditing = true;
-    m_form->TempSensorEditRow = 1;
+    // SENSORI: a curve of four points opened for editing with the page's
+    // buttons (parameters, then the curve).
+    const int params[] = {19, -120, 10, 0, 4};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(m_dm->SetEngineTempCurveParam(i, params[i]));
+    QApplication::setActiveWindow(m_form.get());
+    QTest::mouseClick(m_form->ButtonSensori, Qt::LeftButton);
+    QTest::mouseClick(m_form->TabSensore->ButtonNuoviParametri, Qt::LeftButton);
+    QVERIFY(m_form->TempSensorEditing);
+    QTest::mouseClick(m_form->TabSensore->ButtonAccettaParametriTemp, Qt::LeftButton);
+    QVERIFY(m_form->TabSensore->GroupCaratteristicaTemp->isEnabled());
+    QCOMPARE(m_form->TempSensorEditRow, 1);
     QevDrawGrid *curve = m_form->TabSensore->DrawGridTemp;
     // The screen active again after the dialogs (a window manager's part).
     QApplication::setActiveWindow(m_form.get());
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    curve->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(curve, Qt::LeftButton, {}, curve->CellRect(2, 1).center());
     QTRY_VERIFY(curve->hasFocus());
-    curve->FocusCell(2, 1);
+    QCOMPARE(curve->Row(), 1);
     QTest::keyClick(curve, Qt::Key_Up);
     QVERIFY(curve->hasFocus());
     QCOMPARE(curve->Row(), 1);
