@@ -25,13 +25,25 @@ bool feature(const TStreamDati &dm, uint32_t mask)
 
 }  // namespace
 
+int EditionGroup(const TStreamDati &dm)
+{
+    const TPersonalisation &pers = dm.Personalisation();
+    return reducer::EditionGroup(
+        [&pers](std::initializer_list<uint32_t> masks) {
+            QByteArray code;
+            for (uint32_t m : masks)
+                code += pers.persCode(m);
+            return pers.IsPersFeatureEnabled(code);
+        },
+        feature(dm, 0x800000) && pers.GetSubCliCode() == 4);
+}
+
 bool Apply(TStreamDati &dm, const TTarget &t, float bar)
 {
     // A measured pressure that is not a pressure changes nothing.
     if (!std::isfinite(bar) || bar <= 0 || !t.EditRiduttore)
         return false;
     TNumericEdit *edit = t.EditRiduttore;
-    const TPersonalisation &pers = dm.Personalisation();
     // 1. As a typed value: within the edit's limits, to its hundredths.
     double x = bar;
     if (edit->MaxValue() > edit->MinValue())
@@ -51,14 +63,7 @@ bool Apply(TStreamDati &dm, const TTarget &t, float bar)
     reducer::TCurve curve = reducer::ComputedCurve(P, L);
     const bool cng = dm.GetGeneralFlag(1);
     const int key = reducer::PresetKey(P);
-    const int group = reducer::EditionGroup(
-        [&pers](std::initializer_list<uint32_t> masks) {
-            QByteArray code;
-            for (uint32_t m : masks)
-                code += pers.persCode(m);
-            return pers.IsPersFeatureEnabled(code);
-        },
-        feature(dm, 0x800000) && pers.GetSubCliCode() == 4);
+    const int group = EditionGroup(dm);
     if (const reducer::TCurve *preset = reducer::Preset(group, cng, key))
         curve = *preset;
     // 5.

@@ -23,6 +23,9 @@ struct TTarget {
     std::function<void()> AfterKMapLoad;
 };
 
+// The edition's group of reducer presets (and of the reducer edit's hint).
+int EditionGroup(const TStreamDati &dm);
+
 // Runs the steps for `bar`: a value not positive and finite changes nothing
 // (false); the value is kept to the edit's limits and hundredths.
 bool Apply(TStreamDati &dm, const TTarget &t, float bar);

@@ -26,6 +26,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "ReducerCurves.h"
+#include "ReducerPressure.h"
 #include "Shape.h"
 #include "TabCambio.h"
 #include "TransferBlock.h"
@@ -247,15 +248,7 @@ void TTabCambio::EditRiduttoreEnter()
     if (!form.BalloonHint)
         return;
     TStreamDati &dm = form.DataModule();
-    const TPersonalisation &pers = dm.Personalisation();
-    const int group = reducer::EditionGroup(
-        [&pers](std::initializer_list<uint32_t> masks) {
-            QByteArray code;
-            for (uint32_t m : masks)
-                code += pers.persCode(m);
-            return pers.IsPersFeatureEnabled(code);
-        },
-        feature(dm, 0x800000) && pers.GetSubCliCode() == 4);
+    const int group = reducerpressure::EditionGroup(dm);
     const bool cng = dm.GetGeneralFlag(1);
     QString title = reducer::GroupHintTitle(group, cng, group == 5 && cng ? dm.GetInjectorType(1) : 0);
     if (title.isEmpty())
