@@ -302,6 +302,9 @@ endfunction()
 # one test file of qev_tests, called in the same folder (in a unity build the
 # file is then compiled on its own).
 function(qev_test_definitions name)
+  if(NOT QEV_BUILD_TESTS)
+    return()
+  endif()
   get_property(f GLOBAL PROPERTY QEV_TEST_FILE_${name})
   if(NOT f)
     message(FATAL_ERROR "qev_test_definitions: ${name} is not a test of qev_tests")
