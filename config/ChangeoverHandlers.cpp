@@ -365,6 +365,18 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
 
 // ---- cylinders and ignition ------------------------------------------------------
 
+void ComboSegnaleGiriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.ComboSegnaleGiri)
+        return;
+    const int index = c.ComboSegnaleGiri->currentIndex();
+    if (index < 0)
+        return;
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    dm.SetWeakRpmSignal(index == 1);
+    dm.ResetEcu();
+}
+
 void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
     if (!c.ComboAccensione)

@@ -35,6 +35,7 @@ struct TChangeoverControls {
     TKeyComboBox *ComboTipoIniettore = nullptr;
     TKeyComboBox *ComboCilindri = nullptr;
     TKeyComboBox *ComboAccensione = nullptr;
+    TKeyComboBox *ComboSegnaleGiri = nullptr;
     TKeyComboBox *ComboRiduttore = nullptr;
     TNumericEdit *EditRiduttore = nullptr;
     QLineEdit *EditNameIniettore = nullptr;
@@ -105,6 +106,9 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
 void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void EditNameIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+// The weak rpm signal as chosen (nothing chosen: nothing written), then the
+// ECU restarts.
+void ComboSegnaleGiriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 // True when the cylinders were written.
 bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);

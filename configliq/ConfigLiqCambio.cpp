@@ -142,6 +142,7 @@ void TFormConfigLiqInj::buildCambio()
     onEnter(c->ComboTipoIniettore, &TFormConfigLiqInj::ComboTipoIniettoreKeyPress);
     onEnter(c->ComboAccensione, &TFormConfigLiqInj::ComboAccensioneKeyPress);
     onEnter(c->ComboCilindri, &TFormConfigLiqInj::ComboCilindriKeyPress);
+    onEnter(c->ComboSegnaleGiri, &TFormConfigLiqInj::ComboSegnaleGiriKeyPress);
     onEnter(c->ComboRiduttore, &TFormConfigLiqInj::ComboRiduttoreKeyPress);
     c->EditCodeIniettore->OnKeyPress = [this](QObject *, QChar &) { EditCodeIniettoreKeyPress(); };
     connect(c->EditNameIniettore, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
@@ -175,6 +176,7 @@ TChangeoverControls TFormConfigLiqInj::ChangeoverControls() const
     c.ComboTipoIniettore = p->ComboTipoIniettore;
     c.ComboCilindri = p->ComboCilindri;
     c.ComboAccensione = p->ComboAccensione;
+    c.ComboSegnaleGiri = p->ComboSegnaleGiri;
     c.ComboRiduttore = p->ComboRiduttore;
     c.EditRiduttore = p->EditRiduttore;
     c.EditNameIniettore = p->EditNameIniettore;
@@ -253,6 +255,11 @@ void TFormConfigLiqInj::ButtonResetClick() { changeover::ButtonResetClick(Change
 void TFormConfigLiqInj::ComboAccensioneKeyPress()
 {
     changeover::ComboAccensioneKeyPress(ChangeoverScreen(), ChangeoverControls());
+}
+
+void TFormConfigLiqInj::ComboSegnaleGiriKeyPress()
+{
+    changeover::ComboSegnaleGiriKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TFormConfigLiqInj::ComboCilindriKeyPress()

@@ -356,6 +356,7 @@ public:
     void ButtonResetClick();
     void ComboAccensioneKeyPress();
     void ComboCilindriKeyPress();
+    void ComboSegnaleGiriKeyPress();
     void ComboRiduttoreKeyPress();
     void EditCodeIniettoreKeyPress() {}
     void EditNameIniettoreKeyPress();

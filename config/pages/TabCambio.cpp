@@ -697,12 +697,7 @@ void TTabCambio::ComboCambioKeyPress()
 
 void TTabCambio::ComboSegnaleGiriKeyPress()
 {
-    const int index = ComboSegnaleGiri->currentIndex();
-    if (index < 0)
-        return;
-    TStreamDati &dm = Form().DataModule();
-    dm.SetWeakRpmSignal(index == 1);
-    dm.ResetEcu();
+    changeover::ComboSegnaleGiriKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TTabCambio::CheckSegnaleGiriClick()

@@ -119,6 +119,7 @@ TChangeoverControls TTabCambio::ChangeoverControls() const
     c.ComboTipoIniettore = ComboTipoIniettore;
     c.ComboCilindri = ComboCilindri;
     c.ComboAccensione = ComboAccensione;
+    c.ComboSegnaleGiri = ComboSegnaleGiri;
     c.ComboRiduttore = ComboRiduttore;
     c.EditRiduttore = EditRiduttore;
     c.EditNameIniettore = EditNameIniettore;

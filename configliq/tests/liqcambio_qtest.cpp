@@ -504,6 +504,13 @@ void LiqCambioTest::signalHiddenByFlag6()
         QVERIFY(!p->ComboRiduttore->isVisible());
         QVERIFY(!p->EditRiduttore->isVisible());
     }
+    // Shown, the other signal chosen from the list and Enter is written.
+    QVERIFY(m_dm->SetGeneralFlag(6, false));
+    p->TabShow();
+    const bool weak = m_dm->GetWeakRpmSignal();
+    choose(p->ComboSegnaleGiri, weak ? 0 : 1);
+    QTest::keyClick(p->ComboSegnaleGiri, Qt::Key_Return);
+    QCOMPARE(bool(m_dm->GetWeakRpmSignal()), !weak);
 }
 
 // Emergency starts: enabled by the ECU's capability, "n/" from parameter 78,
