@@ -161,6 +161,18 @@ void CloseWaitDialog(IChangeoverScreen &screen, TFormAttesa *wait)
     screen.ChangeoverWindow().activateWindow();
 }
 
+// The end of a load of default data: the ECU restarted when asked, the page's
+// lists and the reducer controls reloaded, the wait dialog closed.
+static void finishDefaultLoad(IChangeoverScreen &screen, TFormAttesa *wait, bool restart)
+{
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    if (restart)
+        dm.ResetEcu();
+    screen.ReloadAfterFuelOrInjector();
+    screen.ReducerControlsAfterLoad(dm.GetInjectorType(1));
+    CloseWaitDialog(screen, wait);
+}
+
 // ---- injectors -----------------------------------------------------------------
 
 void ShowInjectorControls(IChangeoverScreen &screen, const TChangeoverControls &c)
@@ -270,14 +282,8 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
             dm.SetGeneralFlag(13, false);
             restart = true;
         }
-        // 12.
-        if (restart)
-            dm.ResetEcu();
-        // 13.
-        screen.ReloadAfterFuelOrInjector();
-        screen.ReducerControlsAfterLoad(dm.GetInjectorType(1));
-        // 14.
-        CloseWaitDialog(screen, wait);
+        // 12-14.
+        finishDefaultLoad(screen, wait, restart);
     }
     screen.ShowChangeoverPage();
     startTimer(screen);
@@ -296,6 +302,7 @@ void EditNameIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverContr
 }
 
 // ---- fuel ----------------------------------------------------------------------
+
 
 void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
@@ -349,15 +356,8 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
             applyInjectorDefaults(screen, screen.CurrentInjectorTypeRef());
             restart = true;
         }
-        // 8.
-        if (restart)
-            dm.ResetEcu();
-        // 9.
-        screen.ReloadAfterFuelOrInjector();
-        // 10.
-        screen.ReducerControlsAfterLoad(dm.GetInjectorType(1));
-        // 11.
-        CloseWaitDialog(screen, wait);
+        // 8-11.
+        finishDefaultLoad(screen, wait, restart);
     }
     screen.ShowChangeoverPage();
     startTimer(screen);
