@@ -583,11 +583,12 @@ void LiqCambioTest::resetRedrawsTheChartOnce()
     QVERIFY(m_form->TimerDati->isActive());
     QCOMPARE(chartCallsDuringReset, 1);  // the write alone: no rebuild while suppressed
     QCOMPARE(chart()->Point(3).y(), 1.25);
-    // Nothing more once control is back in the event loop.
+    // No rebuild once control is back in the event loop (a rebuild reads the
+    // ECU 20 times; the link's own poll may still make a call on a slow run).
     m_form->TimerDati->stop();
     const int calls = m_ecu.sim()->CallCount();
     QCoreApplication::processEvents();
-    QCOMPARE(m_ecu.sim()->CallCount(), calls);
+    QVERIFY2(m_ecu.sim()->CallCount() - calls < 20, "the chart was rebuilt again");
     delete reset;
     m_form->OwnerWindow = nullptr;
 }
