@@ -23,6 +23,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "ReducerCurves.h"
+#include "ReducerPressure.h"
 #include "Shape.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
@@ -585,6 +586,54 @@ bool ExtraInjectionCutOffered(TStreamDati &dm)
 {
     return RecentEngineOptions(dm) || dm.HasExtraInjectionCut() ||
            (dm.GetEcuModelCode() == 50 && feature(dm, 0x2000) && dm.Personalisation().GetSubCliCode() == 6);
+}
+
+// ---- reducer pressure -----------------------------------------------------------
+
+void EditRiduttoreEnter(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    pagehandlers::TRangeBalloon *balloon = screen.ChangeoverBalloon();
+    if (!balloon || !c.EditRiduttore)
+        return;
+    TStreamDati &dm = screen.ChangeoverDataModule();
+    const int group = reducerpressure::EditionGroup(dm);
+    const bool cng = dm.GetGeneralFlag(1);
+    QString title = reducer::GroupHintTitle(group, cng, group == 5 && cng ? dm.GetInjectorType(1) : 0);
+    if (title.isEmpty())
+        title = pagehandlers::RangeTitle(c.EditRiduttore->GetMinValueUser(), c.EditRiduttore->GetMaxValueUser());
+    balloon->ShowFor(c.EditRiduttore, title);
+}
+
+void EditRiduttoreExit(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (pagehandlers::TRangeBalloon *balloon = screen.ChangeoverBalloon(); balloon && c.EditRiduttore)
+        balloon->HideFor(c.EditRiduttore);
+}
+
+void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
+{
+    if (!c.EditRiduttore)
+        return;
+    const double value = c.EditRiduttore->HeldValue();
+    double &shown = screen.ShownReducerPressureRef();
+    // 1. The pressure applied already: nothing.
+    if (std::abs(value - shown) < 1e-9)
+        return;
+    // 2.
+    if (!ask(screen, 419)) {
+        c.EditRiduttore->SetValue(shown);
+        return;
+    }
+    // 3.
+    stopTimer(screen);
+    {
+        TBusy busy(screen.ChangeoverDialogs());
+        screen.ChangeoverWindow().repaint();
+        screen.ApplyReducerPressure(float(value));
+        screen.ChangeoverDataModule().ResetEcu();
+    }
+    screen.ShowChangeoverPage();
+    startTimer(screen);
 }
 
 }  // namespace changeover

@@ -28,6 +28,9 @@ class TStreamDati;
 namespace qev {
 class IDialogService;
 }
+namespace pagehandlers {
+class TRangeBalloon;
+}
 
 // The page's controls the handlers reach; null: the screen has none.
 struct TChangeoverControls {
@@ -64,6 +67,12 @@ public:
     virtual int &LastFuelIndexRef() = 0;
     virtual int &CurrentInjectorTypeRef() = 0;
     virtual int &ReducerComboIndexRef() = 0;
+    // The reducer pressure the edit showed last.
+    virtual double &ShownReducerPressureRef() = 0;
+    // The screen's range balloon (null: none).
+    virtual pagehandlers::TRangeBalloon *ChangeoverBalloon() const = 0;
+    // The screen's reducer-pressure steps for a typed pressure.
+    virtual void ApplyReducerPressure(float bar) = 0;
     // The injector list of the translation.
     virtual QStringList ChangeoverInjectorNames() const = 0;
     // The limit computations and controls that follow a load of default data
@@ -112,6 +121,13 @@ void ComboSegnaleGiriKeyPress(IChangeoverScreen &screen, const TChangeoverContro
 // True when the cylinders were written.
 bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
+// The reducer edit's balloon: the edition's hint for its presets, else the
+// edit's range; hidden when the edit is left.
+void EditRiduttoreEnter(IChangeoverScreen &screen, const TChangeoverControls &c);
+void EditRiduttoreExit(IChangeoverScreen &screen, const TChangeoverControls &c);
+// Enter on a new reducer pressure: asked first (No shows the last pressure
+// again), then the pressure's steps and an ECU restart, and the page again.
+void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ButtonResetClick(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ButtonPartenzeClick(IChangeoverScreen &screen, const TChangeoverControls &c);
 // Enter stores the notes; other keys: upper case, digits, blanks and the

@@ -79,6 +79,9 @@ public:
     int &LastFuelIndexRef() override { return m_form.LastFuelIndex; }
     int &CurrentInjectorTypeRef() override { return m_form.CurrentInjectorType; }
     int &ReducerComboIndexRef() override { return m_form.ReducerComboIndex; }
+    double &ShownReducerPressureRef() override { return m_form.ShownReducerPressure; }
+    pagehandlers::TRangeBalloon *ChangeoverBalloon() const override { return m_form.BalloonHint; }
+    void ApplyReducerPressure(float bar) override { m_form.ApplyReducerPressure(bar); }
     QStringList ChangeoverInjectorNames() const override
     {
         return configlists::InjectorCatalogueNames(m_form.DataModule().Personalisation());
@@ -145,6 +148,17 @@ void TFormConfigLiqInj::buildCambio()
     onEnter(c->ComboSegnaleGiri, &TFormConfigLiqInj::ComboSegnaleGiriKeyPress);
     onEnter(c->ComboRiduttore, &TFormConfigLiqInj::ComboRiduttoreKeyPress);
     c->EditCodeIniettore->OnKeyPress = [this](QObject *, QChar &) { EditCodeIniettoreKeyPress(); };
+    // The reducer edit (hidden on this screen, as its list).
+    c->EditRiduttore->OnKeyPress = [this](QObject *, QChar &k) {
+        if (k.unicode() == 13)
+            changeover::EditRiduttoreKeyPress(ChangeoverScreen(), ChangeoverControls());
+    };
+    c->EditRiduttore->OnEnter = [this](QObject *) {
+        changeover::EditRiduttoreEnter(ChangeoverScreen(), ChangeoverControls());
+    };
+    c->EditRiduttore->OnExit = [this](QObject *) {
+        changeover::EditRiduttoreExit(ChangeoverScreen(), ChangeoverControls());
+    };
     connect(c->EditNameIniettore, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
     connect(c->ButtonPartenze, &QPushButton::clicked, this, [this] { ButtonPartenzeClick(); });
     connect(c->ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });

@@ -77,6 +77,9 @@ public:
     int &LastFuelIndexRef() override { return form().LastFuelIndex; }
     int &CurrentInjectorTypeRef() override { return form().CurrentInjectorType; }
     int &ReducerComboIndexRef() override { return form().ReducerComboIndex; }
+    double &ShownReducerPressureRef() override { return form().ShownReducerPressure; }
+    pagehandlers::TRangeBalloon *ChangeoverBalloon() const override { return form().BalloonHint; }
+    void ApplyReducerPressure(float bar) override { form().ApplyReducerPressure(bar); }
     QStringList ChangeoverInjectorNames() const override { return form().InjectorCatalogueNames(); }
     void ReloadAfterFuelOrInjector() override { form().ReloadAfterDefaultData(true, false); }
     void ReducerControlsAfterLoad(int injectorType) override
@@ -243,48 +246,13 @@ void TTabCambio::ComboRiduttoreKeyPress()
     changeover::ComboRiduttoreKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
-void TTabCambio::EditRiduttoreEnter()
-{
-    TFormConfig &form = Form();
-    if (!form.BalloonHint)
-        return;
-    TStreamDati &dm = form.DataModule();
-    const int group = reducerpressure::EditionGroup(dm);
-    const bool cng = dm.GetGeneralFlag(1);
-    QString title = reducer::GroupHintTitle(group, cng, group == 5 && cng ? dm.GetInjectorType(1) : 0);
-    if (title.isEmpty())
-        title = pagehandlers::RangeTitle(EditRiduttore->GetMinValueUser(), EditRiduttore->GetMaxValueUser());
-    form.BalloonHint->ShowFor(EditRiduttore, title);
-}
+void TTabCambio::EditRiduttoreEnter() { changeover::EditRiduttoreEnter(ChangeoverScreen(), ChangeoverControls()); }
 
-void TTabCambio::EditRiduttoreExit()
-{
-    if (Form().BalloonHint)
-        Form().BalloonHint->HideFor(EditRiduttore);
-}
+void TTabCambio::EditRiduttoreExit() { changeover::EditRiduttoreExit(ChangeoverScreen(), ChangeoverControls()); }
 
 void TTabCambio::EditRiduttoreKeyPress()
 {
-    TFormConfig &form = Form();
-    const double value = EditRiduttore->HeldValue();
-    // 1. The pressure applied already: nothing.
-    if (std::abs(value - form.ShownReducerPressure) < 1e-9)
-        return;
-    // 2.
-    if (!ask(form, 419)) {
-        EditRiduttore->SetValue(form.ShownReducerPressure);
-        return;
-    }
-    // 3.
-    form.TimerDati->stop();
-    {
-        TBusy busy(form.Dialogs());
-        form.repaint();
-        form.ApplyReducerPressure(float(value));
-        form.DataModule().ResetEcu();
-    }
-    TabShow();
-    form.TimerDati->start();
+    changeover::EditRiduttoreKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
 // ---- ECU reset -----------------------------------------------------------------

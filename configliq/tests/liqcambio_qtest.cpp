@@ -107,6 +107,7 @@ private slots:
     void mapResetYes();
     void signalHiddenByFlag6();
     void emergencyStarts();
+    void reducerPressureTyped();
     void cylinderChangeWritesTheSequence();
     void resetRedrawsTheChartOnce();
     void fuelChangeReloads();
@@ -511,6 +512,32 @@ void LiqCambioTest::signalHiddenByFlag6()
     choose(p->ComboSegnaleGiri, weak ? 0 : 1);
     QTest::keyClick(p->ComboSegnaleGiri, Qt::Key_Return);
     QCOMPARE(bool(m_dm->GetWeakRpmSignal()), !weak);
+}
+
+// The reducer edit (kept hidden here) takes a typed pressure as the vehicle
+// screen's does: No shows the last pressure again, Yes applies it.
+void LiqCambioTest::reducerPressureTyped()
+{
+    TNumericEdit *e = m_form->TabCambio->EditRiduttore;
+    e->SetLimits(0.5, 7.5);
+    e->SetValue(1.2);
+    m_form->ShownReducerPressure = e->HeldValue();
+    const int calls = m_ecu.sim()->CallCount();
+    auto type = [e](const char *text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    m_dialogs.queueAnswer(qev::BtnNo);
+    type("1.6");
+    QCOMPARE(e->HeldValue(), 1.2);
+    QCOMPARE(m_ecu.sim()->CallCount(), calls);
+    m_dialogs.queueAnswer(qev::BtnYes);
+    type("1.6");
+    QCOMPARE(m_form->ShownReducerPressure, 1.6);
+    QVERIFY(m_ecu.sim()->CallCount() > calls);
+    QVERIFY(!m_dialogs.busy());
 }
 
 // Emergency starts: enabled by the ECU's capability, "n/" from parameter 78,
