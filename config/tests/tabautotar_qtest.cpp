@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ChooseItem.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "ConfigS.h"
@@ -106,15 +107,7 @@ void TabAutoTarTest::cleanup()
 
 void TabAutoTarTest::choose(TKeyComboBox *combo, int index)
 {
-    QVERIFY(combo->isVisible() && combo->count() > index);
-    click(combo);
-    QTRY_VERIFY(combo->DroppedDown());
-    QAbstractItemView *list = combo->view();
-    QTest::keyClick(list, Qt::Key_End);
-    for (int i = combo->count() - 1; i > index; --i)
-        QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!combo->DroppedDown());
+    qevtest::chooseItem(combo, index);
     QCOMPARE(combo->currentIndex(), index);
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ChooseItem.h"
 #include "Clock.h"
 #include "ConfigLists.h"
 #include "ConfigS.h"
@@ -103,19 +104,7 @@ void TabCambioReloadTest::cleanup()
 
 void TabCambioReloadTest::choose(TKeyComboBox *combo, int index)
 {
-    QVERIFY(combo->isVisible() && combo->count() > index);
-    click(combo);
-    QTRY_VERIFY(combo->DroppedDown());
-    QAbstractItemView *list = combo->view();
-    const int from = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
-    if (combo->currentIndex() < 0)
-        QTest::keyClick(list, Qt::Key_Home);
-    for (int i = from; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    for (int i = from; i > index; --i)
-        QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!combo->DroppedDown());
+    qevtest::chooseItem(combo, index);
 }
 
 void TabCambioReloadTest::fuelSameOrNoChangesNothing()

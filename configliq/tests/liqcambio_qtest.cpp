@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ChooseItem.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
@@ -151,19 +152,7 @@ private:
     }
     void choose(TKeyComboBox *combo, int index)
     {
-        QVERIFY(combo->isVisible() && combo->count() > index);
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QTRY_VERIFY(combo->DroppedDown());
-        QAbstractItemView *list = combo->view();
-        const int from = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
-        if (combo->currentIndex() < 0)
-            QTest::keyClick(list, Qt::Key_Home);
-        for (int i = from; i < index; ++i)
-            QTest::keyClick(list, Qt::Key_Down);
-        for (int i = from; i > index; --i)
-            QTest::keyClick(list, Qt::Key_Up);
-        QTest::keyClick(list, Qt::Key_Return);
-        QTRY_VERIFY(!combo->DroppedDown());
+        qevtest::chooseItem(combo, index);
     }
 
     QTemporaryDir m_settings;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ChooseItem.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
@@ -74,19 +75,7 @@ void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w-
 // arrow keys walk to the item, Enter takes it.
 void choose(TKeyComboBox *combo, int index)
 {
-    QVERIFY(combo->isVisible() && combo->count() > index);
-    click(combo);
-    QTRY_VERIFY(combo->DroppedDown());
-    QAbstractItemView *list = combo->view();
-    const int from = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
-    if (combo->currentIndex() < 0)
-        QTest::keyClick(list, Qt::Key_Home);
-    for (int i = from; i < index; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    for (int i = from; i > index; --i)
-        QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!combo->DroppedDown());
+    qevtest::chooseItem(combo, index);
     QCOMPARE(combo->currentIndex(), index);
 }
 
