@@ -44,7 +44,8 @@ QList<TConfigListItem> LambdaTypeItems(int model, int subVersion)
     return items;
 }
 
-QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TConfigEdition &edition)
+QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TConfigEdition &edition,
+                                        bool tlr6WithCode32)
 {
     QList<TConfigListItem> items;
     if (edition.isEdition(5, 6)) {
@@ -61,7 +62,7 @@ QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TCo
         items << literal("Sensata", 4);
     if (edition.isEdition(28))
         items << literal("Sensata", 4);
-    if (edition.isEdition(17, 32))
+    if (edition.isEdition(17) || (tlr6WithCode32 && edition.isEdition(32)))
         items << literal("TLR-6", 6);
     items << id(165, 7) << id(166, 8);
     return items;

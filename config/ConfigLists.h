@@ -38,7 +38,10 @@ QList<TConfigListItem> CylinderItems(int model, int subVersion, bool twoCylinder
 // except for models 50 and 79 and sub-version 5.
 QList<TConfigListItem> LambdaTypeItems(int model, int subVersion);
 // ComboSensore: level-sensor types with their objects.
-QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TConfigEdition &edition);
+// `tlr6WithCode32`: the TLR-6 sensor for sub-customer code 32 too (the
+// liquid-injection screen offers it for code 17 only).
+QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TConfigEdition &edition,
+                                        bool tlr6WithCode32 = true);
 // ComboFullGroup: the injection modes, each item with its mode as object
 // (the mode's flags: InjectionModeFlags).
 QList<TConfigListItem> InjectionModeItems(const TConfigEdition &edition, bool option975, bool option1018);

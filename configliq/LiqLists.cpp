@@ -8,10 +8,6 @@ TConfigListItem id(int textId, int object = -1)
 {
     return {textId, QString(), object};
 }
-TConfigListItem literal(const char *text, int object = -1)
-{
-    return {-1, QString::fromUtf8(text), object};
-}
 
 bool extendedModel(int model)
 {
@@ -48,25 +44,7 @@ QList<TConfigListItem> CylinderItemsAtTranslation(int model, bool twoCylinderOpt
 
 QList<TConfigListItem> LevelSensorItems(int model, bool corvelaSensor, const TConfigEdition &edition)
 {
-    QList<TConfigListItem> items;
-    if (edition.isEdition(5, 6)) {
-        items << literal("20 KOhm", 0) << literal("50 KOhm", 2) << literal("90 Ohm", 1);
-    } else {
-        items << literal("QEV", 0);
-        if (corvelaSensor)
-            items << literal("CORVELA", 5);
-        items << literal("0 - 90 ohm", 1);
-    }
-    if (model == 50 && edition.has(0x4))
-        items << id(561, 3);
-    if (edition.has(0x100))
-        items << literal("Sensata", 4);
-    if (edition.isEdition(28))
-        items << literal("Sensata", 4);
-    if (edition.isEdition(17))
-        items << literal("TLR-6", 6);
-    items << id(165, 7) << id(166, 8);
-    return items;
+    return configlists::LevelSensorItems(model, corvelaSensor, edition, false);
 }
 
 }  // namespace liqlists
