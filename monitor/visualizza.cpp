@@ -28,6 +28,7 @@
 #include "ScopeChart.h"
 #include "ScreenKit.h"
 #include "ScreenWindow.h"
+#include "StatusPictures.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Translator.h"
@@ -180,20 +181,7 @@ QPixmap fuelPicture(const QColor &colour, const QString &word)
     return pm;
 }
 
-QPixmap badgePicture(const QColor &colour, const QString &symbol)
-{
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(QRectF(0.5, 0.5, 17, 17));
-    p.setPen(Qt::white);
-    p.setFont(tahoma(12, true));
-    p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, symbol);
-    return pm;
-}
+QPixmap badgePicture(const QColor &colour, const QString &symbol) { return statuspictures::badge(colour, symbol); }
 
 // A filled rectangle (the design's shapes: bars, columns, marker).
 QLabel *shape(QWidget *parent, const char *name, const QRect &r, const QColor &c)

@@ -1,5 +1,6 @@
-// The pictures of the configuration screens' status bars, drawn in code:
-// lights, fuel pumps, round badges (OBD state, faults) and tank-gauge bars.
+// The pictures of the status bars (the configuration screens' and the live
+// view's), drawn in code: lights, fuel pumps, round badges (OBD state,
+// faults) and tank-gauge bars.
 #pragma once
 
 #include <QColor>
