@@ -9,98 +9,37 @@
 // period: 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <memory>
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdint>
 
-#include "Clock.h"
+#include "BenchFixture.h"
 #include "ConfigS.h"
-#include "Dialogs.h"
-#include "LibraryLoader.h"
-#include "Personalisation.h"
-#include "QevConnection.h"
-#include "SimulatedEcu.h"
-#include "iodata.h"
 
 namespace {
 
-class TBenchDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
-
 // The screen shown over a connected simulated ECU of model 55.
-struct TScreen {
-    QTemporaryDir settings;
-    TPersonalisation pers;
-    qev::ScriptedDialogs dialogs;
-    qev::FakeClock clock;
-    QWidget main;
-    std::unique_ptr<TBenchDataModule> dm;
-    std::unique_ptr<TFormConfig> form;
-    qevtest::SimulatedEcu ecu;
-    QString error;
-
-    bool open()
+struct TScreen : qevbench::TScreenBench<TFormConfig> {
+    bool open(benchmark::State &state)
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-        if (!pers.load()) {
-            error = QStringLiteral("personalisation library missing");
+        if (!openDataModule(state, &main) || !attachEcu(state))
             return false;
-        }
-        pers.InitPers();
-        pers.InitPersonalisation();
-        dm = std::make_unique<TBenchDataModule>(pers, &clock, &dialogs, &main);
-        if (!ecu.attach(dm->QevConnection()->Link())) {
-            error = ecu.errorString();
-            return false;
-        }
-        ecu.useClock(&clock);
         clock.advance(5000);  // a running engine
         dm->setModel(55);
         dm->SetRawValue(194, 10, 0xC0);  // OBD connection type and BAF readouts
         // An OBD connection and an autocalibration computing the K map.
         ecu.setSwitch("packet_byte", "8:0:0x0E,8:1:0x0E,8:2:0x04,8:10:3,8:12:0,3:6:5");
-        form = std::make_unique<TFormConfig>(*dm, &dialogs);
-        form->TranslateForm();
-        form->resize(1024, 745);
-        form->show();
-        form->TimerDati->stop();
+        showConfigScreen();
         return true;
     }
-    ~TScreen()
-    {
-        form.reset();
-        ecu.release();
-        dm.reset();
-        qev::LibraryLoader::setSearchFolder(QString());
-    }
 };
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "configrefresh_bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
-}
 
 // Ticks with the counter at `before` + 1 on `page`.
 void tickOn(benchmark::State &state, TConfigPage page, uint32_t before)
 {
-    app();
     TScreen s;
-    if (!s.open()) {
-        state.SkipWithError(qPrintable(s.error));
+    if (!s.open(state))
         return;
-    }
     s.form->SetActivePage(page);
     // Once before timing: the one-off work of a change of phase.
     s.form->LiveTickCounter = before;
@@ -131,12 +70,9 @@ void BM_TickMappa20thWithFaults(benchmark::State &state)
 // marker and paints what moved.
 void BM_TickMappaMovingWithPaint(benchmark::State &state)
 {
-    app();
     TScreen s;
-    if (!s.open()) {
-        state.SkipWithError(qPrintable(s.error));
+    if (!s.open(state))
         return;
-    }
     s.form->SetActivePage(TConfigPage::KCoefficienti);
     QCoreApplication::processEvents();
     s.ecu.setSwitch("engine", "auto");

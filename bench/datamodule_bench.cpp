@@ -5,18 +5,14 @@
 // the 50 ms period (1 ms).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
+#include <QEvent>
+#include <QObject>
+#include <QString>
 #include <memory>
+#include <vector>
 
-#include "Clock.h"
-#include "Dialogs.h"
-#include "EcuSim.h"
-#include "LibraryLoader.h"
-#include "Personalisation.h"
+#include "BenchFixture.h"
 #include "QevPacketData.h"
-#include "iodata.h"
 
 namespace {
 
@@ -34,48 +30,24 @@ private:
     TQevPacketData *m_item;
 };
 
-class Window : public QObject {
-public:
-    bool event(QEvent *) override { return true; }
-};
-
 void BM_LiveRefresh(benchmark::State &state)
 {
-    int argc = 1;
-    char name[] = "datamodule_bench";
-    char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    TPersonalisation pers;
-    if (!pers.load()) {
-        state.SkipWithError("personalisation library not found");
+    qevbench::TBench<qevbench::TSilentWindow> s;
+    if (!s.openDataModule(state, &s.main))
+        return;
+    // The ECU on the library's own clock: its engine runs on while the benchmark does.
+    if (!s.ecu.attach(s.dm->QevConnection()->Link())) {
+        state.SkipWithError(qPrintable(s.ecu.errorString()));
         return;
     }
-    pers.InitPers();
-    pers.InitPersonalisation();
-    qev::FakeClock clock;
-    qev::ScriptedDialogs dialogs;
-    Window window;
-    auto dm = std::make_unique<TStreamDati>(pers, &clock, &dialogs, &window);
-    ecu::EcuLink *link = dm->QevConnection()->Link();
-    if (!link || !link->Simulation() || !link->Connect()) {
-        state.SkipWithError("simulated ECU not available");
-        return;
-    }
-    dm->BuildGasTempCurve(1);
-    dm->BuildReducerTempCurve(false);
+    s.dm->BuildGasTempCurve(1);
+    s.dm->BuildReducerTempCurve(false);
     std::vector<std::unique_ptr<Control>> controls;
-    for (TQevPacketData *item : dm->LivePacketItems())
+    for (TQevPacketData *item : s.dm->LivePacketItems())
         controls.push_back(std::make_unique<Control>(item));
 
     for (auto _ : state)
-        dm->TimerRefreshTimer();
-
-    controls.clear();
-    dm.reset();
-    qev::LibraryLoader::setSearchFolder(QString());
+        s.dm->TimerRefreshTimer();
 }
 BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMicrosecond);
 

@@ -5,15 +5,16 @@
 // points from the map. The view must stay interactive: at least 30 frames per
 // second with Mesa's software renderer.
 //
-// Needs an X display with GL: run it under Xvfb, e.g.
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/qev3dmap_bench
-// Without a display it skips every benchmark.
+// Needs an X display with GL: run it on the xcb platform under Xvfb, e.g.
+//   export QT_QPA_PLATFORM=xcb
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/qev_bench --benchmark_filter=Qev3DMap
+// Elsewhere (offscreen, the default) it skips every benchmark.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWindow>
-#include <memory>
 
 #include "Qev3DMap.h"
 #include "QevMatrix.h"
@@ -22,8 +23,7 @@ namespace {
 
 bool haveDisplay()
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    return !qEnvironmentVariableIsEmpty("DISPLAY") && (platform.isEmpty() || platform.startsWith("xcb"));
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 // A shown view of a K map with a selection, spheres coloured by value.
@@ -54,7 +54,7 @@ struct Scene {
 void BM_Qev3DMapScreenFrame(benchmark::State &state)
 {
     if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
+        state.SkipWithError("no X display: run on the xcb platform under xvfb-run");
         return;
     }
     Scene s;
@@ -79,7 +79,7 @@ BENCHMARK(BM_Qev3DMapScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_Qev3DMapGrabbedFrame(benchmark::State &state)
 {
     if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
+        state.SkipWithError("no X display: run on the xcb platform under xvfb-run");
         return;
     }
     Scene s;
@@ -92,7 +92,7 @@ BENCHMARK(BM_Qev3DMapGrabbedFrame)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_Qev3DMapBuildPoints(benchmark::State &state)
 {
     if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
+        state.SkipWithError("no X display: run on the xcb platform under xvfb-run");
         return;
     }
     Scene s;
@@ -102,16 +102,3 @@ void BM_Qev3DMapBuildPoints(benchmark::State &state)
 BENCHMARK(BM_Qev3DMapBuildPoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Our own main: the application object must outlive every view and go
-// before the program's static objects.
-int main(int argc, char **argv)
-{
-    std::unique_ptr<QApplication> app;
-    if (haveDisplay())
-        app = std::make_unique<QApplication>(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,7 @@
 // the splash window skipped. It must stay under 1 s.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QByteArray>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -19,13 +19,10 @@ namespace {
 
 void BM_StartupToMainWindow(benchmark::State &state)
 {
-    static int argc = 1;
-    static char name[] = "startup_bench";
-    static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Settings and documents in a temporary folder, the home folder back afterwards.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const QByteArray home = qgetenv("HOME");
     qputenv("HOME", settings.path().toUtf8());
     qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
     qev::ScriptedDialogs dialogs;
@@ -44,6 +41,11 @@ void BM_StartupToMainWindow(benchmark::State &state)
         }
         state.ResumeTiming();
     }
+    qev::LibraryLoader::setSearchFolder(QString());
+    if (home.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", home);
 }
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -8,54 +8,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
-#include "Clock.h"
-#include "Dialogs.h"
-#include "LibraryLoader.h"
-#include "Personalisation.h"
-#include "QevConnection.h"
-#include "SimulatedEcu.h"
-#include "iodata.h"
+#include "BenchFixture.h"
 #include "visualizza.h"
 
 namespace {
 
 // The window shown over a connected simulated ECU of model 55.
-struct TScreen {
-    QTemporaryDir settings;
-    TPersonalisation pers;
-    qev::ScriptedDialogs dialogs;
-    qev::FakeClock clock;
-    std::unique_ptr<TStreamDati> dm;
-    std::unique_ptr<TFormVisualizza> form;
-    qevtest::SimulatedEcu ecu;
-    QString error;
+struct TScreen : qevbench::TScreenBench<TFormVisualizza> {
+    int throttle = 0;
 
-    bool open()
+    bool open(benchmark::State &state)
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-        if (!pers.load()) {
-            error = QStringLiteral("personalisation library missing");
+        if (!openDataModule(state, nullptr) || !attachEcu(state))
             return false;
-        }
-        pers.InitPers();
-        pers.InitPersonalisation();
-        dm = std::make_unique<TStreamDati>(pers, &clock, &dialogs, nullptr);
-        if (!ecu.attach(dm->QevConnection()->Link())) {
-            error = ecu.errorString();
-            return false;
-        }
-        ecu.useClock(&clock);
-        if (!dm->IdentifyEcu()) {
-            error = QStringLiteral("the simulated ECU was not identified");
-            return false;
-        }
+        if (!dm->IdentifyEcu())
+            return qevbench::skip(state, QStringLiteral("the simulated ECU was not identified"));
         clock.advance(90000);  // warm, on gas
         ecu.sim()->SetEngineMode(ecu::kEngineManual);
         // An OBD connection with both banks' trims.
@@ -66,44 +38,27 @@ struct TScreen {
         QApplication::processEvents();
         return true;
     }
-    ~TScreen()
+
+    // The next tick's engine (untimed): the load 7 % on, 50 ms later.
+    void nextTick(benchmark::State &state)
     {
-        form.reset();
-        ecu.release();
-        dm.reset();
+        state.PauseTiming();
+        throttle = (throttle + 7) % 100;
+        ecu.sim()->SetThrottle(throttle);
+        clock.advance(50);
     }
 };
-
-int g_argc = 1;
-char g_arg0[] = "visualizza_bench";
-char *g_argv[] = {g_arg0, nullptr};
-
-QApplication &app()
-{
-    static QApplication *a = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(g_argc, g_argv);
-    }();
-    return *a;
-}
 
 // Ticks 1..19: the engine's load moves by 7 % a tick, so the needle is drawn again.
 void BM_LiveViewTick(benchmark::State &state)
 {
-    app();
     TScreen s;
-    if (!s.open()) {
-        state.SkipWithError(qPrintable(s.error));
+    if (!s.open(state))
         return;
-    }
-    int throttle = 0;
     const int drawsBefore = s.form->NeedleDraws;
     int64_t ticks = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        throttle = (throttle + 7) % 100;
-        s.ecu.sim()->SetThrottle(throttle);
-        s.clock.advance(50);
+        s.nextTick(state);
         if (s.form->TickCounter % 20 == 19)
             s.form->TickCounter = 0;  // the 20th tick is measured apart
         state.ResumeTiming();
@@ -118,18 +73,11 @@ BENCHMARK(BM_LiveViewTick)->Unit(benchmark::kMicrosecond);
 // The 20th tick: the fault bytes as well.
 void BM_LiveViewTwentiethTick(benchmark::State &state)
 {
-    app();
     TScreen s;
-    if (!s.open()) {
-        state.SkipWithError(qPrintable(s.error));
+    if (!s.open(state))
         return;
-    }
-    int throttle = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        throttle = (throttle + 7) % 100;
-        s.ecu.sim()->SetThrottle(throttle);
-        s.clock.advance(50);
+        s.nextTick(state);
         s.form->TickCounter = 19;
         state.ResumeTiming();
         s.form->TimerTimer();

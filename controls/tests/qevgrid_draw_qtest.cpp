@@ -1,54 +1,19 @@
 // The map grid on screen: sizes from the map, skin colours, the marker's repaint.
 #include <QtTest>
 
+#include "MapGridFixture.h"
 #include "QevGrid.h"
-#include "QevMatrix.h"
-#include "QevNumber.h"
-#include "QevVector.h"
 #include "WinColor.h"
 #include "WinMessages.h"
 
 namespace {
 
-// A map of n x n cells (row by row 10, 20, ...) with both axes, offline.
-struct GridFixture {
-    TQevMatrix map;
-    TQevVector cols, rows;
-    TQevNumber rpm, load;
-    TQevGrid grid;
-
-    explicit GridFixture(int n)
-    {
-        map.SetDataLength(2);
-        map.SetColCount(n);
-        map.SetRowCount(n);
-        cols.SetDataLength(2);
-        rows.SetDataLength(2);
-        cols.SetArrayDimension(n);
-        rows.SetArrayDimension(n);
-        for (int i = 0; i < n; ++i) {
-            cols.SetRawValue(i, 1000 * (i + 1));
-            rows.SetRawValue(i, 10 * (i + 1));
-            for (int j = 0; j < n; ++j)
-                map.SetRawValue(i, j, 10 * (i * n + j + 1));
-        }
-        rpm.SetDataLength(2);
-        load.SetDataLength(2);
-        grid.ColReferences()->SetData(&cols);
-        grid.RowReferences()->SetData(&rows);
-        grid.SetData(&map);
-    }
+struct GridFixture : qevtest::MapGridFixture {
+    using MapGridFixture::MapGridFixture;
 
     QColor pixelIn(const QImage &img, int c, int r) const
     {
         return img.pixelColor(grid.CellRect(c, r).topLeft() + QPoint(2, 2));
-    }
-
-    void live(int h, int v)
-    {
-        rpm.SetRawValue(h);
-        load.SetRawValue(v);
-        rpm.Broadcast(qev::CM_DATACHANGED, reinterpret_cast<intptr_t>(&rpm), 0);
     }
 };
 
@@ -133,13 +98,8 @@ void QevGridDrawTest::markerMoveRepaintsOnlyItsCells()
     GridFixture f(13);
     f.grid.SetGridStyle(gsSkin);
     f.grid.SetClientSize(14 * 41, 14 * 31);
-    TGridWorkingPoint *wp = f.grid.WorkingPoint();
-    wp->SetHorizontalPosition(&f.rpm);
-    wp->SetVerticalPosition(&f.load);
-    wp->SetEnabled(true);
-    wp->SetVisible(true);
-    wp->SetShowActiveRef(true);
-    wp->SetDimension(8);
+    f.followLive();
+    f.grid.WorkingPoint()->SetDimension(8);
     f.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
     f.live(5000, 50);  // the centre of cell (4, 4)
