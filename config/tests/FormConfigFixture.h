@@ -46,7 +46,6 @@
 // setLiveRaw (a live item as a live packet sets it).
 #pragma once
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QByteArray>
 #include <QList>
