@@ -75,7 +75,6 @@ private:
     QString m_offered;
 };
 
-
 // 5000 ohm is stored as 19 and the signed byte -120 and shown as 5000; T min
 // 20, Delta T 5 and a T max of 10 give 25 and one point; 0, 1 and 180 are
 // capped at 30 points; a stored Delta T of 0 shows T max as T min and
