@@ -17,8 +17,8 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
-#include "KeyComboBox.h"
 #include "FormConfigFixture.h"
+#include "KeyComboBox.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -27,33 +27,10 @@
 #include "TabFlexFuel.h"
 #include "iodata.h"
 
-namespace {
-
-// The data module with the identification's model set by the test.
-class TModelDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
-
-// An edition with the editions feature, edition code 6, and feature 0x2000
-// on top of the default edition's answers.
-QByteArray g_editionsCode, g_feature2000Code;
-PersGetPersDataFn g_realPersData = nullptr;
-int32_t PERS_CALL editionSixData(const char *code)
-{
-    if (code && (g_editionsCode == code || g_feature2000Code == code))
-        return 1;
-    return g_realPersData ? g_realPersData(code) : 0;
-}
-uint16_t PERS_CALL editionSix() { return 6; }
-
-}  // namespace
-
-class ConfigLayoutTest : public QObject, protected qevtest::FormConfigFixture<TModelDataModule> {
+class ConfigLayoutTest : public QObject, protected qevtest::FormConfigFixture<qevtest::TTestDataModule> {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void lambdaButtonByModel();
     void repeatedShowingKeepsPositions();
     void showLoadsCheckBoxesUnderTheGuard();
@@ -70,12 +47,6 @@ private slots:
 
 private:
 };
-
-void ConfigLayoutTest::initTestCase()
-{
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
 
 void ConfigLayoutTest::lambdaButtonByModel()
 {
@@ -315,19 +286,11 @@ void ConfigLayoutTest::rulesShowAgainForTheNextEcu()
 // Edition 6 with feature 0x2000: the changeover delay starts at 15.
 void ConfigLayoutTest::editionSixNarrowsTheChangeoverDelay()
 {
-    TPersGetters getters = m_pers.getters();
-    g_realPersData = getters.GetPersData;
-    g_editionsCode = m_pers.persCode(0x800000);
-    g_feature2000Code = m_pers.persCode(0x2000);
-    QVERIFY(!g_editionsCode.isEmpty() && !g_feature2000Code.isEmpty());
-    getters.GetPersData = editionSixData;
-    getters.GetSubCliCode = editionSix;
+    // The editions feature, edition code 6, and feature 0x2000.
     TPersonalisation six;
-    QVERIFY(six.bind(getters));
-    six.InitPers();
-    six.InitPersonalisation();
+    QVERIFY(qevtest::TEditionOverride::bind(m_pers, six, {0x800000, 0x2000}, 6));
     QVERIFY(six.IsPersFeatureEnabled(six.persCode(0x2000)));
-    auto dm = std::make_unique<TModelDataModule>(six, &m_clock, &m_dialogs, &m_main);
+    auto dm = makeDataModule(&six);
     TFormConfig form(*dm, &m_dialogs);
     form.show();
     auto *delay = form.findChild<TNumericEdit *>(QStringLiteral("EditRitMin"));

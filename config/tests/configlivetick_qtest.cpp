@@ -38,13 +38,6 @@
 
 namespace {
 
-// The data module with the identification's model set by the test.
-class TTickDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
-
 // Scripted boxes that can run code while a box is "open" (as a modal box's
 // event loop would).
 class TModalDialogs : public qev::ScriptedDialogs {
@@ -60,10 +53,10 @@ public:
 
 }  // namespace
 
-class ConfigLiveTickTest : public QObject, protected qevtest::FormConfigFixture<TTickDataModule, TModalDialogs> {
+class ConfigLiveTickTest : public QObject, protected qevtest::FormConfigFixture<qevtest::TTestDataModule, TModalDialogs> {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
     void extraInjectionMarkerAndLights();
@@ -102,25 +95,14 @@ private:
         QVERIFY(m_form->ActivePage() == m_form->Page(p));
     }
 
-    qevtest::SimulatedEcu m_ecu;
     qevtest::FakeScopeChart m_chart;
 };
-
-void ConfigLiveTickTest::initTestCase()
-{
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
-}
 
 void ConfigLiveTickTest::init()
 {
     m_dialogs.boxes.clear();
     m_dialogs.whileOpen = nullptr;
-    m_dm = std::make_unique<TTickDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_dm->setModel(55);
+    QVERIFY2(openDataModule(), qPrintable(m_ecu.errorString()));
     // Quiet status bytes: the engine's own state does not reach the tests.
     live(QStringLiteral("1:10:0,1:11:0,1:13:0"));
     openForm();
@@ -132,12 +114,7 @@ void ConfigLiveTickTest::init()
     m_form->TimerDati->stop();  // the tests tick by hand
 }
 
-void ConfigLiveTickTest::cleanup()
-{
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
-}
+void ConfigLiveTickTest::cleanup() { closeFormConfig(); }
 
 void ConfigLiveTickTest::extraInjectionMarkerAndLights()
 {

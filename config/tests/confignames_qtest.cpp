@@ -15,12 +15,6 @@
 
 namespace {
 
-class TModelDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
-
 // The screen's reports of names that resolve to nothing, collected while it
 // stands; other messages go on to the handler before it.
 class MissingNameReports {
@@ -46,21 +40,9 @@ private:
     static inline QStringList s_reports;
 };
 
-// An edition with the editions feature (edition code 6) on top of the
-// default edition's answers.
-QByteArray g_editionsCode;
-PersGetPersDataFn g_realPersData = nullptr;
-int32_t PERS_CALL editionSixData(const char *code)
-{
-    if (code && g_editionsCode == code)
-        return 1;
-    return g_realPersData ? g_realPersData(code) : 0;
-}
-uint16_t PERS_CALL editionSix() { return 6; }
-
 }  // namespace
 
-class ConfigNamesTest : public QObject, protected qevtest::FormConfigFixture<TModelDataModule> {
+class ConfigNamesTest : public QObject, protected qevtest::FormConfigFixture<qevtest::TTestDataModule> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -73,17 +55,9 @@ private:
 
 void ConfigNamesTest::initTestCase()
 {
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    TPersGetters getters = m_pers.getters();
-    g_realPersData = getters.GetPersData;
-    g_editionsCode = m_pers.persCode(0x800000);
-    QVERIFY(!g_editionsCode.isEmpty());
-    getters.GetPersData = editionSixData;
-    getters.GetSubCliCode = editionSix;
-    QVERIFY(m_editionSix.bind(getters));
-    m_editionSix.InitPers();
-    m_editionSix.InitPersonalisation();
+    QEV_VERIFY_READY(prepareEdition());
+    // The editions feature (edition code 6) on top of the default edition.
+    QVERIFY(qevtest::TEditionOverride::bind(m_pers, m_editionSix, {0x800000}, 6));
 }
 
 void ConfigNamesTest::everyLookedUpNameExists_data()
@@ -101,7 +75,7 @@ void ConfigNamesTest::everyLookedUpNameExists()
     QFETCH(int, model);
     QFETCH(bool, editionSix);
     MissingNameReports reports;
-    auto dm = std::make_unique<TModelDataModule>(editionSix ? m_editionSix : m_pers, &m_clock, &m_dialogs, &m_main);
+    auto dm = makeDataModule(editionSix ? &m_editionSix : nullptr);
     dm->setModel(model);
     dm->SetPressureUnitUser(muBar);
     dm->SetTemperatureUnitUser(muCelsius);

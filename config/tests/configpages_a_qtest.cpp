@@ -27,24 +27,12 @@
 class ConfigPagesATest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() { QEV_VERIFY_READY(openFormConfig()); }
     void componentsOnTheirPages_data();
     void componentsOnTheirPages();
     void shownFieldsFitAndDoNotOverlap_data();
     void shownFieldsFitAndDoNotOverlap();
 };
-
-void ConfigPagesATest::initTestCase()
-{
-    const QString why = openFormConfig();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
-
-void ConfigPagesATest::cleanupTestCase()
-{
-    closeFormConfig();
-}
 
 void ConfigPagesATest::componentsOnTheirPages_data()
 {

@@ -22,16 +22,10 @@
 class ConfigPagesBTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void pages_data();
     void pages();
 };
-
-void ConfigPagesBTest::initTestCase()
-{
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
 
 void ConfigPagesBTest::pages_data()
 {

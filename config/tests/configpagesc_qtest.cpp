@@ -24,24 +24,12 @@
 class ConfigPagesCTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() { QEV_VERIFY_READY(openFormConfig()); }
     void componentsOnTheirPages_data();
     void componentsOnTheirPages();
     void visibleControlsFitTheirParents();
     void grabPages();
 };
-
-void ConfigPagesCTest::initTestCase()
-{
-    const QString why = openFormConfig();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
-
-void ConfigPagesCTest::cleanupTestCase()
-{
-    closeFormConfig();
-}
 
 void ConfigPagesCTest::componentsOnTheirPages_data()
 {

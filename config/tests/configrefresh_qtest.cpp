@@ -18,21 +18,9 @@
 class ConfigRefreshTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() { QEV_VERIFY_READY(openFormConfig()); }
     void loadersSizeTheirTables();
 };
-
-void ConfigRefreshTest::initTestCase()
-{
-    const QString why = openFormConfig();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
-
-void ConfigRefreshTest::cleanupTestCase()
-{
-    closeFormConfig();
-}
 
 void ConfigRefreshTest::loadersSizeTheirTables()
 {

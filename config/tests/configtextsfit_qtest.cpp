@@ -41,8 +41,7 @@ private slots:
 
 void ConfigTextsFitTest::initTestCase()
 {
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(prepareEdition());
     m_dm = makeDataModule();
     QVERIFY(m_dm->Translator()->IsLoaded());
     openForm();

@@ -80,7 +80,7 @@ QString t(int id) { return QStringLiteral("T%1").arg(id); }
 class ConfigTranslateTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
     void captionsByTextId();
@@ -100,15 +100,9 @@ private:
     template <class T> T *child(const char *name) { return m_form->findChild<T *>(QString::fromLatin1(name)); }
 };
 
-void ConfigTranslateTest::initTestCase()
-{
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
-
 std::unique_ptr<TStreamDati> ConfigTranslateTest::makeDataModule(TPersonalisation &pers)
 {
-    auto dm = std::make_unique<TStreamDati>(pers, &m_clock, &m_dialogs, &m_main);
+    auto dm = FormConfigFixture::makeDataModule(&pers);
     // No language library: every text is "T<id>".
     dm->Translator()->SetDllName(QString());
     dm->Translator()->LoadLanguageLibrary();

@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QPointer>
 #include <QtTest>
-#include <array>
-#include <cstring>
 #include <memory>
 
 #include "CellLimits.h"
@@ -37,17 +35,6 @@
 #include "iodata.h"
 
 namespace {
-
-// A live item takes `raw` as if a live packet brought it.
-void setRaw(TQevPacketData *item, int raw)
-{
-    std::array<uint8_t, 4 + 64> record{};
-    const int32_t count = 64;
-    std::memcpy(record.data(), &count, 4);
-    record[size_t(4 + item->Offset())] = uint8_t(raw & 0xFF);
-    record[size_t(5 + item->Offset())] = uint8_t((raw >> 8) & 0xFF);
-    item->SetFromPacketBuffer(record.data(), int(record.size()));
-}
 
 // The cells a grid paints, recorded after whatever it draws; the grid gets
 // its own drawing back when the recorder goes.
@@ -133,25 +120,20 @@ private slots:
     void layoutUnderTheAxisLabel();
 
 private:
-    TFormConfig &form() { return *m_form; }
     void page(TConfigPage p)
     {
         m_form->SetActivePage(p);
         QCoreApplication::processEvents();
     }
-    void setTime(int raw) { setRaw(m_dm->TInjBenz, raw); }
+    void setTime(int raw) { qevtest::setLiveRaw(m_dm->TInjBenz, raw); }
     double time() const { return m_dm->TInjBenz->GetUserValue(); }
-
-    qevtest::SimulatedEcu m_ecu;
 };
 
 void ConfigWorkingPointTest::initTestCase()
 {
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(prepareEdition());
     m_dm = makeDataModule();
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
+    QVERIFY2(attachEcu(), qPrintable(m_ecu.errorString()));
     // Rising axes of every map (the screen builds its limits from them when shown).
     TStreamDati &dm = *m_dm;
     QVERIFY(dm.SetKMapSize(12, 12));
@@ -186,25 +168,12 @@ void ConfigWorkingPointTest::initTestCase()
         QVERIFY(dm.SetReducerTempRef(i, 100 - 12 * i));
     }
     openForm();
-    m_form->resize(1024, 745);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    // The offscreen screen is smaller than the design's 1024 x 745, on which
-    // the showing maximises the screen: back to the design's size.
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QCoreApplication::processEvents();
     // The routines are called by hand here: no live tick between them.
-    m_form->TimerDati->stop();
+    QVERIFY(showForm());
     QVERIFY(!m_form->PetrolMapLimits.empty());
 }
 
-void ConfigWorkingPointTest::cleanupTestCase()
-{
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
-}
+void ConfigWorkingPointTest::cleanupTestCase() { closeFormConfig(); }
 
 void ConfigWorkingPointTest::init()
 {
@@ -495,7 +464,7 @@ void ConfigWorkingPointTest::oneRowTables()
         // The coldest and the hottest reading of the sensor's whole range.
         int coldRaw = -1, hotRaw = -1, cold = 0, hot = 0;
         for (int raw = 0; raw < 256; ++raw) {
-            setRaw(t.item, raw);
+            qevtest::setLiveRaw(t.item, raw);
             const int v = t.item->GetRoundedUserValue();
             if (coldRaw < 0 || v < cold)
                 coldRaw = raw, cold = v;
@@ -505,12 +474,12 @@ void ConfigWorkingPointTest::oneRowTables()
         QVERIFY2(cold <= (m_dm.get()->*t.ref)(8) && hot > (m_dm.get()->*t.ref)(1), "sensor range covers the table");
         TPaintRecorder rec;
         rec.attach(t.grid);
-        setRaw(t.item, coldRaw);
+        qevtest::setLiveRaw(t.item, coldRaw);
         (f.*t.update)();
         QCOMPARE((f.OperatingPointCells.*t.cell).live, 0);
         paintPending();
         rec.cells.clear();
-        setRaw(t.item, hotRaw);
+        qevtest::setLiveRaw(t.item, hotRaw);
         (f.*t.update)();
         QCOMPARE((f.OperatingPointCells.*t.cell).live, 8);
         paintPending();
@@ -586,7 +555,7 @@ void ConfigWorkingPointTest::correctionEditAndBall()
     QVERIFY(editOf(load0, zone0) != editOf(load1, zone1));
 
     f.LiveFlagStatus1 = 0x10;
-    setRaw(m_dm->Giri, 0);
+    qevtest::setLiveRaw(m_dm->Giri, 0);
     setTime(0);
     f.UpdateCorrectionZoneMarker();
     QCOMPARE(f.KMapLiveCell.col, 0);
@@ -597,7 +566,7 @@ void ConfigWorkingPointTest::correctionEditAndBall()
     QVERIFY(!t->ImageGreenBall->isHidden() && t->ImageRedBall->isHidden());
 
     f.LiveFlagStatus1 = 0;
-    setRaw(m_dm->Giri, 20000);
+    qevtest::setLiveRaw(m_dm->Giri, 20000);
     setTime(0xFFFF);
     f.UpdateCorrectionZoneMarker();
     QCOMPARE(f.KMapLiveCell.col, cols - 1);

@@ -50,7 +50,7 @@ uint32_t PERS_CALL skinColour() { return 0x4080FF; }
 class FormConfigTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void designLook();
     void bindingTable();
     void adaptiveGridFollowsTheKMap_data();
@@ -63,25 +63,11 @@ private slots:
     void placeInWorkArea();
     void undoHistoryKeepsEightStepsOfValues();
     void pageButtonsOpenTheirPages();
-
-private:
-    std::unique_ptr<TStreamDati> makeDataModule(TPersonalisation &pers);
 };
-
-void FormConfigTest::initTestCase()
-{
-    const QString why = prepareEdition();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
-
-std::unique_ptr<TStreamDati> FormConfigTest::makeDataModule(TPersonalisation &pers)
-{
-    return std::make_unique<TStreamDati>(pers, &m_clock, &m_dialogs, &m_main);
-}
 
 void FormConfigTest::designLook()
 {
-    auto dm = makeDataModule(m_pers);
+    auto dm = makeDataModule();
     TFormConfig form(*dm, &m_dialogs);
     QCOMPARE(form.objectName(), QStringLiteral("FormConfig"));
     QCOMPARE(form.InterfaceColour, 0x261FE1u);
@@ -157,7 +143,7 @@ void FormConfigTest::designLook()
 
 void FormConfigTest::bindingTable()
 {
-    auto dm = makeDataModule(m_pers);
+    auto dm = makeDataModule();
     TFormConfig form(*dm, &m_dialogs);
     int bound = 0;
     for (const TEditBinding &b : ConfigEditBindings()) {
@@ -198,7 +184,7 @@ void FormConfigTest::adaptiveGridFollowsTheKMap()
     QFETCH(int, rows);
     QFETCH(int, cols);
     QFETCH(int, gridCols);
-    auto dm = makeDataModule(m_pers);
+    auto dm = makeDataModule();
     QVERIFY(dm->SetKMapSize(rows, cols));
     TFormConfig form(*dm, &m_dialogs);
     auto *adatta = form.findChild<QevDrawGrid *>(QStringLiteral("DrawGridAdatta"));
@@ -215,7 +201,7 @@ void FormConfigTest::skinOfAnEdition()
     QVERIFY(plain.bind(getters));
     g_resourceCalls = 0;
     {
-        auto dm = makeDataModule(plain);
+        auto dm = makeDataModule(&plain);
         const int before = g_resourceCalls;
         TFormConfig form(*dm, &m_dialogs);
         QCOMPARE(g_resourceCalls, before);
@@ -231,7 +217,7 @@ void FormConfigTest::skinOfAnEdition()
     getters.GetDefInterColor = skinColour;
     TPersonalisation skinned;
     QVERIFY(skinned.bind(getters));
-    auto dm = makeDataModule(skinned);
+    auto dm = makeDataModule(&skinned);
     g_resourceCalls = 0;
     TFormConfig form(*dm, &m_dialogs);
     QVERIFY(g_resourceCalls > 0);
@@ -259,7 +245,7 @@ void FormConfigTest::skinOfAnEdition()
 
 void FormConfigTest::zoomScalesTheScreen()
 {
-    auto dm = makeDataModule(m_pers);
+    auto dm = makeDataModule();
     dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 120);
     TFormConfig form(*dm, &m_dialogs);
     QCOMPARE(form.width(), 1002 * 120 / 100);
@@ -316,7 +302,7 @@ void FormConfigTest::placeInWorkArea()
 
 void FormConfigTest::undoHistoryKeepsEightStepsOfValues()
 {
-    auto dm = makeDataModule(m_pers);
+    auto dm = makeDataModule();
     TFormConfig form(*dm, &m_dialogs);
     QVERIFY(!form.MenuUndoMappa->isEnabled());
     // Nine steps, each a one-cell selection that held 10 * i; the restore
@@ -347,7 +333,7 @@ void FormConfigTest::undoHistoryKeepsEightStepsOfValues()
 
 void FormConfigTest::pageButtonsOpenTheirPages()
 {
-    auto dm = makeDataModule(m_pers);
+    auto dm = makeDataModule();
     TFormConfig form(*dm, &m_dialogs);
     form.ButtonPageClick(form.ButtonMappa);
     QCOMPARE(form.ActivePage(), form.Page(TConfigPage::KCoefficienti));

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -21,20 +20,15 @@
 #include "ButtonImage.h"
 #include "CentriCelle.h"
 #include "CentriCelleK.h"
-#include "Clock.h"
 #include "ConfigS.h"
-#include "Dialogs.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "KMapRules.h"
 #include "ModMappa.h"
-#include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
-#include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
-#include "SimulatedEcu.h"
 #include "TabCorrezioni.h"
 #include "TabEmissioni.h"
 #include "TabKCoefficienti.h"
@@ -65,10 +59,10 @@ void typeOver(QWidget *w, const QString &text)
 
 }  // namespace
 
-class MapEditorsTest : public QObject {
+class MapEditorsTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(openFormOverEcu()); }
     void cleanupTestCase();
     void init();
     void cellEditAbsoluteRowTwelveAndUndo();
@@ -89,7 +83,6 @@ private slots:
     void correctionCurves();
 
 private:
-    TFormConfig &form() { return *m_form; }
     TTabKCoefficienti &page() { return *m_form->TabKCoefficienti; }
     QevDrawGrid *grid() { return m_form->TabKCoefficienti->DrawGridK; }
     QPoint centre(int c, int r) { return grid()->CellRect(c, r).center(); }
@@ -119,23 +112,12 @@ private:
     // it, chooses the mode by its Alt+letter (-1: as offered) and presses Enter.
     void answerCellDialog(const QString &text, int modeKey = -1, QString *offered = nullptr, int *offeredMode = nullptr)
     {
-        form().CellChangeDialog->SetModalRunner([=](TFormModificaMappa *d) {
-            QApplication::setActiveWindow(d);
-            d->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(d));
+        qevtest::answerCellChange(form(), text, modeKey, [=](TFormModificaMappa *d) {
             if (offered)
                 *offered = d->EditData->text();
             if (offeredMode)
                 *offeredMode = d->ItemIndex();
             QCOMPARE(QApplication::focusWidget(), d->EditData);
-            QTest::keyClicks(d->EditData, text);
-            if (modeKey >= 0) {
-                // A radio button's mnemonic clicks it after a moment.
-                QTest::keyClick(d->EditData, Qt::Key(modeKey), Qt::AltModifier);
-                const int wanted = modeKey == Qt::Key_P ? 2 : modeKey == Qt::Key_L ? 1 : 0;
-                QTRY_COMPARE(d->ItemIndex(), wanted);
-            }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
     }
     int k(int row, int col) { return m_dm->GetKMapCell(row, col); }
@@ -147,35 +129,9 @@ private:
             for (int c = 0; c < 12; ++c)
                 QVERIFY(m_dm->SetKMapCell(r, c, value + std::min(r, 11) * 12 + c));
     }
-
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TStreamDati> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
-    qevtest::SimulatedEcu m_ecu;
 };
 
-void MapEditorsTest::initTestCase()
-{
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
-    m_form->TranslateForm();
-}
-
-void MapEditorsTest::cleanupTestCase()
-{
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
-    qev::LibraryLoader::setSearchFolder(QString());
-}
+void MapEditorsTest::cleanupTestCase() { closeFormConfig(); }
 
 void MapEditorsTest::init()
 {
@@ -187,21 +143,15 @@ void MapEditorsTest::init()
     }
     fillMap(10);
     m_form->ClearMapUndo();
-    if (!m_form->isVisible()) {
-        m_form->resize(1024, 745);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->setWindowState(Qt::WindowNoState);
-        m_form->resize(1024, 745);
-    }
+    if (!m_form->isVisible())
+        QVERIFY(showForm());
     m_form->SetActivePage(TConfigPage::KCoefficienti);
     QCoreApplication::processEvents();
     // No live tick, no ball: the cells alone.
     m_form->TimerDati->stop();
     m_dm->SetTimerRefreshEnabled(false);
     m_form->MarkerPage = -1;
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(activateForm());
     grid()->setFocus();
 }
 

@@ -15,7 +15,6 @@
 #include "ModMappa.h"
 #include "PanelImage.h"
 #include "QevDrawGrid.h"
-#include "SimulatedEcu.h"
 #include "TabBenzina.h"
 #include "TabEmissioni.h"
 #include "TabFiltroBenzina.h"
@@ -34,8 +33,7 @@ QString decimal(const char *text)
 class PageGridsTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() { QEV_VERIFY_READY(openFormOverEcu()); }
     void init();
     void filterMapAndReleaseRow();
     void variatorAxesOncePerPoint();
@@ -44,13 +42,6 @@ private slots:
     void emissionsBall();
 
 private:
-    TFormConfig &form() { return *m_form; }
-    void showPage(TConfigPage page)
-    {
-        m_form->SetActivePage(page);
-        QCoreApplication::processEvents();
-        m_form->TimerDati->stop();
-    }
     void click(QevDrawGrid *g, int c, int r, Qt::KeyboardModifiers mods = {})
     {
         QTest::mouseClick(g, Qt::LeftButton, mods, g->CellRect(c, r).center());
@@ -65,19 +56,9 @@ private:
     // mode chosen by its Alt+letter (-1: as offered), then Enter.
     void answer(const QString &text, int modeKey = -1)
     {
-        form().CellChangeDialog->SetModalRunner([=, this](TFormModificaMappa *d) {
+        qevtest::answerCellChange(form(), text, modeKey, [this](TFormModificaMappa *d) {
             ++m_opened;
-            QApplication::setActiveWindow(d);
-            d->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(d));
             m_offered = d->EditData->text();
-            QTest::keyClicks(d->EditData, text);
-            if (modeKey >= 0) {
-                QTest::keyClick(d->EditData, Qt::Key(modeKey), Qt::AltModifier);
-                const int wanted = modeKey == Qt::Key_P ? 2 : modeKey == Qt::Key_L ? 1 : 0;
-                QTRY_COMPARE(d->ItemIndex(), wanted);
-            }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
     }
     void enter(QevDrawGrid *g)
@@ -86,41 +67,14 @@ private:
         m_form->TimerDati->stop();
     }
 
-    qevtest::SimulatedEcu m_ecu;
     int m_opened = 0;
     QString m_offered;
 };
 
-void PageGridsTest::initTestCase()
-{
-    const QString why = openFormConfig();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_form->TranslateForm();
-}
-
-void PageGridsTest::cleanupTestCase()
-{
-    m_form.reset();
-    m_ecu.release();
-    closeFormConfig();
-}
-
 void PageGridsTest::init()
 {
-    if (!m_form->isVisible()) {
-        m_form->resize(1024, 745);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->setWindowState(Qt::WindowNoState);
-        m_form->resize(1024, 745);
-    }
-    m_form->TimerDati->stop();
-    m_dm->SetTimerRefreshEnabled(false);
+    QVERIFY(readyForm());
     m_form->MarkerPage = -1;
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_opened = 0;
 }
 

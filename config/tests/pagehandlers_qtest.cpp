@@ -9,27 +9,19 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "ButtonImage.h"
-#include "Clock.h"
 #include "ConfigS.h"
-#include "Dialogs.h"
-#include "EditionFixture.h"
-#include "PageTestFixture.h"
 #include "FakeScopeChart.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "PanelImage.h"
-#include "Personalisation.h"
-#include "QevConnection.h"
 #include "QevDrawGrid.h"
-#include "SimulatedEcu.h"
 #include "TabAutocalibrazione.h"
 #include "TabCambio.h"
 #include "TabEmissioni.h"
@@ -38,15 +30,14 @@
 #include "TabTemp.h"
 #include "iodata.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class PageHandlersTest : public QObject {
+class PageHandlersTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void editWritesAndShowsWhatTheEcuKept_data();
     void editWritesAndShowsWhatTheEcuKept();
     void restartOnlyWhileConnected();
@@ -64,65 +55,36 @@ private slots:
     void changeoverThresholdAsANewUser();
 
 private:
-    void openScreen();
+    // Shows the screen at 1024 x 745, the active window.
+    void showScreen();
     // Types `text` over the value of an edit of the active page: a click into
     // it, the whole text marked with the keys, the text, Enter.
     void typeInto(TNumericEdit *edit, const QString &text);
-
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    TCountingDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TTestDataModule> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
-    qevtest::SimulatedEcu m_ecu;
 };
-
-void PageHandlersTest::initTestCase()
-{
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
-}
 
 void PageHandlersTest::init()
 {
     QLocale::setDefault(QLocale::c());
     m_dialogs.boxes.clear();
     m_dialogs.busyCount = 0;
-    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_dm->setModel(55);
+    QVERIFY2(openDataModule(), qPrintable(m_ecu.errorString()));
     // The ECU changes over by engine speed (the threshold shows on CAMBIO).
     QVERIFY(m_dm->SetChangeoverMode(0));
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    openForm();
     m_form->TranslateForm();
-    openScreen();
+    showScreen();
 }
 
-void PageHandlersTest::openScreen()
+void PageHandlersTest::showScreen()
 {
-    m_form->resize(1024, 745);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    // The offscreen screen is smaller than 1024 x 745, on which the showing
-    // maximises the screen: back to the design's size.
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->TimerDati->stop();  // the tests tick by hand
+    QVERIFY(showForm());
+    QVERIFY(activateForm());
 }
 
 void PageHandlersTest::cleanup()
 {
     m_clock.onAdvance = nullptr;
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
+    closeScreen();
     QLocale::setDefault(QLocale::c());
 }
 
@@ -239,7 +201,7 @@ void PageHandlersTest::rangeBalloon()
     if (fahrenheit) {
         m_dm->SetTemperatureUnitUser(muFahrenheit);
         m_form->hide();
-        openScreen();
+        showScreen();
     }
     m_form->SetActivePage(TConfigPage(page));
     auto *e = m_form->findChild<TNumericEdit *>(edit);
@@ -494,7 +456,7 @@ void PageHandlersTest::changeoverThresholdAsANewUser()
     QCOMPARE(edit->text(), QStringLiteral("3000"));
     m_form->close();
     QVERIFY(!m_form->isVisible());
-    openScreen();
+    showScreen();
     QCOMPARE(edit->text(), QStringLiteral("3000"));
 
     // The engine runs on petrol until the gas picture is clicked.

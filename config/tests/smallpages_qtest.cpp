@@ -8,37 +8,22 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QtTest>
-#include <array>
-#include <cstring>
 
 #include "ConfigS.h"
 #include "FormConfigFixture.h"
 #include "Grab.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
-#include "PageTestFixture.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
 #include "QevPacketData.h"
-#include "SimulatedEcu.h"
 #include "TabEmissioni.h"
 #include "TabIniezione.h"
 #include "TabTaratura.h"
 #include "TabTemp.h"
 
 namespace {
-
-// A live item takes `raw` as if a live packet brought it.
-void setRaw(TQevPacketData *item, int raw)
-{
-    std::array<uint8_t, 4 + 64> record{};
-    const int32_t count = 64;
-    std::memcpy(record.data(), &count, 4);
-    record[size_t(4 + item->Offset())] = uint8_t(raw & 0xFF);
-    record[size_t(5 + item->Offset())] = uint8_t((raw >> 8) & 0xFF);
-    item->SetFromPacketBuffer(record.data(), int(record.size()));
-}
 
 QString decimal(const char *text)
 {
@@ -47,12 +32,11 @@ QString decimal(const char *text)
 
 }  // namespace
 
-class SmallPagesTest : public QObject, protected qevtest::FormConfigFixture<pagetest::TTestDataModule> {
+class SmallPagesTest : public QObject, protected qevtest::FormConfigFixture<qevtest::TTestDataModule> {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
+    void initTestCase() { QEV_VERIFY_READY(openFormOverEcu()); }
+    void init() { QVERIFY(readyForm()); }
     void sensorParameters();
     void sensorCurveLearnAndEntry();
     void continuousInjectionAndInjectorTimes();
@@ -61,13 +45,6 @@ private slots:
     void defaultInjectionTimeOfTheFuelsBank();
 
 private:
-    TFormConfig &form() { return *m_form; }
-    void showPage(TConfigPage page)
-    {
-        m_form->SetActivePage(page);
-        QCoreApplication::processEvents();
-        m_form->TimerDati->stop();
-    }
     // Types over the edit's text and leaves it with Tab (or Enter).
     void typeInto(TNumericEdit *e, const QString &text, Qt::Key leave = Qt::Key_Tab)
     {
@@ -79,14 +56,7 @@ private:
     }
     void answer(const QString &text)
     {
-        form().CellChangeDialog->SetModalRunner([=, this](TFormModificaMappa *d) {
-            QApplication::setActiveWindow(d);
-            d->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(d));
-            m_offered = d->EditData->text();
-            QTest::keyClicks(d->EditData, text);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
+        qevtest::answerCellChange(form(), text, -1, [this](TFormModificaMappa *d) { m_offered = d->EditData->text(); });
     }
     // A click on the box's indicator.
     void clickBox(QCheckBox *box)
@@ -98,44 +68,12 @@ private:
     {
         TTabTemp *t = form().TabTemp;
         if (!form().TempSensorEditing)
-            pagetest::click(t->ButtonNuoviParametri);
+            qevtest::click(t->ButtonNuoviParametri);
         QVERIFY(form().TempSensorEditing);
     }
 
-    qevtest::SimulatedEcu m_ecu;
     QString m_offered;
 };
-
-void SmallPagesTest::initTestCase()
-{
-    const QString why = openFormConfig();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_form->TranslateForm();
-}
-
-void SmallPagesTest::cleanupTestCase()
-{
-    m_form.reset();
-    m_ecu.release();
-    closeFormConfig();
-}
-
-void SmallPagesTest::init()
-{
-    if (!m_form->isVisible()) {
-        m_form->resize(1024, 745);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->setWindowState(Qt::WindowNoState);
-        m_form->resize(1024, 745);
-    }
-    m_form->TimerDati->stop();
-    m_dm->SetTimerRefreshEnabled(false);
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-}
 
 // 5000 ohm is stored as 19 and the signed byte -120 and shown as 5000; T min
 // 20, Delta T 5 and a T max of 10 give 25 and one point; 0, 1 and 180 are
@@ -180,7 +118,7 @@ void SmallPagesTest::sensorParameters()
 
     const bool flag9 = dm.GetGeneralFlag(9);
     QVERIFY(dm.SetGeneralFlag(10, false));
-    pagetest::click(t->ButtonNuoviParametri);
+    qevtest::click(t->ButtonNuoviParametri);
     QVERIFY(!form().TempSensorEditing);
     QVERIFY(dm.GetGeneralFlag(10));
     QCOMPARE(dm.GetGeneralFlag(9), flag9);
@@ -211,7 +149,7 @@ void SmallPagesTest::sensorCurveLearnAndEntry()
     g->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(g->hasFocus());
     QVERIFY(t->LabelInstr->isVisible());
-    setRaw(dm.TempRid, 200);
+    qevtest::setLiveRaw(dm.TempRid, 200);
 
     // Enter on column 0 of the learn row: nothing.
     g->FocusCell(0, 1);
@@ -251,7 +189,7 @@ void SmallPagesTest::sensorCurveLearnAndEntry()
     QTRY_VERIFY(t->ButtonNuoviParametri->hasFocus());
     QVERIFY(!t->LabelInstr->isVisible());
     qevtest::saveGrab(m_form.get(), QStringLiteral("temperatura.png"));
-    pagetest::click(t->ButtonNuoviParametri);
+    qevtest::click(t->ButtonNuoviParametri);
     QVERIFY(!form().TempSensorEditing);
 }
 

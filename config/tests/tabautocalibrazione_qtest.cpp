@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -12,33 +11,26 @@
 
 #include "AutocalRules.h"
 #include "ButtonImage.h"
-#include "Clock.h"
 #include "ConfigS.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
-#include "LibraryLoader.h"
 #include "PageKit.h"
-#include "PageTestFixture.h"
 #include "PanelImage.h"
-#include "Personalisation.h"
-#include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "QevRegistryData.h"
-#include "SimulatedEcu.h"
 #include "TabAutocalibrazione.h"
 #include "TabKCoefficienti.h"
 #include "Windows1252.h"
 #include "iodata.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class TabAutocalibrazioneTest : public QObject {
+class TabAutocalibrazioneTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void buttonStaysBelowTheLastPageButton_data();
     void buttonStaysBelowTheLastPageButton();
     void pagePanelsAtZoom150();
@@ -57,32 +49,14 @@ private:
     void openPage();
     int lowestOtherButton() const;
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    TCountingDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TTestDataModule> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
-    qevtest::SimulatedEcu m_ecu;
     int m_openedAutocalibration = 0;
 };
-
-void TabAutocalibrazioneTest::initTestCase()
-{
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
-}
 
 void TabAutocalibrazioneTest::init()
 {
     m_dialogs.boxes.clear();
     m_openedAutocalibration = 0;
-    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_dm->setModel(55);
+    QVERIFY2(openDataModule(), qPrintable(m_ecu.errorString()));
     m_dm->SetRawValue(194, 9, 0x08);  // the ECU offers the advanced calibration
     // The breakpoints of the maps: rpm 800..5200, manifold pressure 0.20..1.05 bar.
     for (int c = 0; c < 12; ++c)
@@ -95,7 +69,7 @@ void TabAutocalibrazioneTest::init()
 
 void TabAutocalibrazioneTest::openScreen()
 {
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    openForm();
     m_form->OnOpenAutocalibration = [this] { ++m_openedAutocalibration; };
     m_form->TranslateForm();
     reopenScreen();
@@ -103,21 +77,11 @@ void TabAutocalibrazioneTest::openScreen()
 
 void TabAutocalibrazioneTest::reopenScreen()
 {
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(m_form->ScaledDesignPixels(1024), m_form->ScaledDesignPixels(745));
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->TimerDati->stop();
+    QVERIFY(showForm(QSize(m_form->ScaledDesignPixels(1024), m_form->ScaledDesignPixels(745))));
+    QVERIFY(activateForm());
 }
 
-void TabAutocalibrazioneTest::cleanup()
-{
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
-}
+void TabAutocalibrazioneTest::cleanup() { closeScreen(); }
 
 void TabAutocalibrazioneTest::openPage()
 {

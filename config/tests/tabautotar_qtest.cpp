@@ -7,38 +7,28 @@
 #include <QLabel>
 #include <QGroupBox>
 #include <QCheckBox>
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
-#include "ChooseItem.h"
 #include "ButtonImage.h"
-#include "Clock.h"
 #include "ConfigS.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
 #include "NumericEdit.h"
-#include "PageTestFixture.h"
 #include "PanelImage.h"
-#include "Personalisation.h"
 #include "QevCheckBox.h"
-#include "QevConnection.h"
-#include "SimulatedEcu.h"
 #include "TabAutoTar.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class TabAutoTarTest : public QObject {
+class TabAutoTarTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void modelEnablesTheObdOptions_data();
     void modelEnablesTheObdOptions();
     void obdTypeNoneIsStored255();
@@ -48,48 +38,18 @@ private slots:
     void model93LayoutOnce();
 
 private:
+    // Shows the screen again at 1024 x 745, the active window.
     void showScreen();
     void openPage();
-    void choose(TKeyComboBox *combo, int index);
     TTabAutoTar *page() const { return m_form->TabAutoTar; }
-
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    TCountingDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TTestDataModule> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
-    qevtest::SimulatedEcu m_ecu;
 };
 
-void TabAutoTarTest::initTestCase()
-{
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
-}
-
-void TabAutoTarTest::init()
-{
-    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_dm->setModel(55);
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
-    m_form->TranslateForm();
-    showScreen();
-}
+void TabAutoTarTest::init() { QVERIFY2(openScreen(), qPrintable(m_ecu.errorString())); }
 
 void TabAutoTarTest::showScreen()
 {
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->TimerDati->stop();
+    QVERIFY(showForm());
+    QVERIFY(activateForm());
 }
 
 void TabAutoTarTest::openPage()
@@ -98,18 +58,7 @@ void TabAutoTarTest::openPage()
     QVERIFY(m_form->ActivePage() == page());
 }
 
-void TabAutoTarTest::cleanup()
-{
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
-}
-
-void TabAutoTarTest::choose(TKeyComboBox *combo, int index)
-{
-    qevtest::chooseItem(combo, index);
-    QCOMPARE(combo->currentIndex(), index);
-}
+void TabAutoTarTest::cleanup() { closeScreen(); }
 
 void TabAutoTarTest::modelEnablesTheObdOptions_data()
 {

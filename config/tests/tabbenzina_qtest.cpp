@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "EcuLink.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -20,21 +21,19 @@
 #include "QevDrawGrid.h"
 #include "QevPacketData.h"
 #include "RetropassaggioMil.h"
-#include "SimPageFixture.h"
 #include "TabBenzina.h"
 #include "TabCambio.h"
 #include "Translator.h"
 #include "iodata.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class TabBenzinaTest : public QObject, protected SimPageFixture {
+class TabBenzinaTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void showingThePageWritesNothing();
     void radiosFromTheImage();
     void highRpmChoiceWritesItsSettings();
@@ -62,12 +61,6 @@ private:
     void withFaultList(const std::function<void(TFormRetropassaggioMil *)> &drive);
     void typeCode(TFormRetropassaggioMil *d, const QString &code);
 };
-
-void TabBenzinaTest::initTestCase()
-{
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
 
 void TabBenzinaTest::init()
 {

@@ -17,30 +17,28 @@
 #include "Clock.h"
 #include "ConfigS.h"
 #include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
-#include "SimPageFixture.h"
 #include "SimulatedEcu.h"
 #include "TabBenzina.h"
 #include "TabCambio.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class TabCambioTest : public QObject, protected SimPageFixture {
+class TabCambioTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void showChangeoverGroup_data();
     void showChangeoverGroup();
     void showIgnition_data();
@@ -57,12 +55,6 @@ private:
     void reshow() { m_form->TabCambio->TabShow(); }
     TTabCambio *page() const { return m_form->TabCambio; }
 };
-
-void TabCambioTest::initTestCase()
-{
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
 
 void TabCambioTest::init()
 {

@@ -2,43 +2,34 @@
 // ECU and the edition's built-in default data: fuel, injection mode,
 // MultiAir, reducer type, injector type; the reducer pressure's curve and
 // the low-pressure edit of SENSORI.
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <memory>
 
+#include "ButtonImage.h"
 #include "ChooseItem.h"
-#include "Clock.h"
 #include "ConfigLists.h"
 #include "ConfigS.h"
-#include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "KMapRules.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
-#include "ButtonImage.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
-#include "PageTestFixture.h"
-#include "Personalisation.h"
-#include "QevConnection.h"
 #include "ReducerCurves.h"
-#include "SimulatedEcu.h"
 #include "TabCambio.h"
 #include "TabSensore.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class TabCambioReloadTest : public QObject {
+class TabCambioReloadTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void fuelSameOrNoChangesNothing();
     void fuelChangeKeepsTheInjectionMode();
     void injectionModesRestartOnlyWithFlag18();
@@ -57,55 +48,25 @@ private:
     TTabCambio *page() const { return m_form->TabCambio; }
     int restarts() const { return m_restarts; }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    TCountingDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TTestDataModule> m_dm;
-    std::unique_ptr<TFormConfig> m_form;
-    qevtest::SimulatedEcu m_ecu;
     int m_restarts = 0;
 };
 
-void TabCambioReloadTest::initTestCase()
-{
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
-}
-
 void TabCambioReloadTest::init()
 {
-    m_dm = std::make_unique<TTestDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
+    QVERIFY2(openDataModule(), qPrintable(m_ecu.errorString()));
     QVERIFY(m_ecu.setSwitch("sub_version", "0"));
-    m_dm->setModel(55);
-    m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs);
+    openForm();
     m_form->TranslateForm();
-    m_form->resize(1024, 745);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->TimerDati->stop();
+    QVERIFY(showForm());
+    QVERIFY(activateForm());
     m_dialogs.boxes.clear();
 }
 
-void TabCambioReloadTest::cleanup()
-{
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
-}
+void TabCambioReloadTest::cleanup() { closeScreen(); }
 
-void TabCambioReloadTest::choose(TKeyComboBox *combo, int index)
-{
-    qevtest::chooseItem(combo, index);
-}
+// What the list shows afterwards is the handlers' business: a refused change
+// puts the old item back.
+void TabCambioReloadTest::choose(TKeyComboBox *combo, int index) { qevtest::chooseItem(combo, index); }
 
 void TabCambioReloadTest::fuelSameOrNoChangesNothing()
 {

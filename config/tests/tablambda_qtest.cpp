@@ -13,29 +13,27 @@
 #include "Clock.h"
 #include "ConfigS.h"
 #include "EditionFixture.h"
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
 #include "NumberFormat.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
-#include "SimPageFixture.h"
 #include "SimulatedEcu.h"
 #include "TabBenzina.h"
 #include "TabLambda.h"
 #include "TabSensore.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class TabLambdaTest : public QObject, protected SimPageFixture {
+class TabLambdaTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void showReadsTheImage();
     void kindChangeGreysUntilTheNextTick();
     void noChoiceWritesNothing();
@@ -43,12 +41,6 @@ private slots:
     void correctorReachesEveryElementFromEitherEdit();
     void limitsSetAsAPair();
 };
-
-void TabLambdaTest::initTestCase()
-{
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
 
 void TabLambdaTest::init()
 {

@@ -13,15 +13,15 @@
 #include <deque>
 #include <vector>
 
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "MapParameterSearch.h"
 #include "NumericEdit.h"
-#include "SimPageFixture.h"
 #include "TabPressione.h"
 #include "TabSensore.h"
 #include "iodata.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
 namespace {
 
@@ -41,13 +41,12 @@ TReply running(int rpm, uint8_t pressure = 40, uint8_t volts = 20) { return {rpm
 
 Q_DECLARE_METATYPE(std::vector<TReply>)
 
-class TabPressioneTest : public QObject, protected SimPageFixture {
+class TabPressioneTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void pressureListsWriteTheFlags();
     void searchLearnsOffsetAndSlope();
     void searchEndsWithoutWriting_data();
@@ -73,12 +72,6 @@ private:
     std::deque<TReply> m_replies;
     std::vector<int> m_offered;  // capacity offered by each read
 };
-
-void TabPressioneTest::initTestCase()
-{
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
 
 void TabPressioneTest::init()
 {

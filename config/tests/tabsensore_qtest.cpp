@@ -10,23 +10,22 @@
 #include <array>
 #include <cmath>
 
+#include "FormConfigFixture.h"
 #include "Grab.h"
 #include "NumericEdit.h"
 #include "PressureSensors.h"
-#include "SimPageFixture.h"
 #include "TabPressione.h"
 #include "TabSensore.h"
 #include "iodata.h"
 
-using namespace pagetest;
+using namespace qevtest;
 
-class TabSensoreTest : public QObject, protected SimPageFixture {
+class TabSensoreTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void showingTheSensorPagesWritesNothing();
     void storedSensorRecognisedByEdition_data();
     void storedSensorRecognisedByEdition();
@@ -45,12 +44,6 @@ private:
     void useLevelSensor(int index);
     int acquired() const { return int(std::lround(m_dm->GetParamValue(18))); }
 };
-
-void TabSensoreTest::initTestCase()
-{
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-}
 
 void TabSensoreTest::init()
 {
