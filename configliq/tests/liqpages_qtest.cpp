@@ -145,6 +145,7 @@ void LiqPagesTest::sensorPageShowsTheImage()
 void LiqPagesTest::commutatorOnlyOnModel50WithItsFeature()
 {
     closeScreen();
+    // The multi-edition feature answering code 35: the other way to this screen.
     QVERIFY(bindEdition({0x800000, 0x4}, 35));
     const QString why = openScreen(50, &m_bound);
     QVERIFY2(why.isEmpty(), qPrintable(why));
