@@ -10,25 +10,20 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <memory>
 
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
 #include "EcuSim.h"
-#include "EditionFixture.h"
 #include "GridReference.h"
 #include "GridWorkingPoint.h"
 #include "FakeScopeChart.h"
 #include "Grab.h"
-#include "LibraryLoader.h"
+#include "LiqScreenFixture.h"
 #include "ModMappa.h"
-#include "Personalisation.h"
-#include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "QevGrid.h"
 #include "QevLabel.h"
@@ -41,13 +36,6 @@
 using liq::TLiqPage;
 
 namespace {
-
-// The data module with the identification's model set by the test.
-class TModelDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
 
 // Counts the paint events of every widget.
 class TPaintCounter : public QObject {
@@ -65,11 +53,10 @@ protected:
 
 }  // namespace
 
-class ConfigLiqLiveTest : public QObject {
+class ConfigLiqLiveTest : public QObject, protected liqtest::LiqScreenFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void extraInjectionGivesOneMarker();
@@ -129,57 +116,30 @@ private:
         return b;
     }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TModelDataModule> m_dm;
-    std::unique_ptr<TFormConfigLiqInj> m_form;
-    qevtest::SimulatedEcu m_ecu;
     qevtest::FakeScopeChart m_chart;
 };
 
 void ConfigLiqLiveTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
-void ConfigLiqLiveTest::cleanupTestCase()
-{
-    qev::LibraryLoader::setSearchFolder(QString());
-}
-
+// No extra injections at the start; the screen made after the reducer curve.
 void ConfigLiqLiveTest::init()
 {
-    m_dialogs = qev::ScriptedDialogs();
-    m_dm = std::make_unique<TModelDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link(), false), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    QVERIFY(m_ecu.setSwitch("model", "99"));
-    QVERIFY(m_ecu.link()->Connect());
-    m_dm->setModel(99);
+    QString why = connectEcu();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_dm->BuildReducerTempCurve(false);
     live("1:10:0,1:11:0,1:13:0");
-    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
-    m_form->TranslateForm();
     m_chart.ecuMarkers = 0;
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    // The offscreen screen is smaller than 1024 x 745, on which the showing
-    // maximises the screen: back to the design's size.
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QApplication::setActiveWindow(m_form.get());
-    m_form->TimerDati->stop();  // the tests tick by hand
+    why = showScreen();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void ConfigLiqLiveTest::cleanup()
 {
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
+    closeScreen();
 }
 
 void ConfigLiqLiveTest::extraInjectionGivesOneMarker()

@@ -12,10 +12,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <memory>
 
 #include "ButtonImage.h"
 #include "CaptionFitControls.h"
@@ -24,11 +22,10 @@
 #include "ComponentResizer.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
 #include "Grab.h"
 #include "GridReference.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
+#include "LiqScreenFixture.h"
 #include "LiqBindings.h"
 #include "LiqLists.h"
 #include "ModMappa.h"
@@ -50,29 +47,6 @@ using liq::TLiqPage;
 
 namespace {
 
-// The data module with the identification's model set by the test.
-class TModelDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
-
-// An edition whose feature answers the test chooses (by mask) on top of the
-// default edition's, with its edition code.
-QList<QByteArray> g_enabledCodes;
-PersGetPersDataFn g_realPersData = nullptr;
-uint16_t g_editionCode = 0;
-int32_t PERS_CALL boundPersData(const char *code)
-{
-    if (code && g_enabledCodes.contains(QByteArray(code)))
-        return 1;
-    return g_realPersData ? g_realPersData(code) : 0;
-}
-uint16_t PERS_CALL boundEditionCode()
-{
-    return g_editionCode;
-}
-
 // The items of a list's objects.
 QList<int> comboObjects(const QComboBox *c)
 {
@@ -84,11 +58,10 @@ QList<int> comboObjects(const QComboBox *c)
 
 }  // namespace
 
-class FormConfigLiqTest : public QObject {
+class FormConfigLiqTest : public QObject, protected liqtest::LiqScreenFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void namedComponents();
@@ -112,59 +85,29 @@ private:
     // A data module over an edition with the features of `masks` and the
     // edition code, and a screen over it.
     void openEdition(const QList<uint32_t> &masks, int code, int model = 99);
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    TPersonalisation m_bound;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TModelDataModule> m_dm;
-    std::unique_ptr<TFormConfigLiqInj> m_form;
 };
 
 void FormConfigLiqTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    g_realPersData = m_pers.getters().GetPersData;
-}
-
-void FormConfigLiqTest::cleanupTestCase()
-{
-    qev::LibraryLoader::setSearchFolder(QString());
 }
 
 void FormConfigLiqTest::init()
 {
-    m_dialogs = qev::ScriptedDialogs();
-    m_dm = std::make_unique<TModelDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    m_dm->setModel(99);
-    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
+    makeScreen();
 }
 
 void FormConfigLiqTest::cleanup()
 {
-    m_form.reset();
-    m_dm.reset();
+    closeScreen();
 }
 
 void FormConfigLiqTest::openEdition(const QList<uint32_t> &masks, int code, int model)
 {
-    m_form.reset();
-    m_dm.reset();
-    g_enabledCodes.clear();
-    for (uint32_t mask : masks)
-        g_enabledCodes << m_pers.persCode(mask);
-    g_editionCode = uint16_t(code);
-    TPersGetters getters = m_pers.getters();
-    getters.GetPersData = boundPersData;
-    getters.GetSubCliCode = boundEditionCode;
-    QVERIFY(m_bound.bind(getters));
-    m_bound.InitPers();
-    m_bound.InitPersonalisation();
-    m_dm = std::make_unique<TModelDataModule>(m_bound, &m_clock, &m_dialogs, &m_main);
-    m_dm->setModel(model);
-    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
+    closeScreen();
+    QVERIFY(bindEdition(masks, code));
+    makeScreen(model, &m_bound);
 }
 
 void FormConfigLiqTest::namedComponents()

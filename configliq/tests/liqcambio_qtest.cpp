@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -20,16 +19,14 @@
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
 #include "GeneralFactorChart.h"
 #include "GridWorkingPoint.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
+#include "LiqScreenFixture.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "Personalisation.h"
-#include "QevConnection.h"
 #include "QevGrid.h"
 #include "QevLabel.h"
 #include "QevMatrix.h"
@@ -41,32 +38,29 @@
 
 namespace {
 
-class TModelDataModule : public TStreamDati {
+// The main window's part in the chart's refresh, watching its messages: kind
+// 12 reaches the screen there is (as the main window's seam does), counted.
+class TNotifyWatch : public QObject {
 public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
-
-// The main window's part in the chart's refresh: kind 12 reaches the screen
-// (as the main window's seam does), counted.
-class TNotifyWindow : public QWidget {
-public:
-    TFormConfigLiqInj *screen = nullptr;
+    explicit TNotifyWatch(const std::unique_ptr<TFormConfigLiqInj> &screen) : m_screen(screen) {}
     int chartNotices = 0;
 
 protected:
-    bool event(QEvent *e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == qev::TMessageEvent::eventType()) {
             auto *m = static_cast<qev::TMessageEvent *>(e);
-            if (m->msg == qev::WM_MAIN_NOTIFY && m->lParam == qev::NotifyLiquidChart && screen) {
+            if (m->msg == qev::WM_MAIN_NOTIFY && m->lParam == qev::NotifyLiquidChart && m_screen) {
                 ++chartNotices;
-                screen->RequestGeneralFactorRefresh();
+                m_screen->RequestGeneralFactorRefresh();
             }
             return true;
         }
-        return QWidget::event(e);
+        return QObject::eventFilter(o, e);
     }
+
+private:
+    const std::unique_ptr<TFormConfigLiqInj> &m_screen;
 };
 
 // Counts the wait dialogs made on a screen.
@@ -89,11 +83,10 @@ uint32_t PERS_CALL boundColour() { return g_colour; }
 
 }  // namespace
 
-class LiqCambioTest : public QObject {
+class LiqCambioTest : public QObject, protected liqtest::LiqScreenFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void chartDrops_data();
@@ -155,54 +148,28 @@ private:
         qevtest::chooseItem(combo, index);
     }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    TNotifyWindow m_main;
-    std::unique_ptr<TModelDataModule> m_dm;
-    std::unique_ptr<TFormConfigLiqInj> m_form;
-    qevtest::SimulatedEcu m_ecu;
+    TNotifyWatch m_notify{m_form};
 };
 
 void LiqCambioTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
+    m_main.installEventFilter(&m_notify);
 }
-
-void LiqCambioTest::cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
 
 void LiqCambioTest::init()
 {
-    m_dialogs = qev::ScriptedDialogs();
-    m_dm = std::make_unique<TModelDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link(), false), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    QVERIFY(m_ecu.setSwitch("model", "99"));
-    QVERIFY(m_ecu.link()->Connect());
-    m_dm->setModel(99);
-    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
-    m_main.screen = m_form.get();
-    m_main.chartNotices = 0;
-    m_form->TranslateForm();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QApplication::setActiveWindow(m_form.get());
-    m_form->TimerDati->stop();
+    m_notify.chartNotices = 0;
+    const QString why = openScreen();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCoreApplication::processEvents();
     m_dialogs.boxes.clear();
 }
 
 void LiqCambioTest::cleanup()
 {
-    m_main.screen = nullptr;
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
+    closeScreen();
 }
 
 // ---- the general-factor chart ------------------------------------------------------
@@ -317,9 +284,9 @@ void LiqCambioTest::gridPasteRebuildsOnce()
         cells << QString::number(1.0 + i * 0.05, 'f', 2);
     QApplication::clipboard()->setText(cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
     m_form->PopupMappaPopup(grid);
-    m_main.chartNotices = 0;
+    m_notify.chartNotices = 0;
     m_form->MenuIncolla->trigger();
-    QCOMPARE(m_main.chartNotices, 9);
+    QCOMPARE(m_notify.chartNotices, 9);
     calls = m_ecu.sim()->CallCount();
     QCoreApplication::processEvents();
     QCOMPARE(m_ecu.sim()->CallCount() - calls, oneRebuild);
@@ -349,7 +316,7 @@ void LiqCambioTest::skinColours()
     getters.GetDefInterColor = boundColour;
     TPersonalisation skinned;
     QVERIFY(skinned.bind(getters));
-    TModelDataModule dm(skinned, &m_clock, &m_dialogs, nullptr);
+    liqtest::TLiqDataModule dm(skinned, &m_clock, &m_dialogs, nullptr);
     TFormConfigLiqInj form(dm, &m_dialogs);
     QCOMPARE(form.InterfaceColour, colour);
     QCOMPARE(form.InterfaceColourRed, int(colour & 0xFF));

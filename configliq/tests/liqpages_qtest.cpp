@@ -9,26 +9,21 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
-#include <memory>
 
 #include "ChooseItem.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
-#include "EditionFixture.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
-#include "LibraryLoader.h"
+#include "LiqScreenFixture.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
-#include "Personalisation.h"
 #include "QevCheckBox.h"
-#include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "SensorPageHandlers.h"
 #include "SimulatedEcu.h"
@@ -37,12 +32,6 @@
 using liq::TLiqPage;
 
 namespace {
-
-class TModelDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-};
 
 // Message boxes answered from a script; the hourglass (an ECU restart among
 // others) counted.
@@ -57,18 +46,6 @@ public:
     int busyCount = 0;
 };
 
-// An edition with the multi-edition feature answering code 35 (the other
-// way to this screen).
-QList<QByteArray> g_enabledCodes;
-PersGetPersDataFn g_realPersData = nullptr;
-int32_t PERS_CALL boundPersData(const char *code)
-{
-    if (code && g_enabledCodes.contains(QByteArray(code)))
-        return 1;
-    return g_realPersData ? g_realPersData(code) : 0;
-}
-uint16_t PERS_CALL editionCode35() { return 35; }
-
 void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 
 // Chooses item `index` of a list as a person does: a click opens it, the
@@ -81,11 +58,10 @@ void choose(TKeyComboBox *combo, int index)
 
 }  // namespace
 
-class LiqPagesTest : public QObject {
+class LiqPagesTest : public QObject, protected liqtest::LiqScreenFixture<TCountingDialogs> {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void init();
     void cleanup();
     void sensorPageShowsTheImage();
@@ -102,10 +78,6 @@ private slots:
     void reducerPressureLoadsTheKMapOfItsEdition();
 
 private:
-    // The screen over the simulated ECU as `model` (with an edition, when
-    // given), shown at 1024 x 745.
-    void openScreen(int model = 99, TPersonalisation *edition = nullptr);
-    void closeScreen();
     void open(TButtonImage *pageButton) { click(pageButton); }
     void live(const char *status, const char *engine = "idle")
     {
@@ -119,63 +91,23 @@ private:
         m_form->TimerDatiTimer();
         m_form->TimerDati->stop();
     }
-
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    TPersonalisation m_bound;
-    qev::FakeClock m_clock;
-    TCountingDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TModelDataModule> m_dm;
-    std::unique_ptr<TFormConfigLiqInj> m_form;
-    qevtest::SimulatedEcu m_ecu;
 };
 
 void LiqPagesTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
-    g_realPersData = m_pers.getters().GetPersData;
 }
 
 void LiqPagesTest::init()
 {
-    openScreen();
+    const QString why = openScreen();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void LiqPagesTest::cleanup()
 {
     closeScreen();
-}
-
-void LiqPagesTest::openScreen(int model, TPersonalisation *edition)
-{
-    m_dialogs = TCountingDialogs();
-    m_dm = std::make_unique<TModelDataModule>(edition ? *edition : m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link(), false), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    QVERIFY(m_ecu.setSwitch("model", QString::number(model)));
-    QVERIFY(m_ecu.link()->Connect());
-    m_dm->setModel(model);
-    m_dm->ClearModified();
-    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
-    m_form->TranslateForm();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->setWindowState(Qt::WindowNoState);
-    m_form->resize(1024, 745);
-    QApplication::setActiveWindow(m_form.get());
-    m_form->TimerDati->stop();  // the tests tick by hand
-}
-
-void LiqPagesTest::closeScreen()
-{
-    if (m_form)
-        m_form->close();
-    m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
 }
 
 void LiqPagesTest::sensorPageShowsTheImage()
@@ -213,14 +145,10 @@ void LiqPagesTest::sensorPageShowsTheImage()
 void LiqPagesTest::commutatorOnlyOnModel50WithItsFeature()
 {
     closeScreen();
-    g_enabledCodes = {m_pers.persCode(0x800000), m_pers.persCode(0x4)};
-    TPersGetters getters = m_pers.getters();
-    getters.GetPersData = boundPersData;
-    getters.GetSubCliCode = editionCode35;
-    QVERIFY(m_bound.bind(getters));
-    m_bound.InitPers();
-    m_bound.InitPersonalisation();
-    openScreen(50, &m_bound);
+    // The multi-edition feature answering code 35: the other way to this screen.
+    QVERIFY(bindEdition({0x800000, 0x4}, 35));
+    const QString why = openScreen(50, &m_bound);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(m_dm->SetGeneralFlag(17, true));
     open(m_form->ButtonSensori);
     QVERIFY(m_form->TabSensore->ComboCommutatore->isVisible());
@@ -396,14 +324,9 @@ void LiqPagesTest::calibrationChangesOnModel93()
 {
     QFETCH(int, zoom);
     closeScreen();
-    g_enabledCodes = {m_pers.persCode(0x800000)};
-    TPersGetters getters = m_pers.getters();
-    getters.GetPersData = boundPersData;
-    getters.GetSubCliCode = editionCode35;
-    QVERIFY(m_bound.bind(getters));
-    m_bound.InitPers();
-    m_bound.InitPersonalisation();
-    openScreen(93, &m_bound);
+    QVERIFY(bindEdition({0x800000}, 35));
+    const QString why = openScreen(93, &m_bound);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_form->resize(TFormConfigLiqInj::DesignClientWidth * zoom / 100, m_form->height());
     liq::TTabAutoTar *a = m_form->TabAutoTar;
     const int extraTop = a->PanelExtraInj->y();
@@ -453,13 +376,9 @@ void LiqPagesTest::everyPageInTurnWritesNothing()
 void LiqPagesTest::reducerPressureLoadsTheKMapOfItsEdition()
 {
     closeScreen();
-    g_enabledCodes = {m_pers.persCode(0x4000)};
-    TPersGetters getters = m_pers.getters();
-    getters.GetPersData = boundPersData;
-    QVERIFY(m_bound.bind(getters));
-    m_bound.InitPers();
-    m_bound.InitPersonalisation();
-    openScreen(99, &m_bound);
+    QVERIFY(bindEdition({0x4000}));
+    const QString why = openScreen(99, &m_bound);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(m_dm->SetInjectorType(1, 32));
     m_form->KMapRpmLimits.clear();
     // A default the edition lacks is not retried.
