@@ -13,13 +13,13 @@
 #include "AutocalibrationRules.h"
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "DiagnosiRules.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "ForwardingLink.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
-#include "LiveScreenFixture.h"
 #include "MeasureUnit.h"
 #include "NumberFormat.h"
 #include "PanelImage.h"
@@ -35,7 +35,7 @@ using autocal::csEnded;
 using autocal::csIdle;
 using autocal::csRunning;
 
-class AutocalibrationTest : public QObject, protected qevtest::LiveScreenFixture {
+class AutocalibrationTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();

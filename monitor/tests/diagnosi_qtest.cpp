@@ -14,13 +14,13 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "Diagnosi.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "ErrorBeep.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
-#include "LiveScreenFixture.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -46,7 +46,7 @@ constexpr int kFaultBytesCode = 29;
 
 }  // namespace
 
-class DiagnosiTest : public QObject, protected qevtest::LiveScreenFixture {
+class DiagnosiTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();

@@ -10,12 +10,12 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "DiagnosiRules.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
-#include "LiveScreenFixture.h"
 #include "MeasureUnit.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -25,7 +25,7 @@
 #include "iodata.h"
 #include "visualizza.h"
 
-class VisualizzaTest : public QObject, protected qevtest::LiveScreenFixture {
+class VisualizzaTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();

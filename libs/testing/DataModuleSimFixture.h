@@ -1,11 +1,12 @@
-// The live screens' tests (diagnosis, live view, auto-calibration): the
-// default edition with the settings and HOME in a temporary folder (never the
-// user's), and per test a data module on a fake clock with scripted dialogs,
-// talking to the simulated ECU, identified, with the values the connection's
-// read of the configuration brings into the image. A test class derives from
-// it beside QObject:
+// QtTest fixture of the tests over a connected data module (the live
+// screens' tests): the default edition with
+// the settings and HOME in a temporary folder (never the user's), and per
+// test a data module on a fake clock with scripted dialogs, talking to the
+// simulated ECU, identified, with the values the connection's read of the
+// configuration brings into the image. A test class derives from it beside
+// QObject:
 //
-//   class DiagnosiTest : public QObject, protected qevtest::LiveScreenFixture { ... };
+//   class DiagnosiTest : public QObject, protected qevtest::DataModuleSimFixture { ... };
 //   void DiagnosiTest::initTestCase() { const QString why = prepareLiveEdition(); QVERIFY2(why.isEmpty(), qPrintable(why)); }
 //   void DiagnosiTest::init() { const QString why = openDataModule({{3, 0}, {21, 0}}); QVERIFY2(...); }
 //   void DiagnosiTest::cleanup() { m_form.reset(); closeDataModule(); }
@@ -29,7 +30,7 @@
 
 namespace qevtest {
 
-class LiveScreenFixture {
+class DataModuleSimFixture {
 protected:
     // How the data module reaches the simulated ECU.
     enum class TLinkRoute {
@@ -37,14 +38,14 @@ protected:
         Forwarded,  // through m_link, which records the commands sent
     };
 
-    LiveScreenFixture() = default;
-    ~LiveScreenFixture()
+    DataModuleSimFixture() = default;
+    ~DataModuleSimFixture()
     {
         closeDataModule();
         qev::LibraryLoader::setSearchFolder(QString());
     }
-    LiveScreenFixture(const LiveScreenFixture &) = delete;
-    LiveScreenFixture &operator=(const LiveScreenFixture &) = delete;
+    DataModuleSimFixture(const DataModuleSimFixture &) = delete;
+    DataModuleSimFixture &operator=(const DataModuleSimFixture &) = delete;
 
     // Loads the edition; empty when ready, else what went wrong.
     QString prepareLiveEdition()
