@@ -984,13 +984,14 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
             progressShown = m_dm.Clock().nowMs();
         }
     }
-    StepLoadProgress(reader.PercentRead());
     // The marker bars at the heights of the whole recording.
     RescaleMarkers();
     for (const auto &[time, kind] : markers)
         DrawMarker(kind, time, true);
 
     if (reader.ErrorText() != 0) {
+        // The bar where the reading stopped, under the message.
+        StepLoadProgress(reader.PercentRead());
         ShowMessage(m_messageBadFile, appTitle, int(qev::MsgIcon::Error), qev::BtnOk);
         EndLoadProgress();
         m_chart->Replot();

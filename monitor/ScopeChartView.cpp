@@ -1,5 +1,7 @@
 #include "ScopeChartView.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -55,16 +57,24 @@ protected:
                           Qt::AlignLeft | Qt::AlignVCenter, m_plottable->name());
         (void)fm;
     }
+    // Asked at every repaint: measured again only when the name or the
+    // font changed.
     QSize minimumOuterSizeHint() const override
     {
-        const QFontMetrics fm(mParentLegend->font());
-        return QSize(10 + 4 + 18 + 4 + fm.horizontalAdvance(m_plottable->name()) + mMargins.left() +
-                         mMargins.right(),
-                     std::max(fm.height(), 12) + mMargins.top() + mMargins.bottom());
+        if (m_measuredName != m_plottable->name() || m_measuredFont != mParentLegend->font()) {
+            m_measuredName = m_plottable->name();
+            m_measuredFont = mParentLegend->font();
+            const QFontMetrics fm(m_measuredFont);
+            m_measured = QSize(10 + 4 + 18 + 4 + fm.horizontalAdvance(m_measuredName), std::max(fm.height(), 12));
+        }
+        return m_measured + QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
     }
 
 private:
     QCPAbstractPlottable *m_plottable;
+    mutable QString m_measuredName;
+    mutable QFont m_measuredFont;
+    mutable QSize m_measured;
 };
 
 // The chart's layers paint into images (the chart's own buffers are pixmaps,
@@ -224,6 +234,44 @@ public:
     using QCPGraph::QCPGraph;
 
 protected:
+    // On screen, a plain line over linear axes (time across, values up):
+    // the points to pixels in one pass, by the axes' own formula, in place
+    // of the chart's call a coordinate. Whatever else draws as the chart
+    // does, and so do points dense enough for its sampling.
+    void draw(QCPPainter *painter) override
+    {
+        QCPAxis *key = keyAxis(), *value = valueAxis();
+        if (painter->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching) || !key || !value ||
+            lineStyle() != lsLine || !scatterStyle().isNone() || brush().style() != Qt::NoBrush ||
+            !selection().isEmpty() || key->orientation() != Qt::Horizontal || key->scaleType() != QCPAxis::stLinear ||
+            value->scaleType() != QCPAxis::stLinear || key->rangeReversed() || value->rangeReversed()) {
+            QCPGraph::draw(painter);
+            return;
+        }
+        if (key->range().size() <= 0 || mDataContainer->isEmpty())
+            return;
+        const auto begin = mDataContainer->findBegin(key->range().lower);
+        const auto end = mDataContainer->findEnd(key->range().upper);
+        if (begin == end)
+            return;
+        const QCPAxisRect *rect = key->axisRect();
+        const double kLow = key->range().lower, kSize = key->range().size();
+        const double vLow = value->range().lower, vSize = value->range().size();
+        const double left = rect->left(), width = rect->width(), bottom = rect->bottom(), height = rect->height();
+        const auto x = [&](double k) { return (k - kLow) / kSize * width + left; };
+        if (adaptiveSampling() && double(end - begin) >= 2 * std::abs(x(begin->key) - x((end - 1)->key)) + 2) {
+            QCPGraph::draw(painter);
+            return;
+        }
+        m_points.resize(end - begin);
+        QPointF *out = m_points.data();
+        for (auto it = begin; it != end; ++it, ++out)
+            *out = QPointF(x(it->key), bottom - (it->value - vLow) / vSize * height);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(mPen);
+        drawLinePlot(painter, m_points);
+    }
+
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override
     {
         const QPen pen = painter->pen();
@@ -321,6 +369,7 @@ private:
         }
     }
 
+    QVector<QPointF> m_points;
     mutable QVector<QPointF> m_beside;
     mutable QVector<QLineF> m_steps;
 };
