@@ -227,6 +227,10 @@ function(_qev_test_unity target files)
   file(CONFIGURE OUTPUT ${hoist} CONTENT "${text}" @ONLY)
   # A changed include list regenerates the header list.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
+  # In a unit each file's test class sits in a named namespace, and GCC warns
+  # when it uses a type of the file's anonymous namespace (a fixture's
+  # template argument): harmless, the unit being one translation unit.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEV_UNITY_TEST_BATCH} UNITY_BUILD_UNIQUE_ID QEV_UNITY_FILE
     UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${hoist}\"\nnamespace QEV_UNITY_FILE {"

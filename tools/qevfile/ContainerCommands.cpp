@@ -24,7 +24,7 @@ bool decrypt(const QStringList &args, QString *error)
     return writeWholeFile(args[1], payload, error);
 }
 
-const TQevFileCommandRegistrar registrar(
+const TQevFileCommandRegistrar containerCommands(
     {{"encrypt", "IN OUT", 2, encrypt,
       "Encrypts a file into the program's encrypted container.\n"
       "IN   the plain file to encrypt\n"

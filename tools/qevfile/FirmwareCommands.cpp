@@ -60,7 +60,7 @@ bool firmware(const QStringList &args, QString *error)
     return writeWholeFile(args[4], EncryptContainer(BuildFirmwarePayload(build)), error);
 }
 
-const TQevFileCommandRegistrar registrar(
+const TQevFileCommandRegistrar firmwareCommands(
     {{"firmware", "MODEL VERSION HWMASK MINPC OUT", 5, firmware,
       "Builds a firmware file that the simulated ECU takes for reprogramming.\n"
       "MODEL    ECU model code, 0..255 (e.g. 55)\n"

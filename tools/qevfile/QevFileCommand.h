@@ -1,7 +1,7 @@
 // The commands of qevfile. Each source file of tools/qevfile registers its
 // own commands with one line at namespace scope:
 //
-//   static const TQevFileCommandRegistrar registrar({{"name", "IN OUT", 2, runName, "help"}, ...});
+//   static const TQevFileCommandRegistrar fileCommands({{"name", "IN OUT", 2, runName, "help"}, ...});
 //
 // A command gets its arguments (after its name, already counted) and answers
 // true, or false with a one-line reason in *error; it must write no output

@@ -62,7 +62,7 @@ bool unscramble(const QStringList &args, QString *error)
     return run(args, &unscrambleText, error);
 }
 
-const TQevFileCommandRegistrar registrar(
+const TQevFileCommandRegistrar scrambleCommands(
     {{"scramble", "KEY|--key-file F IN OUT", 3, scramble,
       "Scrambles a plain configuration file as the program writes it.\n"
       "KEY          the scrambling key text; or\n"
