@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <qcustomplot.h>
 #include <system_error>
@@ -432,6 +433,85 @@ float Narrow(double v)
     return float(v);
 }
 
+// The values of a line series in single precision, by blocks of 256: a
+// complete block of one value throughout (a bank not fitted, a steady
+// temperature or level) keeps it once. The last block stays whole until it
+// is complete.
+class TValues {
+public:
+    static constexpr size_t kBlock = 256;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    float operator[](size_t i) const
+    {
+        const size_t start = m_blocks[i / kBlock];
+        return (start & kConstant) ? m_packed[start & ~kConstant] : m_packed[start + i % kBlock];
+    }
+    // Whether the block holding point i keeps one value for all its points.
+    bool Constant(size_t i) const { return m_blocks[i / kBlock] & kConstant; }
+    // The values of the (whole) block holding point i, from its first point.
+    const float *Block(size_t i) const { return m_packed.data() + m_blocks[i / kBlock]; }
+
+    void push_back(float v)
+    {
+        if (m_size % kBlock == 0)
+            m_blocks.push_back(m_packed.size());
+        m_packed.push_back(v);
+        if (++m_size % kBlock == 0)
+            Pack();
+    }
+    // A value before point i: the blocks are laid out again.
+    void insert(size_t i, float v)
+    {
+        std::vector<float> all;
+        all.reserve(m_size + 1);
+        for (size_t j = 0; j < m_size; ++j) {
+            if (j == i)
+                all.push_back(v);
+            all.push_back((*this)[j]);
+        }
+        if (i >= m_size)
+            all.push_back(v);
+        clear();
+        for (const float f : all)
+            push_back(f);
+    }
+    // Emptied with the room kept.
+    void clear()
+    {
+        m_packed.clear();
+        m_blocks.clear();
+        m_size = 0;
+    }
+    // Room for `count` values in all: memory taken, touched only as filled.
+    void reserve(size_t count)
+    {
+        m_packed.reserve(count);
+        m_blocks.reserve(count / kBlock + 1);
+    }
+
+private:
+    static constexpr size_t kConstant = size_t(1) << (sizeof(size_t) * 8 - 1);
+
+    // The block just completed, kept once when all its values are the same
+    // (bit for bit: 0 and -0 differ, a NaN matches itself).
+    void Pack()
+    {
+        const size_t start = m_blocks.back();
+        const float *b = m_packed.data() + start;
+        for (size_t j = 1; j < kBlock; ++j)
+            if (std::memcmp(&b[j], &b[0], sizeof(float)) != 0)
+                return;
+        m_packed.resize(start + 1);
+        m_blocks.back() = start | kConstant;
+    }
+
+    std::vector<float> m_packed;
+    std::vector<size_t> m_blocks;  // where each block's values start (kConstant: one value)
+    size_t m_size = 0;
+};
+
 // A kept value as a double: the shortest decimal that reads back as the
 // same float, so that a value of up to six significant digits (2.5, 0.7,
 // 1.2) comes back as it was given.
@@ -791,7 +871,8 @@ private:
         std::vector<uint32_t> done;  // the complete buckets' points, by index
         size_t rawDone = 0;          // raw points in them
         size_t n = 0;
-        uint32_t lo = 0, hi = 0;
+        uint32_t lo = 0, hi = 0;     // the bucket's lowest and highest point so far
+        float loValue = 0, hiValue = 0;
         size_t folded = 0;  // raw points folded in
     };
     // What a line series' chart container holds: the points from..to of a
@@ -812,7 +893,7 @@ private:
         TExtremes extremes;
         bool ownTimes = false;
         std::vector<double> times;  // its own times, when off the shared axis
-        std::vector<float> values;
+        TValues values;
         uint64_t version = 1;        // moves on with every change of the points
         std::vector<TLevel> levels;  // built when first drawn, kept up as points arrive
         QSharedPointer<TGraphStore> fed;
@@ -865,7 +946,7 @@ private:
         const auto at = std::lower_bound(e.times.begin(), e.times.end(), x);
         const auto index = at - e.times.begin();
         e.times.insert(at, x);
-        e.values.insert(e.values.begin() + index, Narrow(y));
+        e.values.insert(size_t(index), Narrow(y));
         ResetLevels(e);
     }
 
@@ -893,26 +974,51 @@ private:
     // Folds the raw points that arrived since the level's last fold into it.
     static void Fold(const TSeries &e, TLevel &l)
     {
-        const size_t size = e.values.size();
+        const TValues &values = e.values;
+        const size_t size = values.size();
         if (l.folded >= size)
             return;
         if (l.done.empty())
             l.done.reserve(2 * size / l.bucket + 2);
-        const float *v = e.values.data();
-        for (size_t i = l.folded; i < size; ++i) {
-            if (l.n == 0) {
-                l.lo = l.hi = uint32_t(i);
-            } else {
-                if (v[i] < v[l.lo])
-                    l.lo = uint32_t(i);
-                if (v[i] > v[l.hi])
-                    l.hi = uint32_t(i);
-            }
-            if (++l.n == l.bucket) {
-                l.done.push_back(std::min(l.lo, l.hi));
-                l.done.push_back(std::max(l.lo, l.hi));
-                l.rawDone += l.n;
-                l.n = 0;
+        auto bucketDone = [&l] {
+            l.done.push_back(std::min(l.lo, l.hi));
+            l.done.push_back(std::max(l.lo, l.hi));
+            l.rawDone += l.n;
+            l.n = 0;
+        };
+        size_t i = l.folded;
+        while (i < size) {
+            const size_t blockFirst = i / TValues::kBlock * TValues::kBlock;
+            const size_t blockEnd = std::min(size, blockFirst + TValues::kBlock);
+            const float *v = values.Block(i);
+            const bool constant = values.Constant(i);
+            while (i < blockEnd) {
+                const float x = v[constant ? 0 : i - blockFirst];
+                if (l.n == 0) {
+                    l.lo = l.hi = uint32_t(i);
+                    l.loValue = l.hiValue = x;
+                } else {
+                    if (x < l.loValue) {
+                        l.lo = uint32_t(i);
+                        l.loValue = x;
+                    }
+                    if (x > l.hiValue) {
+                        l.hi = uint32_t(i);
+                        l.hiValue = x;
+                    }
+                }
+                ++i;
+                if (++l.n == l.bucket) {
+                    bucketDone();
+                } else if (constant) {
+                    // The rest of the bucket in the block: the same value,
+                    // which moves neither its lowest nor its highest point.
+                    const size_t skip = std::min(l.bucket - l.n, blockEnd - i);
+                    l.n += skip;
+                    i += skip;
+                    if (l.n == l.bucket)
+                        bucketDone();
+                }
             }
         }
         l.folded = size;
@@ -968,7 +1074,7 @@ private:
     void Feed(TSeries &e, double low, double high, double pixels)
     {
         const double *t = timesOf(e);
-        const float *v = e.values.data();
+        const TValues &v = e.values;
         const size_t count = e.values.size();
         const auto [first, last] = Bounds(count, low, high, [t](size_t i) { return t[i]; });
         const double perPixel = double(last - first) / pixels;

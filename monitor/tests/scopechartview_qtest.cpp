@@ -85,6 +85,7 @@ private slots:
     void valuesComeBackAsGiven();
     void tracesReachBothEdgesZoomedAndPanned_data();
     void tracesReachBothEdgesZoomedAndPanned();
+    void aLoneSpikeShowsInAWideView_data();
     void aLoneSpikeShowsInAWideView();
 
 private:
@@ -174,6 +175,14 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem_data()
     s.push_back({'p', 2, -6.5, 1});
     s.push_back({'r', kSeries, -6, 0.25});  // the first two at a time they hold
     QTest::newRow("all cleared, an earlier recording, short rows") << s;
+    // Long steady stretches, late points into them, a sign of zero.
+    s.clear();
+    for (int x = 0; x < 1100; ++x)
+        s.push_back({'r', kSeries, double(x), x < 530 ? 2.5 : x < 600 ? x * 0.5 : x < 900 ? 0.0 : -0.0});
+    s.push_back({'p', 1, 300.5, 7});
+    s.push_back({'p', 2, 1000.5, 8});
+    s.push_back({'p', 2, 1200, 2});
+    QTest::newRow("steady stretches") << s;
     // Any mix, from a fixed seed.
     QRandomGenerator random(51);
     s.clear();
@@ -309,12 +318,20 @@ void ScopeChartViewTest::tracesReachBothEdgesZoomedAndPanned()
     }
 }
 
+void ScopeChartViewTest::aLoneSpikeShowsInAWideView_data()
+{
+    QTest::addColumn<double>("ripple");
+    QTest::newRow("steady") << 0.0;
+    QTest::newRow("a ripple") << 0.1;
+}
+
 void ScopeChartViewTest::aLoneSpikeShowsInAWideView()
 {
+    QFETCH(double, ripple);
     lineChart();
     constexpr int kPoints = 180000;
     for (int i = 0; i < kPoints; ++i)
-        m_chart->AddPoint(0, i * 0.02, 3 + (i % 2) * 0.1);
+        m_chart->AddPoint(0, i * 0.02, 3 + (i % 2) * ripple);
     m_chart->FitTimeToData();
     const auto [baseline, unused] = topOfTrace(picture());
     QVERIFY(baseline > 0);
