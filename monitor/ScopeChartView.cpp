@@ -496,7 +496,7 @@ private:
 
     // The block just completed, kept once when all its values are the same
     // (bit for bit: 0 and -0 differ, a NaN matches itself).
-    void Pack()
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void Pack()
     {
         const size_t start = m_blocks.back();
         const float *b = m_packed.data() + start;
@@ -670,9 +670,25 @@ public:
 
     void AddRow(double x, const double *values, int count) override
     {
-        const int n = std::min(count, SeriesCount());
-        for (int s = 0; s < n; ++s)
-            addPoint(m_series[size_t(s)], x, values[s]);
+        const size_t n = size_t(std::clamp(count, 0, SeriesCount()));
+        // As a load adds its lines: line series all at the end of the shared
+        // time axis, and x not before it. One time for all.
+        const size_t k = m_times.size();
+        bool atEnd = n > 0 && (k == 0 || !(x < m_times.back()));
+        for (size_t s = 0; s < n && atEnd; ++s)
+            atEnd = m_series[s].graph && !m_series[s].ownTimes && m_series[s].values.size() == k;
+        if (!atEnd) {
+            for (size_t s = 0; s < n; ++s)
+                addPoint(m_series[s], x, values[s]);
+            return;
+        }
+        m_times.push_back(x);
+        for (size_t s = 0; s < n; ++s) {
+            TSeries &e = m_series[s];
+            e.extremes.take(values[s]);
+            e.values.push_back(Narrow(values[s]));
+            ++e.version;
+        }
     }
 
     void ReservePoints(int s, size_t count) override
