@@ -451,7 +451,7 @@ public:
     // Whether the block holding point i keeps one value for all its points.
     bool Constant(size_t i) const { return m_blocks[i / kBlock] & kConstant; }
     // The values of the (whole) block holding point i, from its first point.
-    const float *Block(size_t i) const { return m_packed.data() + m_blocks[i / kBlock]; }
+    const float *Block(size_t i) const { return m_packed.data() + (m_blocks[i / kBlock] & ~kConstant); }
 
     void push_back(float v)
     {
