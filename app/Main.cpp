@@ -17,7 +17,6 @@
 #include <QSystemTrayIcon>
 
 #include "ButtonImage.h"
-#include "ScopeChart.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFeatures.h"
@@ -27,10 +26,11 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevRegistryData.h"
+#include "ScopeChart.h"
 #include "Splash.h"
 #include "Translator.h"
-#include "WinColor.h"
 #include "WinMessages.h"
+#include "WinQColor.h"
 #include "Windows1252.h"
 #include "iodata.h"
 
@@ -38,7 +38,7 @@ namespace {
 
 constexpr uint32_t kBackColor = 13421772;  // 0x00CCCCCC
 
-QColor winColor(uint32_t bgr) { return QColor::fromRgb(qev::winColorToRgb(bgr)); }
+using qev::winColor;
 
 QFont designFont(const char *family, int px, bool bold)
 {
@@ -174,7 +174,10 @@ ecu::EcuLink *TFormMain::Link() const
     return c ? c->Link() : nullptr;
 }
 
-bool TFormMain::Feature(uint32_t mask) const { return m_pers.IsPersFeatureEnabled(m_pers.persCode(mask)); }
+bool TFormMain::Feature(uint32_t mask) const
+{
+    return m_pers.HasPersFeature(mask);
+}
 
 bool TFormMain::EditionIs(int subCliCode) const
 {

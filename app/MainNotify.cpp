@@ -17,8 +17,8 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "Translator.h"
-#include "WinColor.h"
 #include "WinMessages.h"
+#include "WinQColor.h"
 #include "Windows1252.h"
 #include "iodata.h"
 
@@ -71,7 +71,7 @@ QString TFormMain::FuelPanelText() const { return m_dm.GetGeneralFlag(1) ? MainT
 void TFormMain::SetEcuPanel(bool connected)
 {
     PanelEcu->SetCaption(MainTexts.Text(connected ? 29 : 30));
-    PanelEcu->SetFontColor(connected ? QColor(Qt::black) : QColor::fromRgb(qev::winColorToRgb(NotConnectedColor)));
+    PanelEcu->SetFontColor(connected ? QColor(Qt::black) : qev::winColor(NotConnectedColor));
 }
 
 void TFormMain::SetLinkActions(bool connected)

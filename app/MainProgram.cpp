@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kAttempts = 5;
 constexpr uint32_t kThreeWords = 0x3300;
-constexpr uint32_t kServiceBlock = 0x19100;
+constexpr uint32_t kServiceReadShape = 0x19100;
 
 QString Coded(const QString &text, const QString &code)
 {
@@ -205,7 +205,7 @@ bool TFormMain::ReadValuesKeptAcrossProgramming(const ecu::BootIdentification &b
         sub = 0;
     kept.subCustomer = ecu::isAbsent(link->GetStatus()) ? 0x10000u : uint32_t(sub);
     std::array<int32_t, 25> service{};
-    link->ReadValue(uint32_t(codes[227]) | kServiceBlock, service.data(), int32_t(service.size()));
+    link->ReadValue(uint32_t(codes[227]) | kServiceReadShape, service.data(), int32_t(service.size()));
     const int32_t status = link->GetStatus();
     if (!ecu::isAbsent(status)) {
         if (status != ecu::kStatusOk) {

@@ -6,7 +6,7 @@
 #include "Clock.h"
 #include "EditionFeatures.h"
 #include "Personalisation.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 
 TFormSplash::TFormSplash(const TPersonalisation &pers, QWidget *owner)
     : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -14,7 +14,7 @@ TFormSplash::TFormSplash(const TPersonalisation &pers, QWidget *owner)
     setObjectName(QStringLiteral("FormSplash"));
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(qev::winColorToRgb(TransparentColorValue)));
+    pal.setColor(QPalette::Window, qev::winColor(TransparentColorValue));
     setPalette(pal);
     setAutoFillBackground(true);
     resize(DesignWidth, DesignHeight);
@@ -23,7 +23,7 @@ TFormSplash::TFormSplash(const TPersonalisation &pers, QWidget *owner)
     SplashImage->setGeometry(0, 0, DesignWidth, DesignHeight);
     SplashImage->setAlignment(Qt::AlignCenter);
     // Three editions show the whole picture, corners included.
-    if (pers.IsPersFeatureEnabled(pers.persCode(feature::kEditions))) {
+    if (pers.HasPersFeature(feature::kEditions)) {
         const int sub = pers.GetSubCliCode();
         if (sub == 19 || sub == 38 || sub == 35)
             m_transparentColor = false;
@@ -50,7 +50,7 @@ void TFormSplash::applyMask()
         return;
     }
     // Pixels of the transparent colour are see-through.
-    const QColor key = QColor::fromRgb(qev::winColorToRgb(TransparentColorValue));
+    const QColor key = qev::winColor(TransparentColorValue);
     const QBitmap mask = m_picture.createMaskFromColor(key, Qt::MaskInColor);
     setMask(mask);
 }

@@ -71,7 +71,7 @@ TFormCentriCelle::TFormCentriCelle(QWidget *owner, TStreamDati &dm, qev::IDialog
             AddEdit(GroupRifTime, QStringLiteral("NumEditRifTime%1").arg(i), 56, top, 120, 0, 30, 0.001, previous);
         previous->SetValue(dm.GetEmissionMapRowTime(i));
     }
-    GroupRifTime->setVisible(dm.Personalisation().IsPersFeatureEnabled(dm.Personalisation().persCode(kFeatureTimeRows)));
+    GroupRifTime->setVisible(dm.Personalisation().HasPersFeature(kFeatureTimeRows));
 
     ButtonOk = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));

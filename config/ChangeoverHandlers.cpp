@@ -22,6 +22,7 @@
 #include "PageHandlers.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QuietSelect.h"
 #include "ReducerCurves.h"
 #include "ReducerPressure.h"
 #include "Shape.h"
@@ -33,12 +34,6 @@
 namespace changeover {
 
 namespace {
-
-bool feature(const TStreamDati &dm, uint32_t mask)
-{
-    const TPersonalisation &pers = dm.Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
-}
 
 int intPart(double v) { return int(std::trunc(v + (v < 0 ? -1e-7 : 1e-7))); }
 
@@ -56,13 +51,7 @@ bool ask(IChangeoverScreen &screen, int textId, bool yesDefault = false)
                qev::BtnYes | qev::BtnNo, yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
 }
 
-void selectIndex(QComboBox *combo, int index)
-{
-    if (!combo)
-        return;
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(index);
-}
+using qev::selectQuietly;
 
 // The default injector record of a type, when the catalogue has the getter.
 std::optional<std::array<uint32_t, 12>> injectorRecord(const TPersonalisation &pers, int type)
@@ -185,7 +174,7 @@ void ShowInjectorControls(IChangeoverScreen &screen, const TChangeoverControls &
         return;
     const QSignalBlocker quiet(combo);
     // 1. The edition's catalogue (the translation's list otherwise).
-    if (feature(dm, 0x1000) || feature(dm, 0x400)) {
+    if (dm.Personalisation().HasPersFeature(0x1000) || dm.Personalisation().HasPersFeature(0x400)) {
         combo->clear();
         combo->addItems(injectors::OfferedNames(screen.ChangeoverInjectorNames(), !dm.GetGeneralFlag(1)));
     }
@@ -221,7 +210,7 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
     // 1. No choice, or the type shown: nothing.
     if (index < 0 || index == currentIndex)
         return;
-    auto refuse = [combo, currentIndex] { selectIndex(combo, currentIndex); };
+    auto refuse = [combo, currentIndex] { selectQuietly(combo, currentIndex); };
     // 2.
     if (!ask(screen, 419))
         return refuse();
@@ -237,7 +226,8 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
             return refuse();
     }
     // 4. Type 23 needs a recent firmware on models 30 and 31.
-    if (feature(dm, 0x200) && pagehandlers::EcuConnected(dm) && code == injectors::kFirmwareCheckedType) {
+    if (dm.Personalisation().HasPersFeature(0x200) && pagehandlers::EcuConnected(dm) &&
+        code == injectors::kFirmwareCheckedType) {
         const ecu::EcuIdentification &id = dm.GetEcuIdentification();
         if (const int refusal = injectors::FirmwareRefusal(dm.GetEcuModelCode(), id.firmwareMajor, id.firmwareMinor)) {
             screen.ChangeoverDialogs().messageBox(screen.ChangeoverText(refusal),
@@ -316,7 +306,7 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
         return;
     // 1.
     if (!ask(screen, 418)) {
-        selectIndex(c.ComboCarburante, screen.LastFuelIndexRef());
+        selectQuietly(c.ComboCarburante, screen.LastFuelIndexRef());
         return;
     }
     // 2.
@@ -331,12 +321,12 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
         const bool fullGroup = dm.GetGeneralFlag(18);
         bool restart = false;
         // 4. One edition has an injector of its own per fuel.
-        if (c.ComboTipoIniettore && feature(dm, 0x800000) && pers.GetSubCliCode() == 28) {
+        if (c.ComboTipoIniettore && dm.Personalisation().HasPersFeature(0x800000) && pers.GetSubCliCode() == 28) {
             const int target = cng ? 65 : 64;
             for (int i = 0; i < c.ComboTipoIniettore->count(); ++i) {
                 if (pers.GetInjCode(qev::toWindows1252(c.ComboTipoIniettore->itemText(i))) != target)
                     continue;
-                selectIndex(c.ComboTipoIniettore, i);
+                selectQuietly(c.ComboTipoIniettore, i);
                 dm.SetInjectorType(1, target);
                 screen.CurrentInjectorTypeRef() = dm.GetInjectorType(1);
                 break;
@@ -431,7 +421,7 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
         return;
     // 1. Yes is Enter's answer here.
     if (!ask(screen, 419, true)) {
-        selectIndex(c.ComboRiduttore, screen.ReducerComboIndexRef());
+        selectQuietly(c.ComboRiduttore, screen.ReducerComboIndexRef());
         return;
     }
     // 2.
@@ -554,13 +544,14 @@ void ShowFuelAndInjector(IChangeoverScreen &screen, const TChangeoverControls &c
 {
     TStreamDati &dm = screen.ChangeoverDataModule();
     // 1.
-    const bool attention = !(feature(dm, 0x800000) && int(dm.Personalisation().GetSubCliCode()) == 11);
+    const bool attention =
+        !(dm.Personalisation().HasPersFeature(0x800000) && int(dm.Personalisation().GetSubCliCode()) == 11);
     for (QWidget *w : warning)
         if (w)
             w->setVisible(attention);
     // 2.
     if (c.ComboCarburante) {
-        selectIndex(c.ComboCarburante, dm.GetGeneralFlag(1) ? 1 : 0);
+        selectQuietly(c.ComboCarburante, dm.GetGeneralFlag(1) ? 1 : 0);
         screen.LastFuelIndexRef() = c.ComboCarburante->currentIndex() != 0 ? 1 : 0;
     }
     // 3.
@@ -585,7 +576,8 @@ bool RecentEngineOptions(TStreamDati &dm)
 bool ExtraInjectionCutOffered(TStreamDati &dm)
 {
     return RecentEngineOptions(dm) || dm.HasExtraInjectionCut() ||
-           (dm.GetEcuModelCode() == 50 && feature(dm, 0x2000) && dm.Personalisation().GetSubCliCode() == 6);
+           (dm.GetEcuModelCode() == 50 && dm.Personalisation().HasPersFeature(0x2000) &&
+            dm.Personalisation().GetSubCliCode() == 6);
 }
 
 // ---- reducer pressure -----------------------------------------------------------

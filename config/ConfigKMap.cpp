@@ -269,8 +269,8 @@ int TFormConfig::KMapResetResourceId()
     c.resourceId = pers.GetResourceId(m_dm.GetEcuModelCode(), m_dm.GetGeneralFlag(1) ? 1 : 0,
                                       m_dm.GetGeneralFlag(18) ? 1 : 0, injector, pers.GetCliCode(),
                                       pers.GetSubCliCode());
-    c.feature4000 = pers.IsPersFeatureEnabled(pers.persCode(kFeatureResetId9));
-    c.feature1000 = pers.IsPersFeatureEnabled(pers.persCode(kFeatureResetId769));
+    c.feature4000 = pers.HasPersFeature(kFeatureResetId9);
+    c.feature1000 = pers.HasPersFeature(kFeatureResetId769);
     c.injectorType = injector;
     c.reducerBar = TabCambio && TabCambio->EditRiduttore ? TabCambio->EditRiduttore->GetValue() : 0.0;
     c.secondFlag3 = m_dm.GetGeneralFlag2(3);

@@ -37,13 +37,12 @@
 namespace {
 
 constexpr int kLambdaButtonShift = 60;
-constexpr uint32_t kIdentificationPoll = 0x14100;
 
 TConfigEdition editionOf(const TPersonalisation &pers)
 {
     TConfigEdition e;
     for (uint32_t mask : {0x4u, 0x100u, 0x400u, 0x1000u, 0x2000u, 0x8000u, 0x10000u, 0x20000u, 0x800000u})
-        if (pers.IsPersFeatureEnabled(pers.persCode(mask)))
+        if (pers.HasPersFeature(mask))
             e.features |= mask;
     // The edition code is asked only of an edition with the editions feature.
     if (e.has(0x800000))
@@ -536,7 +535,7 @@ void TFormConfig::FormClose()
 {
     TimerDati->stop();
     EndSequenceAcquisitionOnClose();
-    m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
+    m_dm.SetPollDescriptor(m_dm.IdentificationDescriptor());
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)
         OnClosed();

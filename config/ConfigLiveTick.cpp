@@ -40,7 +40,7 @@
 #include "TabLambda.h"
 #include "TabTemp.h"
 #include "TabVariatore.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 #include "Windows1252.h"
 #include "iodata.h"
 
@@ -48,10 +48,7 @@ namespace {
 
 using namespace livetick;
 
-QColor bgr(uint32_t c)
-{
-    return QColor::fromRgb(qev::winColorToRgb(c));
-}
+using qev::winColor;
 
 using statusbar::ConnectedLink;
 using statusbar::SetShown;
@@ -232,7 +229,7 @@ void TFormConfig::LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link)
         SetShown(TabAutoTar->ShapeArricchimentoOn, LiveZonaFiltro & 0x01);
     } else if (page == TabBenzina) {
         const uint32_t colour = (LiveZonaFiltro & 0x08) ? 0x261FE1u : (LiveZonaFiltro & 0x10) ? 0x00FFFFu : 0xC0C0C0u;
-        TabBenzina->ShapeBenzina->SetBrushColor(bgr(colour));
+        TabBenzina->ShapeBenzina->SetBrushColor(winColor(colour));
         UpdateSplitFuelColumn();
     }
 }

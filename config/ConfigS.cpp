@@ -46,7 +46,7 @@
 #include "TabTest.h"
 #include "TabVariatore.h"
 #include "WidgetDialogs.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 #include "iodata.h"
 
 namespace {
@@ -54,7 +54,7 @@ namespace {
 constexpr int kButtonColumnWidth = 188;
 constexpr int kStatusBarHeight = 100;
 
-QColor winColor(uint32_t bgr) { return QColor::fromRgb(qev::winColorToRgb(bgr)); }
+using qev::winColor;
 
 struct TPageButtonDesign {
     TButtonImage *TFormConfig::*member;

@@ -15,12 +15,12 @@
 #include "Shape.h"
 #include "StatusBarKit.h"
 #include "StatusPictures.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 #include "iodata.h"
 
 namespace {
 
-QColor bgr(uint32_t c) { return QColor::fromRgb(qev::winColorToRgb(c)); }
+using qev::winColor;
 
 using statusbar::Picture;
 using statusbar::Text;
@@ -83,11 +83,13 @@ void TFormConfig::buildStatusBarContents()
     }
 
     // Fuel in use, cut-off, fault, tank gauge and level.
-    ImageGasFuel = Picture(PanelArr, "ImageGasFuel", statuspictures::fuel(bgr(0xC07000), QStringLiteral("GAS")), 8, 6);
+    ImageGasFuel =
+        Picture(PanelArr, "ImageGasFuel", statuspictures::fuel(winColor(0xC07000), QStringLiteral("GAS")), 8, 6);
     ImagePetrolFuel =
-        Picture(PanelArr, "ImagePetrolFuel", statuspictures::fuel(bgr(0x309030), QStringLiteral("B")), 8, 6);
+        Picture(PanelArr, "ImagePetrolFuel", statuspictures::fuel(winColor(0x309030), QStringLiteral("B")), 8, 6);
     ImageGasFuel->hide();
-    ImageError = Picture(PanelArr, "ImageError", statuspictures::badge(bgr(0x261FE1), QStringLiteral("!")), 14, 42);
+    ImageError =
+        Picture(PanelArr, "ImageError", statuspictures::badge(winColor(0x261FE1), QStringLiteral("!")), 14, 42);
     ImageError->setToolTip(QStringLiteral("Errori presenti"));
     ImageError->hide();
     LabCutoff = Text(PanelArr, "LabCutoff", QStringLiteral("CUTOFF"), 44, 62, 70, 16);
@@ -96,7 +98,7 @@ void TFormConfig::buildStatusBarContents()
         f.setBold(true);
         LabCutoff->setFont(f);
         QPalette pal = LabCutoff->palette();
-        pal.setColor(QPalette::WindowText, bgr(0x261FE1));
+        pal.setColor(QPalette::WindowText, winColor(0x261FE1));
         LabCutoff->setPalette(pal);
     }
     LabCutoff->hide();
@@ -110,7 +112,7 @@ void TFormConfig::buildStatusBarContents()
     ShapeReal4->setObjectName(QStringLiteral("ShapeReal4"));
     ShapeReal4->SetShape(stRoundRect);
     ShapeReal4->SetBrushColor(Qt::white);
-    ShapeReal4->SetPenColor(bgr(DesignInterfaceColour));
+    ShapeReal4->SetPenColor(winColor(DesignInterfaceColour));
     ShapeReal4->SetPenWidth(2);
     ShapeReal4->setGeometry(PanelArr->x() - 3, PanelArr->y() - 3, PanelArr->width() + 6, PanelArr->height() + 6);
     ShapeReal4->lower();

@@ -234,9 +234,6 @@ void setUnitLabel(QObject *o, const QString &text)
     }
 }
 
-// The edition has the feature of `mask`.
-bool hasFeature(const TPersonalisation &pers, uint32_t mask) { return pers.IsPersFeatureEnabled(pers.persCode(mask)); }
-
 bool isTemperature(TEnumMeasureUnit u) { return u == muCelsius || u == muFahrenheit; }
 bool isPressure(TEnumMeasureUnit u) { return u == muBar || u == muPsi; }
 
@@ -292,7 +289,7 @@ void TFormConfig::FillLevelSensorList()
     const TPersonalisation &pers = m_dm.Personalisation();
     TConfigEdition edition;
     for (uint32_t mask : {0x4u, 0x100u, 0x800000u})
-        if (hasFeature(pers, mask))
+        if (pers.HasPersFeature(mask))
             edition.features |= mask;
     // The edition code is asked only of an edition with the editions feature.
     edition.code = edition.has(0x800000) ? int(pers.GetSubCliCode()) : 0;
@@ -318,7 +315,7 @@ void TFormConfig::TranslateForm()
     for (const TNamedText &c : kCaptions)
         if (QObject *o = Named<QObject>(c.name))
             setCaption(o, text(c.id));
-    const bool probeWires = hasFeature(pers, 0x2000);
+    const bool probeWires = pers.HasPersFeature(0x2000);
     if (QObject *o = Named<QObject>("LabelTipoSonda1"))
         setCaption(o, text(probeWires ? 822 : 583));
     if (QObject *o = Named<QObject>("LabelTipoSonda2"))

@@ -33,7 +33,7 @@
 #include "TabFiltroBenzina.h"
 #include "TabKCoefficienti.h"
 #include "TabVariatore.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 #include "iodata.h"
 
 namespace {
@@ -348,8 +348,7 @@ void TFormConfig::UpdateCorrectionZoneMarker()
     CarbCellLoad = std::clamp(load, 0, 3);
     CarbCellZone = std::clamp(zone, 0, 3);
     // 4.
-    setEditLook(carbEdit(t, CarbCellLoad, CarbCellZone), QColor::fromRgb(qev::winColorToRgb(kLiveEditColour)),
-                t->ImageMappaSel);
+    setEditLook(carbEdit(t, CarbCellLoad, CarbCellZone), qev::winColor(kLiveEditColour), t->ImageMappaSel);
     // 5, 6. The ball on its scale.
     if (!t->ImagePallino || !t->ImageGreenBall || !t->ImageRedBall)
         return;

@@ -5,27 +5,22 @@
 #include <initializer_list>
 
 #include "KeyComboBox.h"
+#include "QuietSelect.h"
 #include "iodata.h"
 
 namespace pressurepage {
 
 namespace {
 
-void selectIndex(QComboBox *c, int index)
-{
-    if (!c)
-        return;
-    const QSignalBlocker quiet(c);
-    c->setCurrentIndex(index);
-}
+using qev::selectQuietly;
 
 }  // namespace
 
 void ShowPressureLists(TStreamDati &dm, const TPressureControls &c)
 {
     const bool differential = dm.GetGeneralFlag(14), derived = dm.GetGeneralFlag(13);
-    selectIndex(c.ComboMisuratorePressione, differential ? 1 : 0);
-    selectIndex(c.ComboPressioneMisurata, (differential ? !derived : derived) ? 1 : 0);
+    selectQuietly(c.ComboMisuratorePressione, differential ? 1 : 0);
+    selectQuietly(c.ComboPressioneMisurata, (differential ? !derived : derived) ? 1 : 0);
 }
 
 void Show(TStreamDati &dm, const TPressureControls &c, bool &filling)

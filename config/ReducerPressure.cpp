@@ -17,12 +17,6 @@ namespace reducerpressure {
 
 namespace {
 
-bool feature(const TStreamDati &dm, uint32_t mask)
-{
-    const TPersonalisation &pers = dm.Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
-}
-
 }  // namespace
 
 int EditionGroup(const TStreamDati &dm)
@@ -35,7 +29,7 @@ int EditionGroup(const TStreamDati &dm)
                 code += pers.persCode(m);
             return pers.IsPersFeatureEnabled(code);
         },
-        feature(dm, 0x800000) && pers.GetSubCliCode() == 4);
+        dm.Personalisation().HasPersFeature(0x800000) && pers.GetSubCliCode() == 4);
 }
 
 bool Apply(TStreamDati &dm, const TTarget &t, float bar)
@@ -73,7 +67,7 @@ bool Apply(TStreamDati &dm, const TTarget &t, float bar)
     }
     // 6. One edition's injector takes the K map of the pressure.
     const int injector = dm.GetInjectorType(1);
-    if (feature(dm, 0x4000) && injector == 32) {
+    if (dm.Personalisation().HasPersFeature(0x4000) && injector == 32) {
         const int id = key == 160 ? 9 : changeover::DefaultDataResourceId(dm);
         TTransferEngine engine(dm);
         engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, true);
@@ -81,7 +75,7 @@ bool Apply(TStreamDati &dm, const TTarget &t, float bar)
             t.AfterKMapLoad();
     }
     // 7. The split-fuel axis around the curve's nominal point.
-    const double step = feature(dm, 0x1000) && injector == 33 ? 0.5 : 0.1;
+    const double step = dm.Personalisation().HasPersFeature(0x1000) && injector == 33 ? 0.5 : 0.1;
     const auto axis = reducer::SplitFuelAxis(dm.GetPressDiffRif(reducer::kNominalPoint), step);
     for (int j = 0; j < reducer::kSplitFuelPoints; ++j)
         dm.SetSplitFuelAxis(j, axis[size_t(j)]);

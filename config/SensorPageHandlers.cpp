@@ -1,4 +1,5 @@
 #include "SensorPageHandlers.h"
+#include "QuietSelect.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -38,13 +39,7 @@ void selectByObject(QComboBox *c, int object)
     c->setCurrentIndex(c->findData(object));
 }
 
-void selectIndex(QComboBox *c, int index)
-{
-    if (!c)
-        return;
-    const QSignalBlocker quiet(c);
-    c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
-}
+using qev::selectQuietly;
 
 int chosenObject(const QComboBox *c)
 {
@@ -202,12 +197,12 @@ void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo)
 void ShowCommutator(TStreamDati &dm, QWidget *label, TKeyComboBox *combo)
 {
     const TPersonalisation &pers = dm.Personalisation();
-    const bool shown = dm.GetEcuModelCode() == 50 && pers.IsPersFeatureEnabled(pers.persCode(0x4));
+    const bool shown = dm.GetEcuModelCode() == 50 && pers.HasPersFeature(0x4);
     if (label)
         label->setVisible(shown);
     if (combo) {
         combo->setVisible(shown);
-        selectIndex(combo, dm.GetGeneralFlag(17) ? 1 : 0);
+        selectQuietly(combo, dm.GetGeneralFlag(17) ? 1 : 0);
     }
 }
 
@@ -342,7 +337,7 @@ bool ComboSondaKeyPress(TStreamDati &dm, TKeyComboBox *combo, int probe, const s
     if (kind < 0)
         return false;
     dm.SetLambdaProbeType(probe, kind);
-    selectIndex(combo, dm.GetLambdaProbeType(probe));  // a refused write shows the stored kind
+    selectQuietly(combo, dm.GetLambdaProbeType(probe));  // a refused write shows the stored kind
     if (then)
         then();
     dm.ResetEcu();
@@ -368,8 +363,8 @@ void EditCorrBancata2KeyPress(TStreamDati &dm, TNumericEdit *sender)
 
 void ShowLambdaValues(TStreamDati &dm, const TLambdaControls &c)
 {
-    selectIndex(c.ComboTipoLambda, rounded(dm.GetParamValue(4)));
-    selectIndex(c.ComboNumeroSonde, dm.GetLambdaProbeCount() - 1);
+    selectQuietly(c.ComboTipoLambda, rounded(dm.GetParamValue(4)));
+    selectQuietly(c.ComboNumeroSonde, dm.GetLambdaProbeCount() - 1);
     if (c.EditRitardoLbd)
         c.EditRitardoLbd->SetIntValue(rounded(dm.GetParamValue(6)));
     const struct {
@@ -388,8 +383,8 @@ void ShowLambdaValues(TStreamDati &dm, const TLambdaControls &c)
     for (TKeyComboBox *combo : {c.ComboSonda1, c.ComboSonda2})
         if (combo)
             combo->setVisible(true);
-    selectIndex(c.ComboSonda1, dm.GetLambdaProbeType(1));
-    selectIndex(c.ComboSonda2, dm.GetLambdaProbeType(2));
+    selectQuietly(c.ComboSonda1, dm.GetLambdaProbeType(1));
+    selectQuietly(c.ComboSonda2, dm.GetLambdaProbeType(2));
 }
 
 }  // namespace sensorpage

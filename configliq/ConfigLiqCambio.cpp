@@ -13,13 +13,14 @@
 
 #include "ButtonImage.h"
 #include "CellLimits.h"
-#include "ConfigLists.h"
 #include "ConfigLiqInj.h"
+#include "ConfigLists.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevLabel.h"
+#include "QuietSelect.h"
 #include "ReducerCurves.h"
 #include "SecondProbe.h"
 #include "Shape.h"
@@ -27,20 +28,10 @@
 
 namespace {
 
-bool feature(const TStreamDati &dm, uint32_t mask)
-{
-    const TPersonalisation &pers = dm.Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
-}
-
 // The integer part of a scaled value (1599.9999999 is 1600).
 int intPart(double v) { return int(std::trunc(v + (v < 0 ? -1e-7 : 1e-7))); }
 
-void selectIndex(QComboBox *combo, int index)
-{
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-}
+using qev::selectQuietly;
 
 // The texts the translation keeps, by text id and UnitTextTable slot.
 constexpr struct {
@@ -52,7 +43,7 @@ constexpr struct {
 // feature; this screen has no other rule).
 void setReducerLimits(TStreamDati &dm, TNumericEdit *edit, int injectorType)
 {
-    if (!feature(dm, 0x1000))
+    if (!dm.Personalisation().HasPersFeature(0x1000))
         return;
     if (injectorType == 33)
         edit->SetLimits(6.0, 9.0);
@@ -213,13 +204,13 @@ void TFormConfigLiqInj::TabCambioShow()
     setReducerLimits(dm, p->EditRiduttore, CurrentInjectorType);
     // 3. The reducer type, for the editions that choose it by type.
     int reducerIndex = -1;
-    if (feature(dm, 0x8000))
+    if (dm.Personalisation().HasPersFeature(0x8000))
         reducerIndex = reducer::ReducerTypeIndex(dm.GetPressDiffRif(11));
-    selectIndex(p->ComboRiduttore, reducerIndex);
+    selectQuietly(p->ComboRiduttore, reducerIndex);
     ReducerComboIndex = reducerIndex;
     // 4. The rpm signal.
     const bool signalShown = !dm.GetGeneralFlag(6);
-    selectIndex(p->ComboSegnaleGiri, dm.GetWeakRpmSignal());
+    selectQuietly(p->ComboSegnaleGiri, dm.GetWeakRpmSignal());
     p->ComboSegnaleGiri->setVisible(signalShown);
     p->LabelSegnaleGiri->setVisible(signalShown);
     // 5. Cylinders, by the object each item carries.
@@ -231,8 +222,8 @@ void TFormConfigLiqInj::TabCambioShow()
     p->LabelAccensione->setVisible(signalShown);
     p->ComboAccensione->setVisible(signalShown);
     p->ComboAccensione->setEnabled(p->ComboSegnaleGiri->isEnabled());
-    selectIndex(p->ComboAccensione,
-                changeover::IgnitionIndex(intPart(dm.GetParamValue(20)), intPart(dm.GetParamValue(52))));
+    selectQuietly(p->ComboAccensione,
+                  changeover::IgnitionIndex(intPart(dm.GetParamValue(20)), intPart(dm.GetParamValue(52))));
     // 7. The cut of petrol extra injections (MODIFICA CALIBR).
     if (QCheckBox *cut = TabAutoTar->CheckTagliaExtraIniettate) {
         cut->setEnabled(changeover::ExtraInjectionCutOffered(dm));

@@ -49,8 +49,6 @@ namespace {
 constexpr int kButtonColumnWidth = 140;
 constexpr int kStatusBarHeight = 100;
 constexpr int kTabRowHeight = 26;
-// The poll of the identification, restored when the screen closes.
-constexpr uint32_t kIdentificationPoll = 0x14100;
 
 struct TPageButtonDesign {
     TButtonImage *TFormConfigLiqInj::*member;
@@ -73,15 +71,10 @@ constexpr TPageButtonDesign kPageButtons[] = {
     {&TFormConfigLiqInj::ButtonIniettori, "ButtonIniettori", "INIETTORI", 12, TLiqPage::Iniezione},
 };
 
-bool featureEnabled(const TPersonalisation &pers, uint32_t mask)
-{
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
-}
-
 // The edition with the editions feature and the code `code`.
 bool editionIs(const TPersonalisation &pers, int code)
 {
-    return featureEnabled(pers, 0x800000) && int(pers.GetSubCliCode()) == code;
+    return pers.HasPersFeature(0x800000) && int(pers.GetSubCliCode()) == code;
 }
 
 // The screen context of the shared page handlers.
@@ -450,7 +443,7 @@ void TFormConfigLiqInj::ApplyFeatureVisibility()
     c->MemoNoteConfig->show();
 
     TabPressione->SetTabVisible(true);
-    if (featureEnabled(pers, 0x10000))
+    if (pers.HasPersFeature(0x10000))
         for (QWidget *w : TabPressione->FeatureControls())
             w->show();
 
@@ -458,7 +451,7 @@ void TFormConfigLiqInj::ApplyFeatureVisibility()
     for (QWidget *w : {static_cast<QWidget *>(k->LabelTempoMortoGas), static_cast<QWidget *>(k->EditTempoMortoGas),
                        static_cast<QWidget *>(k->LabelExtraIniettate2), static_cast<QWidget *>(k->EditTempoGasExtra)})
         w->show();
-    const bool petrolOffsets = featureEnabled(pers, 0x8000);
+    const bool petrolOffsets = pers.HasPersFeature(0x8000);
     for (QWidget *w : {static_cast<QWidget *>(k->LabelTempoMortoBenz), static_cast<QWidget *>(k->EditTempoMortoBenz),
                        static_cast<QWidget *>(k->LabelExtraIniettate), static_cast<QWidget *>(k->EditTempoBenzExtra)})
         w->setVisible(petrolOffsets);
@@ -537,7 +530,7 @@ bool TFormConfigLiqInj::FormCloseQuery()
 void TFormConfigLiqInj::FormClose()
 {
     TimerDati->stop();
-    m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
+    m_dm.SetPollDescriptor(m_dm.IdentificationDescriptor());
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)
         OnClosed();

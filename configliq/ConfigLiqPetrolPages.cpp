@@ -146,7 +146,7 @@ void TFormConfigLiqInj::TabBenzinaShow()
     CheckModificaSequenzaClick();
     b->CheckIstantaneo->setChecked(!m_dm.GetGeneralFlag(22));
     const TPersonalisation &pers = m_dm.Personalisation();
-    b->CheckGoToPetrolWhenTGasMin->setVisible(pers.IsPersFeatureEnabled(pers.persCode(0x200)));
+    b->CheckGoToPetrolWhenTGasMin->setVisible(pers.HasPersFeature(0x200));
     b->CheckGoToPetrolWhenTGasMin->setEnabled(m_dm.HasTempPetrolOnMinGasTime() &&
                                               !b->CheckModificaSequenza->isChecked());
     b->CheckGoToPetrolWhenTGasMin->setChecked(m_dm.GetGeneralFlag2(15));

@@ -293,7 +293,7 @@ TConfigEdition editionOf(const TPersonalisation &pers)
 {
     TConfigEdition edition;
     for (uint32_t mask : {0x4u, 0x100u, 0x800000u})
-        if (pers.IsPersFeatureEnabled(pers.persCode(mask)))
+        if (pers.HasPersFeature(mask))
             edition.features |= mask;
     edition.code = edition.has(0x800000) ? int(pers.GetSubCliCode()) : 0;
     return edition;
@@ -442,7 +442,7 @@ void TFormConfigLiqInj::TranslateForm()
               liqlists::CylinderItemsAtTranslation(m_dm.GetEcuModelCode(), m_dm.HasTwoCylinderOptions()));
     setComboItems(c->ComboAccensione, {text(134), text(135), text(136), text(136) + QStringLiteral(" 2")});
     FillLambdaTypeList();
-    const bool mask2000 = m_dm.Personalisation().IsPersFeatureEnabled(m_dm.Personalisation().persCode(0x2000));
+    const bool mask2000 = m_dm.Personalisation().HasPersFeature(0x2000);
     if (auto *l = findChild<QLabel *>(QStringLiteral("LabelTipoSonda1")))
         l->setText(text(mask2000 ? 822 : 583));
     if (auto *l = findChild<QLabel *>(QStringLiteral("LabelTipoSonda2")))

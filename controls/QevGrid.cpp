@@ -7,8 +7,8 @@
 #include "ComponentResizer.h"
 #include "GridLayout.h"
 #include "ModificaMappa.h"
-#include "WinColor.h"
 #include "WinMessages.h"
+#include "WinQColor.h"
 
 namespace {
 
@@ -16,10 +16,7 @@ namespace {
 constexpr uint32_t kResizeBegin = 0x8177;
 constexpr uint32_t kResizeEnd = 0x8176;
 
-QColor winColour(uint32_t bgr)
-{
-    return QColor::fromRgb(qev::winColorToRgb(bgr));
-}
+using qev::winColor;
 
 }  // namespace
 
@@ -448,7 +445,7 @@ void TQevGrid::drawMarker(QPainter &p)
     const uint32_t c = m_gridStyle == gsSkin ? cellColour(gridcolours::ckMarker, 0) : wp->Color();
     p.save();
     p.setPen(Qt::black);
-    p.setBrush(winColour(c));
+    p.setBrush(winColor(c));
     const int d = wp->Dimension();
     p.drawEllipse(QRect(m_markerX - d, m_markerY - d, 2 * d, 2 * d));
     p.restore();
@@ -480,14 +477,14 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
         QColor brush = Qt::white;
         if (header) {
             pic = &m_fixedCellImage;
-            brush = winColour(m_coloreSfondoTextFixCel);
-            textColour = winColour(m_coloreTextFixCel);
+            brush = winColor(m_coloreSfondoTextFixCel);
+            textColour = winColor(m_coloreTextFixCel);
         } else if ((focused || selected) && !(selected && !hasFocus())) {
             pic = &m_selCellImage;
-            brush = winColour(m_coloreSfondoTextSelCel);
+            brush = winColor(m_coloreSfondoTextSelCel);
         }
         if (m_alphaBlend) {
-            p.fillRect(rect, activeRef ? winColour(wp->ActiveRefColor()) : palette().color(QPalette::Window));
+            p.fillRect(rect, activeRef ? winColor(wp->ActiveRefColor()) : palette().color(QPalette::Window));
             p.setOpacity(m_alphaValue / 255.0);
             if (!pic->isNull())
                 p.drawImage(rect, *pic);
@@ -511,8 +508,8 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
     bool doFill = false;
     if (header) {
         if (m_gridStyle == gsSkin) {
-            fill = winColour(cellColour(gridcolours::ckHeader, 0));
-            textColour = winColour(m_coloreTextFixCel);
+            fill = winColor(cellColour(gridcolours::ckHeader, 0));
+            textColour = winColor(m_coloreTextFixCel);
             doFill = true;
         } else if (m_gridStyle != gsNone) {
             fill = p.brush().color();
@@ -521,7 +518,7 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
             textColour = p.pen().color();
         }
         if (activeRef) {
-            fill = winColour(wp->ActiveRefColor());
+            fill = winColor(wp->ActiveRefColor());
             doFill = true;
         }
     } else {
@@ -536,15 +533,15 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
             break;
         case gsThermography:
         case gsTermographyRelative:
-            fill = winColour(cellColour(selected ? gridcolours::ckSelected : gridcolours::ckData, value));
+            fill = winColor(cellColour(selected ? gridcolours::ckSelected : gridcolours::ckData, value));
             doFill = true;
             break;
         case gsSkin:
             if (!selected) {
-                fill = winColour(cellColour(gridcolours::ckData, value));
+                fill = winColor(cellColour(gridcolours::ckData, value));
                 doFill = true;
             } else if (m_yellowHighLight) {
-                fill = winColour(cellColour(gridcolours::ckSelected, value));
+                fill = winColor(cellColour(gridcolours::ckSelected, value));
                 doFill = true;
             } else {
                 textColour = p.pen().color();

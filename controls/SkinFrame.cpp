@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "WinColor.h"
+#include "WinQColor.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void TSkinFrame::SetSkinStyle(TSkinStyle style)
         if (!m_shape) {
             m_shape = new TShape(nullptr);
             m_shape->setObjectName(QStringLiteral("BackShape"));
-            const QColor red = QColor::fromRgb(qev::winColorToRgb(kFrameColor));
+            const QColor red = qev::winColor(kFrameColor);
             m_shape->SetBrushColor(red);
             m_shape->SetPenColor(red);
             m_shape->SetShape(stRoundRect);

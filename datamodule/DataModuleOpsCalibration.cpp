@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "DataModuleOps.h"
+#include "ImageBounds.h"
 #include "Logging.h"
 
 namespace {
-constexpr int kCols = 12;
+using namespace image_bounds;
 constexpr int kAutocalRows = 12;     // rows of 203 and 216 that the reload reads
-constexpr int kPetrolRows = 18;      // rows of 204 and 205
 constexpr int kAutocalCounts = 12;   // elements of 234
 constexpr int kStateBytes = 10;      // parameters 217, 218 and 233
 constexpr int kAutocalCommand = 36;  // adaptive calibration: 1 reset, 2 restart, 3 end

@@ -5,24 +5,17 @@
 #include <cmath>
 
 #include "DataModuleOps.h"
+#include "ImageBounds.h"
 
 namespace {
-constexpr int kCols = 12;        // columns of an image row of the 12-column tables
+using namespace image_bounds;
+
 constexpr int kKDiffRows = 12;   // rows of the K-difference map (216)
 constexpr int kFilterRows = 14;  // rows of the filter map and its breakpoints (113, 114)
-constexpr int kPetrolRows = 18;  // rows of the petrol map and its counts (203..205)
 constexpr int kAdaptRows = 12, kAdaptCols = 6;
 constexpr int kDelayRows = 4;
 constexpr int kVariatorPoints = 8, kVariatorRows = 5;
 
-bool inside(int i, int count)
-{
-    return i >= 0 && i < count;
-}
-bool inside(int row, int col, int rows, int cols)
-{
-    return inside(row, rows) && inside(col, cols);
-}
 }  // namespace
 
 // ---- K-difference map and its file copy (image only) -----------------------

@@ -6,12 +6,10 @@
 #include <cmath>
 
 #include "DataModuleOps.h"
+#include "ImageBounds.h"
 
 namespace {
-bool inside(int i, int count)
-{
-    return i >= 0 && i < count;
-}
+using namespace image_bounds;
 
 constexpr int kPairs = 2;
 constexpr int kBanks = 2;

@@ -175,9 +175,9 @@ bool TPersonalisation::InitDtcNotation(const std::function<int()> &useDtcNotatio
 {
     // Editions that always show the DTC notation; each asks afresh.
     for (uint16_t edition : {24, 30, 26, 15, 22})
-        if (IsPersFeatureEnabled(persCode(0x800000)) && GetSubCliCode() == edition)
+        if (HasPersFeature(0x800000) && GetSubCliCode() == edition)
             return true;
-    return IsPersFeatureEnabled(persCode(0x1000)) && useDtcNotation && useDtcNotation() != 0;
+    return HasPersFeature(0x1000) && useDtcNotation && useDtcNotation() != 0;
 }
 
 int32_t TPersonalisation::GetPersProg(int32_t selector) const

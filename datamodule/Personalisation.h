@@ -124,6 +124,8 @@ public:
 
     // The edition tests: one code, or several joined into one text.
     bool IsPersFeatureEnabled(const QByteArray &code) const;
+    // The edition has the feature of the single-bit mask (persCode's masks).
+    bool HasPersFeature(uint32_t mask) const { return IsPersFeatureEnabled(persCode(mask)); }
     bool QueryPersFeatureSet() const;
     // The use-DTC-notation flag for the data module; useDtcNotation reads the
     // registry value "UseDtcNotation" and is asked only when it matters.

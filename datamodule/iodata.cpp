@@ -285,7 +285,7 @@ void TStreamDati::LoadMessageTexts()
 
 bool TStreamDati::IsEditionFeatureEnabled(uint32_t mask) const
 {
-    return m_pers.IsPersFeatureEnabled(m_pers.persCode(mask));
+    return m_pers.HasPersFeature(mask);
 }
 
 int TStreamDati::EditionSubCustomerCode() const { return m_pers.GetSubCliCode(); }

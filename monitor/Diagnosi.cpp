@@ -37,8 +37,6 @@ using namespace screenkit;
 
 // The screen colour of the designed look (0x00BBGGRR).
 constexpr uint32_t kScreenColour = 0x261FE1;
-// The identification block the link poll goes back to on close.
-constexpr uint32_t kIdentificationPoll = 0x14100;
 
 // ---- pictures of the design, drawn here
 
@@ -587,7 +585,7 @@ void TFormDiagnosi::FormClose()
     Timer->stop();
     TimerTempi->stop();
     FaultTextList.clear();
-    m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
+    m_dm.SetPollDescriptor(m_dm.IdentificationDescriptor());
     m_dm.TimerIOTimer();
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)

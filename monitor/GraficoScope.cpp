@@ -37,7 +37,7 @@
 #include "SkinFrame.h"
 #include "Translator.h"
 #include "WidgetDialogs.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 #include "Windows1252.h"
 #include "iodata.h"
 
@@ -45,10 +45,7 @@ Q_LOGGING_CATEGORY(lcScope, "qev.scope")
 
 namespace {
 
-QColor win(uint32_t bgr)
-{
-    return QColor::fromRgb(qev::winColorToRgb(bgr));
-}
+using qev::winColor;
 
 struct TSeriesDesign {
     const char *name;
@@ -136,7 +133,7 @@ QPixmap GlyphPlate(const QSize &size, const QColor &top, const QColor &bottom, c
         break;
     }
     case 'x':
-        painter.setPen(QPen(win(4227327), 3));
+        painter.setPen(QPen(winColor(4227327), 3));
         painter.drawLine(c + QPointF(0, -11), c + QPointF(0, 11));
         painter.setPen(QPen(Qt::white, 2));
         painter.drawLine(c + QPointF(-8, -6), c + QPointF(8, 6));
@@ -401,9 +398,9 @@ void TFormGraficoScope::BuildComponents()
 void TFormGraficoScope::BuildSeries()
 {
     for (const TSeriesDesign &s : kLineSeries)
-        m_chart->AddLineSeries(QString::fromLatin1(s.designTitle), win(s.colour), s.dashed);
+        m_chart->AddLineSeries(QString::fromLatin1(s.designTitle), winColor(s.colour), s.dashed);
     for (const TBarDesign &b : kBarSeries)
-        m_chart->AddBarSeries(QString::fromLatin1(b.name), win(b.colour));
+        m_chart->AddBarSeries(QString::fromLatin1(b.name), winColor(b.colour));
     for (int i = 0; i < LineSeriesCount; ++i)
         SeriesTitles.append(m_chart->Title(i));
 }
@@ -571,7 +568,7 @@ void TFormGraficoScope::ApplySkin()
         if (const QPixmap p = png(191 + i); !p.isNull())
             PanelChart->SetPicture(order[i], p);
     }
-    const QColor colour = win(InterfaceColour);
+    const QColor colour = winColor(InterfaceColour);
     for (TNumericEdit *e : {EditMinRange, EditMaxRange, EditResolution}) {
         if (TShape *shape = e->BackShape()) {
             shape->SetBrushColor(colour);

@@ -9,15 +9,12 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "Translator.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 #include "iodata.h"
 
 namespace {
 
-QColor win(uint32_t bgr)
-{
-    return QColor::fromRgb(qev::winColorToRgb(bgr));
-}
+using qev::winColor;
 
 // A coloured square of the legend, with a thin dark rim.
 QPixmap Square(const QColor &colour)
@@ -48,7 +45,7 @@ QPixmap Logo(bool lit)
     painter.setPen(QPen(QColor(0, 255, 128), 2));
     painter.drawPolyline(QPolygonF({QPointF(8, 36), QPointF(16, 28), QPointF(24, 32), QPointF(34, 16),
                                     QPointF(43, 20)}));
-    painter.setPen(QPen(win(4227327), 3));
+    painter.setPen(QPen(winColor(4227327), 3));
     painter.drawLine(QPointF(30, 8), QPointF(30, 43));
     return p;
 }
@@ -62,7 +59,7 @@ TFormHelpScope::TFormHelpScope(TStreamDati &dm, QWidget *owner) : QDialog(owner)
     setModal(true);
     setFixedSize(795, 300);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, win(13421772));
+    pal.setColor(QPalette::Window, winColor(13421772));
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -105,15 +102,15 @@ TFormHelpScope::TFormHelpScope(TStreamDati &dm, QWidget *owner) : QDialog(owner)
     LineaOrizzontale->setGeometry(0, 38, 767, 2);
     LineaOrizzontale->setAutoFillBackground(true);
     QPalette linePalette = LineaOrizzontale->palette();
-    linePalette.setColor(QPalette::Window, win(2498529));
+    linePalette.setColor(QPalette::Window, winColor(2498529));
     LineaOrizzontale->setPalette(linePalette);
 
-    ImageArancio = image("ImageArancio", win(4227327), 55);
+    ImageArancio = image("ImageArancio", winColor(4227327), 55);
     LabelCursore = label("LabelCursore", QStringLiteral("Cursore (click su asse X)"), QRect(60, 55, 690, 28));
     ImageRosso = image("ImageRosso", QColor(200, 0, 0), 92);
     LabelMarker = label("LabelMarker", QStringLiteral("Marker posizionati manualmente (tasto F12)"),
                         QRect(60, 92, 690, 28));
-    ImageVerde = image("ImageVerde", win(3835211), 127);
+    ImageVerde = image("ImageVerde", winColor(3835211), 127);
     LabelAutoMarker = label("LabelAutoMarker",
                             QStringLiteral("Marker generati a seguito di modifica di parametri (mappa e split fuel)"),
                             QRect(60, 127, 690, 28));
@@ -190,7 +187,7 @@ void TFormHelpScope::ApplySkin()
         return p;
     };
     QPalette linePalette = LineaOrizzontale->palette();
-    linePalette.setColor(QPalette::Window, win(colour));
+    linePalette.setColor(QPalette::Window, winColor(colour));
     LineaOrizzontale->setPalette(linePalette);
     if (const QPixmap p = png(170); !p.isNull())
         ButtonEsci->SetPictureNotSelected(p);

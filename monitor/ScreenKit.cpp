@@ -4,13 +4,13 @@
 #include <QPainter>
 
 #include "PanelImage.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 
 namespace screenkit {
 
 QColor bgr(uint32_t c)
 {
-    return QColor::fromRgb(qev::winColorToRgb(c));
+    return qev::winColor(c);
 }
 
 QPixmap quarterPicture(const QColor &colour)

@@ -40,9 +40,6 @@ namespace {
 
 using namespace screenkit;
 
-constexpr uint32_t kIdentificationPoll = 0x14100;
-
-
 QFont tahoma(int px, bool bold = false)
 {
     QFont f(QStringLiteral("Tahoma"));
@@ -698,7 +695,7 @@ void TFormVisualizza::FormClose()
         dialogs().setBusyCursor(false);
         CalibrationState = autocal::csIdle;
     }
-    m_dm.SetPollDescriptor(uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[0]) | kIdentificationPoll);
+    m_dm.SetPollDescriptor(m_dm.IdentificationDescriptor());
     m_dm.SetTimerIOEnabled(true);
     if (OnClosed)
         OnClosed();

@@ -26,20 +26,13 @@
 
 namespace {
 
+using injection_blocks::defaultsOf;
 using injection_blocks::msToTicks;
 using injection_blocks::setImage;
+using namespace transfer_groups;
 
-constexpr uint32_t kFuelInj = GroupFuel | GroupInjectors;
 constexpr int kPetrolRows = 18;
 constexpr int kPetrolCols = 12;
-
-TBlockHook defaultsOf(std::function<std::vector<int32_t>(const TStreamDati &)> make)
-{
-    return [make = std::move(make)](TTransferContext &ctx, const TTransferBlock &b) {
-        const std::vector<int32_t> v = make(ctx.dm());
-        setImage(ctx, b, v);
-    };
-}
 
 // ---- blocks 208, 209, 225: the value is cleared before each read, and a load
 // leaves it alone; `zeroRecord`: the F0 record carries 0 whatever the image holds
@@ -72,7 +65,7 @@ void limit188(TTransferContext &ctx, const TTransferBlock &b)
 {
     const TPersonalisation &pers = ctx.dm().Personalisation();
     const std::span<int32_t> img = ctx.image(b);
-    if (!img.empty() && img[0] > 85 && pers.IsPersFeatureEnabled(pers.persCode(kFeatureLimit188)))
+    if (!img.empty() && img[0] > 85 && pers.HasPersFeature(kFeatureLimit188))
         img[0] = 85;
 }
 

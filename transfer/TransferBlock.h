@@ -51,6 +51,14 @@ enum TTransferGroup : uint32_t {
     GroupAll = 0x7FFFFFFF,
 };
 
+// Short names of the groups after their bits, for the columns of the block
+// tables.
+namespace transfer_groups {
+constexpr uint32_t G01 = GroupGeneral, G02 = GroupKMap, G04 = GroupKTimes, G10 = GroupFlags, G20 = GroupFuel,
+                   G40 = GroupInjectors;
+constexpr uint32_t kFuelInj = GroupFuel | GroupInjectors;
+}  // namespace transfer_groups
+
 // ---- the operations a block takes (letters of the tables)
 enum TBlockOp : uint8_t {
     OpL = 0x01,

@@ -17,9 +17,7 @@ using namespace transfer_hooks;
 
 namespace {
 
-constexpr uint32_t G01 = GroupGeneral;
-constexpr uint32_t G20 = GroupFuel;
-constexpr uint32_t G40 = GroupInjectors;
+using namespace transfer_groups;
 
 TBlockHooks afterDefaultsHook(TBlockHook hook)
 {

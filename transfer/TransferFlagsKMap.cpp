@@ -80,8 +80,7 @@ namespace {
 
 using namespace flags_kmap;
 
-constexpr uint32_t G01 = GroupGeneral, G02 = GroupKMap, G04 = GroupKTimes, G10 = GroupFlags, G20 = GroupFuel,
-                   G40 = GroupInjectors;
+using namespace transfer_groups;
 
 bool subCustomer17Edition(const TTransferContext &ctx)
 {
@@ -194,7 +193,7 @@ void kMapSizeBlock(TTransferContext &ctx, const TTransferBlock &b)
             auto img = ctx.image(b);
             const int base = ctx.dm().BaseClock();
             for (int r = 0; r < ctx.kRows() && r < int(img.size()); ++r)
-                img[size_t(r)] = msToTicks(kTimeRefsMs[r], base);
+                img[size_t(r)] = flags_kmap::msToTicks(kTimeRefsMs[r], base);
             for (int r = 0; r < 12 && r < int(img.size()); ++r)
                 ctx.readKey(b, TTransferContext::keyName(b, r), img[size_t(r)]);
         }
@@ -231,7 +230,7 @@ void rifGiriKDefaults(TTransferContext &ctx, const TTransferBlock &b)
 void openLoopDefaults(TTransferContext &ctx, const TTransferBlock &b)
 {
     auto img = ctx.image(b);
-    const int32_t v = msToTicks(30.0, ctx.dm().BaseClock());
+    const int32_t v = flags_kmap::msToTicks(30.0, ctx.dm().BaseClock());
     for (size_t c = 0; c < 12 && c < img.size(); ++c)
         img[c] = v;
 }

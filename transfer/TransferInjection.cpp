@@ -52,16 +52,6 @@ void setImage(TTransferContext &ctx, const TTransferBlock &b, std::span<const in
         img[i] = values[i];
 }
 
-}  // namespace injection_blocks
-
-namespace {
-
-using injection_blocks::msToTicks;
-using injection_blocks::setImage;
-
-constexpr uint32_t kFuelInj = GroupFuel | GroupInjectors;
-
-// L: defaults computed from the image at the moment the block loads.
 TBlockHook defaultsOf(std::function<std::vector<int32_t>(const TStreamDati &)> make)
 {
     return [make = std::move(make)](TTransferContext &ctx, const TTransferBlock &b) {
@@ -69,6 +59,15 @@ TBlockHook defaultsOf(std::function<std::vector<int32_t>(const TStreamDati &)> m
         setImage(ctx, b, v);
     };
 }
+
+}  // namespace injection_blocks
+
+namespace {
+
+using injection_blocks::defaultsOf;
+using injection_blocks::msToTicks;
+using injection_blocks::setImage;
+using namespace transfer_groups;
 
 // ---- block 160: the safety delay goes back to its default below 0.1 ms
 

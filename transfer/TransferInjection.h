@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
+
+#include "TransferBlock.h"
 
 class TTransferContext;
 class TStreamDati;
@@ -23,5 +27,7 @@ bool isBelowMinimumDelay(int32_t ticks, int baseClock);
 std::span<int32_t> imageFrom(TTransferContext &ctx, const TTransferBlock &b, int first = 0);
 // Puts `values` into the block's image from element `first` on.
 void setImage(TTransferContext &ctx, const TTransferBlock &b, std::span<const int32_t> values, int first = 0);
+// L: defaults computed from the image at the moment the block loads.
+TBlockHook defaultsOf(std::function<std::vector<int32_t>(const TStreamDati &)> make);
 
 }  // namespace injection_blocks

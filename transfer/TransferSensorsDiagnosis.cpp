@@ -25,10 +25,7 @@ using namespace transfer_hooks;
 
 namespace {
 
-constexpr uint32_t G01 = GroupGeneral;
-constexpr uint32_t G10 = GroupFlags;
-constexpr uint32_t G20 = GroupFuel;
-constexpr uint32_t G40 = GroupInjectors;
+using namespace transfer_groups;
 
 // The edition feature that chooses the level-sensor defaults.
 constexpr uint32_t kLevelSensorFeature = 0x4000000;
@@ -40,7 +37,7 @@ constexpr int kModelInjectionTypeCheck = 94;
 bool levelSensorEdition(const TTransferContext &ctx)
 {
     const TPersonalisation &pers = ctx.dm().Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(kLevelSensorFeature));
+    return pers.HasPersFeature(kLevelSensorFeature);
 }
 
 int modelCode(const TTransferContext &ctx)

@@ -15,7 +15,7 @@
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "SkinFrame.h"
-#include "WinColor.h"
+#include "WinQColor.h"
 
 namespace pagekit {
 
@@ -31,7 +31,7 @@ template <class W> W *named(W *w, const char *name)
 
 QColor colour(uint32_t bgr)
 {
-    return QColor::fromRgb(qev::winColorToRgb(bgr));
+    return qev::winColor(bgr);
 }
 
 QColor shapeColour()

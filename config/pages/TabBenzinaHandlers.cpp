@@ -43,8 +43,7 @@ constexpr int kTextRpmPetrol = 573, kTextTimesPetrol = 574, kTextRpmContribution
 
 bool TTabBenzina::feature(uint32_t mask) const
 {
-    const TPersonalisation &pers = Form().DataModule().Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+    return Form().DataModule().Personalisation().HasPersFeature(mask);
 }
 
 void TTabBenzina::messageBox(int textId, int icon)

@@ -1,4 +1,5 @@
 #include "TabCambio.h"
+#include "QuietSelect.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -393,16 +394,10 @@ namespace {
 // conversion's last bit: 1599.9999999 is 1600).
 int intPart(double v) { return int(std::trunc(v + (v < 0 ? -1e-7 : 1e-7))); }
 
-bool feature(const TStreamDati &dm, uint32_t mask)
-{
-    const TPersonalisation &pers = dm.Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
-}
-
 // The edition code, asked only of an edition with the editions feature.
 bool isEdition(const TStreamDati &dm, int code)
 {
-    return feature(dm, 0x800000) && int(dm.Personalisation().GetSubCliCode()) == code;
+    return dm.Personalisation().HasPersFeature(0x800000) && int(dm.Personalisation().GetSubCliCode()) == code;
 }
 
 // FillingControls up for a scope; the previous state back afterwards (the
@@ -421,11 +416,7 @@ void selectByObject(QComboBox *combo, int object)
     combo->setCurrentIndex(combo->findData(object));
 }
 
-void selectIndex(QComboBox *combo, int index)
-{
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-}
+using qev::selectQuietly;
 
 }  // namespace
 
@@ -434,7 +425,7 @@ bool TTabCambio::Filling() const { return Form().FillingControls; }
 void TTabCambio::SetReducerLimits(int injectorType)
 {
     const TStreamDati &dm = Form().DataModule();
-    if (feature(dm, 0x1000)) {
+    if (dm.Personalisation().HasPersFeature(0x1000)) {
         if (injectorType == 33)
             EditRiduttore->SetLimits(6.0, 9.0);
         else
@@ -454,7 +445,7 @@ void TTabCambio::TabShow()
                                     {ImageAttenzione, LabelRedAttention, LabelAttention});
     // 4. The reducer: its type (by the curve's nominal point) or its pressure.
     const bool cng = dm.GetGeneralFlag(1);
-    const bool byType = feature(dm, 0x8000);
+    const bool byType = dm.Personalisation().HasPersFeature(0x8000);
     ComboRiduttore->setVisible(byType && !cng);
     EditRiduttore->SetVisible(!byType);
     LabelRiduttore->setVisible(!ComboRiduttore->isHidden() || !EditRiduttore->isHidden());
@@ -465,7 +456,7 @@ void TTabCambio::TabShow()
     int reducerIndex = -1;
     if (byType)
         reducerIndex = reducer::ReducerTypeIndex(nominal);
-    selectIndex(ComboRiduttore, reducerIndex);
+    selectQuietly(ComboRiduttore, reducerIndex);
     form.ReducerComboIndex = reducerIndex;
     // 5. The rpm signal.
     {
@@ -473,7 +464,7 @@ void TTabCambio::TabShow()
         CheckSegnaleGiri->setChecked(dm.IsRpmSignalEnabled());
     }
     const bool rpmCheck = dm.HasRpmSignalCheck();
-    selectIndex(ComboSegnaleGiri, dm.GetWeakRpmSignal());
+    selectQuietly(ComboSegnaleGiri, dm.GetWeakRpmSignal());
     const bool signalShown = !dm.GetGeneralFlag(6);
     ComboSegnaleGiri->setVisible(signalShown);
     ComboSegnaleGiri->setEnabled(CheckSegnaleGiri->isChecked() || !rpmCheck);
@@ -485,7 +476,7 @@ void TTabCambio::TabShow()
     // 7.
     selectByObject(ComboCilindri, intPart(dm.GetParamValue(52)));
     // 8.
-    selectIndex(ComboCambio, dm.GetGeneralFlag(0) ? 3 : dm.GetChangeoverMode());
+    selectQuietly(ComboCambio, dm.GetGeneralFlag(0) ? 3 : dm.GetChangeoverMode());
     // 9. The injection mode, by the mode each item carries.
     selectByObject(ComboFullGroup, configlists::InjectionModeIndex(dm.GetGeneralFlag(18), dm.GetGeneralFlag(24),
                                                                    dm.GetGeneralFlag2(22)));
@@ -496,7 +487,7 @@ void TTabCambio::TabShow()
     ComboAccensione->setEnabled(ComboSegnaleGiri->isEnabled());
     const int ignitionIndex =
         changeover::IgnitionIndex(intPart(dm.GetParamValue(20)), intPart(dm.GetParamValue(52)));
-    selectIndex(ComboAccensione, ignitionIndex);
+    selectQuietly(ComboAccensione, ignitionIndex);
     // 11-19.
     ShowChangeoverGroup(true);
     // 20. The engine options the ECU offers.
@@ -597,9 +588,9 @@ void TTabCambio::ShowChangeoverGroup(bool showBaf)
     EditCicchetto->SetValue(dm.GetParamValue(110));
     // 19. Monofuel start-up: its panel (and the choice of the filter panel
     //     with the radio buttons) only in monofuel.
-    if (feature(dm, 0x400) || feature(dm, 0x200)) {
+    if (dm.Personalisation().HasPersFeature(0x400) || dm.Personalisation().HasPersFeature(0x200)) {
         PanelMonofuel->setVisible(monofuel);
-        const bool radios = feature(dm, 0x400) && monofuel;
+        const bool radios = dm.Personalisation().HasPersFeature(0x400) && monofuel;
         RadioMonofuel1->setVisible(radios);
         RadioMonofuel2->setVisible(radios);
         if (monofuel)

@@ -25,6 +25,7 @@
 #include "PageHandlers.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QuietSelect.h"
 #include "ReducerCurves.h"
 #include "ReducerPressure.h"
 #include "Shape.h"
@@ -35,12 +36,6 @@
 #include "iodata.h"
 
 namespace {
-
-bool feature(const TStreamDati &dm, uint32_t mask)
-{
-    const TPersonalisation &pers = dm.Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
-}
 
 struct TBusy {
     explicit TBusy(qev::IDialogService &d) : dialogs(d) { dialogs.setBusyCursor(true); }
@@ -56,11 +51,7 @@ bool ask(TFormConfig &form, int textId, bool yesDefault = false)
                                                 yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
 }
 
-void selectIndex(QComboBox *combo, int index)
-{
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(index);
-}
+using qev::selectQuietly;
 
 }  // namespace
 
@@ -85,7 +76,7 @@ public:
     void ReducerControlsAfterLoad(int injectorType) override
     {
         TStreamDati &dm = form().DataModule();
-        m_page.ComboRiduttore->setVisible(feature(dm, 0x8000) && !dm.GetGeneralFlag(1));
+        m_page.ComboRiduttore->setVisible(dm.Personalisation().HasPersFeature(0x8000) && !dm.GetGeneralFlag(1));
         m_page.LabelRiduttore->setVisible(!m_page.ComboRiduttore->isHidden() || !m_page.EditRiduttore->isHidden());
         m_page.SetReducerLimits(injectorType);
     }
@@ -166,7 +157,7 @@ void TTabCambio::ComboFullGroupKeyPress()
         return;
     // 1.
     if (!ask(form, 419)) {
-        selectIndex(ComboFullGroup, form.ShownInjectionMode);
+        selectQuietly(ComboFullGroup, form.ShownInjectionMode);
         return;
     }
     // 2. The flags of the item's mode (not of its place in the list).
@@ -183,7 +174,7 @@ void TTabCambio::ComboFullGroupKeyPress()
         dm.Clock().sleepMs(200);
         // 4. The MultiAir variant's own default data.
         int id = form.DefaultDataResourceId();
-        if (feature(dm, 0x1000) && dm.GetGeneralFlag2(3) && dm.GetInjectorType(1) != 33)
+        if (dm.Personalisation().HasPersFeature(0x1000) && dm.GetGeneralFlag2(3) && dm.GetInjectorType(1) != 33)
             id = 769;
         // 5.
         TTransferEngine engine(dm);
@@ -218,7 +209,7 @@ void TTabCambio::CheckMultiAirClick()
     // 2.
     dm.SetGeneralFlag2(3, on);
     // 3. Editions with a MultiAir calibration load its K map.
-    if (feature(dm, 0x1000)) {
+    if (dm.Personalisation().HasPersFeature(0x1000)) {
         {
             TBusy busy(form.Dialogs());
             form.TimerDati->stop();

@@ -318,8 +318,7 @@ namespace {
 bool extraCutoffEdition(const TPersonalisation &pers)
 {
     constexpr uint32_t kSubCustomerWithCutoff = 17;
-    return pers.IsPersFeatureEnabled(pers.persCode(feature::kEditions)) &&
-           pers.GetSubCliCode() == kSubCustomerWithCutoff;
+    return pers.HasPersFeature(feature::kEditions) && pers.GetSubCliCode() == kSubCustomerWithCutoff;
 }
 
 }  // namespace

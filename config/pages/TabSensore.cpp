@@ -1,4 +1,5 @@
 #include "TabSensore.h"
+#include "QuietSelect.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -225,11 +226,7 @@ void selectByObject(QComboBox *c, int object)
     c->setCurrentIndex(c->findData(object));
 }
 
-void selectIndex(QComboBox *c, int index)
-{
-    const QSignalBlocker quiet(c);
-    c->setCurrentIndex(index < c->count() ? index : -1);
-}
+using qev::selectQuietly;
 
 // Enter on a list with the list closed.
 bool closedEnter(TKeyComboBox *c, QChar key) { return key.unicode() == 13 && !c->DroppedDown(); }
@@ -258,8 +255,7 @@ constexpr int kStandardMapOffset = 100, kStandardMapSlope = 500;
 
 bool TTabSensore::feature(uint32_t mask) const
 {
-    const TPersonalisation &pers = Form().DataModule().Personalisation();
-    return pers.IsPersFeatureEnabled(pers.persCode(mask));
+    return Form().DataModule().Personalisation().HasPersFeature(mask);
 }
 
 namespace {
@@ -299,7 +295,7 @@ void TTabSensore::TabShow()
         PanelBancateKX46->setPalette(pal);
         PanelBancateKX46->setAutoFillBackground(true);
         EditCorrBancata2KX46->SetIntValue(rounded(dm.GetParamElement(158, 0)));
-        selectIndex(ComboNumeroSondeKX46, dm.GetLambdaProbeCount() - 1);
+        selectQuietly(ComboNumeroSondeKX46, dm.GetLambdaProbeCount() - 1);
     }
     // 4.
     sensorpage::ShowCommutator(dm, LabelCommutatore, ComboCommutatore);
@@ -316,7 +312,7 @@ void TTabSensore::TabShow()
     sensorrules::TVariatorPreset advance{};
     for (int i = 0; i < 8; ++i)
         advance[size_t(i)] = dm.GetVariatorAdvance(i);
-    selectIndex(ComboVariatore, sensorrules::VariatorPresetIndex(advance));
+    selectQuietly(ComboVariatore, sensorrules::VariatorPresetIndex(advance));
     for (QWidget *w : std::initializer_list<QWidget *>{LabelVariatore, ComboVariatore, CheckVariatore})
         w->show();
     // 10.
@@ -418,7 +414,7 @@ void TTabSensore::showMapSensor()
     const bool standard =
         dm.GetSensorCalibration(2) == kStandardMapOffset && dm.GetSensorCalibration(3) == kStandardMapSlope;
     if (standard)
-        selectIndex(ComboSensoreMap, 0);
+        selectQuietly(ComboSensoreMap, 0);
     setMapEditsShown(!standard);
 }
 
@@ -553,7 +549,7 @@ void TTabSensore::ComboSensorePressioneKeyPress()
         setPressureEditsShown(false);
     }
     // Any choice puts the external MAP sensor back to the standard one.
-    selectIndex(ComboSensoreMap, 0);
+    selectQuietly(ComboSensoreMap, 0);
     ComboSensoreMap->setEnabled(pressuresensors::FindByName(name) != Px761Row);
     dm.SetSensorCalibration(2, kStandardMapOffset);
     dm.SetSensorCalibration(3, kStandardMapSlope);

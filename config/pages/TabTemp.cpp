@@ -262,7 +262,7 @@ void TTabTemp::CheckTempMotoreClick()
 
 namespace {
 
-sensorpage::TFormSensorScreen<TFormConfig> sensorScreen(TFormConfig &form)
+sensorpage::TFormSensorScreen<TFormConfig> tempSensorScreen(TFormConfig &form)
 {
     return {form, [](const TFormConfig &f, int id) {
                 const TTranslator *t = f.DataModule().Translator();
@@ -274,7 +274,7 @@ sensorpage::TFormSensorScreen<TFormConfig> sensorScreen(TFormConfig &form)
 
 void TTabTemp::ButtonNuoviParametriClick()
 {
-    auto screen = sensorScreen(Form());
+    auto screen = tempSensorScreen(Form());
     if (sensorpage::OpenTempEditing(screen, sensorControls())) {
         EditRPullUp->setFocus(Qt::OtherFocusReason);
         return;
@@ -284,7 +284,7 @@ void TTabTemp::ButtonNuoviParametriClick()
 
 void TTabTemp::EditRPullUpEnter(TNumericEdit *sender)
 {
-    auto screen = sensorScreen(Form());
+    auto screen = tempSensorScreen(Form());
     sensorpage::TempParameterEnter(screen, sender);
 }
 
@@ -293,7 +293,7 @@ void TTabTemp::EditRPullUpExit(TNumericEdit *sender)
     TFormConfig &f = Form();
     if (f.BalloonHint)
         f.BalloonHint->HideFor(sender);
-    auto screen = sensorScreen(f);
+    auto screen = tempSensorScreen(f);
     sensorpage::TempParameterExit(screen, sensorControls(), sender->property("Tag").toInt());
 }
 
