@@ -6,20 +6,24 @@
 // bulk, one repaint). A frame must stay under 20% of the 20 ms period (4 ms);
 // the load is compared with `wc -l` on the same file (counters "first_ms",
 // the process's first load, whose memory is new, and "again_ms", a load
-// into the room of the last), and its memory (the rise of the resident
-// size, counter "rss_MB") with the file's size. The reader alone over the
-// file shows how much of a load is reading.
+// into the room of the last; "..._cpu_ms" the CPU time they took, as the
+// machine may be busy with others), and its memory (the rise of the
+// resident size, counter "rss_MB") with the file's size. The reader alone
+// over the file shows how much of a load is reading. QEV_SCOPE_GRAB keeps
+// pictures of the frames, to compare the drawing of two builds.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -37,6 +41,15 @@
 namespace {
 
 constexpr int kSamples = 180000;  // one hour at 20 ms
+
+// The process's CPU time (user and system) in milliseconds: on a machine
+// shared with others the wall time also holds the waits for a core.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double residentMb()
 {
@@ -161,20 +174,26 @@ void BM_LoadOneHour(benchmark::State &state)
     const double before = residentMb();
     // The first load of the process takes its memory new; the later ones
     // find the chart's room of the last.
-    std::vector<double> wallMs;
+    std::vector<double> wallMs, cpu;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuMs();
         if (!s.chart->LoadAcquisitionFile(recording()))
             state.SkipWithError("load refused");
         plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
         wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(cpuMs() - cpuStart);
     }
     static bool first = true;
-    if (first && !wallMs.empty())
+    if (first && !wallMs.empty()) {
         state.counters["first_ms"] = wallMs.front();
+        state.counters["first_cpu_ms"] = cpu.front();
+    }
     first = false;
-    if (wallMs.size() > 1)
+    if (wallMs.size() > 1) {
         state.counters["again_ms"] = *std::min_element(wallMs.begin() + 1, wallMs.end());
+        state.counters["again_cpu_ms"] = *std::min_element(cpu.begin() + 1, cpu.end());
+    }
     state.counters["rss_MB"] = residentMb() - before;
     state.counters["file_MB"] = QFileInfo(recording()).size() / (1024.0 * 1024.0);
     state.counters["points"] = s.chart->Chart().PointCount(0);
@@ -248,6 +267,15 @@ void BM_FrameSampling(benchmark::State &state)
     // The time goes on from one run of the benchmark to the next: points
     // always arrive at the end, as while sampling.
     static double x = kSamples * 0.02;
+    // With QEV_SCOPE_GRAB=file.png, file-sampling.png keeps a picture of the
+    // loaded recording's last 30 s, before any point is added.
+    if (const QString grab = qEnvironmentVariable("QEV_SCOPE_GRAB"); !grab.isEmpty() && x == kSamples * 0.02) {
+        c.SetTimeRange(x - 30, x);
+        plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
+        const QFileInfo file(grab);
+        s.chart->ChartDrt->grab().save(file.dir().filePath(file.completeBaseName() + QStringLiteral("-sampling.") +
+                                                            file.suffix()));
+    }
     for (auto _ : state) {
         x += 0.02;
         for (int i = 0; i < TFormGraficoScope::LineSeriesCount; ++i)

@@ -955,6 +955,10 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
     // trace gets room for the lines the file's size promises, so no trace
     // moves while it grows.
     const bool secondBank = reader.HasSecondBank();
+    // The bar repaints at once when it moves (no event is handled during a
+    // load), at a cost of its own: it moves at most every 100 ms.
+    constexpr qint64 kProgressEveryMs = 100;
+    qint64 progressShown = m_dm.Clock().nowMs();
     std::vector<std::pair<double, int>> markers;
     TAcquisitionLine line;
     double values[LineSeriesCount];
@@ -972,17 +976,19 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
             const qint64 room = std::min(kMostReserved, reader.LinesLeftEstimate() * 21 / 20 + 64);
             for (int i = 0; i < LineSeriesCount; ++i)
                 m_chart->ReservePoints(i, size_t(room));
-        } else if (lines % 8192 == 0) {
+        } else if (lines % 4096 == 0 && m_dm.Clock().nowMs() - progressShown >= kProgressEveryMs) {
             StepLoadProgress(reader.PercentRead());
+            progressShown = m_dm.Clock().nowMs();
         }
     }
-    StepLoadProgress(reader.PercentRead());
     // The marker bars at the heights of the whole recording.
     RescaleMarkers();
     for (const auto &[time, kind] : markers)
         DrawMarker(kind, time, true);
 
     if (reader.ErrorText() != 0) {
+        // The bar where the reading stopped, under the message.
+        StepLoadProgress(reader.PercentRead());
         ShowMessage(m_messageBadFile, appTitle, int(qev::MsgIcon::Error), qev::BtnOk);
         EndLoadProgress();
         m_chart->Replot();

@@ -1,5 +1,7 @@
 #include "ScopeChartView.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -8,8 +10,14 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <qcustomplot.h>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,16 +58,24 @@ protected:
                           Qt::AlignLeft | Qt::AlignVCenter, m_plottable->name());
         (void)fm;
     }
+    // Asked at every repaint: measured again only when the name or the
+    // font changed.
     QSize minimumOuterSizeHint() const override
     {
-        const QFontMetrics fm(mParentLegend->font());
-        return QSize(10 + 4 + 18 + 4 + fm.horizontalAdvance(m_plottable->name()) + mMargins.left() +
-                         mMargins.right(),
-                     std::max(fm.height(), 12) + mMargins.top() + mMargins.bottom());
+        if (m_measuredName != m_plottable->name() || m_measuredFont != mParentLegend->font()) {
+            m_measuredName = m_plottable->name();
+            m_measuredFont = mParentLegend->font();
+            const QFontMetrics fm(m_measuredFont);
+            m_measured = QSize(10 + 4 + 18 + 4 + fm.horizontalAdvance(m_measuredName), std::max(fm.height(), 12));
+        }
+        return m_measured + QSize(mMargins.left() + mMargins.right(), mMargins.top() + mMargins.bottom());
     }
 
 private:
     QCPAbstractPlottable *m_plottable;
+    mutable QString m_measuredName;
+    mutable QFont m_measuredFont;
+    mutable QSize m_measured;
 };
 
 // The chart's layers paint into images (the chart's own buffers are pixmaps,
@@ -219,6 +235,44 @@ public:
     using QCPGraph::QCPGraph;
 
 protected:
+    // On screen, a plain line over linear axes (time across, values up):
+    // the points to pixels in one pass, by the axes' own formula, in place
+    // of the chart's call a coordinate. Whatever else draws as the chart
+    // does, and so do points dense enough for its sampling.
+    void draw(QCPPainter *painter) override
+    {
+        QCPAxis *key = keyAxis(), *value = valueAxis();
+        if (painter->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching) || !key || !value ||
+            lineStyle() != lsLine || !scatterStyle().isNone() || brush().style() != Qt::NoBrush ||
+            !selection().isEmpty() || key->orientation() != Qt::Horizontal || key->scaleType() != QCPAxis::stLinear ||
+            value->scaleType() != QCPAxis::stLinear || key->rangeReversed() || value->rangeReversed()) {
+            QCPGraph::draw(painter);
+            return;
+        }
+        if (key->range().size() <= 0 || mDataContainer->isEmpty())
+            return;
+        const auto begin = mDataContainer->findBegin(key->range().lower);
+        const auto end = mDataContainer->findEnd(key->range().upper);
+        if (begin == end)
+            return;
+        const QCPAxisRect *rect = key->axisRect();
+        const double kLow = key->range().lower, kSize = key->range().size();
+        const double vLow = value->range().lower, vSize = value->range().size();
+        const double left = rect->left(), width = rect->width(), bottom = rect->bottom(), height = rect->height();
+        const auto x = [&](double k) { return (k - kLow) / kSize * width + left; };
+        if (adaptiveSampling() && double(end - begin) >= 2 * std::abs(x(begin->key) - x((end - 1)->key)) + 2) {
+            QCPGraph::draw(painter);
+            return;
+        }
+        m_points.resize(end - begin);
+        QPointF *out = m_points.data();
+        for (auto it = begin; it != end; ++it, ++out)
+            *out = QPointF(x(it->key), bottom - (it->value - vLow) / vSize * height);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(mPen);
+        drawLinePlot(painter, m_points);
+    }
+
     void drawLinePlot(QCPPainter *painter, const QVector<QPointF> &lines) const override
     {
         const QPen pen = painter->pen();
@@ -316,6 +370,7 @@ private:
         }
     }
 
+    QVector<QPointF> m_points;
     mutable QVector<QPointF> m_beside;
     mutable QVector<QLineF> m_steps;
 };
@@ -350,18 +405,127 @@ protected:
     }
 };
 
-// The points of a line series. Its room stays when it is emptied, so the
-// next recording or load of the same size takes no new memory.
+// The points a line series draws in the next repaint (see FeedGraphs): the
+// chart's own container, filled in place, its room kept from one repaint to
+// the next.
 class TGraphStore : public QCPGraphDataContainer {
 public:
-    // Room for `count` more points.
-    void Reserve(qsizetype count)
+    template <class Point>
+    void Assign(size_t count, Point point)
     {
-        const qsizetype needed = mData.size() + count;
-        if (mData.capacity() < needed)
-            mData.reserve(needed);
+        mData.clear();
+        mPreallocSize = 0;
+        mPreallocIteration = 0;
+        mData.reserve(qsizetype(count));
+        for (size_t i = 0; i < count; ++i)
+            mData.append(point(i));
     }
 };
+
+// Values are kept in single precision; one beyond its range is kept infinite.
+float Narrow(double v)
+{
+    constexpr double most = std::numeric_limits<float>::max();
+    if (v > most)
+        return std::numeric_limits<float>::infinity();
+    if (v < -most)
+        return -std::numeric_limits<float>::infinity();
+    return float(v);
+}
+
+// The values of a line series in single precision, by blocks of 256: a
+// complete block of one value throughout (a bank not fitted, a steady
+// temperature or level) keeps it once. The last block stays whole until it
+// is complete.
+class TValues {
+public:
+    static constexpr size_t kBlock = 256;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    float operator[](size_t i) const
+    {
+        const size_t start = m_blocks[i / kBlock];
+        return (start & kConstant) ? m_packed[start & ~kConstant] : m_packed[start + i % kBlock];
+    }
+    // Whether the block holding point i keeps one value for all its points.
+    bool Constant(size_t i) const { return m_blocks[i / kBlock] & kConstant; }
+    // The values of the (whole) block holding point i, from its first point.
+    const float *Block(size_t i) const { return m_packed.data() + (m_blocks[i / kBlock] & ~kConstant); }
+
+    void push_back(float v)
+    {
+        if (m_size % kBlock == 0)
+            m_blocks.push_back(m_packed.size());
+        m_packed.push_back(v);
+        if (++m_size % kBlock == 0)
+            Pack();
+    }
+    // A value before point i: the blocks are laid out again.
+    void insert(size_t i, float v)
+    {
+        std::vector<float> all;
+        all.reserve(m_size + 1);
+        for (size_t j = 0; j < m_size; ++j) {
+            if (j == i)
+                all.push_back(v);
+            all.push_back((*this)[j]);
+        }
+        if (i >= m_size)
+            all.push_back(v);
+        clear();
+        for (const float f : all)
+            push_back(f);
+    }
+    // Emptied with the room kept.
+    void clear()
+    {
+        m_packed.clear();
+        m_blocks.clear();
+        m_size = 0;
+    }
+    // Room for `count` values in all: memory taken, touched only as filled.
+    void reserve(size_t count)
+    {
+        m_packed.reserve(count);
+        m_blocks.reserve(count / kBlock + 1);
+    }
+
+private:
+    static constexpr size_t kConstant = size_t(1) << (sizeof(size_t) * 8 - 1);
+
+    // The block just completed, kept once when all its values are the same
+    // (bit for bit: 0 and -0 differ, a NaN matches itself).
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void Pack()
+    {
+        const size_t start = m_blocks.back();
+        const float *b = m_packed.data() + start;
+        for (size_t j = 1; j < kBlock; ++j)
+            if (std::memcmp(&b[j], &b[0], sizeof(float)) != 0)
+                return;
+        m_packed.resize(start + 1);
+        m_blocks.back() = start | kConstant;
+    }
+
+    std::vector<float> m_packed;
+    std::vector<size_t> m_blocks;  // where each block's values start (kConstant: one value)
+    size_t m_size = 0;
+};
+
+// A kept value as a double: the shortest decimal that reads back as the
+// same float, so that a value of up to six significant digits (2.5, 0.7,
+// 1.2) comes back as it was given.
+double Widen(float v)
+{
+    if (!std::isfinite(v))
+        return double(v);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v);
+    double d = double(v);
+    if (written.ec == std::errc())
+        std::from_chars(text, written.ptr, d);
+    return d;
+}
 
 struct TExtremes {
     double low = 0, high = 0;
@@ -431,7 +595,7 @@ public:
         QObject::connect(m_plot, &QCustomPlot::beforeReplot, m_plot, [this] {
             m_plot->UseImageBuffers();
             FitValueAxis();
-            ChooseLevels();
+            FeedGraphs();
         });
     }
 
@@ -445,12 +609,13 @@ public:
         g->setAdaptiveSampling(true);
         g->setAntialiased(false);  // wide antialiased lines cost most of a frame
         m_plot->legend->addItem(new TLegendCheckItem(m_plot->legend, g));
-        TSeries series{g, nullptr, {}, QSharedPointer<TGraphStore>::create(), {}};
-        g->setData(series.full);
+        TSeries series;
+        series.graph = g;
+        series.fed = QSharedPointer<TGraphStore>::create();
+        g->setData(series.fed);
         for (size_t bucket = 4; bucket <= 1024; bucket *= 4) {
             TLevel level;
             level.bucket = bucket;
-            level.shown = QSharedPointer<QCPGraphDataContainer>::create();
             series.levels.push_back(std::move(level));
         }
         m_series.push_back(std::move(series));
@@ -470,7 +635,9 @@ public:
         // a pixel and blended at its edges, many times slower to fill.
         b->setAntialiased(false);
         b->setAntialiasedFill(false);
-        m_series.push_back({nullptr, b, {}, {}, {}});
+        TSeries series;
+        series.bars = b;
+        m_series.push_back(std::move(series));
         return int(m_series.size()) - 1;
     }
 
@@ -482,8 +649,13 @@ public:
             return;
         auto &e = m_series[size_t(s)];
         if (e.graph) {
-            e.full->clear();
+            // Back on the shared time axis, with the room kept.
+            e.values.clear();
+            e.times.clear();
+            e.ownTimes = false;
             ResetLevels(e);
+            ++e.version;
+            TrimSharedTimes();
         } else {
             e.bars->data()->clear();
         }
@@ -498,15 +670,35 @@ public:
 
     void AddRow(double x, const double *values, int count) override
     {
-        const int n = std::min(count, SeriesCount());
-        for (int s = 0; s < n; ++s)
-            addPoint(m_series[size_t(s)], x, values[s]);
+        const size_t n = size_t(std::clamp(count, 0, SeriesCount()));
+        // As a load adds its lines: line series all at the end of the shared
+        // time axis, and x not before it. One time for all.
+        const size_t k = m_times.size();
+        bool atEnd = n > 0 && (k == 0 || !(x < m_times.back()));
+        for (size_t s = 0; s < n && atEnd; ++s)
+            atEnd = m_series[s].graph && !m_series[s].ownTimes && m_series[s].values.size() == k;
+        if (!atEnd) {
+            for (size_t s = 0; s < n; ++s)
+                addPoint(m_series[s], x, values[s]);
+            return;
+        }
+        m_times.push_back(x);
+        for (size_t s = 0; s < n; ++s) {
+            TSeries &e = m_series[s];
+            e.extremes.take(values[s]);
+            e.values.push_back(Narrow(values[s]));
+            ++e.version;
+        }
     }
 
     void ReservePoints(int s, size_t count) override
     {
-        if (valid(s) && m_series[size_t(s)].graph)
-            m_series[size_t(s)].full->Reserve(qsizetype(count));
+        if (!valid(s) || !m_series[size_t(s)].graph)
+            return;
+        auto &e = m_series[size_t(s)];
+        const size_t needed = e.values.size() + count;
+        e.values.reserve(needed);
+        (e.ownTimes ? e.times : m_times).reserve(needed);
     }
 
     int PointCount(int s) const override
@@ -514,21 +706,21 @@ public:
         if (!valid(s))
             return 0;
         const auto &e = m_series[size_t(s)];
-        return e.graph ? e.full->size() : e.bars->data()->size();
+        return e.graph ? int(e.values.size()) : e.bars->data()->size();
     }
     double PointX(int s, int i) const override
     {
         if (i < 0 || i >= PointCount(s))
             return 0;
         const auto &e = m_series[size_t(s)];
-        return e.graph ? e.full->at(i)->key : e.bars->data()->at(i)->key;
+        return e.graph ? timesOf(e)[i] : e.bars->data()->at(i)->key;
     }
     double PointY(int s, int i) const override
     {
         if (i < 0 || i >= PointCount(s))
             return 0;
         const auto &e = m_series[size_t(s)];
-        return e.graph ? e.full->at(i)->value : e.bars->data()->at(i)->value;
+        return e.graph ? Widen(e.values[size_t(i)]) : e.bars->data()->at(i)->value;
     }
     bool Extremes(int s, double &low, double &high) const override
     {
@@ -563,10 +755,10 @@ public:
         bool any = false;
         double low = 0, high = 0;
         for (const auto &e : m_series) {
-            if (!e.graph || e.full->isEmpty())
+            if (!e.graph || e.values.empty())
                 continue;
-            const double a = e.full->constBegin()->key;
-            const double b = (e.full->constEnd() - 1)->key;
+            const double a = timesOf(e)[0];
+            const double b = timesOf(e)[e.values.size() - 1];
             low = any ? std::min(low, a) : a;
             high = any ? std::max(high, b) : b;
             any = true;
@@ -634,6 +826,8 @@ public:
     {
         printer.setPageOrientation(QPageLayout::Landscape);
         ApplyLook(true);
+        // The points of the range printed, whatever was last drawn.
+        FeedGraphs();
         const auto restore = qScopeGuard([this] {
             ApplyLook(false);
             Replot();
@@ -659,7 +853,11 @@ public:
         return painter.end();
     }
 
-    bool SaveBitmap(const QString &fileName) override { return m_plot->saveBmp(fileName); }
+    bool SaveBitmap(const QString &fileName) override
+    {
+        FeedGraphs();
+        return m_plot->saveBmp(fileName);
+    }
 
     // The screen look (black, white axes and text) or the printed one (white
     // page, black axes and text).
@@ -686,20 +884,36 @@ private:
     // points its lowest and highest point, in time order.
     struct TLevel {
         size_t bucket = 0;
-        std::vector<QCPGraphData> done;  // complete buckets
-        size_t rawDone = 0;              // raw points in them
+        std::vector<uint32_t> done;  // the complete buckets' points, by index
+        size_t rawDone = 0;          // raw points in them
         size_t n = 0;
-        QCPGraphData lo, hi;
-        size_t folded = 0;               // raw points folded in
-        QSharedPointer<QCPGraphDataContainer> shown;  // done + the raw tail, as drawn
-        size_t shownRaw = size_t(-1);
+        uint32_t lo = 0, hi = 0;     // the bucket's lowest and highest point so far
+        float loValue = 0, hiValue = 0;
+        size_t folded = 0;  // raw points folded in
     };
+    // What a line series' chart container holds: the points from..to of a
+    // level (or of the raw points, level -1) at a version of the series.
+    struct TFed {
+        int level = -2;
+        size_t from = 0, to = 0;
+        uint64_t version = 0;
+    };
+    // A line series keeps its points itself, values in single precision and
+    // times on the time axis shared by the series whose points come at the
+    // same times (a load adds rows, sampling a point to each series at one
+    // time), or on its own once they part; the chart only gets the points
+    // it draws. A bar series keeps its bars in the chart.
     struct TSeries {
-        QCPGraph *graph;
-        QCPBars *bars;
+        QCPGraph *graph = nullptr;
+        QCPBars *bars = nullptr;
         TExtremes extremes;
-        QSharedPointer<TGraphStore> full;
+        bool ownTimes = false;
+        std::vector<double> times;  // its own times, when off the shared axis
+        TValues values;
+        uint64_t version = 1;        // moves on with every change of the points
         std::vector<TLevel> levels;  // built when first drawn, kept up as points arrive
+        QSharedPointer<TGraphStore> fed;
+        TFed fedAs;
     };
     struct TRanges {
         double tLow, tHigh, vLow, vHigh;
@@ -711,18 +925,56 @@ private:
         const auto &e = m_series[size_t(s)];
         return e.graph ? static_cast<QCPAbstractPlottable *>(e.graph) : e.bars;
     }
+    const double *timesOf(const TSeries &e) const { return e.ownTimes ? e.times.data() : m_times.data(); }
 
-    static void addPoint(TSeries &e, double x, double y)
+    void addPoint(TSeries &e, double x, double y)
     {
-        if (e.graph) {
-            QCPGraphDataContainer &data = *e.full;
-            if (!data.isEmpty() && x < (data.constEnd() - 1)->key)
-                ResetLevels(e);  // not at the end: the levels start again
-            data.add(QCPGraphData(x, y));
-        } else {
-            e.bars->data()->add(QCPBarsData(x, y));
-        }
         e.extremes.take(y);
+        if (!e.graph) {
+            e.bars->data()->add(QCPBarsData(x, y));
+            return;
+        }
+        ++e.version;
+        const size_t k = e.values.size();
+        if (!e.ownTimes) {
+            if (k < m_times.size() && m_times[k] == x) {
+                e.values.push_back(Narrow(y));
+                return;
+            }
+            if (k == m_times.size() && (k == 0 || !(x < m_times.back()))) {
+                m_times.push_back(x);
+                e.values.push_back(Narrow(y));
+                return;
+            }
+            // Another time than the shared axis has there: the series goes
+            // on with times of its own.
+            e.times.assign(m_times.begin(), m_times.begin() + qsizetype(k));
+            e.ownTimes = true;
+            TrimSharedTimes();
+        }
+        if (e.times.empty() || !(x < e.times.back())) {
+            e.times.push_back(x);
+            e.values.push_back(Narrow(y));
+            return;
+        }
+        // Not at the end: in time order, before the points of the same time;
+        // the levels start again.
+        const auto at = std::lower_bound(e.times.begin(), e.times.end(), x);
+        const auto index = at - e.times.begin();
+        e.times.insert(at, x);
+        e.values.insert(size_t(index), Narrow(y));
+        ResetLevels(e);
+    }
+
+    // The shared time axis as long as the longest series on it.
+    void TrimSharedTimes()
+    {
+        size_t longest = 0;
+        for (const TSeries &e : m_series)
+            if (e.graph && !e.ownTimes)
+                longest = std::max(longest, e.values.size());
+        if (longest < m_times.size())
+            m_times.resize(longest);
     }
 
     static void ResetLevels(TSeries &e)
@@ -732,77 +984,154 @@ private:
             l.rawDone = 0;
             l.n = 0;
             l.folded = 0;
-            l.shownRaw = size_t(-1);
         }
     }
 
     // Folds the raw points that arrived since the level's last fold into it.
     static void Fold(const TSeries &e, TLevel &l)
     {
-        const size_t size = size_t(e.full->size());
+        const TValues &values = e.values;
+        const size_t size = values.size();
         if (l.folded >= size)
             return;
         if (l.done.empty())
             l.done.reserve(2 * size / l.bucket + 2);
-        auto it = e.full->constBegin() + qsizetype(l.folded);
-        for (size_t i = l.folded; i < size; ++i, ++it) {
-            if (l.n == 0) {
-                l.lo = l.hi = *it;
-            } else {
-                if (it->value < l.lo.value)
-                    l.lo = *it;
-                if (it->value > l.hi.value)
-                    l.hi = *it;
-            }
-            if (++l.n == l.bucket) {
-                const bool loFirst = l.lo.key <= l.hi.key;
-                l.done.push_back(loFirst ? l.lo : l.hi);
-                l.done.push_back(loFirst ? l.hi : l.lo);
-                l.rawDone += l.n;
-                l.n = 0;
+        auto bucketDone = [&l] {
+            l.done.push_back(std::min(l.lo, l.hi));
+            l.done.push_back(std::max(l.lo, l.hi));
+            l.rawDone += l.n;
+            l.n = 0;
+        };
+        size_t i = l.folded;
+        while (i < size) {
+            const size_t blockFirst = i / TValues::kBlock * TValues::kBlock;
+            const size_t blockEnd = std::min(size, blockFirst + TValues::kBlock);
+            const float *v = values.Block(i);
+            const bool constant = values.Constant(i);
+            while (i < blockEnd) {
+                const float x = v[constant ? 0 : i - blockFirst];
+                if (l.n == 0) {
+                    l.lo = l.hi = uint32_t(i);
+                    l.loValue = l.hiValue = x;
+                } else {
+                    if (x < l.loValue) {
+                        l.lo = uint32_t(i);
+                        l.loValue = x;
+                    }
+                    if (x > l.hiValue) {
+                        l.hi = uint32_t(i);
+                        l.hiValue = x;
+                    }
+                }
+                ++i;
+                if (++l.n == l.bucket) {
+                    bucketDone();
+                } else if (constant) {
+                    // The rest of the bucket in the block: the same value,
+                    // which moves neither its lowest nor its highest point.
+                    const size_t skip = std::min(l.bucket - l.n, blockEnd - i);
+                    l.n += skip;
+                    i += skip;
+                    if (l.n == l.bucket)
+                        bucketDone();
+                }
             }
         }
         l.folded = size;
     }
 
     // Each visible line series draws from the copy of at most two points a
-    // pixel (the lowest and highest of the raw points under it) over the
-    // visible time, so a frame's work follows the chart's width, not the
-    // recording's length.
-    void ChooseLevels()
+    // pixel (the lowest and highest of the raw points under it), or from its
+    // raw points while they are that sparse; the chart gets the points of
+    // the visible time and one beyond each edge, as many as it draws. A
+    // frame's work follows the chart's width, not the recording's length.
+    void FeedGraphs()
     {
         const double pixels = std::max(1, m_plot->axisRect()->width());
         const double low = m_plot->xAxis->range().lower, high = m_plot->xAxis->range().upper;
-        for (TSeries &e : m_series) {
-            if (!e.graph || !e.graph->visible())
-                continue;
-            const auto first = e.full->findBegin(low), last = e.full->findEnd(high);
-            const double perPixel = double(last - first) / pixels;
-            // The finest level of at most two points a pixel (one bucket a
-            // pixel or wider); none while the raw points are that sparse.
-            TLevel *chosen = nullptr;
-            if (perPixel > 2)
-                for (TLevel &l : e.levels)
-                    if (!chosen && double(l.bucket) >= perPixel)
-                        chosen = &l;
-            if (!chosen && perPixel > 2 && !e.levels.empty())
-                chosen = &e.levels.back();
-            if (!chosen) {
-                if (e.graph->data() != e.full)
-                    e.graph->setData(e.full);
-                continue;
+        for (TSeries &e : m_series)
+            if (e.graph && e.graph->visible())
+                Feed(e, low, high, pixels);
+    }
+
+    // The first of `count` points whose time is not below `t` (above, when
+    // `after`), the times read through `timeAt`.
+    template <class Time>
+    static size_t Search(size_t count, double t, bool after, Time timeAt)
+    {
+        size_t first = 0;
+        while (count > 0) {
+            const size_t half = count / 2;
+            const double m = timeAt(first + half);
+            if (after ? !(t < m) : m < t) {
+                first += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
             }
-            Fold(e, *chosen);
-            if (chosen->shownRaw != chosen->folded) {
-                QVector<QCPGraphData> points(chosen->done.begin(), chosen->done.end());
-                for (auto it = e.full->constBegin() + qsizetype(chosen->rawDone); it != e.full->constEnd(); ++it)
-                    points.append(*it);
-                chosen->shown->set(points, true);
-                chosen->shownRaw = chosen->folded;
-            }
-            if (e.graph->data() != chosen->shown)
-                e.graph->setData(chosen->shown);
         }
+        return first;
+    }
+
+    // The points of [low, high] with one more on each side, as the chart
+    // itself bounds what it draws.
+    template <class Time>
+    static std::pair<size_t, size_t> Bounds(size_t count, double low, double high, Time timeAt)
+    {
+        size_t from = Search(count, low, false, timeAt);
+        size_t to = Search(count, high, true, timeAt);
+        if (from > 0)
+            --from;
+        if (to < count)
+            ++to;
+        return {from, std::max(from, to)};
+    }
+
+    void Feed(TSeries &e, double low, double high, double pixels)
+    {
+        const double *t = timesOf(e);
+        const TValues &v = e.values;
+        const size_t count = e.values.size();
+        const auto [first, last] = Bounds(count, low, high, [t](size_t i) { return t[i]; });
+        const double perPixel = double(last - first) / pixels;
+        // The finest level of at most two points a pixel (one bucket a
+        // pixel or wider); none while the raw points are that sparse.
+        int chosen = -1;
+        if (perPixel > 2) {
+            chosen = int(e.levels.size()) - 1;
+            for (size_t i = 0; i < e.levels.size(); ++i)
+                if (double(e.levels[i].bucket) >= perPixel) {
+                    chosen = int(i);
+                    break;
+                }
+        }
+        if (chosen < 0) {
+            const TFed as{-1, first, last, e.version};
+            if (e.fedAs.level == as.level && e.fedAs.from == as.from && e.fedAs.to == as.to &&
+                e.fedAs.version == as.version)
+                return;
+            e.fed->Assign(last - first,
+                          [&](size_t i) { return QCPGraphData(t[first + i], double(v[first + i])); });
+            e.fedAs = as;
+            return;
+        }
+        TLevel &l = e.levels[size_t(chosen)];
+        Fold(e, l);
+        // The level's points: its buckets', then the raw ones after them.
+        const size_t buckets = l.done.size();
+        const auto index = [&l, buckets](size_t j) {
+            return j < buckets ? size_t(l.done[j]) : l.rawDone + (j - buckets);
+        };
+        const auto [from, to] = Bounds(buckets + (count - l.rawDone), low, high, [&](size_t j) { return t[index(j)]; });
+        const TFed as{chosen, from, to, e.version};
+        if (e.fedAs.level == as.level && e.fedAs.from == as.from && e.fedAs.to == as.to &&
+            e.fedAs.version == as.version)
+            return;
+        e.fed->Assign(to - from, [&](size_t j) {
+            const size_t i = index(from + j);
+            return QCPGraphData(t[i], double(v[i]));
+        });
+        e.fedAs = as;
     }
 
     void FitValueAxis()
@@ -886,6 +1215,7 @@ private:
 
     TScopePlot *m_plot;
     std::vector<TSeries> m_series;
+    std::vector<double> m_times;  // the shared time axis
     bool m_valueAutomatic = false;
     bool m_zoomed = false;
     TRanges m_unzoomed{0, 1, 0, 1};

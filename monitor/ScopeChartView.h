@@ -33,6 +33,9 @@ public:
     virtual void ReservePoints(int series, size_t count) = 0;
     virtual int PointCount(int series) const = 0;
     virtual double PointX(int series, int index) const = 0;
+    // A line series keeps its values in single precision: a value comes
+    // back as the shortest decimal that names the kept one, so one of up to
+    // six significant digits (2.5, 0.7, 1.2) exactly as it was given.
     virtual double PointY(int series, int index) const = 0;
     // Lowest and highest value of a series, kept as its points arrive; false
     // when it holds none.
