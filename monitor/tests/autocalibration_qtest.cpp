@@ -13,6 +13,7 @@
 #include "AutocalibrationRules.h"
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "DiagnosiRules.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
@@ -34,13 +35,12 @@ using autocal::csEnded;
 using autocal::csIdle;
 using autocal::csRunning;
 
-class AutocalibrationTest : public QObject {
+class AutocalibrationTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void runToTheEnd();
     void stopByTheButton();
     void phase3HandsOnThePressure();
@@ -78,14 +78,7 @@ private:
     int count(int command) const { return int(std::count(m_link->sentCommands.begin(), m_link->sentCommands.end(), command)); }
     QString text(int id) const { return m_dm->Translator()->GetString(id); }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
     std::unique_ptr<TFormVisualizza> m_form;
-    qevtest::SimulatedEcu m_ecu;
-    std::unique_ptr<qevtest::ForwardingLink> m_link;
     int m_commandsAtClose = -1;
     int m_openConfig = 0;
     QList<double> m_pressures;
@@ -93,9 +86,8 @@ private:
 
 void AutocalibrationTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareLiveEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
     QLocale::setDefault(QLocale::c());
 }
 
@@ -105,16 +97,10 @@ void AutocalibrationTest::init()
     m_openConfig = 0;
     m_pressures.clear();
     m_dialogs.boxes.clear();
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
     // The data module talks to the simulated ECU through the recorder.
-    m_dm->QevConnection()->UnloadDll();
-    QVERIFY2(m_ecu.load(), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_link = std::make_unique<qevtest::ForwardingLink>(m_ecu.link());
-    m_dm->QevConnection()->AttachLink(m_link.get(), nullptr);
-    QVERIFY(m_dm->IdentifyEcu());
-    for (const auto &[code, index] : {std::pair{3, 0}, {3, 1}, {4, 0}, {21, 0}, {52, 0}, {121, 0}, {194, 9}})
-        QVERIFY(m_dm->SetRawValue(code, index, m_ecu.peek(code, index)));
+    const QString why =
+        openDataModule({{3, 0}, {3, 1}, {4, 0}, {21, 0}, {52, 0}, {121, 0}, {194, 9}}, TLinkRoute::Forwarded);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_dm->SetPressureUnitUser(muBar);
     m_dm->SetTemperatureUnitUser(muCelsius);
     m_clock.advance(5000);  // the engine idles, on petrol
@@ -123,9 +109,7 @@ void AutocalibrationTest::init()
 void AutocalibrationTest::cleanup()
 {
     m_form.reset();
-    m_dm.reset();
-    m_link.reset();
-    m_ecu.release();
+    closeDataModule();
 }
 
 // Start by mouse; the phases to the end: the ECU restarted, the calibrated K

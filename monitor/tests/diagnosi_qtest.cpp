@@ -14,6 +14,7 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "Diagnosi.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
@@ -45,13 +46,12 @@ constexpr int kFaultBytesCode = 29;
 
 }  // namespace
 
-class DiagnosiTest : public QObject {
+class DiagnosiTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void showWritesNothing();
     void faultListRefresh();
     void injectorCaptions();
@@ -90,22 +90,15 @@ private:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
     std::unique_ptr<TFormDiagnosi> m_form;
-    qevtest::SimulatedEcu m_ecu;
     int m_beeps = 0;
     int m_closed = 0;
 };
 
 void DiagnosiTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareLiveEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
     qev::setErrorBeepHook([this] { ++m_beeps; });
 }
 
@@ -114,22 +107,16 @@ void DiagnosiTest::init()
     m_dialogs.boxes.clear();
     m_beeps = 0;
     m_closed = 0;
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    QVERIFY(m_dm->IdentifyEcu());
+    const QString why = openDataModule({{3, 0}, {3, 1}, {21, 0}, {52, 0}, {121, 0}});
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_dm->SetDtcNotationEnabled(false);
-    // What the connection's read of the configuration brings into the image.
-    for (const auto &[code, index] : {std::pair{3, 0}, {3, 1}, {21, 0}, {52, 0}, {121, 0}})
-        QVERIFY(m_dm->SetRawValue(code, index, m_ecu.peek(code, index)));
 }
 
 void DiagnosiTest::cleanup()
 {
     m_form.reset();
     SetScopeChart(nullptr);
-    m_ecu.release();
-    m_dm.reset();
+    closeDataModule();
 }
 
 // Showing and activating read the ECU and write nothing: the flags in the

@@ -10,6 +10,7 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "DiagnosiRules.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
@@ -24,13 +25,12 @@
 #include "iodata.h"
 #include "visualizza.h"
 
-class VisualizzaTest : public QObject {
+class VisualizzaTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
     void tickFillsTheLabels();
     void psiAndFahrenheit();
     void secondBank();
@@ -55,32 +55,21 @@ private:
     }
     QString text(int id) const { return m_dm->Translator()->GetString(id); }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
     std::unique_ptr<TFormVisualizza> m_form;
-    qevtest::SimulatedEcu m_ecu;
     int m_closed = 0;
 };
 
 void VisualizzaTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareLiveEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
 }
 
 void VisualizzaTest::init()
 {
     m_closed = 0;
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    QVERIFY(m_dm->IdentifyEcu());
-    for (const auto &[code, index] : {std::pair{3, 0}, {3, 1}, {4, 0}, {21, 0}, {52, 0}, {121, 0}})
-        QVERIFY(m_dm->SetRawValue(code, index, m_ecu.peek(code, index)));
+    const QString why = openDataModule({{3, 0}, {3, 1}, {4, 0}, {21, 0}, {52, 0}, {121, 0}});
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_dm->SetPressureUnitUser(muBar);
     m_dm->SetTemperatureUnitUser(muCelsius);
 }
@@ -88,8 +77,7 @@ void VisualizzaTest::init()
 void VisualizzaTest::cleanup()
 {
     m_form.reset();
-    m_ecu.release();
-    m_dm.reset();
+    closeDataModule();
 }
 
 // A running engine: rpm, times, pressures, battery and thermometers are

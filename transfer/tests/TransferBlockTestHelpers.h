@@ -81,16 +81,6 @@ inline std::optional<QByteArray> readConfig(TStreamDati &dm, const QString &path
 // The transfer fixture with an engine over one table, today fixed.
 class TableFixture : public TransferFixture {
 protected:
-    void makeEngine(TTransferTable table)
-    {
-        engine = std::make_unique<TTransferEngine>(*dm, std::move(table));
-        engine->SetToday([] { return QDate(2026, 12, 16); });
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        TransferFixture::TearDown();
-    }
     // A failure is answered No (no retry), so a failing run ends.
     bool run(uint32_t ops, const QString &file = QString(), uint32_t groups = GroupAll)
     {
@@ -105,8 +95,6 @@ protected:
         ADD_FAILURE() << "no block " << number;
         return engine->Table().front();
     }
-
-    std::unique_ptr<TTransferEngine> engine;
 };
 
 }  // namespace block_tests

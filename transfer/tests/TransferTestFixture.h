@@ -2,15 +2,17 @@
 // simulated ECU) with a fake clock, scripted dialogs and a window that records
 // messages: the base of the transfer engine's tests. Settings live in a
 // temporary folder. useRecordingLink() swaps the simulated ECU for a
-// recording fake link.
+// recording fake link. makeEngine() builds the engine under test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "Clock.h"
 #include "Dialogs.h"
@@ -62,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        engine.reset();
         ecu.release();
         dm.reset();
         qev::LibraryLoader::setSearchFolder(QString());
@@ -73,6 +76,21 @@ protected:
         dm->QevConnection()->UnloadDll();
         link.reads[2] = {172};  // the ECU has started (reconnection)
         dm->QevConnection()->AttachLink(&link, nullptr);
+    }
+    // The engine under test over `table` (every table without one), on a
+    // fixed date.
+    void makeEngine(std::optional<TTransferTable> table = std::nullopt)
+    {
+        engine = table ? std::make_unique<TTransferEngine>(*dm, std::move(*table))
+                       : std::make_unique<TTransferEngine>(*dm);
+        engine->SetToday([] { return QDate(2026, 12, 16); });
+    }
+    // Unexpected failures end their runs (No, no retry) instead of retrying
+    // for ever.
+    void refuseRetries(int count = 8)
+    {
+        for (int i = 0; i < count; ++i)
+            dialogs.queueAnswer(qev::BtnNo);
     }
     QString blockError() const { return dm->MessErrInitLoadSave + QLatin1Char(' ') + dm->MessRetray; }
     QString path(const char *name) const { return files.filePath(QString::fromLatin1(name)); }
@@ -86,4 +104,5 @@ protected:
     std::unique_ptr<TStreamDati> dm;
     qevtest::SimulatedEcu ecu;
     KMapLink link;
+    std::unique_ptr<TTransferEngine> engine;
 };

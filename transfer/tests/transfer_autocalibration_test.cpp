@@ -60,16 +60,8 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        engine = std::make_unique<TTransferEngine>(*dm, autocalibrationBlocks());
-        engine->SetToday([] { return QDate(2026, 12, 16); });
-        // An unexpected failure ends its run instead of retrying for ever.
-        for (int i = 0; i < 8; ++i)
-            dialogs.queueAnswer(qev::BtnNo);
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        TransferFixture::TearDown();
+        makeEngine(autocalibrationBlocks());
+        refuseRetries();
     }
     void useCellLink()
     {
@@ -109,7 +101,6 @@ protected:
         return file;
     }
 
-    std::unique_ptr<TTransferEngine> engine;
     CellLink cells;
 };
 

@@ -36,11 +36,11 @@ protected:
 
 TEST_F(AllTables, WholeRunsEndAtTheGrandTotal)
 {
-    TTransferEngine engine(*dm);
+    makeEngine();
     EXPECT_EQ(dm->GrandTotal(), TTransferEngine::GrandTotal(*dm, transferTables()));
 
     // A load of the coded defaults, offline, then a read from the simulated ECU.
-    ASSERT_TRUE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+    ASSERT_TRUE(engine->TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
         << qPrintable(dialogs.boxes.value(0).text);
     EXPECT_EQ(dm->RunningTotal(), dm->GrandTotal());
     std::vector<intptr_t> p = progress();
@@ -50,7 +50,7 @@ TEST_F(AllTables, WholeRunsEndAtTheGrandTotal)
     EXPECT_TRUE(std::is_sorted(p.begin(), p.end()));
 
     window.clear();
-    ASSERT_TRUE(engine.TransferConfiguration(TransferLoad, QString(), 0, 0x60, true));
+    ASSERT_TRUE(engine->TransferConfiguration(TransferLoad, QString(), 0, 0x60, true));
     EXPECT_EQ(dm->RunningTotal(), dm->GrandTotal());
     p = progress();
     ASSERT_GE(p.size(), 3u);

@@ -127,12 +127,7 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        engine = std::make_unique<TTransferEngine>(*dm, flagsKMapBlocks());
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        TransferFixture::TearDown();
+        makeEngine(flagsKMapBlocks());
     }
     bool run(uint32_t ops, const QString &file = QString(), uint32_t groups = GroupAll)
     {
@@ -174,7 +169,6 @@ protected:
             dm->SetRawValue(84, r * 12 + int(c), v[c]);
     }
 
-    std::unique_ptr<TTransferEngine> engine;
 };
 
 TEST_F(Table1Engine, DefaultsSaveAndLoadBackEqual)

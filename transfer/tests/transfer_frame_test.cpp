@@ -22,13 +22,7 @@ protected:
     {
         TransferFixture::SetUp();
         useRecordingLink();
-        engine = std::make_unique<TTransferEngine>(*dm, toyTable());
-        engine->SetToday([] { return QDate(2026, 12, 16); });
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        TransferFixture::TearDown();
+        makeEngine(toyTable());
     }
 
     // A block that notes each operation it runs in `trace`.
@@ -88,7 +82,6 @@ protected:
     }
     int todayStamp() const { return int(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 16))); }
 
-    std::unique_ptr<TTransferEngine> engine;
     QStringList trace;
 };
 

@@ -18,16 +18,8 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        engine = std::make_unique<TTransferEngine>(*dm, injectionBlocks());
-        engine->SetToday([] { return QDate(2026, 12, 16); });
-        // An unexpected failure ends its run instead of retrying for ever.
-        for (int i = 0; i < 8; ++i)
-            dialogs.queueAnswer(qev::BtnNo);
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        TransferFixture::TearDown();
+        makeEngine(injectionBlocks());
+        refuseRetries();
     }
     bool run(uint32_t ops, const QString &file = QString(), uint32_t groups = GroupAll)
     {
@@ -53,7 +45,6 @@ protected:
         return qev::scrambler::unscramble(f.readAll(), key).split('\n');
     }
 
-    std::unique_ptr<TTransferEngine> engine;
 };
 
 TEST_F(Injection, TimeDefaultsFollowTheBaseClockOfTheImage)

@@ -57,16 +57,8 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        engine = std::make_unique<TTransferEngine>(*dm);
-        engine->SetToday([] { return QDate(2026, 12, 16); });
-        // An unexpected failure ends its run instead of retrying for ever.
-        for (int i = 0; i < 8; ++i)
-            dialogs.queueAnswer(qev::BtnNo);
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        TransferFixture::TearDown();
+        makeEngine();
+        refuseRetries();
     }
     bool run(uint32_t ops, const QString &file = QString(), bool notify = false)
     {
@@ -121,7 +113,6 @@ protected:
     }
     void offline() { dm->QevConnection()->Link()->Disconnect(); }
 
-    std::unique_ptr<TTransferEngine> engine;
 };
 
 class RoundTripLayouts : public RoundTrip, public ::testing::WithParamInterface<bool> {};
