@@ -121,20 +121,17 @@ private:
 
 void ConfigLiqLiveTest::initTestCase()
 {
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(prepareEdition());
 }
 
 // No extra injections at the start; the screen made after the reducer curve.
 void ConfigLiqLiveTest::init()
 {
-    QString why = connectEcu();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(connectEcu());
     m_dm->BuildReducerTempCurve(false);
     live("1:10:0,1:11:0,1:13:0");
     m_chart.ecuMarkers = 0;
-    why = showScreen();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(showScreen());
 }
 
 void ConfigLiqLiveTest::cleanup()

@@ -89,8 +89,7 @@ private:
 
 void FormConfigLiqTest::initTestCase()
 {
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(prepareEdition());
 }
 
 void FormConfigLiqTest::init()

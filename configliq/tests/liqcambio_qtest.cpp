@@ -153,16 +153,14 @@ private:
 
 void LiqCambioTest::initTestCase()
 {
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(prepareEdition());
     m_main.installEventFilter(&m_notify);
 }
 
 void LiqCambioTest::init()
 {
     m_notify.chartNotices = 0;
-    const QString why = openScreen();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(openScreen());
     QCoreApplication::processEvents();
     m_dialogs.boxes.clear();
 }
@@ -316,7 +314,7 @@ void LiqCambioTest::skinColours()
     getters.GetDefInterColor = boundColour;
     TPersonalisation skinned;
     QVERIFY(skinned.bind(getters));
-    liqtest::TLiqDataModule dm(skinned, &m_clock, &m_dialogs, nullptr);
+    qevtest::TTestDataModule dm(skinned, &m_clock, &m_dialogs, nullptr);
     TFormConfigLiqInj form(dm, &m_dialogs);
     QCOMPARE(form.InterfaceColour, colour);
     QCOMPARE(form.InterfaceColourRed, int(colour & 0xFF));

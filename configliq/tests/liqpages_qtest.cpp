@@ -13,7 +13,6 @@
 #include <QtTest>
 #include <cmath>
 
-#include "ChooseItem.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
@@ -30,35 +29,9 @@
 #include "iodata.h"
 
 using liq::TLiqPage;
+using qevtest::click;
 
-namespace {
-
-// Message boxes answered from a script; the hourglass (an ECU restart among
-// others) counted.
-class TCountingDialogs : public qev::ScriptedDialogs {
-public:
-    void setBusyCursor(bool busy) override
-    {
-        if (busy)
-            ++busyCount;
-        ScriptedDialogs::setBusyCursor(busy);
-    }
-    int busyCount = 0;
-};
-
-void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-
-// Chooses item `index` of a list as a person does: a click opens it, the
-// arrow keys walk to the item, Enter takes it.
-void choose(TKeyComboBox *combo, int index)
-{
-    qevtest::chooseItem(combo, index);
-    QCOMPARE(combo->currentIndex(), index);
-}
-
-}  // namespace
-
-class LiqPagesTest : public QObject, protected liqtest::LiqScreenFixture<TCountingDialogs> {
+class LiqPagesTest : public QObject, protected liqtest::LiqScreenFixture<qevtest::TCountingDialogs> {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -95,14 +68,12 @@ private:
 
 void LiqPagesTest::initTestCase()
 {
-    const QString why = prepare();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(prepareEdition());
 }
 
 void LiqPagesTest::init()
 {
-    const QString why = openScreen();
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(openScreen());
 }
 
 void LiqPagesTest::cleanup()
@@ -147,8 +118,7 @@ void LiqPagesTest::commutatorOnlyOnModel50WithItsFeature()
     closeScreen();
     // The multi-edition feature answering code 35: the other way to this screen.
     QVERIFY(bindEdition({0x800000, 0x4}, 35));
-    const QString why = openScreen(50, &m_bound);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(openScreen(50, &m_bound));
     QVERIFY(m_dm->SetGeneralFlag(17, true));
     open(m_form->ButtonSensori);
     QVERIFY(m_form->TabSensore->ComboCommutatore->isVisible());
@@ -325,8 +295,7 @@ void LiqPagesTest::calibrationChangesOnModel93()
     QFETCH(int, zoom);
     closeScreen();
     QVERIFY(bindEdition({0x800000}, 35));
-    const QString why = openScreen(93, &m_bound);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(openScreen(93, &m_bound));
     m_form->resize(TFormConfigLiqInj::DesignClientWidth * zoom / 100, m_form->height());
     liq::TTabAutoTar *a = m_form->TabAutoTar;
     const int extraTop = a->PanelExtraInj->y();
@@ -377,8 +346,7 @@ void LiqPagesTest::reducerPressureLoadsTheKMapOfItsEdition()
 {
     closeScreen();
     QVERIFY(bindEdition({0x4000}));
-    const QString why = openScreen(99, &m_bound);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QEV_VERIFY_READY(openScreen(99, &m_bound));
     QVERIFY(m_dm->SetInjectorType(1, 32));
     m_form->KMapRpmLimits.clear();
     // A default the edition lacks is not retried.
