@@ -14,6 +14,7 @@
 #include "ButtonImage.h"
 #include "CaptionFitControls.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "Grab.h"
@@ -28,13 +29,12 @@
 #include "Translator.h"
 #include "iodata.h"
 
-class ServiceFormTest : public QObject {
+class ServiceFormTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void pinEntryUnlocks();
     void thirdWrongPinCloses();
     void newPinMismatchIsShown();
@@ -55,38 +55,25 @@ private:
         QTest::keyClicks(e, text);
     }
 
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
-    qevtest::SimulatedEcu m_ecu;
 };
 
 void ServiceFormTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareLiveEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
 }
 
 void ServiceFormTest::init()
 {
     m_dialogs = qev::ScriptedDialogs();
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
+    const QString why = attachDataModule();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QVERIFY(TFormService::IsPinRequired(*m_dm));
 }
 
 void ServiceFormTest::cleanup()
 {
-    m_ecu.release();
-    m_dm.reset();
-}
-
-void ServiceFormTest::cleanupTestCase()
-{
-    qev::LibraryLoader::setSearchFolder(QString());
+    closeDataModule();
 }
 
 void ServiceFormTest::store(int flags, int hours, int pin)

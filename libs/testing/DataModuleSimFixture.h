@@ -1,5 +1,5 @@
 // QtTest fixture of the tests over a connected data module (the live
-// screens' tests): the default edition with
+// screens, the service dialog, the firmware restore): the default edition with
 // the settings and HOME in a temporary folder (never the user's), and per
 // test a data module on a fake clock with scripted dialogs, talking to the
 // simulated ECU, identified, with the values the connection's read of the
@@ -56,11 +56,9 @@ protected:
         return why;
     }
 
-    // A new data module over the reset simulated ECU, identified, with the
-    // ECU's values of `fromEcu` (code, index) in its image; empty when ready,
-    // else what went wrong.
-    QString openDataModule(std::initializer_list<std::pair<int, int>> fromEcu,
-                           TLinkRoute route = TLinkRoute::Straight)
+    // A new data module over the reset and connected simulated ECU, which
+    // takes its time from m_clock; empty when ready, else what went wrong.
+    QString attachDataModule(TLinkRoute route = TLinkRoute::Straight)
     {
         closeDataModule();
         m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
@@ -74,6 +72,16 @@ protected:
             return m_ecu.errorString();
         }
         m_ecu.useClock(&m_clock);
+        return {};
+    }
+
+    // attachDataModule, then the ECU identified and its values of `fromEcu`
+    // (code, index) in the image.
+    QString openDataModule(std::initializer_list<std::pair<int, int>> fromEcu,
+                           TLinkRoute route = TLinkRoute::Straight)
+    {
+        if (const QString why = attachDataModule(route); !why.isEmpty())
+            return why;
         if (!m_dm->IdentifyEcu())
             return QStringLiteral("the simulated ECU was not identified");
         for (const auto &[code, index] : fromEcu)

@@ -10,6 +10,7 @@
 #include "Attesa.h"
 #include "AttesaRestore.h"
 #include "Clock.h"
+#include "DataModuleSimFixture.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "EncryptedFile.h"
@@ -20,7 +21,7 @@
 #include "TransferEngine.h"
 #include "iodata.h"
 
-class RestoreFirmwareTest : public QObject {
+class RestoreFirmwareTest : public QObject, protected qevtest::DataModuleSimFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -28,36 +29,26 @@ private slots:
     void cleanup();
     void restores_data();
     void restores();
-
-private:
-    QTemporaryDir m_settings;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TStreamDati> m_dm;
-    qevtest::SimulatedEcu m_ecu;
 };
 
 void RestoreFirmwareTest::initTestCase()
 {
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
+    const QString why = prepareLiveEdition();
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 void RestoreFirmwareTest::init()
 {
     m_dialogs = qev::ScriptedDialogs();
-    m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_dialogs, nullptr);
+    const QString why = attachDataModule();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     m_dm->LoadMessageTexts();
     m_dm->SetTimerIOEnabled(false);
-    QVERIFY(m_ecu.attach(m_dm->QevConnection()->Link()));
-    m_ecu.useClock(&m_clock);
 }
 
 void RestoreFirmwareTest::cleanup()
 {
-    m_ecu.release();
-    m_dm.reset();
+    closeDataModule();
 }
 
 void RestoreFirmwareTest::restores_data()
