@@ -343,6 +343,14 @@ std::vector<FieldCase> fieldCases()
         {"bare exponent", "1e", false, false, 0},
         {"non-ASCII", "1\xC2\xB7" "5", false, false, 0},
         {"NUL byte", QByteArray("1.5\0", 4), false, false, 0},
+        // The writer's form read at once: its edges.
+        {"nine whole digits", "123456789.500000", false, true, 123456789.5},
+        {"ten whole digits", "1234567890.500000", false, true, 1234567890.5},
+        {"five decimals", "1.50000", false, true, 1.5},
+        {"seven decimals", "1.5000001", false, true, 1.5000001},
+        {"six decimals then a letter", "1.500000x", false, false, 0},
+        {"colon among the decimals", "1.50:000", false, false, 0},
+        {"slash among the decimals", "1.50/000", false, false, 0},
         // "%d"
         {"int", "2500", true, true, 2500},
         {"int plus", "+7", true, true, 7},
@@ -354,6 +362,9 @@ std::vector<FieldCase> fieldCases()
         {"int point", "5.", true, false, 0},
         {"int exponent", "1e3", true, false, 0},
         {"int hexadecimal", "0x1", true, false, 0},
+        {"int nine digits", "-999999999", true, true, -999999999.0},
+        {"int ten digits", "1000000000", true, true, 1000000000.0},
+        {"int minus alone", "-", true, false, 0},
     };
 }
 
