@@ -7,8 +7,31 @@
 namespace statuspictures {
 
 namespace {
+
 constexpr int kLedSize = 14;
+
+// A white bold text centred on a coloured shape, `size` pixels square;
+// `shape` draws the shape with the painter set up.
+template <class Shape>
+QPixmap lettered(int size, const QColor &colour, const QString &text, int fontPixels, Shape shape)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    shape(p);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(fontPixels);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    return pm;
 }
+
+}  // namespace
 
 QPixmap led(const QColor &colour)
 {
@@ -27,38 +50,12 @@ QPixmap led(const QColor &colour)
 
 QPixmap fuel(const QColor &colour, const QString &letter)
 {
-    QPixmap pm(30, 30);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(1, 1, 28, 28), 6, 6);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(13);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, letter);
-    return pm;
+    return lettered(30, colour, letter, 13, [](QPainter &p) { p.drawRoundedRect(QRectF(1, 1, 28, 28), 6, 6); });
 }
 
 QPixmap badge(const QColor &colour, const QString &symbol)
 {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(QRectF(0.5, 0.5, 17, 17));
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, symbol);
-    return pm;
+    return lettered(18, colour, symbol, 12, [](QPainter &p) { p.drawEllipse(QRectF(0.5, 0.5, 17, 17)); });
 }
 
 QPixmap gauge(const QColor &colour)

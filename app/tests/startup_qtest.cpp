@@ -59,6 +59,11 @@ private slots:
 
 private:
     TStartupOptions options(bool quiet = true);
+    // After startup.Run(): the simulated ECU on the test's clock, with the
+    // switch `key` set to `value` when given, and the main window's
+    // first-idle connection made. Empty when done, else what went wrong.
+    QString connectOverSimulatedEcu(TStartup &startup, qevtest::SimulatedEcu &ecu, const char *key = nullptr,
+                                    const char *value = nullptr);
     QTemporaryDir m_settings;
     qev::ScriptedDialogs m_dialogs;
     qev::FakeClock m_clock;
@@ -83,6 +88,19 @@ TStartupOptions StartupTest::options(bool quiet)
     o.RunMessageLoop = false;
     o.QuietFirstShow = quiet;
     return o;
+}
+
+QString StartupTest::connectOverSimulatedEcu(TStartup &startup, qevtest::SimulatedEcu &ecu, const char *key,
+                                             const char *value)
+{
+    if (!ecu.attach(startup.StreamDati()->QevConnection()->Link(), false))
+        return ecu.errorString();
+    ecu.useClock(&m_clock);
+    if (key && !ecu.setSwitch(key, value))
+        return QStringLiteral("the simulated ECU refused %1=%2").arg(QLatin1String(key), QLatin1String(value));
+    startup.FormMain()->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    return {};
 }
 
 void StartupTest::startsAgainstTheRealLibraries()
@@ -137,13 +155,9 @@ void StartupTest::missingEcuGivesOneMessage()
 {
     TStartup startup(options());
     QCOMPARE(startup.Run(), TStartup::ExitOk);
-    TFormMain *main = startup.FormMain();
     qevtest::SimulatedEcu ecu;
-    QVERIFY2(ecu.attach(startup.StreamDati()->QevConnection()->Link(), false), qPrintable(ecu.errorString()));
-    ecu.useClock(&m_clock);
-    QVERIFY(ecu.setSwitch("no_ecu", "1"));
-    main->ConnectOnFirstIdle();
-    QCoreApplication::sendPostedEvents();
+    const QString why = connectOverSimulatedEcu(startup, ecu, "no_ecu", "1");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QVERIFY(m_dialogs.boxes[0].text.endsWith(QStringLiteral("(ERR.CODE: C01)")));
 }
@@ -160,10 +174,8 @@ void StartupTest::configurationScreenRunsLive()
     TStreamDati &dm = *startup.StreamDati();
     // The simulated engine runs on the test's clock.
     qevtest::SimulatedEcu ecu;
-    QVERIFY2(ecu.attach(dm.QevConnection()->Link(), false), qPrintable(ecu.errorString()));
-    ecu.useClock(&m_clock);
-    main->ConnectOnFirstIdle();
-    QCoreApplication::sendPostedEvents();
+    const QString why = connectOverSimulatedEcu(startup, ecu);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     auto *config = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
     QVERIFY(config);
     m_clock.advance(3000);  // the simulated engine runs
@@ -196,11 +208,8 @@ void StartupTest::liquidEcuOpensItsOwnScreen()
     TFormMain *main = startup.FormMain();
     TStreamDati &dm = *startup.StreamDati();
     qevtest::SimulatedEcu ecu;
-    QVERIFY2(ecu.attach(dm.QevConnection()->Link(), false), qPrintable(ecu.errorString()));
-    ecu.useClock(&m_clock);
-    QVERIFY(ecu.setSwitch("model", "99"));
-    main->ConnectOnFirstIdle();
-    QCoreApplication::sendPostedEvents();
+    const QString why = connectOverSimulatedEcu(startup, ecu, "model", "99");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(dm.GetEcuModelCode(), 99);
     auto *liquid = qobject_cast<TFormConfigLiqInj *>(main->LiquidConfigScreen.data());
     QVERIFY(liquid);
@@ -286,11 +295,8 @@ void StartupTest::liquidChartMapResetAndFuel()
     TFormMain *main = startup.FormMain();
     TStreamDati &dm = *startup.StreamDati();
     qevtest::SimulatedEcu ecu;
-    QVERIFY2(ecu.attach(dm.QevConnection()->Link(), false), qPrintable(ecu.errorString()));
-    ecu.useClock(&m_clock);
-    QVERIFY(ecu.setSwitch("model", "99"));
-    main->ConnectOnFirstIdle();
-    QCoreApplication::sendPostedEvents();
+    const QString why = connectOverSimulatedEcu(startup, ecu, "model", "99");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     auto *liquid = qobject_cast<TFormConfigLiqInj *>(main->LiquidConfigScreen.data());
     QVERIFY(liquid);
     // A configured ECU's general factor.
