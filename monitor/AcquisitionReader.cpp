@@ -1,6 +1,7 @@
 #include "AcquisitionReader.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -53,6 +54,36 @@ bool parseInt(const char *b, const char *e, int32_t &out)
 }
 
 constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The eight bytes at p as a word, the first byte lowest.
+inline uint64_t load8(const char *p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return qFromLittleEndian(w);
+}
+
+// Whether the word's first six bytes are decimal digits.
+inline bool sixDigits(uint64_t w)
+{
+    // A byte is a digit when it is '0' plus less than 10. The sum carries out
+    // of a byte only when that byte is no digit, and then it is counted.
+    const uint64_t x = w ^ 0x3030303030303030ULL;
+    const uint64_t other = ((x + 0x7676767676767676ULL) | x) & 0x0000808080808080ULL;
+    return other == 0;
+}
+
+// The number the word's first six bytes (digits) write.
+inline uint64_t sixDigitsValue(uint64_t w)
+{
+    // The two bytes past the digits go out at the top; their borrows too.
+    w = (w - 0x3030303030303030ULL) << 16;
+    w = w * 10 + (w >> 8);
+    w = (((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    return w;
+}
 
 // "%f": a finite number in single precision.
 bool parseFloat(const char *b, const char *e, float &out)
@@ -112,8 +143,10 @@ bool readInt(const char *&p, const char *end, int32_t &out)
 }
 
 // The "%f" field at p (blanks skipped first); p moves past its token. The
-// digits, point and digits the writer writes are read in the same pass that
-// finds the token's end; any other token goes to parseFloat whole.
+// writer's form, whole digits, a point and six decimals, is read with the
+// decimals at once; other digits, point and digits in the same pass that
+// finds the token's end; any other token goes to parseFloat whole. All three
+// give a number of up to 15 digits the same value.
 bool readFloat(const char *&p, const char *end, float &out)
 {
     if (!skipBlanks(p, end))
@@ -123,6 +156,27 @@ bool readFloat(const char *&p, const char *end, float &out)
     const bool negative = *q == '-';
     if (*q == '-' || *q == '+')
         ++q;
+    {
+        // The token's end is then known without a look at the decimals, so
+        // the next field need not wait for them.
+        const char *point = q;
+        uint64_t whole = 0;
+        for (; point < end; ++point) {
+            const unsigned d = unsigned(static_cast<unsigned char>(*point)) - unsigned('0');
+            if (d >= 10)
+                break;
+            whole = whole * 10 + d;
+        }
+        if (point > q && point - q <= 9 && end - point >= 8 && *point == '.') {
+            const uint64_t decimals = load8(point) >> 8;
+            if (sixDigits(decimals) && isBlank(point[7])) {
+                const double v = double(whole * 1000000 + sixDigitsValue(decimals)) / kPow10[6];
+                out = float(negative ? -v : v);
+                p = point + 7;
+                return true;
+            }
+        }
+    }
     uint64_t mantissa = 0;
     int digits = 0, decimals = 0;
     bool point = false;

@@ -341,10 +341,15 @@ std::vector<FieldCase> fieldCases()
         {"comma", "1,5", false, false, 0},
         {"letters after", "1.5x", false, false, 0},
         {"bare exponent", "1e", false, false, 0},
-        {"non-ASCII", "1\xC2\xB7" "5", false, false, 0},
+        {"non-ASCII",
+         "1\xC2\xB7"
+         "5",
+         false, false, 0},
         {"NUL byte", QByteArray("1.5\0", 4), false, false, 0},
         // The writer's form read at once: its edges.
         {"nine whole digits", "123456789.500000", false, true, 123456789.5},
+        {"fifteen digits", "-123456789.999999", false, true, -123456789.999999},
+        {"plus, six decimals", "+2.500000", false, true, 2.5},
         {"ten whole digits", "1234567890.500000", false, true, 1234567890.5},
         {"five decimals", "1.50000", false, true, 1.5},
         {"seven decimals", "1.5000001", false, true, 1.5000001},
