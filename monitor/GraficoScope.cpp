@@ -810,15 +810,19 @@ void TFormGraficoScope::ReportRecordingFailure()
     ShowMessage(Text(TextRecordingNotWritten), windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
 }
 
-void TFormGraficoScope::PlotSample(const ScopeSample &s, double x, bool secondBank, double *out) const
+TFormGraficoScope::TPlotUnits TFormGraficoScope::PlotUnits() const
 {
-    (void)x;
+    return {m_dm.PressureUnitUser() == muPsi, m_dm.TemperatureUnitUser() == muFahrenheit};
+}
+
+void TFormGraficoScope::PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out) const
+{
     double press = s.Press, map = s.Map, tRid = s.TRid, tGas = s.TGas;
-    if (m_dm.PressureUnitUser() == muPsi) {
+    if (units.psi) {
         press = ConvertMeasureUnit(muBar, muPsi, press, 0.01);
         map = ConvertMeasureUnit(muBar, muPsi, map, 0.01);
     }
-    if (m_dm.TemperatureUnitUser() == muFahrenheit) {
+    if (units.fahrenheit) {
         tRid = ConvertMeasureUnit(muCelsius, muFahrenheit, tRid, 0.01);
         tGas = ConvertMeasureUnit(muCelsius, muFahrenheit, tGas, 0.01);
     }
@@ -878,7 +882,7 @@ void TFormGraficoScope::TimerTimer()
     m_file.WriteSample(s, twoBanks);
     // 8, 9. The chart.
     double values[LineSeriesCount];
-    PlotSample(s, m_time, twoBanks, values);
+    PlotSample(s, PlotUnits(), twoBanks, values);
     for (int i = 0; i < LineSeriesCount; ++i)
         m_chart->AddPoint(i, m_time, values[i]);
     // 10. The window scrolls.
@@ -961,11 +965,19 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
     qint64 progressShown = m_dm.Clock().nowMs();
     std::vector<std::pair<double, int>> markers;
     TAcquisitionLine line;
-    double values[LineSeriesCount];
+    // The lines go to the chart in runs.
+    constexpr int kRun = 256;
+    std::vector<double> times(kRun), values(size_t(kRun) * LineSeriesCount);
+    int inRun = 0;
+    const TPlotUnits units = PlotUnits();
     while (reader.Next(line)) {
         const double x = line.Sample.Tempo * 0.001;
-        PlotSample(line.Sample, x, secondBank, values);
-        m_chart->AddRow(x, values, LineSeriesCount);
+        times[size_t(inRun)] = x;
+        PlotSample(line.Sample, units, secondBank, values.data() + size_t(inRun) * LineSeriesCount);
+        if (++inRun == kRun) {
+            m_chart->AddRows(times.data(), values.data(), inRun, LineSeriesCount);
+            inRun = 0;
+        }
         for (int kind = 0; kind < kScopeMarkerKinds; ++kind)
             if (line.Markers[kind])
                 markers.emplace_back(x, kind);
@@ -981,6 +993,7 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
             progressShown = m_dm.Clock().nowMs();
         }
     }
+    m_chart->AddRows(times.data(), values.data(), inRun, LineSeriesCount);
     // The marker bars at the heights of the whole recording.
     RescaleMarkers();
     for (const auto &[time, kind] : markers)

@@ -241,8 +241,14 @@ private:
     void BeginLoadProgress();
     void StepLoadProgress(int percent);
     void EndLoadProgress();
+    // The user's display units, as the chart plots them.
+    struct TPlotUnits {
+        bool psi = false;
+        bool fahrenheit = false;
+    };
+    TPlotUnits PlotUnits() const;
     // Plotted values of one sample (display units) into series 0..17.
-    void PlotSample(const ScopeSample &s, double x, bool secondBank, double *out) const;
+    void PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out) const;
     void ReportRecordingFailure();
     QString Text(int id) const;
     int ShowMessage(const QString &text, const QString &caption, int icon, int buttons);

@@ -461,6 +461,20 @@ public:
         if (++m_size % kBlock == 0)
             Pack();
     }
+    void append(const float *v, size_t count)
+    {
+        while (count > 0) {
+            if (m_size % kBlock == 0)
+                m_blocks.push_back(m_packed.size());
+            const size_t taken = std::min(count, kBlock - m_size % kBlock);
+            m_packed.insert(m_packed.end(), v, v + taken);
+            v += taken;
+            count -= taken;
+            m_size += taken;
+            if (m_size % kBlock == 0)
+                Pack();
+        }
+    }
     // A value before point i: the blocks are laid out again.
     void insert(size_t i, float v)
     {
@@ -668,25 +682,48 @@ public:
             addPoint(m_series[size_t(s)], x, y);
     }
 
-    void AddRow(double x, const double *values, int count) override
+    void AddRows(const double *x, const double *values, int rows, int count) override
     {
         const size_t n = size_t(std::clamp(count, 0, SeriesCount()));
+        if (rows <= 0 || n == 0)
+            return;
         // As a load adds its lines: line series all at the end of the shared
-        // time axis, and x not before it. One time for all.
+        // time axis, and the rows' times in order from its last. One time for
+        // all, each series' values in a run.
         const size_t k = m_times.size();
-        bool atEnd = n > 0 && (k == 0 || !(x < m_times.back()));
+        bool atEnd = k == 0 || !(x[0] < m_times.back());
+        for (int r = 1; r < rows && atEnd; ++r)
+            atEnd = !(x[r] < x[r - 1]);
         for (size_t s = 0; s < n && atEnd; ++s)
             atEnd = m_series[s].graph && !m_series[s].ownTimes && m_series[s].values.size() == k;
         if (!atEnd) {
-            for (size_t s = 0; s < n; ++s)
-                addPoint(m_series[s], x, values[s]);
+            for (int r = 0; r < rows; ++r)
+                for (size_t s = 0; s < n; ++s)
+                    addPoint(m_series[s], x[r], values[size_t(r) * size_t(count) + s]);
             return;
         }
-        m_times.push_back(x);
+        m_times.insert(m_times.end(), x, x + rows);
+        float run[TValues::kBlock];
         for (size_t s = 0; s < n; ++s) {
             TSeries &e = m_series[s];
-            e.extremes.take(values[s]);
-            e.values.push_back(Narrow(values[s]));
+            for (int from = 0; from < rows; from += int(TValues::kBlock)) {
+                const int to = std::min(rows, from + int(TValues::kBlock));
+                double low = std::numeric_limits<double>::infinity();
+                double high = -low;
+                for (int r = from; r < to; ++r) {
+                    const double v = values[size_t(r) * size_t(count) + s];
+                    if (std::isfinite(v)) {
+                        low = std::min(low, v);
+                        high = std::max(high, v);
+                    }
+                    run[r - from] = Narrow(v);
+                }
+                if (low <= high) {
+                    e.extremes.take(low);
+                    e.extremes.take(high);
+                }
+                e.values.append(run, size_t(to - from));
+            }
             ++e.version;
         }
     }

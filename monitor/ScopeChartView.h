@@ -25,9 +25,10 @@ public:
     virtual int SeriesCount() const = 0;
     virtual void Clear(int series) = 0;
     virtual void AddPoint(int series, double x, double y) = 0;
-    // A point at time x in each of the series 0 .. count-1 (values[i] in
-    // series i): a load adds its lines so, straight into the chart's store.
-    virtual void AddRow(double x, const double *values, int count) = 0;
+    // Rows of points: at time x[r] one in each of the series 0 .. count-1,
+    // values[r * count + i] in series i. A load adds its lines so, a few
+    // hundred at a time, straight into the chart's store.
+    virtual void AddRows(const double *x, const double *values, int rows, int count) = 0;
     // Room for `count` more points in the series, so that a load of known
     // size moves none of its points while it grows.
     virtual void ReservePoints(int series, size_t count) = 0;

@@ -138,6 +138,13 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem_data()
     TScript s;
     rows(s, 0, 5);
     QTest::newRow("rows") << s;
+    s.clear();
+    rows(s, 0, 4);
+    s.push_back({'r', kSeries, 2.5, 1});  // with them, a row back in time
+    rows(s, 5, 6);
+    QTest::newRow("rows whose times go back") << s;
+    s.clear();
+    rows(s, 0, 5);
     // Late points: in the middle, before the first, on a time already there.
     s.push_back({'p', 1, 2.5, 9});
     s.push_back({'p', 1, -1, 8});
@@ -208,7 +215,17 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem()
     QFETCH(TScript, script);
     lineChart(kSeries);
     TModel model;
+    // Rows one after another with the same series go to the chart at once.
+    std::vector<double> times, values;
+    int rowSeries = 0;
+    const auto flushRows = [&] {
+        m_chart->AddRows(times.data(), values.data(), int(times.size()), rowSeries);
+        times.clear();
+        values.clear();
+    };
     for (const TStep &step : script) {
+        if (step.op != 'r' || step.series != rowSeries)
+            flushRows();
         if (step.op == 'c') {
             m_chart->Clear(step.series);
             model.points[step.series].clear();
@@ -216,14 +233,15 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem()
             m_chart->AddPoint(step.series, step.x, step.y);
             model.add(step.series, step.x, step.y);
         } else {
-            double values[kSeries];
+            rowSeries = step.series;
+            times.push_back(step.x);
             for (int i = 0; i < step.series; ++i) {
-                values[i] = step.y + i;
-                model.add(i, step.x, values[i]);
+                values.push_back(step.y + i);
+                model.add(i, step.x, step.y + i);
             }
-            m_chart->AddRow(step.x, values, step.series);
         }
     }
+    flushRows();
     double first = 0, last = 0;
     bool any = false;
     for (int s = 0; s < kSeries; ++s) {
