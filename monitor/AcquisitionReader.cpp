@@ -137,6 +137,20 @@ bool readInt(const char *&p, const char *end, int32_t &out)
 {
     if (!skipBlanks(p, end))
         return false;
+    // The writer's form, read as the token's end is found: up to nine digits.
+    const char *q = p;
+    uint32_t value = 0;
+    for (; q < end; ++q) {
+        const unsigned d = unsigned(static_cast<unsigned char>(*q)) - unsigned('0');
+        if (d >= 10)
+            break;
+        value = value * 10 + d;
+    }
+    if (q > p && q - p < 10 && (q == end || isBlank(*q))) {
+        out = int32_t(value);
+        p = q;
+        return true;
+    }
     const char *b = p;
     p = tokenEnd(p, end);
     return parseInt(b, p, out);

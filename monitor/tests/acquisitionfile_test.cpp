@@ -368,6 +368,7 @@ std::vector<FieldCase> fieldCases()
         {"int exponent", "1e3", true, false, 0},
         {"int hexadecimal", "0x1", true, false, 0},
         {"int nine digits", "-999999999", true, true, -999999999.0},
+        {"int nine digits, no sign", "999999999", true, true, 999999999.0},
         {"int ten digits", "1000000000", true, true, 1000000000.0},
         {"int minus alone", "-", true, false, 0},
     };
