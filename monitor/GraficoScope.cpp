@@ -986,8 +986,7 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
             // A little over the estimate; a recording of many hours grows as it goes.
             constexpr qint64 kMostReserved = 1 << 20;
             const qint64 room = std::min(kMostReserved, reader.LinesLeftEstimate() * 21 / 20 + 64);
-            for (int i = 0; i < LineSeriesCount; ++i)
-                m_chart->ReservePoints(i, size_t(room));
+            m_chart->ReserveRows(size_t(room));
         } else if (lines % 4096 == 0 && m_dm.Clock().nowMs() - progressShown >= kProgressEveryMs) {
             StepLoadProgress(reader.PercentRead());
             progressShown = m_dm.Clock().nowMs();

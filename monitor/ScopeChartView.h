@@ -29,9 +29,10 @@ public:
     // values[r * count + i] in series i. A load adds its lines so, a few
     // hundred at a time, straight into the chart's store.
     virtual void AddRows(const double *x, const double *values, int rows, int count) = 0;
-    // Room for `count` more points in the series, so that a load of known
-    // size moves none of its points while it grows.
-    virtual void ReservePoints(int series, size_t count) = 0;
+    // Room for `count` more points in every line series, so that a load of
+    // known size moves none of its points while it grows; the memory is
+    // taken at once.
+    virtual void ReserveRows(size_t count) = 0;
     virtual int PointCount(int series) const = 0;
     virtual double PointX(int series, int index) const = 0;
     // A line series keeps its values in single precision: a value comes
