@@ -815,7 +815,8 @@ TFormGraficoScope::TPlotUnits TFormGraficoScope::PlotUnits() const
     return {m_dm.PressureUnitUser() == muPsi, m_dm.TemperatureUnitUser() == muFahrenheit};
 }
 
-void TFormGraficoScope::PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out) const
+void TFormGraficoScope::PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out,
+                                   size_t stride) const
 {
     double press = s.Press, map = s.Map, tRid = s.TRid, tGas = s.TGas;
     if (units.psi) {
@@ -831,7 +832,8 @@ void TFormGraficoScope::PlotSample(const ScopeSample &s, TPlotUnits units, bool 
         s.Slow, s.Fast, s.Ox,
         secondBank ? s.Lambda2 : 0, secondBank ? s.Gas2 : 0, secondBank ? s.Benz2 : 0,
         secondBank ? double(s.Slow2) : 0, secondBank ? double(s.Fast2) : 0, secondBank ? double(s.Ox2) : 0};
-    std::copy(std::begin(values), std::end(values), out);
+    for (int i = 0; i < LineSeriesCount; ++i)
+        out[size_t(i) * stride] = values[i];
 }
 
 void TFormGraficoScope::TimerTimer()
@@ -973,7 +975,7 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
     while (reader.Next(line)) {
         const double x = line.Sample.Tempo * 0.001;
         times[size_t(inRun)] = x;
-        PlotSample(line.Sample, units, secondBank, values.data() + size_t(inRun) * LineSeriesCount);
+        PlotSample(line.Sample, units, secondBank, values.data() + inRun, kRun);
         if (++inRun == kRun) {
             m_chart->AddRows(times.data(), values.data(), inRun, LineSeriesCount);
             inRun = 0;
@@ -992,6 +994,9 @@ bool TFormGraficoScope::LoadAcquisitionFile(const QString &fileName)
             progressShown = m_dm.Clock().nowMs();
         }
     }
+    // The last run, shorter: its columns close up.
+    for (int i = 1; i < LineSeriesCount && inRun > 0; ++i)
+        std::copy_n(values.begin() + i * kRun, inRun, values.begin() + i * inRun);
     m_chart->AddRows(times.data(), values.data(), inRun, LineSeriesCount);
     // The marker bars at the heights of the whole recording.
     RescaleMarkers();

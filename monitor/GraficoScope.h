@@ -247,8 +247,9 @@ private:
         bool fahrenheit = false;
     };
     TPlotUnits PlotUnits() const;
-    // Plotted values of one sample (display units) into series 0..17.
-    void PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out) const;
+    // Plotted values of one sample (display units) for series 0..17, the
+    // value of series i into out[i * stride].
+    void PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out, size_t stride = 1) const;
     void ReportRecordingFailure();
     QString Text(int id) const;
     int ShowMessage(const QString &text, const QString &caption, int icon, int buttons);

@@ -721,28 +721,31 @@ public:
         if (!atEnd) {
             for (int r = 0; r < rows; ++r)
                 for (size_t s = 0; s < n; ++s)
-                    addPoint(m_series[s], x[r], values[size_t(r) * size_t(count) + s]);
+                    addPoint(m_series[s], x[r], values[s * size_t(rows) + size_t(r)]);
             return;
         }
         m_times.insert(m_times.end(), x, x + rows);
         float run[TValues::kBlock];
         for (size_t s = 0; s < n; ++s) {
             TSeries &e = m_series[s];
+            const double *column = values + s * size_t(rows);
             for (int from = 0; from < rows; from += int(TValues::kBlock)) {
                 const int to = std::min(rows, from + int(TValues::kBlock));
-                double low = std::numeric_limits<double>::infinity();
-                double high = -low;
+                // A NaN is passed over by min and max; an infinity is
+                // taken, and then the run is looked at again.
+                double low = column[from], high = column[from];
                 for (int r = from; r < to; ++r) {
-                    const double v = values[size_t(r) * size_t(count) + s];
-                    if (std::isfinite(v)) {
-                        low = std::min(low, v);
-                        high = std::max(high, v);
-                    }
+                    const double v = column[r];
+                    low = std::min(low, v);
+                    high = std::max(high, v);
                     run[r - from] = Narrow(v);
                 }
-                if (low <= high) {
+                if (std::isfinite(low) && std::isfinite(high)) {
                     e.extremes.take(low);
                     e.extremes.take(high);
+                } else {
+                    for (int r = from; r < to; ++r)
+                        e.extremes.take(column[r]);
                 }
                 e.values.append(run, size_t(to - from));
             }

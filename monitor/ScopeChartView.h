@@ -26,7 +26,7 @@ public:
     virtual void Clear(int series) = 0;
     virtual void AddPoint(int series, double x, double y) = 0;
     // Rows of points: at time x[r] one in each of the series 0 .. count-1,
-    // values[r * count + i] in series i. A load adds its lines so, a few
+    // values[i * rows + r] in series i. A load adds its lines so, a few
     // hundred at a time, straight into the chart's store.
     virtual void AddRows(const double *x, const double *values, int rows, int count) = 0;
     // Room for `count` more points in every line series, so that a load of

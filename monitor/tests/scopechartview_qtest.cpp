@@ -144,6 +144,15 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem_data()
     rows(s, 5, 6);
     QTest::newRow("rows whose times go back") << s;
     s.clear();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double y : {inf, 3.0, std::nan(""), -inf, -2.0, inf})
+        s.push_back({'r', kSeries, double(s.size()), y});
+    QTest::newRow("rows, infinite and not a number among them") << s;
+    s.clear();
+    for (const double y : {std::nan(""), inf})
+        s.push_back({'r', kSeries, double(s.size()), y});
+    QTest::newRow("rows of no finite value") << s;
+    s.clear();
     rows(s, 0, 5);
     // Late points: in the middle, before the first, on a time already there.
     s.push_back({'p', 1, 2.5, 9});
@@ -219,7 +228,12 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem()
     std::vector<double> times, values;
     int rowSeries = 0;
     const auto flushRows = [&] {
-        m_chart->AddRows(times.data(), values.data(), int(times.size()), rowSeries);
+        // The rows' values, series by series.
+        std::vector<double> columns(values.size());
+        for (size_t r = 0; r < times.size(); ++r)
+            for (int i = 0; i < rowSeries; ++i)
+                columns[size_t(i) * times.size() + r] = values[r * size_t(rowSeries) + size_t(i)];
+        m_chart->AddRows(times.data(), columns.data(), int(times.size()), rowSeries);
         times.clear();
         values.clear();
     };
@@ -251,13 +265,19 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem()
             QCOMPARE(m_chart->PointX(s, int(i)), p[i].first);
             QCOMPARE(m_chart->PointY(s, int(i)), p[i].second);
         }
+        // The extremes are those of the finite values.
+        std::vector<double> finite;
+        for (const auto &point : p)
+            if (std::isfinite(point.second))
+                finite.push_back(point.second);
         double low = 0, high = 0;
-        QCOMPARE(m_chart->Extremes(s, low, high), !p.empty());
+        QCOMPARE(m_chart->Extremes(s, low, high), !finite.empty());
+        if (!finite.empty()) {
+            QCOMPARE(low, *std::min_element(finite.begin(), finite.end()));
+            QCOMPARE(high, *std::max_element(finite.begin(), finite.end()));
+        }
         if (p.empty())
             continue;
-        const auto [lo, hi] = std::minmax_element(p.begin(), p.end(), [](auto &a, auto &b) { return a.second < b.second; });
-        QCOMPARE(low, lo->second);
-        QCOMPARE(high, hi->second);
         first = any ? std::min(first, p.front().first) : p.front().first;
         last = any ? std::max(last, p.back().first) : p.back().first;
         any = true;
