@@ -22,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A legend entry with a check box: ticked while its series is visible.
@@ -435,6 +439,48 @@ float Narrow(double v)
     return float(v);
 }
 
+// A run of values narrowed into `out`, with their lowest and highest: a NaN
+// is passed over, an infinity taken (a NaN first gives a NaN), as
+// std::min and std::max would from the first value on.
+void NarrowRun(const double *v, size_t n, float *out, double &low, double &high)
+{
+    low = high = v[0];
+    size_t r = 0;
+#if defined(__SSE2__)
+    // Two at a time. min/max give their second operand when the first is
+    // a NaN, as the comparisons below do.
+    __m128d lows = _mm_set1_pd(v[0]), highs = lows;
+    const __m128d most = _mm_set1_pd(double(std::numeric_limits<float>::max()));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(int(0x80000000u)));
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    for (; r + 2 <= n; r += 2) {
+        const __m128d x = _mm_loadu_pd(v + r);
+        lows = _mm_min_pd(x, lows);
+        highs = _mm_max_pd(x, highs);
+        // Beyond the float's range: an infinity of its sign (see Narrow).
+        const __m128d beyond = _mm_cmpgt_pd(_mm_and_pd(x, magnitude), most);
+        const __m128 beyond2 = _mm_shuffle_ps(_mm_castpd_ps(beyond), _mm_castpd_ps(beyond), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 f = _mm_cvtpd_ps(x);
+        const __m128 capped = _mm_or_ps(_mm_and_ps(f, sign), infinity);
+        _mm_storel_pi(reinterpret_cast<__m64 *>(out + r),
+                      _mm_or_ps(_mm_and_ps(beyond2, capped), _mm_andnot_ps(beyond2, f)));
+    }
+    if (r > 0) {
+        double l[2], h[2];
+        _mm_storeu_pd(l, lows);
+        _mm_storeu_pd(h, highs);
+        low = l[1] < l[0] ? l[1] : l[0];
+        high = h[1] > h[0] ? h[1] : h[0];
+    }
+#endif
+    for (; r < n; ++r) {
+        low = std::min(low, v[r]);
+        high = std::max(high, v[r]);
+        out[r] = Narrow(v[r]);
+    }
+}
+
 // The points' stores take their memory from the chart's arena: a load
 // reserves all of it at once.
 template <class T> using TPointAllocator = qev::TPageArenaAllocator<T>;
@@ -731,15 +777,8 @@ public:
             const double *column = values + s * size_t(rows);
             for (int from = 0; from < rows; from += int(TValues::kBlock)) {
                 const int to = std::min(rows, from + int(TValues::kBlock));
-                // A NaN is passed over by min and max; an infinity is
-                // taken, and then the run is looked at again.
-                double low = column[from], high = column[from];
-                for (int r = from; r < to; ++r) {
-                    const double v = column[r];
-                    low = std::min(low, v);
-                    high = std::max(high, v);
-                    run[r - from] = Narrow(v);
-                }
+                double low, high;
+                NarrowRun(column + from, size_t(to - from), run, low, high);
                 if (std::isfinite(low) && std::isfinite(high)) {
                     e.extremes.take(low);
                     e.extremes.take(high);

@@ -291,22 +291,48 @@ void ScopeChartViewTest::pointsAsAPlainModelKeepsThem()
 
 void ScopeChartViewTest::valuesComeBackAsGiven()
 {
-    lineChart();
+    // A point at a time, then, cleared, in rows to two series (an odd count
+    // of them).
+    lineChart(2);
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<std::pair<double, double>> cases = {
-        {2.5, 2.5}, {0.7, 0.7}, {1.2, 1.2}, {-0.004, -0.004}, {14.5038, 14.5038}, {3600.02, 3600.02},
-        {0, 0},     {1e39, inf}, {-1e39, -inf}, {inf, inf}};
-    for (size_t i = 0; i < cases.size(); ++i)
+    const double most = std::numeric_limits<float>::max();
+    const std::vector<std::pair<double, double>> cases = {{2.5, 2.5},
+                                                          {0.7, 0.7},
+                                                          {1.2, 1.2},
+                                                          {-0.004, -0.004},
+                                                          {14.5038, 14.5038},
+                                                          {3600.02, 3600.02},
+                                                          {0, 0},
+                                                          {1e39, inf},
+                                                          {-1e39, -inf},
+                                                          {inf, inf},
+                                                          {std::nextafter(most, inf), inf},
+                                                          {-std::nextafter(most, inf), -inf},
+                                                          {most, 3.4028235e38}};
+    const auto check = [&](int s) {
+        for (size_t i = 0; i < cases.size(); ++i)
+            QCOMPARE(m_chart->PointY(s, int(i)), cases[i].second);
+        // The extremes are those given, of the finite values.
+        double low = 0, high = 0;
+        QVERIFY(m_chart->Extremes(s, low, high));
+        QCOMPARE(low, -1e39);
+        QCOMPARE(high, 1e39);
+    };
+    std::vector<double> times, rows;
+    for (size_t i = 0; i < cases.size(); ++i) {
         m_chart->AddPoint(0, double(i), cases[i].first);
+        times.push_back(double(i));
+        rows.push_back(cases[i].first);
+    }
     m_chart->AddPoint(0, double(cases.size()), std::nan(""));
-    for (size_t i = 0; i < cases.size(); ++i)
-        QCOMPARE(m_chart->PointY(0, int(i)), cases[i].second);
+    check(0);
     QVERIFY(std::isnan(m_chart->PointY(0, int(cases.size()))));
-    // The extremes are those given, of the finite values.
-    double low = 0, high = 0;
-    QVERIFY(m_chart->Extremes(0, low, high));
-    QCOMPARE(low, -1e39);
-    QCOMPARE(high, 1e39);
+
+    m_chart->Clear(0);
+    rows.insert(rows.end(), rows.begin(), rows.end());
+    m_chart->AddRows(times.data(), rows.data(), int(times.size()), 2);
+    check(0);
+    check(1);
 }
 
 // ---------------------------------------------------------------- drawing
