@@ -132,20 +132,28 @@ bool parseFloat(const char *b, const char *e, float &out)
     return true;
 }
 
+// The decimal digits from p on: where they end, and their value (modulo
+// 2^64; the callers take at most nine).
+inline const char *digitsFrom(const char *p, const char *end, uint64_t &value)
+{
+    value = 0;
+    for (; p < end; ++p) {
+        const unsigned d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+        if (d >= 10)
+            break;
+        value = value * 10 + d;
+    }
+    return p;
+}
+
 // The "%d" field at p (blanks skipped first); p moves past its token.
 bool readInt(const char *&p, const char *end, int32_t &out)
 {
     if (!skipBlanks(p, end))
         return false;
     // The writer's form, read as the token's end is found: up to nine digits.
-    const char *q = p;
-    uint32_t value = 0;
-    for (; q < end; ++q) {
-        const unsigned d = unsigned(static_cast<unsigned char>(*q)) - unsigned('0');
-        if (d >= 10)
-            break;
-        value = value * 10 + d;
-    }
+    uint64_t value = 0;
+    const char *q = digitsFrom(p, end, value);
     if (q > p && q - p < 10 && (q == end || isBlank(*q))) {
         out = int32_t(value);
         p = q;
@@ -173,14 +181,8 @@ bool readFloat(const char *&p, const char *end, float &out)
     {
         // The token's end is then known without a look at the decimals, so
         // the next field need not wait for them.
-        const char *point = q;
         uint64_t whole = 0;
-        for (; point < end; ++point) {
-            const unsigned d = unsigned(static_cast<unsigned char>(*point)) - unsigned('0');
-            if (d >= 10)
-                break;
-            whole = whole * 10 + d;
-        }
+        const char *point = digitsFrom(q, end, whole);
         if (point > q && point - q <= 9 && end - point >= 8 && *point == '.') {
             const uint64_t decimals = load8(point) >> 8;
             if (sixDigits(decimals) && isBlank(point[7])) {

@@ -84,9 +84,8 @@ void *TPageArena::Allocate(size_t bytes)
     return ::operator new(bytes);
 }
 
-void TPageArena::Free(void *p, size_t bytes) noexcept
+void TPageArena::Free(void *p) noexcept
 {
-    (void)bytes;
     if (p == nullptr)
         return;
     TRegion *r = regionOf(p);

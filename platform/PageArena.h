@@ -30,7 +30,7 @@ public:
     void CloseReservation();
 
     void *Allocate(size_t bytes);
-    void Free(void *p, size_t bytes) noexcept;
+    void Free(void *p) noexcept;
 
     // Regions held, for tests.
     size_t RegionCount() const { return m_regions.size(); }
@@ -65,10 +65,10 @@ public:
             throw std::bad_array_new_length();
         return static_cast<T *>(m_arena ? m_arena->Allocate(n * sizeof(T)) : ::operator new(n * sizeof(T)));
     }
-    void deallocate(T *p, size_t n) noexcept
+    void deallocate(T *p, size_t) noexcept
     {
         if (m_arena)
-            m_arena->Free(p, n * sizeof(T));
+            m_arena->Free(p);
         else
             ::operator delete(p);
     }

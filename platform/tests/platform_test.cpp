@@ -160,12 +160,12 @@ TEST(PageArena, ReservationsRegionsAndTheHeap)
     EXPECT_EQ(arena.RegionCount(), 1u);
 
     for (size_t i = 0; i + 1 < cut.size(); ++i)
-        arena.Free(cut[i], 1 << 20);
+        arena.Free(cut[i]);
     EXPECT_EQ(arena.RegionCount(), 1u);  // one allocation still lives in it
-    arena.Free(cut.back(), 1 << 20);
+    arena.Free(cut.back());
     EXPECT_EQ(arena.RegionCount(), 0u);
     for (void *p : {outside, small, static_cast<void *>(past), static_cast<void *>(after)})
-        arena.Free(p, 0);
+        arena.Free(p);
 }
 
 // Vectors over the arena: room reserved in a reservation lies in its region
