@@ -313,10 +313,21 @@ void TFormConfig::UpdatePageTabs()
     syncPageSelection();
 }
 
+void TFormConfig::fitPageArea()
+{
+    int contentHeight = 0;
+    if (QWidget *page = PageControl->currentWidget())
+        for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                contentHeight = std::max(contentHeight, w->geometry().bottom() + 1);
+    PageControl->resize(PageControl->width(), std::max(PageScrollBox->height(), contentHeight));
+}
+
 void TFormConfig::syncPageSelection()
 {
     TConfigPageBase *active = ActivePage();
     pagetabs::Sync(PageTabBar, active ? active->objectName() : QString());
+    fitPageArea();
 }
 
 void TFormConfig::PageTabClick(TConfigPage page)

@@ -766,6 +766,9 @@ private:
     void buildPageTabs();
     void connectPageHandlers();
     void syncPageSelection();
+    // The pages as tall as the area below the tab row, or as the active
+    // page's controls where they reach lower (the box then scrolls).
+    void fitPageArea();
 
     // The live tick's steps, in the order TimerDatiTimer runs them.
     void LiveTickLights(bool leds);

@@ -537,7 +537,9 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
             doFill = true;
             break;
         case gsSkin:
-            if (!selected) {
+            // The selection shows while the grid has the focus: a grid the
+            // user has not entered shows its values, not a chosen cell.
+            if (!selected || !hasFocus()) {
                 fill = winColor(cellColour(gridcolours::ckData, value));
                 doFill = true;
             } else if (m_yellowHighLight) {

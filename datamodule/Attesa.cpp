@@ -70,7 +70,8 @@ TFormAttesa::TFormAttesa(QWidget *owner, qev::IClock *clock)
 
     Label = new QLabel(QStringLiteral("Messaggio di attesa..."), this);
     Label->setObjectName(QStringLiteral("Label"));
-    Label->setGeometry(168, 10, 382, 50);
+    // Three lines of the longest message at the dialog's font, clear of the bar.
+    Label->setGeometry(168, 6, 382, 64);
     Label->setAlignment(Qt::AlignCenter);
     Label->setWordWrap(true);
 

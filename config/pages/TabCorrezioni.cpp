@@ -21,51 +21,54 @@ TTabCorrezioni::TTabCorrezioni(TFormConfig &form, QWidget *parent)
     f.setPixelSize(14);
     setFont(f);
 
-    PanelImageCorrezioni = panel(this, "PanelImageCorrezioni", 8, 8, 440, 330);
+    // The correction curves across the page: fifteen pressure points need
+    // the page's width to show each value whole; the temperature tables
+    // below them.
+    PanelImageCorrezioni = panel(this, "PanelImageCorrezioni", 8, 8, 798, 274);
     QWidget *pc = PanelImageCorrezioni;
     LabelCorrezioniPressione =
-        heading(pc, "LabelCorrezioniPressione", QStringLiteral("Correzioni pressione gas (bar)"), 12, 10, 416);
-    DrawGridPressDiff = place(AddGrid("DrawGridPressDiff", 15, 2, 0, 0, 0, 0, 420, 60, true), pc, 12, 36);
+        heading(pc, "LabelCorrezioniPressione", QStringLiteral("Correzioni pressione gas (bar)"), 12, 10, 774);
+    DrawGridPressDiff = place(AddGrid("DrawGridPressDiff", 15, 2, 0, 0, 0, 0, 774, 52, true), pc, 12, 36);
     LabelRiferimentiRid =
-        heading(pc, "LabelRiferimentiRid", QStringLiteral("Correzioni temperatura riduttore (\u00B0C)"), 12, 116, 416);
-    DrawGridTempRid = place(AddGrid("DrawGridTempRid", 9, 2, 0, 0, 0, 0, 351, 60, true), pc, 12, 142);
+        heading(pc, "LabelRiferimentiRid", QStringLiteral("Correzioni temperatura riduttore (\u00B0C)"), 12, 98, 774);
+    DrawGridTempRid = place(AddGrid("DrawGridTempRid", 9, 2, 0, 0, 0, 0, 638, 52, true), pc, 12, 124);
     PanelCorrezioniTemperaturaGas = new QWidget(pc);
     PanelCorrezioniTemperaturaGas->setObjectName(QStringLiteral("PanelCorrezioniTemperaturaGas"));
-    PanelCorrezioniTemperaturaGas->setGeometry(0, 222, 440, 96);
+    PanelCorrezioniTemperaturaGas->setGeometry(0, 184, 798, 82);
     LabelRiferimentiGas = heading(PanelCorrezioniTemperaturaGas, "LabelRiferimentiGas",
-                                  QStringLiteral("Correzioni temperatura gas (\u00B0C)"), 12, 0, 416);
+                                  QStringLiteral("Correzioni temperatura gas (\u00B0C)"), 12, 0, 774);
     DrawGridTempGas =
-        place(AddGrid("DrawGridTempGas", 9, 2, 0, 0, 0, 0, 351, 60, true), PanelCorrezioniTemperaturaGas, 12, 26);
+        place(AddGrid("DrawGridTempGas", 9, 2, 0, 0, 0, 0, 638, 52, true), PanelCorrezioniTemperaturaGas, 12, 26);
 
-    // Shown and arranged by the layout.
-    PanelOffset = panel(this, "PanelOffset", 456, 8, 350, 144);
+    // Shown and arranged by the layout: petrol times on the left, gas times
+    // on the right, the injectors' opening and closing times under them.
+    PanelOffset = panel(this, "PanelOffset", 8, 290, 798, 144);
     const struct {
         const char *label, *caption, *edit;
         QLabel **l;
         TNumericEdit **e;
         bool bound;
+        int x, y;
     } rows[] = {{"LabelExtraIniettate", "Extra iniettate benzina", "EditTempoBenzExtra", &LabelExtraIniettate,
-                 &EditTempoBenzExtra, true},
+                 &EditTempoBenzExtra, true, 12, 10},
                 {"LabelTempoMortoBenz", "Offset iniettori benzina", "EditTempoMortoBenz", &LabelTempoMortoBenz,
-                 &EditTempoMortoBenz, false},
+                 &EditTempoMortoBenz, false, 12, 42},
                 {"LabelExtraIniettate2", "Extra iniettate gas", "EditTempoGasExtra", &LabelExtraIniettate2,
-                 &EditTempoGasExtra, true},
+                 &EditTempoGasExtra, true, 412, 10},
                 {"LabelTempoMortoGas", "Offset iniettori gas", "EditTempoMortoGas", &LabelTempoMortoGas,
-                 &EditTempoMortoGas, false}};
-    int y = 10;
+                 &EditTempoMortoGas, false, 412, 42}};
     for (const auto &r : rows) {
-        *r.l = label(PanelOffset, r.label, QString::fromUtf8(r.caption), 12, y, 200);
-        *r.e = r.bound ? place(AddBoundEdit(r.edit, 0, 0, 56), PanelOffset, 220, y - 1)
-                       : edit(PanelOffset, r.edit, 220, y - 1, 56, 0.02, 0, 5, QStringLiteral("ms"));
-        y += 32;
+        *r.l = label(PanelOffset, r.label, QString::fromUtf8(r.caption), r.x, r.y, 200);
+        *r.e = r.bound ? place(AddBoundEdit(r.edit, 0, 0, 56), PanelOffset, r.x + 208, r.y - 1)
+                       : edit(PanelOffset, r.edit, r.x + 208, r.y - 1, 56, 0.02, 0, 5, QStringLiteral("ms"));
     }
     EditTempoMortoBenz->SetMaxValue(1.5);
     PanelOffset->setVisible(false);
 
-    PanelPressioni = panel(this, "PanelPressioni", 456, 160, 350, 104);
+    PanelPressioni = panel(this, "PanelPressioni", 8, 444, 798, 98);
     LabelCorrezioniPressioneColl = heading(PanelPressioni, "LabelCorrezioniPressioneColl",
-                                           QStringLiteral("Correzioni pressione collettore (bar)"), 12, 10, 326);
-    DrawGridPressColl = place(AddGrid("DrawGridPressColl", 15, 2, 0, 0, 0, 0, 330, 56, true), PanelPressioni, 12, 36);
+                                           QStringLiteral("Correzioni pressione collettore (bar)"), 12, 10, 774);
+    DrawGridPressColl = place(AddGrid("DrawGridPressColl", 15, 2, 0, 0, 0, 0, 774, 52, true), PanelPressioni, 12, 36);
     PanelPressioni->setVisible(false);
     wireGrids();
 }
@@ -87,12 +90,6 @@ void TTabCorrezioni::wireGrids()
     for (const auto &g : grids) {
         g.grid->SetBorderSingle(false);
         g.grid->setFont(small);
-        // The manifold-pressure curve has the narrowest cells.
-        if (g.grid == DrawGridPressColl) {
-            QFont smaller = small;
-            smaller.setPixelSize(10);
-            g.grid->setFont(smaller);
-        }
         g.grid->OnDrawCell = [this, draw = g.draw](QevDrawGrid *grid, int c, int r, const QRect &rect, unsigned st,
                                                    QPainter &p) { (this->*draw)(grid, c, r, rect, st, p); };
         // Enter or a double click on any cell edits the selection.

@@ -40,60 +40,61 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     QFont small = f;
     small.setPixelSize(10);
 
-    // Left column: the stack of four panels (the delay map joins it by layout).
+    // Left column: the stack of four panels (the delay map joins it by
+    // layout); all four fit the page below the tab row.
     const int lx = 8, lw = 530, gap = 6;
-    PanelMappaEmissioni = panel(this, "PanelMappaEmissioni", lx, 8, lw, 196);
+    PanelMappaEmissioni = panel(this, "PanelMappaEmissioni", lx, 8, lw, 191);
     LabelEmissioni = heading(PanelMappaEmissioni, "LabelEmissioni", QStringLiteral("Mappa emissioni"), 12, 6, 300);
     // The map's caption on the title's line, at the panel's right.
     LabEmissioni = label(PanelMappaEmissioni, "LabEmissioni", QStringLiteral("MAP (bar)"), 312, 6, 206, 22,
                          Qt::AlignRight | Qt::AlignVCenter);
     DrawGridEmissioni =
-        place(AddGrid("DrawGridEmissioni", 13, 5, 1, 1, 0, 0, 442, 110, true), PanelMappaEmissioni, 12, 30);
+        place(AddGrid("DrawGridEmissioni", 13, 5, 1, 1, 0, 0, 442, 105, true), PanelMappaEmissioni, 12, 30);
     DrawGridDifMaxLevel =
-        place(AddGrid("DrawGridDifMaxLevel", 13, 1, 1, 0, 0, 0, 442, 24, false), PanelMappaEmissioni, 12, 140);
+        place(AddGrid("DrawGridDifMaxLevel", 13, 1, 1, 0, 0, 0, 442, 24, false), PanelMappaEmissioni, 12, 135);
     DrawGridAnticipo =
-        place(AddGrid("DrawGridAnticipo", 13, 1, 1, 0, 0, 0, 442, 24, false), PanelMappaEmissioni, 12, 164);
+        place(AddGrid("DrawGridAnticipo", 13, 1, 1, 0, 0, 0, 442, 24, false), PanelMappaEmissioni, 12, 159);
     PanelLabelEmissioni = panel(PanelMappaEmissioni, "PanelLabelEmissioni", 12, 30, 34, 22);
     PanelLabelEmissioni->SetCaption(QStringLiteral("MAP"));
     PanelLabelEmissioni->setFont(small);
 
-    const int paramTop = 8 + 196 + gap;
-    PanelMappaDelay = panel(this, "PanelMappaDelay", lx, paramTop, lw, 124);
-    DrawGridDelay = place(AddGrid("DrawGridDelay", 13, 5, 1, 1, 0, 0, 442, 105, true), PanelMappaDelay, 12, 8);
+    const int paramTop = 8 + 191 + gap;
+    PanelMappaDelay = panel(this, "PanelMappaDelay", lx, paramTop, lw, 118);
+    DrawGridDelay = place(AddGrid("DrawGridDelay", 13, 5, 1, 1, 0, 0, 442, 100, true), PanelMappaDelay, 12, 8);
     PanelLabelDelay = panel(PanelMappaDelay, "PanelLabelDelay", 12, 8, 34, 21);
     PanelLabelDelay->SetCaption(QStringLiteral("T.inj"));
     PanelLabelDelay->setFont(small);
     PanelMappaDelay->setVisible(false);
 
-    PanelParamEmissioni = panel(this, "PanelParamEmissioni", lx, paramTop, lw, 188);
+    PanelParamEmissioni = panel(this, "PanelParamEmissioni", lx, paramTop, lw, 176);
     QWidget *pp = PanelParamEmissioni;
     auto field = [this, pp](const char *labelName, const char *caption, const char *editName, int x, int y, QLabel *&l,
                             TNumericEdit *&e) {
         l = label(pp, labelName, QString::fromUtf8(caption), x, y, 150);
         e = place(AddBoundEdit(editName, 0, 0, 54), pp, x + 154, y - 1);
     };
-    field("LabelLivEmulAlto", "Livello emul. alto", "EditLivEmulAlto", 12, 10, LabelLivEmulAlto, EditLivEmulAlto);
-    field("LabelLivEmulBasso", "Livello emul. basso", "EditLivEmulBasso", 270, 10, LabelLivEmulBasso, EditLivEmulBasso);
-    field("LabelLivEmulStabilizzato", "Livello stabilizzato", "EditLivEmulStabilizzato", 12, 40,
+    field("LabelLivEmulAlto", "Livello emul. alto", "EditLivEmulAlto", 12, 8, LabelLivEmulAlto, EditLivEmulAlto);
+    field("LabelLivEmulBasso", "Livello emul. basso", "EditLivEmulBasso", 270, 8, LabelLivEmulBasso, EditLivEmulBasso);
+    field("LabelLivEmulStabilizzato", "Livello stabilizzato", "EditLivEmulStabilizzato", 12, 36,
           LabelLivEmulStabilizzato, EditLivEmulStabilizzato);
-    field("LabelLivEmulCutoff", "Livello in cut-off", "EditLivEmulCutoff", 270, 40, LabelLivEmulCutoff,
+    field("LabelLivEmulCutoff", "Livello in cut-off", "EditLivEmulCutoff", 270, 36, LabelLivEmulCutoff,
           EditLivEmulCutoff);
-    field("LabelRitardoGiriEmulazione", "Ritardo emulazione", "EditRitardoGiriEmulazione", 12, 70,
+    field("LabelRitardoGiriEmulazione", "Ritardo emulazione", "EditRitardoGiriEmulazione", 12, 64,
           LabelRitardoGiriEmulazione, EditRitardoGiriEmulazione);
-    field("LabelSmagrRientroCutoff", "Smagr. rientro cut-off", "EditSmagrRientroCutoff", 270, 70,
+    field("LabelSmagrRientroCutoff", "Smagr. rientro cut-off", "EditSmagrRientroCutoff", 270, 64,
           LabelSmagrRientroCutoff, EditSmagrRientroCutoff);
-    field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 100,
+    field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 92,
           LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr);
-    LabelGiriTempoCutoff = heading(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 126, 400);
-    ShapeCutoff = shape(pp, "ShapeCutoff", 10, 150, 508, 30, stRoundRect);
+    LabelGiriTempoCutoff = heading(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 116, 400);
+    ShapeCutoff = shape(pp, "ShapeCutoff", 10, 139, 508, 30, stRoundRect);
     ShapeCutoff->SetBrushColor(colour(kShapeColour));
-    LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 154, 120);
+    LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 143, 120);
     onColour(LabelGiriCutoff);
-    EditGiriCutoff = place(AddBoundEdit("EditGiriCutoff", 0, 0, 62), pp, 150, 153);
+    EditGiriCutoff = place(AddBoundEdit("EditGiriCutoff", 0, 0, 62), pp, 150, 142);
     EditGiriCutoff->SetMaxValue(4000);
-    LabelTempoCutoff = label(pp, "LabelTempoCutoff", QStringLiteral("Tempo (ms)"), 276, 154, 120);
+    LabelTempoCutoff = label(pp, "LabelTempoCutoff", QStringLiteral("Tempo (ms)"), 276, 143, 120);
     onColour(LabelTempoCutoff);
-    EditTempoCutoff = place(AddBoundEdit("EditTempoCutoff", 0, 0, 62), pp, 408, 153);
+    EditTempoCutoff = place(AddBoundEdit("EditTempoCutoff", 0, 0, 62), pp, 408, 142);
     EditTempoCutoff->SetMaxValue(6);
     // Shown by the edition that has them.
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -101,15 +102,15 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
              LabelGiriTempoCutoff, ShapeCutoff, LabelGiriCutoff, EditGiriCutoff, LabelTempoCutoff, EditTempoCutoff})
         w->setVisible(false);
 
-    PanelObdLambda = panel(this, "PanelObdLambda", lx, paramTop + 188 + gap, lw, 68);
+    PanelObdLambda = panel(this, "PanelObdLambda", lx, paramTop + 176 + gap, lw, 62);
     LabelOxigen = heading(PanelObdLambda, "LabelOxigen", QStringLiteral("Sonde O2 post-catalizzatore"), 12, 6, 400);
-    LabelLivelloAnteriore = label(PanelObdLambda, "LabelLivelloAnteriore", QStringLiteral("Anteriore"), 12, 36, 90);
-    ImageOxigen0 = picture(PanelObdLambda, "ImageOxigen0", 106, 38, 18, 18, true);
-    LabOxigen0 = label(PanelObdLambda, "LabOxigen0", QStringLiteral("n.d."), 128, 36, 60);
-    LabelLivelloPosteriore = label(PanelObdLambda, "LabelLivelloPosteriore", QStringLiteral("Posteriore"), 220, 36, 90);
-    ImageOxigen1 = picture(PanelObdLambda, "ImageOxigen1", 314, 38, 18, 18, true);
-    LabOxigen1 = label(PanelObdLambda, "LabOxigen1", QStringLiteral("n.d."), 336, 36, 60);
-    LabelUnitOxigen = label(PanelObdLambda, "LabelUnitOxigen", QStringLiteral("V"), 410, 36, 22, 22, Qt::AlignCenter);
+    LabelLivelloAnteriore = label(PanelObdLambda, "LabelLivelloAnteriore", QStringLiteral("Anteriore"), 12, 32, 90);
+    ImageOxigen0 = picture(PanelObdLambda, "ImageOxigen0", 106, 34, 18, 18, true);
+    LabOxigen0 = label(PanelObdLambda, "LabOxigen0", QStringLiteral("n.d."), 128, 32, 60);
+    LabelLivelloPosteriore = label(PanelObdLambda, "LabelLivelloPosteriore", QStringLiteral("Posteriore"), 220, 32, 90);
+    ImageOxigen1 = picture(PanelObdLambda, "ImageOxigen1", 314, 34, 18, 18, true);
+    LabOxigen1 = label(PanelObdLambda, "LabOxigen1", QStringLiteral("n.d."), 336, 32, 60);
+    LabelUnitOxigen = label(PanelObdLambda, "LabelUnitOxigen", QStringLiteral("V"), 410, 32, 22, 22, Qt::AlignCenter);
     onColour(LabelUnitOxigen);
 
     // Right column.

@@ -23,10 +23,11 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     f.setPixelSize(14);
     setFont(f);
 
-    // The K map fills the left of the page; the adaptive map lies over it.
-    PanelImageMappa = panel(this, "PanelImageMappa", 8, 8, 600, 591);
-    DrawGridK = place(AddGrid("DrawGridK", 13, 13, 1, 1, 0, 0, 552, 533, true), PanelImageMappa, 22, 28);
-    DrawGridAdatta = place(AddGrid("DrawGridAdatta", 7, 13, 1, 1, 0, 0, 552, 533, false), PanelImageMappa, 22, 28);
+    // The K map fills the left of the page below the tab row; the adaptive
+    // map lies over it.
+    PanelImageMappa = panel(this, "PanelImageMappa", 8, 8, 600, 562);
+    DrawGridK = place(AddGrid("DrawGridK", 13, 13, 1, 1, 0, 0, 552, 520, true), PanelImageMappa, 22, 28);
+    DrawGridAdatta = place(AddGrid("DrawGridAdatta", 7, 13, 1, 1, 0, 0, 552, 520, false), PanelImageMappa, 22, 28);
     PanelLabelMappa = panel(PanelImageMappa, "PanelLabelMappa", 22, 28, 70, 41);
     PanelLabelMappa->SetCaption(QStringLiteral("T.inj - RPM"));
     QFont small = f;
@@ -81,8 +82,8 @@ TTabKCoefficienti::TTabKCoefficienti(TFormConfig &form, QWidget *parent)
     LabelOpenLoop->hide();
 
     ButtonModificaRifTar =
-        button(this, "ButtonModificaRifTar", QStringLiteral("Mod. riferimenti mappa"), x, 487, w, 52);
-    ButtonAzzeraMappa = button(this, "ButtonAzzeraMappa", QStringLiteral("Azzera mappa"), x, 547, w, 52);
+        button(this, "ButtonModificaRifTar", QStringLiteral("Mod. riferimenti mappa"), x, 458, w, 52);
+    ButtonAzzeraMappa = button(this, "ButtonAzzeraMappa", QStringLiteral("Azzera mappa"), x, 518, w, 52);
 
     ImageFixedCell = picture(this, "ImageFixedCell", 0, 0, 40, 40);
     ImageFixedCell12 = picture(this, "ImageFixedCell12", 0, 0, 40, 40);

@@ -95,7 +95,7 @@ void TTabSensore::buildLevel()
         label(p, "LabelBassaPressione", QStringLiteral("Valore di bassa pressione per il ritorno"), lx, row(8), 280);
     // Low-pressure threshold in bar, shown in the user's pressure unit; its
     // limits come from the data module at construction.
-    EditBassaPressione = edit(p, "EditBassaPressione", fx, row(8), 44, 0.005, 0.4, 2.0, QStringLiteral("bar"),
+    EditBassaPressione = edit(p, "EditBassaPressione", fx, row(8), 56, 0.005, 0.4, 2.0, QStringLiteral("bar"),
                               kCompactFieldHeight, muBar);
     LabelHighTemp =
         label(p, "LabelHighTemp", QStringLiteral("Valore di alta temperatura per diagnosi"), lx, row(9), 280);

@@ -1,13 +1,17 @@
 // Every caption of the configuration screen fits its control in every
-// language of the language library: no label, check box, radio button or
-// button cuts its translated text, a wrapped note has the height of all its
-// lines, and no label's text runs under a field shown beside it.
+// language of the language library and in both unit sets: no label, check
+// box, radio button or button cuts its translated text, a wrapped note has
+// the height of all its lines, no label's text runs under a field shown beside
+// it, no edit cuts its value (nor either limit), and every grid cell shows its
+// value whole.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +29,8 @@
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
 #include "Translator.h"
 #include "iodata.h"
 
@@ -37,6 +43,8 @@ private slots:
     void faultsFound();
     void captionsFitInEveryLanguage_data();
     void captionsFitInEveryLanguage();
+    void pagesFitTheirArea_data();
+    void pagesFitTheirArea();
 };
 
 void ConfigTextsFitTest::initTestCase()
@@ -45,6 +53,10 @@ void ConfigTextsFitTest::initTestCase()
     m_dm = makeDataModule();
     QVERIFY(m_dm->Translator()->IsLoaded());
     openForm();
+    // The values of a real configuration: the built-in default, as the
+    // program loads it without an ECU.
+    TTransferEngine engine(*m_dm);
+    QVERIFY(engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false));
 }
 
 void ConfigTextsFitTest::cleanupTestCase()
@@ -87,6 +99,13 @@ void ConfigTextsFitTest::faultsFound_data()
     QTest::newRow("combo box item cut") << "combo" << QRect(10, 10, 120, 28) << left << true;
     QTest::newRow("panel caption fits") << "panel" << QRect(10, 10, 320, 30) << left << false;
     QTest::newRow("panel caption cut") << "panel" << QRect(10, 10, 120, 30) << left << true;
+    QTest::newRow("edit shows its value") << "edit" << QRect(10, 10, 110, 24) << left << false;
+    QTest::newRow("edit cuts its value") << "edit" << QRect(10, 10, 40, 24) << left << true;
+    QTest::newRow("edit cuts its maximum") << "edit at 0" << QRect(10, 10, 40, 24) << left << true;
+    QTest::newRow("grid cells hold their texts") << "grid" << QRect(10, 10, 400, 40) << left << false;
+    QTest::newRow("grid cells cut their texts") << "grid" << QRect(10, 10, 120, 40) << left << true;
+    QTest::newRow("grid cell text drawn right-aligned past its cell") << "grid right" << QRect(10, 10, 120, 40) << left
+                                                                      << true;
 }
 
 void ConfigTextsFitTest::faultsFound()
@@ -125,6 +144,28 @@ void ConfigTextsFitTest::faultsFound()
         auto *l = new QLabel(QStringLiteral("Beside"), &page);
         l->setObjectName(QStringLiteral("LabelBeside"));
         l->setGeometry(bounds.left() + 200, bounds.top(), 100, 22);
+    } else if (kind.startsWith(QLatin1String("edit"))) {
+        // Values to 12345.67 shown; at 0 only its maximum is long.
+        auto *e = new TNumericEdit(&page);
+        e->SetPrecision(0.01);
+        e->SetLimits(0, 12345.67);
+        e->SetValue(kind == QLatin1String("edit") ? 12345.67 : 0);
+        caption = e;
+    } else if (kind.startsWith(QLatin1String("grid"))) {
+        // Four columns of "-12.34" drawn by the grid's callback.
+        auto *g = new QevDrawGrid(&page);
+        g->SetColCount(4);
+        g->SetRowCount(2);
+        g->SetFixedCols(0);
+        g->SetFixedRows(0);
+        const Qt::Alignment align = kind == QLatin1String("grid") ? Qt::AlignCenter : Qt::AlignRight;
+        g->OnDrawCell = [align](QevDrawGrid *, int, int, const QRect &rect, unsigned, QPainter &p) {
+            p.drawText(rect, int(align | Qt::AlignVCenter), QStringLiteral("-12.34"));
+        };
+        g->setGeometry(bounds);
+        g->SetDefaultColWidth(bounds.width() / 4 - 1);
+        g->SetDefaultRowHeight(bounds.height() / 2 - 1);
+        caption = g;
     } else if (kind == QLatin1String("check")) {
         caption = new QCheckBox(text, &page);
     } else if (kind == QLatin1String("radio")) {
@@ -148,17 +189,26 @@ void ConfigTextsFitTest::faultsFound()
 void ConfigTextsFitTest::captionsFitInEveryLanguage_data()
 {
     QTest::addColumn<bool>("shown");
-    QTest::newRow("as built") << false;
+    QTest::addColumn<bool>("psi");  // psi and Fahrenheit, else bar and Celsius
+    QTest::newRow("as built") << false << false;
     // The screen's show lays it out for the ECU model and moves a few panels.
-    QTest::newRow("shown") << true;
+    QTest::newRow("shown") << true << false;
+    QTest::newRow("shown in psi and Fahrenheit") << true << true;
 }
 
 void ConfigTextsFitTest::captionsFitInEveryLanguage()
 {
     QFETCH(bool, shown);
-    m_form->resize(1024, 745);
-    if (shown)
+    QFETCH(bool, psi);
+    m_dm->SetPressureUnitUser(psi ? muPsi : muBar);
+    m_dm->SetTemperatureUnitUser(psi ? muFahrenheit : muCelsius);
+    if (shown) {
         m_form->show();
+        // The offscreen screen is smaller than the design: its size again.
+        m_form->setWindowState(Qt::WindowNoState);
+    }
+    m_form->resize(1024, 745);
+    const QString units = psi ? QStringLiteral("_psi") : QString();
     TTranslator *tr = m_dm->Translator();
     QVERIFY(tr->LanguageCount() >= 2);
     const bool grab = !qevtest::grabFolder().isEmpty();
@@ -166,6 +216,7 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
     for (int language = 0; language < tr->LanguageCount(); ++language) {
         tr->SetLanguage(language);
         m_form->TranslateForm();
+        m_form->RelabelMeasureUnits();
         // The page buttons' captions, wrapped on two lines where needed.
         for (TButtonImage *b : m_form->PageButtons())
             if (const QString f = qevtest::controlCutCaptionText(b); !f.isEmpty())
@@ -176,9 +227,12 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
                 faults << QStringLiteral("%1 [%2]: %3").arg(w->objectName(), tr->GetLanguageName(language), f);
         if (grab)
             qevtest::saveGrab(m_form->CellChangeDialog,
-                              QStringLiteral("textsfit_cellchange_%1%2.png").arg(language).arg(shown ? "_shown" : ""));
+                              QStringLiteral("textsfit_cellchange_%1%2%3.png").arg(language).arg(shown ? "_shown" : "", units));
         for (int i = 0; i < kConfigPageCount; ++i) {
             TConfigPageBase *page = m_form->Page(TConfigPage(i));
+            // The page as its show handler fills it.
+            if (shown)
+                m_form->SetActivePage(TConfigPage(i));
             for (const QString &f : qevtest::controlCaptionFaults(page))
                 faults << QStringLiteral("%1 [%2]: %3").arg(page->objectName(), tr->GetLanguageName(language), f);
             if (!grab)
@@ -187,7 +241,7 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
             // page with every named component shown.
             m_form->SetActivePage(TConfigPage(i));
             const QString name =
-                QStringLiteral("textsfit_%1_%2%3").arg(page->objectName()).arg(language).arg(shown ? "_shown" : "");
+                QStringLiteral("textsfit_%1_%2%3%4").arg(page->objectName()).arg(language).arg(shown ? "_shown" : "", units);
             qevtest::saveGrab(m_form.get(), name + QStringLiteral(".png"));
             QList<QWidget *> hidden;
             for (QWidget *w : page->findChildren<QWidget *>())
@@ -201,10 +255,46 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
         }
     }
     m_form->hide();
+    m_dm->SetPressureUnitUser(muBar);
+    m_dm->SetTemperatureUnitUser(muCelsius);
+    tr->SetLanguage(0);
     for (const QString &f : faults)
         qWarning("%s", qPrintable(f));
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
                                           QStringLiteral(" captions cut or under a field (listed above)")));
+}
+
+void ConfigTextsFitTest::pagesFitTheirArea_data()
+{
+    QTest::addColumn<int>("page");
+    for (int i = 0; i < kConfigPageCount; ++i)
+        if (TConfigPage(i) != TConfigPage::Test)  // never opened on this screen
+            QTest::newRow(qPrintable(m_form->Page(TConfigPage(i))->objectName())) << i;
+}
+
+// Shown at 1024 x 745, each page fits the area below the tab row: no scroll
+// bar, nothing beyond the area's edges.
+void ConfigTextsFitTest::pagesFitTheirArea()
+{
+    QFETCH(int, page);
+    m_form->show();
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(1024, 745);
+    m_form->SetActivePage(TConfigPage(page));
+    TConfigPageBase *p = m_form->Page(TConfigPage(page));
+    const QSize area = m_form->PageScrollBox->viewport()->size();
+    QStringList beyond;
+    for (QWidget *w : p->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(p) && (w->geometry().bottom() >= area.height() || w->geometry().right() >= area.width()))
+            beyond << QStringLiteral("%1 reaches %2, %3").arg(w->objectName()).arg(w->geometry().right() + 1).arg(
+                          w->geometry().bottom() + 1);
+    m_form->hide();
+    // Designed for the whole height, these pages still scroll by the tab row's height.
+    static const QStringList stillTaller = {};
+    if (stillTaller.contains(p->objectName()))
+        QEXPECT_FAIL("", "designed for the area without the tab row: it scrolls", Continue);
+    QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("area %1 x %2: ").arg(area.width()).arg(area.height()) +
+                                          beyond.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(ConfigTextsFitTest)

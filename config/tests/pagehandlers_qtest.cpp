@@ -351,7 +351,12 @@ void PageHandlersTest::fuelSwitch()
 void PageHandlersTest::wheelScrollsThePageNotAnUnfocusedList()
 {
     QScrollBar *bar = m_form->PageScrollBox->verticalScrollBar();
-    QVERIFY(bar->maximum() > 0);  // the tab row takes room from the pages
+    // A page whose controls reach below the area scrolls.
+    QWidget *low = new QWidget(m_form->TabCambio);
+    low->setGeometry(0, m_form->PageScrollBox->height() + 100, 10, 10);
+    low->show();
+    m_form->UpdatePageTabs();
+    QVERIFY(bar->maximum() > 0);
     TKeyComboBox *combo = m_form->TabCambio->ComboCambio;
     const int index = combo->currentIndex();
     QWheelEvent down(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -369,6 +374,8 @@ void PageHandlersTest::wheelScrollsThePageNotAnUnfocusedList()
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(combo, &again);
     QCOMPARE(bar->value(), 0);
+    delete low;
+    m_form->UpdatePageTabs();
 }
 
 void PageHandlersTest::gridEdgeWalksOutOfTheGrid()

@@ -45,14 +45,14 @@ TTabKCoefficienti::TTabKCoefficienti(TStreamDati &dm, QWidget *parent)
     PanelCorrettori = panel(c, "PanelCorrettori", 8, 530, 670, 40);
     QWidget *k = PanelCorrettori;
     label(k, "LabelCorrSlow", QStringLiteral("Correttore lento"), 10, 9, 150);
-    ImageCorrSlow0 = label(k, "ImageCorrSlow0", QStringLiteral("1"), 160, 9, 14);
+    ImageCorrSlow0 = picture(k, "ImageCorrSlow0", 160, 11, 14, 18);
     LabCorrSlow0 = label(k, "LabCorrSlow0", QStringLiteral("n.d."), 178, 9, 54);
     LabCorrSlow1 = label(k, "LabCorrSlow1", QStringLiteral("n.d."), 236, 9, 54);
     label(k, "LabelCorrFast", QStringLiteral("Correttore veloce"), 300, 9, 150);
-    ImageCorrFast0 = label(k, "ImageCorrFast0", QStringLiteral("1"), 450, 9, 14);
+    ImageCorrFast0 = picture(k, "ImageCorrFast0", 450, 11, 14, 18);
     LabCorrFast0 = label(k, "LabCorrFast0", QStringLiteral("n.d."), 468, 9, 54);
     LabCorrFast1 = label(k, "LabCorrFast1", QStringLiteral("n.d."), 526, 9, 54);
-    for (QLabel *l : {ImageCorrSlow0, ImageCorrFast0, LabCorrSlow1, LabCorrFast1})
+    for (QLabel *l : {LabCorrSlow1, LabCorrFast1})
         l->hide();
     LabelOpenLoop = label(k, "LabelOpenLoop", QStringLiteral("Open loop"), 586, 9, 80);
     LabelOpenLoop->hide();

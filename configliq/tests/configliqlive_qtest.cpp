@@ -177,6 +177,15 @@ void ConfigLiqLiveTest::obdBlockByPage()
     live("8:0:0x06,8:5:200");
     tick();
     QVERIFY(m_form->TabKCoefficienti->LabCorrSlow0->text() != m_form->NotAvailableText());
+    // A second bank shows its values, and the first bank's value pictures,
+    // which carry no text of their own.
+    live("8:0:0x06,8:1:0x06,8:5:200,8:7:150");
+    tick();
+    auto *k = m_form->TabKCoefficienti;
+    for (QLabel *l : {k->LabCorrSlow1, k->LabCorrFast1, k->ImageCorrSlow0, k->ImageCorrFast0})
+        QVERIFY2(!l->isHidden(), qPrintable(l->objectName()));
+    QCOMPARE(k->ImageCorrSlow0->text(), QString());
+    QCOMPARE(k->ImageCorrFast0->text(), QString());
     QVERIFY(m_ecu.setSwitch("fail_packet", "8:1"));
     tick();
     QCOMPARE(m_form->TabKCoefficienti->LabCorrSlow0->text(), m_form->NotAvailableText());

@@ -457,26 +457,64 @@ void FormConfigLiqTest::translation()
     QCOMPARE(m_form->TabCambio->ComboTipoIniettore->count(), int(configlists::InjectorCatalogueNames(m_pers).size()));
 }
 
+// In every language and both unit sets nothing is cut: captions, edits with
+// their values at either limit, and the cells of every grid. With
+// QEV_GRAB_DIR every page is saved for a look.
 void FormConfigLiqTest::captionsFitInEveryLanguage()
 {
     TTranslator *tr = m_dm->Translator();
     QVERIFY(tr->LanguageCount() >= 2);
-    m_form->resize(1024, 745);
     m_form->show();
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(1024, 745);
+    const bool grab = !qevtest::grabFolder().isEmpty();
     QStringList faults;
-    for (int language = 0; language < tr->LanguageCount(); ++language) {
-        tr->SetLanguage(language);
-        m_form->TranslateForm();
-        for (TButtonImage *b : m_form->PageButtons())
-            if (const QString f = qevtest::controlCutCaptionText(b); !f.isEmpty())
-                faults << QStringLiteral("%1 [%2]: %3").arg(b->objectName(), tr->GetLanguageName(language), f);
-        QList<QWidget *> parts{m_form->PanelBarra, m_form->CellChangeDialog};
-        for (int i = 0; i < liq::kLiqPageCount; ++i)
-            parts << m_form->Page(TLiqPage(i))->Content();
-        for (QWidget *w : parts)
-            for (const QString &f : qevtest::controlCaptionFaults(w))
-                faults << QStringLiteral("%1 [%2]: %3").arg(w->objectName(), tr->GetLanguageName(language), f);
+    const struct {
+        TEnumMeasureUnit pressure, temperature;
+        const char *name;
+    } units[] = {{muBar, muCelsius, "bar"}, {muPsi, muFahrenheit, "psi"}};
+    for (const auto &u : units) {
+        m_dm->SetPressureUnitUser(u.pressure);
+        m_dm->SetTemperatureUnitUser(u.temperature);
+        for (int language = 0; language < tr->LanguageCount(); ++language) {
+            tr->SetLanguage(language);
+            m_form->TranslateForm();
+            m_form->ApplyMeasureUnits();
+            const QString where = QStringLiteral("%1 %2").arg(tr->GetLanguageName(language), QLatin1String(u.name));
+            for (TButtonImage *b : m_form->PageButtons())
+                if (const QString f = qevtest::controlCutCaptionText(b); !f.isEmpty())
+                    faults << QStringLiteral("%1 [%2]: %3").arg(b->objectName(), where, f);
+            for (QWidget *w : {static_cast<QWidget *>(m_form->PanelBarra),
+                               static_cast<QWidget *>(m_form->CellChangeDialog)})
+                for (const QString &f : qevtest::controlCaptionFaults(w))
+                    faults << QStringLiteral("%1 [%2]: %3").arg(w->objectName(), where, f);
+            for (int i = 0; i < liq::kLiqPageCount; ++i) {
+                // Each page as its show handler fills it.
+                m_form->SetActivePage(TLiqPage(i));
+                QWidget *content = m_form->Page(TLiqPage(i))->Content();
+                for (const QString &f : qevtest::controlCaptionFaults(content))
+                    faults << QStringLiteral("%1 [%2]: %3").arg(content->objectName(), where, f);
+                // The page fits its area: nothing to scroll to.
+                const QSize area = m_form->Page(TLiqPage(i))->ScrollBox()->viewport()->size();
+                for (QWidget *w : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisibleTo(content) &&
+                        (w->geometry().bottom() >= area.height() || w->geometry().right() >= area.width()))
+                        faults << QStringLiteral("%1: %2 reaches %3, %4 past the page area %5 x %6")
+                                      .arg(content->objectName(), w->objectName())
+                                      .arg(w->geometry().right() + 1)
+                                      .arg(w->geometry().bottom() + 1)
+                                      .arg(area.width())
+                                      .arg(area.height());
+                if (grab)
+                    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_%1_%2_%3.png")
+                                                        .arg(m_form->Page(TLiqPage(i))->objectName())
+                                                        .arg(language)
+                                                        .arg(QLatin1String(u.name)));
+            }
+        }
     }
+    m_dm->SetPressureUnitUser(muBar);
+    m_dm->SetTemperatureUnitUser(muCelsius);
     tr->SetLanguage(0);
     m_form->close();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -1,7 +1,8 @@
 // The caption check of CaptionFit.h taught the controls library: a picture
-// button's drawn caption, a picture panel's caption, and a numeric edit's or
-// key combo box's back shape and unit label. Only for tests that link
-// `controls`.
+// button's drawn caption, a picture panel's caption, a numeric edit's or key
+// combo box's back shape and unit label, a numeric edit's value at either
+// limit, and the text of every cell of a grid in its cell. Only for tests that
+// link `controls`.
 //
 //   const QStringList faults = qevtest::controlCaptionFaults(&form);
 #pragma once
@@ -11,6 +12,7 @@
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
+#include "QevDrawGrid.h"
 #include "Shape.h"
 #include "SkinFrame.h"
 
@@ -25,9 +27,57 @@ inline TSkinFrame *controlSkinFrame(QWidget *f)
     return nullptr;
 }
 
-// A picture button's or picture panel's caption; nothing for other widgets.
+// The texts a grid draws that do not fit their cells, as the grid paints
+// them (its own drawing and its drawing callback) with its font.
+inline QStringList gridCellFaults(QevDrawGrid *g)
+{
+    TextRecorder rec(g->size());
+    g->render(&rec, QPoint(), QRegion(), QWidget::RenderFlags());
+    QStringList faults;
+    for (const DrawnText &t : rec.texts()) {
+        const QPointF centre(t.origin.x() + t.width / 2, t.origin.y() - g->fontMetrics().ascent() / 2.0);
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c)
+                if (const QRect cell = g->CellRect(c, r); cell.contains(centre.toPoint())) {
+                    if (const QString f = cellTextFault(t, cell, c, r); !f.isEmpty())
+                        faults << f;
+                }
+    }
+    return faults;
+}
+
+// A numeric edit shows its value, and would show either limit, whole.
+inline QString numericEditFault(TNumericEdit *e)
+{
+    if (const QString f = lineEditFault(e, e->text()); !f.isEmpty())
+        return f;
+    if (e->DisableLimit() || (e->MinValue() == 0 && e->MaxValue() == 0))
+        return QString();
+    // The limits as the edit writes them, in the unit it shows.
+    const double held = e->HeldValue();
+    const QString shown = e->text();
+    QString fault;
+    for (double limit : {e->MinValue(), e->MaxValue()}) {
+        e->SetValue(limit);
+        fault = lineEditFault(e, e->text());
+        if (!fault.isEmpty())
+            break;
+    }
+    e->SetValue(held);
+    e->setText(shown);
+    return fault;
+}
+
+// A picture button's or picture panel's caption, a grid's cells, a numeric
+// edit's value; nothing for other widgets.
 inline std::optional<QString> controlCutCaption(QWidget *w)
 {
+    if (auto *g = qobject_cast<QevDrawGrid *>(w)) {
+        const QStringList faults = gridCellFaults(g);
+        return faults.isEmpty() ? QString() : faults.join(QStringLiteral("; "));
+    }
+    if (auto *e = qobject_cast<TNumericEdit *>(w))
+        return numericEditFault(e);
     if (auto *b = qobject_cast<TButtonImage *>(w)) {
         if (b->Caption().isEmpty())
             return QString();

@@ -83,7 +83,14 @@ void QevGridDrawTest::skinColours()
     QCOMPARE(f.pixelIn(img, 3, 3), QColor(255, 128, 128));  // the highest
     QCOMPARE(f.pixelIn(img, 1, 0), win(2498529));           // header: the fixed red
     QCOMPARE(f.pixelIn(img, 0, 2), win(2498529));
-    // The current cell (1, 1) is selected: the platform's colour, or yellow.
+    // The current cell (1, 1) is selected: drawn as a value until the grid
+    // has the focus, then in the platform's colour, or yellow.
+    QCOMPARE(f.pixelIn(img, 1, 1), QColor(255, 255, 255));  // the lowest, e = 255
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.grid));
+    f.grid.setFocus();
+    QVERIFY(f.grid.hasFocus());
+    img = f.grid.grab().toImage();
     QCOMPARE(f.pixelIn(img, 1, 1), f.grid.palette().color(QPalette::Highlight));
     f.grid.SetYellowHighLight(true);
     img = f.grid.grab().toImage();

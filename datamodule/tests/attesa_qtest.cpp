@@ -3,8 +3,11 @@
 #include <QtTest>
 
 #include "Attesa.h"
+#include "CaptionFit.h"
 #include "Clock.h"
 #include "Grab.h"
+#include "LibraryLoader.h"
+#include "Translator.h"
 #include "WinMessages.h"
 
 class AttesaTest : public QObject {
@@ -13,6 +16,7 @@ private slots:
     void progress_data();
     void progress();
     void disablesEveryWindowWhileItExists();
+    void messagesFitInEveryLanguage();
 };
 
 void AttesaTest::progress_data()
@@ -86,6 +90,40 @@ void AttesaTest::disablesEveryWindowWhileItExists()
     }
     QVERIFY(main.isEnabled());
     QVERIFY(other.isEnabled());
+}
+
+// Every message the program shows in the dialog, in every language of the
+// language library: all its lines inside the message label, the percentage
+// with its suffix inside its own.
+void AttesaTest::messagesFitInEveryLanguage()
+{
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    TTranslator tr;
+    tr.SetDllName(QStringLiteral("Languages.dll"));
+    const bool loaded = tr.LoadLanguageLibrary();
+    qev::LibraryLoader::setSearchFolder(QString());
+    QVERIFY2(loaded, qPrintable(tr.ErrorString()));
+    QVERIFY(tr.LanguageCount() >= 2);
+    qev::FakeClock clock;
+    TFormAttesa dlg(nullptr, &clock);
+    QStringList faults;
+    for (int language = 0; language < tr.LanguageCount(); ++language) {
+        tr.SetLanguage(language);
+        // Connecting, reconnecting (with its mark), writing, saving,
+        // reprogramming, reprogrammed.
+        for (const QString &message : {tr.GetString(67), tr.GetString(45), QString(QLatin1Char('!') + tr.GetString(45)),
+                                       tr.GetString(46), tr.GetString(47), tr.GetString(59), tr.GetString(378)}) {
+            QVERIFY(!message.isEmpty());
+            dlg.Label->setText(message);
+            dlg.ProgressSuffix = QLatin1Char(' ') + tr.GetString(52) + QLatin1Char(' ');
+            dlg.SetProgress(100, true);
+            for (const QString &f : qevtest::captionFaults(&dlg))
+                faults << QStringLiteral("[%1] %2").arg(tr.GetLanguageName(language), f);
+        }
+        dlg.Label->setText(tr.GetString(59));
+        qevtest::saveGrab(&dlg, QStringLiteral("wait_dialog_%1.png").arg(language));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(AttesaTest)

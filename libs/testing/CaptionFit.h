@@ -1,8 +1,9 @@
 // Whether the captions of a window fit: no label, check box, radio button,
 // button or group box cuts its text, a word-wrapped label has the height of all
-// its lines, and no label's text runs under a field shown beside it. Only
-// QtWidgets is needed; controls of our own (picture buttons, fields on a back
-// shape with a unit label) are taught through CaptionFitHooks, which
+// its lines, no label's text runs under a field shown beside it, and no line
+// edit scrolls its text out of sight. Only QtWidgets is needed; controls of our
+// own (picture buttons, fields on a back shape with a unit label, grids drawn
+// cell by cell) are taught through CaptionFitHooks, which
 // controls/tests/CaptionFitControls.h fills for the controls library.
 //
 //   const QStringList faults = qevtest::captionFaults(&dialog);
@@ -17,6 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QtMath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -24,10 +29,12 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qevtest {
 
@@ -46,6 +53,117 @@ struct CaptionFitHooks {
 inline QString captionFault(const QString &text, const char *what, int need, int has)
 {
     return QStringLiteral("\"%1\" needs %2 %3, has %4").arg(text, QLatin1String(what)).arg(need).arg(has);
+}
+
+// The width a line edit gives its text, as QLineEdit lays it out: its
+// contents less its text margins and the 2 pixels it keeps either side.
+inline int lineEditRoom(QLineEdit *e)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    return r.width() - 2 * 2;
+}
+
+// The fault of `text` shown in the line edit (an empty string: it shows
+// whole). Wider than its room, QLineEdit scrolls it and cuts its start.
+inline QString lineEditFault(QLineEdit *e, const QString &text)
+{
+    if (text.isEmpty() || e->echoMode() != QLineEdit::Normal)
+        return QString();
+    // The text, and the cursor after it.
+    const int need = e->fontMetrics().horizontalAdvance(text) + 1 + 1;
+    const int has = lineEditRoom(e);
+    return need > has ? captionFault(text, "width", need, has) : QString();
+}
+
+// A text as a painter drew it: where it starts, on which baseline, how wide.
+struct DrawnText {
+    QString text;
+    QPointF origin;
+    qreal width = 0;
+};
+
+// A paint device that keeps the texts drawn on it and draws nothing else:
+//   qevtest::TextRecorder rec(QSize(200, 40));
+//   { QPainter p(&rec); draw(p); }
+//   for (const qevtest::DrawnText &t : rec.texts()) ...
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(const QSize &size) : m_size(size) {}
+    ~TextRecorder() override
+    {
+        // The engine may not outlive its device's painter.
+        Q_ASSERT(!paintingActive());
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const std::vector<DrawnText> &texts() const { return m_engine.texts; }
+    void clear() { m_engine.texts.clear(); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            const QTransform t = state ? state->transform() : QTransform();
+            texts.push_back({item.text(), t.map(p), item.width() * t.m11()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<DrawnText> texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// The fault of a text drawn in a cell (an empty string: it lies inside the
+// cell with a pixel to spare either side, so it neither is cut nor touches
+// its neighbour's text).
+inline QString cellTextFault(const DrawnText &t, const QRect &cell, int col, int row)
+{
+    const qreal left = t.origin.x(), right = t.origin.x() + t.width;
+    if (left >= cell.left() + 1 && right <= cell.right() + 1 - 1)
+        return QString();
+    return QStringLiteral("cell %1,%2: ").arg(col).arg(row) +
+           captionFault(t.text, "width", qCeil(t.width) + 2, cell.width());
 }
 
 // The area a label's text takes in `root`'s coordinates, by its alignment
@@ -123,6 +241,8 @@ inline QString cutCaption(QWidget *w, const CaptionFitHooks &hooks = {})
         }
         return QString();
     }
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return lineEditFault(e, e->text());
     if (auto *g = qobject_cast<QGroupBox *>(w)) {
         // The title sits on the frame with a few pixels of room either side.
         const int need = g->fontMetrics().horizontalAdvance(g->title()) + 16;
