@@ -518,7 +518,8 @@ void TFormConfigLiqInj::FormResize()
     f->DrawGridSgancio->SetColCount(kCols + 1);
     fit(f->DrawGridSgancio, panelWidth - 28, f->DrawGridSgancio->height());
     liq::TTabTest *t = TabTest;
-    fit(t->DrawGridTest, int(t->width() * 0.85), t->DrawGridTest->height());
+    // The page's width is the page area's, also before the page is first shown.
+    fit(t->DrawGridTest, int(PageControl->width() * 0.85), t->DrawGridTest->height());
     t->DrawGridTest->move(width() * 30 / 800, t->DrawGridTest->y());
 }
 

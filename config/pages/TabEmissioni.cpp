@@ -85,16 +85,16 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
           LabelSmagrRientroCutoff, EditSmagrRientroCutoff);
     field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 92,
           LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr);
-    LabelGiriTempoCutoff = heading(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 116, 400);
-    ShapeCutoff = shape(pp, "ShapeCutoff", 10, 139, 508, 30, stRoundRect);
+    LabelGiriTempoCutoff = heading(pp, "LabelGiriTempoCutoff", QStringLiteral("Attivazione gas in cutoff"), 12, 118, 400);
+    ShapeCutoff = shape(pp, "ShapeCutoff", 10, 141, 508, 30, stRoundRect);
     ShapeCutoff->SetBrushColor(colour(kShapeColour));
-    LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 143, 120);
+    LabelGiriCutoff = label(pp, "LabelGiriCutoff", QStringLiteral("Giri"), 18, 145, 120);
     onColour(LabelGiriCutoff);
-    EditGiriCutoff = place(AddBoundEdit("EditGiriCutoff", 0, 0, 62), pp, 150, 142);
+    EditGiriCutoff = place(AddBoundEdit("EditGiriCutoff", 0, 0, 62), pp, 150, 144);
     EditGiriCutoff->SetMaxValue(4000);
-    LabelTempoCutoff = label(pp, "LabelTempoCutoff", QStringLiteral("Tempo (ms)"), 276, 143, 120);
+    LabelTempoCutoff = label(pp, "LabelTempoCutoff", QStringLiteral("Tempo (ms)"), 276, 145, 120);
     onColour(LabelTempoCutoff);
-    EditTempoCutoff = place(AddBoundEdit("EditTempoCutoff", 0, 0, 62), pp, 408, 142);
+    EditTempoCutoff = place(AddBoundEdit("EditTempoCutoff", 0, 0, 62), pp, 408, 144);
     EditTempoCutoff->SetMaxValue(6);
     // Shown by the edition that has them.
     for (QWidget *w : std::initializer_list<QWidget *>{

@@ -125,10 +125,10 @@ void TTabSensore::buildPressure()
               fx, row(0), fw, kCompactFieldHeight);
     // The calibration of a custom gas pressure sensor (shown for "Custom").
     LabelOffsetDiff = label(p, "LabelOffsetDiff", QStringLiteral("Offset"), lx + 10, row(1), 54);
-    EditOffsetDiff = edit(p, "EditOffsetDiff", 78, row(1), 48, 1, -2000, 2000, QStringLiteral("mbar"),
+    EditOffsetDiff = edit(p, "EditOffsetDiff", 78, row(1), 52, 1, -2000, 2000, QStringLiteral("mbar"),
                           kCompactFieldHeight, muMilliBar);
     LabelPendenzaDiff = label(p, "LabelPendenzaDiff", QStringLiteral("Pendenza"), 188, row(1), 66);
-    EditPendenzaDiff = edit(p, "EditPendenzaDiff", 258, row(1), 48, 1, 0, 3000, QStringLiteral("mbar/V"),
+    EditPendenzaDiff = edit(p, "EditPendenzaDiff", 258, row(1), 52, 1, 0, 3000, QStringLiteral("mbar/V"),
                             kCompactFieldHeight, muMilliBarOnV);
     for (QWidget *w : {static_cast<QWidget *>(LabelOffsetDiff), static_cast<QWidget *>(EditOffsetDiff),
                        static_cast<QWidget *>(LabelPendenzaDiff), static_cast<QWidget *>(EditPendenzaDiff)})
@@ -143,9 +143,9 @@ void TTabSensore::buildPressure()
                             fw, kCompactFieldHeight);
     LabelOffset = label(p, "LabelOffset", QStringLiteral("Offset"), lx + 10, row(3), 54);
     EditOffset =
-        edit(p, "EditOffset", 78, row(3), 48, 1, -2000, 2000, QStringLiteral("mbar"), kCompactFieldHeight, muMilliBar);
+        edit(p, "EditOffset", 78, row(3), 52, 1, -2000, 2000, QStringLiteral("mbar"), kCompactFieldHeight, muMilliBar);
     LabelPendenza = label(p, "LabelPendenza", QStringLiteral("Pendenza"), 188, row(3), 66);
-    EditPendenza = edit(p, "EditPendenza", 258, row(3), 48, 1, 0, 2000, QStringLiteral("mbar/V"), kCompactFieldHeight,
+    EditPendenza = edit(p, "EditPendenza", 258, row(3), 52, 1, 0, 2000, QStringLiteral("mbar/V"), kCompactFieldHeight,
                         muMilliBarOnV);
     EditOffset->setMaxLength(5);
     EditPendenza->setMaxLength(5);
