@@ -241,6 +241,7 @@ void TFormConfig::buildComponents()
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
     TimerDati->setInterval(50);
     connect(TimerDati, &QTimer::timeout, this, &TFormConfig::TimerDatiTimer);
+    m_dm.RegisterLinkTimer(TimerDati);  // held while a transfer talks to the ECU
 
     buildMenus();
 }

@@ -185,10 +185,12 @@ TFormDiagnosi::TFormDiagnosi(TStreamDati &dm, QWidget *owner, qev::IDialogServic
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(3000);
     connect(Timer, &QTimer::timeout, this, &TFormDiagnosi::TimerTimer);
+    m_dm.RegisterLinkTimer(Timer);  // held while a transfer talks to the ECU
     TimerTempi = new QTimer(this);
     TimerTempi->setObjectName(QStringLiteral("TimerTempi"));
     TimerTempi->setInterval(50);
     connect(TimerTempi, &QTimer::timeout, this, &TFormDiagnosi::TimerTempiTimer);
+    m_dm.RegisterLinkTimer(TimerTempi);
 
     ScopeActionList = new QObject(this);
     ScopeActionList->setObjectName(QStringLiteral("ScopeActionList"));

@@ -360,6 +360,7 @@ void TFormGraficoScope::BuildComponents()
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(20);
     connect(Timer, &QTimer::timeout, this, &TFormGraficoScope::TimerTimer);
+    m_dm.RegisterLinkTimer(Timer);  // held while a transfer talks to the ECU
 
     connect(ButtonRunStop, &QPushButton::clicked, this, &TFormGraficoScope::ButtonRunStopClick);
     connect(ButtonSaveFile, &QPushButton::clicked, this, &TFormGraficoScope::ImageSaveFile0Click);

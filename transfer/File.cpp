@@ -610,6 +610,8 @@ void TFormFile::LoadConfiguration()
 
     SnapshotKDiffMap();
     SnapshotPetrolMap();
+    // What was in memory before the file, for a write into the ECU that fails.
+    const TTransferEngine::TImageKeep before(m_dm);
     const bool loaded = m_engine->TransferConfiguration(TransferLoad, path, 0, GroupAll, true);
     if (wait)
         wait->repaint();
@@ -634,8 +636,13 @@ void TFormFile::LoadConfiguration()
         wait->Label->setText(text(46));
         wait->show();
         if (!m_engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true)) {
-            // The engine has said why (or the user refused the injector type):
-            // the file is in memory, the ECU does not hold it.
+            // The engine has said why (or the user refused the injector type)
+            // and asked for the connect. The ECU does not hold the file: the
+            // configuration in memory, and its name, stay what they were, and
+            // after a write that began it no longer matches the ECU.
+            before.Restore();
+            if (!m_engine->InjectorRefused())
+                m_dm.SetModified();
             wait.reset();
             if (dialogs)
                 dialogs->setBusyCursor(false);

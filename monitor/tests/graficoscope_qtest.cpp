@@ -19,6 +19,7 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "EncryptedIni.h"
+#include "ForwardingLink.h"
 #include "GraficoScope.h"
 #include "Grab.h"
 #include "HelpScope.h"
@@ -29,6 +30,8 @@
 #include "QevConnection.h"
 #include "QevPacketData.h"
 #include "SimulatedEcu.h"
+#include "TransferEngine.h"
+#include "TransferTables.h"
 #include "Translator.h"
 #include "iodata.h"
 
@@ -89,6 +92,7 @@ private slots:
     void traceSettingsThroughTheContainer();
     void legendOpensAndClosesByEitherButton();
     void grabWindowAndLegend();
+    void samplingHeldWhileATransferTalksToTheEcu();
 
 private:
     TFormGraficoScope *newChart(const QString &file = QString())
@@ -749,6 +753,58 @@ void GraficoScopeTest::grabWindowAndLegend()
     TFormHelpScope help(*m_dm, m_chart);
     help.show();
     qevtest::saveGrab(&help, QStringLiteral("helpscope.png"));
+}
+
+// The chart samples every time events are pumped; a transfer whose progress
+// pumps events after each block (as the wait dialog does) sees no packet read
+// from its first block to its last, and the sampling goes on afterwards.
+void GraficoScopeTest::samplingHeldWhileATransferTalksToTheEcu()
+{
+    // The simulated ECU behind a link that records every call.
+    m_ecu.release();
+    m_dm->QevConnection()->UnloadDll();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.load(), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    qevtest::ForwardingLink fwd(ecu.link());
+    m_dm->QevConnection()->AttachLink(&fwd, nullptr);
+
+    newChart();
+    QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
+    QVERIFY(m_chart->IsRecording());
+    m_chart->Timer->setInterval(0);  // a sample at every pump of events
+    QCoreApplication::processEvents();
+    QVERIFY(!fwd.callsOf(QStringLiteral("ReadPacket")).isEmpty());  // the pump reaches the chart
+
+    TTransferTable table = transferTables();
+    int first = -1, last = -1;
+    for (TTransferBlock &b : table) {
+        b.hooks.atEnd = [&, own = b.hooks.atEnd](TTransferContext &ctx, const TTransferBlock &block) {
+            if (own)
+                own(ctx, block);
+            if (first < 0)
+                first = int(fwd.calls.size());
+            last = int(fwd.calls.size());
+            QCoreApplication::processEvents();
+        };
+    }
+    m_dialogs.queueAnswer(qev::BtnNo);
+    {
+        TTransferEngine engine(*m_dm, std::move(table));
+        fwd.calls.clear();
+        QVERIFY(engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, true));
+    }
+    QVERIFY(first >= 0 && last > first);
+    for (int i = 0; i < last; ++i)
+        QVERIFY2(!fwd.calls.at(i).startsWith(QLatin1String("ReadPacket(")), qPrintable(fwd.calls.at(i)));
+    QVERIFY(m_chart->Timer->isActive());
+    fwd.calls.clear();
+    QCoreApplication::processEvents();
+    QVERIFY(!fwd.callsOf(QStringLiteral("ReadPacket")).isEmpty());  // sampling again
+
+    QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
+    delete m_chart;
+    m_dm.reset();  // it talks to fwd
 }
 
 QTEST_MAIN(GraficoScopeTest)
