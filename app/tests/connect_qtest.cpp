@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include <set>
 
 #include "Clock.h"
+#include "ConfigLiqInj.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "ForwardingLink.h"
@@ -513,8 +515,8 @@ void ConnectTest::plainConnectLeavesNothingToSave()
 
 QTEST_MAIN(ConnectTest)
 // Every call is a round trip on a serial link: the connect reads only what
-// its own steps name (the flag words, the state and the identification, the
-// program versions, the injector type) and the full read reads each item
+// its own steps name (the identification block, the flag words, the state
+// and the sub-customer, the program versions, the injector type) and the full read reads each item
 // once; nothing the full read reads was read before it.
 void ConnectTest::connectAndFullReadReadEachItemOnce()
 {
@@ -525,6 +527,10 @@ void ConnectTest::connectAndFullReadReadEachItemOnce()
     ecu.useClock(&m_clock);
     qevtest::ForwardingLink fwd(ecu.link());
     m_dm->QevConnection()->AttachLink(&fwd, nullptr);
+    const auto done = qScopeGuard([this] { m_fx.tearDown(); });  // the data module talks to fwd
+    // The liquid-injection screen exists from start-up, its controls bound
+    // to the data items.
+    TFormConfigLiqInj liquid(*m_dm, &m_dialogs);
     // Where the full read begins: its progress 0.
     int fullRead = -1;
     qevtest::MessageRecorder progress;
@@ -540,7 +546,7 @@ void ConnectTest::connectAndFullReadReadEachItemOnce()
     QVERIFY(fullRead > 0);
     const auto &codes = m_pers.paramCodes().ParamCodeTable;
     std::set<int> named;
-    for (int id : {1, 2, 3, 21, 51, 76, 91, 148})
+    for (int id : {0, 1, 2, 3, 21, 51, 76, 91, 148})
         named.insert(codes[size_t(id)]);
     const auto isRead = [](const QString &c) { return c.startsWith(QLatin1String("Read")); };
     const auto code = [](const QString &c) {
@@ -564,8 +570,6 @@ void ConnectTest::connectAndFullReadReadEachItemOnce()
     // The extended items of the liquid injection are among the full read's.
     QVERIFY(!fwd.calls.filter(QStringLiteral("(0x10000008")).isEmpty());
     QVERIFY(!fwd.calls.filter(QStringLiteral("(0x10000209")).isEmpty());
-
-    m_fx.tearDown();  // the data module talks to fwd
 }
 
 #include "connect_qtest.moc"

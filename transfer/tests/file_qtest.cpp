@@ -573,6 +573,7 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     auto f = form(TFormFile::ModeLoad);
     f->EditName->setEnabled(true);
     f->EditName->setFocus();
+    QTest::keyClick(f->EditName, Qt::Key_A, Qt::ControlModifier);  // typed over what stands there
     QTest::keyClicks(f->EditName, QStringLiteral("NEW NAME"));
     QTest::keyClick(f->EditName, Qt::Key_Return);
     answer.stop();
