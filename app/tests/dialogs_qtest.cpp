@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "ConfigS.h"
 #include "Diagnosi.h"
@@ -133,6 +134,7 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     TFormConfigLiqInj liquid(dm, &dialogs);
     QevDrawGrid *kmap = config.KMapGrid();
     QVERIFY(kmap);
+    double gasHours = 0, petrolHours = 0;
 
     const struct {
         const char *name;
@@ -141,11 +143,17 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     } rows[] = {
         {"operating-times reset",
          [&] {
-             dm.SetParamValue(59, 1234);
-             dm.SetParamValue(60, 567);
+             dm.SetParamValue(59, 6);
+             dm.SetParamValue(60, 3);
+             gasHours = dm.GetParamValue(59);
+             petrolHours = dm.GetParamValue(60);
+             diagnosis.LabelTGas->setText(QStringLiteral("2:00"));
              diagnosis.ButtonAzzeraTempi->click();
          },
-         [&] { return dm.GetParamValue(59) == 1234 && dm.GetParamValue(60) == 567; }},
+         [&] {
+             return dm.GetParamValue(59) == gasHours && dm.GetParamValue(60) == petrolHours &&
+                    diagnosis.LabelTGas->text() == QLatin1String("2:00");
+         }},
         {"leaving an engine-temperature edit, vehicle screen",
          [&] {
              config.SetActivePage(TConfigPage::Temp);

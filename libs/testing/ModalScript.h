@@ -13,7 +13,9 @@
 //   QVERIFY2(script.finished(), qPrintable(script.why()));
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -68,22 +70,31 @@ private:
     }
     void poll()
     {
-        if (m_done >= int(m_steps.size()))
-            return;
         QWidget *w = QApplication::activeModalWidget();
         if (m_clock.elapsed() > m_timeoutMs) {
-            m_timedOut = true;
+            // A window left open (a step not reached, or one that stayed after
+            // the last step) would block the test: it fails instead.
+            if (w)
+                m_timedOut = true;
             while (QWidget *open = QApplication::activeModalWidget()) {
-                open->close();
+                if (auto *dialog = qobject_cast<QDialog *>(open))
+                    dialog->reject();
+                else
+                    open->close();
                 if (QApplication::activeModalWidget() == open)
                     break;
             }
             return;
         }
-        // The next poll first: a step may open a nested event loop.
+        // The next poll first: a step may open a nested event loop. Polls go
+        // on after the last step, to close what it left open.
         schedule();
-        if (w && w->isVisible() && m_steps[size_t(m_done)](w))
-            ++m_done;
+        if (m_done >= int(m_steps.size()) || !w || !w->isVisible())
+            return;
+        // Taken before it runs: the step may open the next window and wait.
+        const size_t step = size_t(m_done++);
+        if (!m_steps[step](w))
+            --m_done;
     }
 
     std::vector<Step> m_steps;
@@ -105,10 +116,11 @@ ModalScript::Step pressKey(Qt::Key key, QString *caption = nullptr)
         if (caption)
             *caption = window->windowTitle() + QLatin1Char('|') +
                        (qobject_cast<QMessageBox *>(w) ? qobject_cast<QMessageBox *>(w)->text() : QString());
-        QTest::keyClick(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget())
-                            ? QApplication::focusWidget()
-                            : window,
-                        key);
+        // A button with the focus takes the key, as it does for the user;
+        // otherwise the window.
+        QWidget *focus = QApplication::focusWidget();
+        const bool onButton = qobject_cast<QAbstractButton *>(focus) && window->isAncestorOf(focus);
+        QTest::keyClick(onButton ? focus : window, key);
         return true;
     };
 }
@@ -141,6 +153,10 @@ inline ModalScript::Step typeFileName(const QString &name)
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, name);
+        // The name as typed: a completion that the list's pop-up may offer
+        // (an existing file that starts with it) is not taken.
+        if (edit->text() != name)
+            edit->setText(name);
         QTest::keyClick(edit, Qt::Key_Return);
         return true;
     };
