@@ -933,8 +933,8 @@ void TFormDiagnosi::ButtonAzzeraTempiClick()
 {
     const bool wasBusy = m_busy;
     m_busy = true;
-    const int answer =
-        dialogs().messageBox(m_resetQuestion, windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo);
+    const int answer = dialogs().messageBoxWithDefault(m_resetQuestion, windowTitle(), qev::MsgIcon::Warning,
+                                                       qev::BtnYes | qev::BtnNo, qev::BtnNo);
     if (answer == qev::BtnYes) {
         LabelTGas->setText(QStringLiteral("0:00"));
         m_dm.SetParamValue(59, 0);
