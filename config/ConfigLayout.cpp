@@ -69,6 +69,19 @@ void fitCells(QevDrawGrid *g)
     g->SetClientSize((g->DefaultColWidth() + line) * cols, (g->DefaultRowHeight() + line) * rows);
 }
 
+// As fitCells across, with the axis column `axis` pixels wide and the other
+// columns sharing the rest.
+void fitCellsWithAxis(QevDrawGrid *g, int axis)
+{
+    const int cols = std::max(2, g->ColCount()), rows = std::max(1, g->RowCount());
+    const int line = g->GridLineWidth();
+    const int colWidth = std::max(1, (g->ClientWidth() - axis - cols * line) / (cols - 1));
+    g->SetDefaultColWidth(colWidth);
+    g->SetColWidth(0, axis);
+    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows - line));
+    g->SetClientSize(axis + (cols - 1) * colWidth + cols * line, (g->DefaultRowHeight() + line) * rows);
+}
+
 // The grid's client width becomes `width` (its frame kept).
 void setWidth(QevDrawGrid *g, int width)
 {
@@ -598,12 +611,19 @@ void TFormConfig::FormResize()
     };
     const int kCols = m_dm.GetKMapColCount(), kRows = m_dm.GetKMapRowCount();
 
+    // The emission grids share their columns: an axis column wide enough for
+    // "10.000" and the row captions, the others across the panel.
+    constexpr double kEmissionsWidth = 0.96;
+    constexpr int kEmissionsAxis = 46;
+    for (const char *corner : {"PanelLabelEmissioni", "PanelLabelDelay"})
+        if (QWidget *c = w(corner))
+            c->resize(kEmissionsAxis, c->height());
     QevDrawGrid *emissions = grid("DrawGridEmissioni");
     if (emissions) {
         emissions->SetColCount(13);
         emissions->SetRowCount(5);
-        setWidth(emissions, widthOf("PanelMappaEmissioni", 0.84));
-        fitCells(emissions);
+        setWidth(emissions, widthOf("PanelMappaEmissioni", kEmissionsWidth));
+        fitCellsWithAxis(emissions, kEmissionsAxis);
     }
     if (QevDrawGrid *k = grid("DrawGridK")) {
         k->SetColCount(kCols + 1);
@@ -640,10 +660,11 @@ void TFormConfig::FormResize()
             continue;
         g->SetColCount(13);
         g->SetRowCount(1);
-        setWidth(g, widthOf("PanelMappaEmissioni", 0.84));
-        const int line = g->GridLineWidth();
-        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / 13 - line));
-        g->SetClientSize((g->DefaultColWidth() + line) * 13, g->DefaultRowHeight() + line);
+        setWidth(g, widthOf("PanelMappaEmissioni", kEmissionsWidth));
+        const int rowHeight = g->DefaultRowHeight();
+        fitCellsWithAxis(g, kEmissionsAxis);
+        g->SetDefaultRowHeight(rowHeight);
+        g->SetClientSize(g->ClientWidth(), rowHeight + g->GridLineWidth());
     }
     if (emissions && difMax)
         difMax->move(difMax->x(), emissions->y() + emissions->height());
@@ -652,10 +673,11 @@ void TFormConfig::FormResize()
         advance->move(advance->x(), above->y() + above->height());
     }
     if (QevDrawGrid *g = grid("DrawGridDelay")) {
-        setWidth(g, widthOf("PanelMappaEmissioni", 0.84));
-        const int cols = std::max(1, g->ColCount()), line = g->GridLineWidth();
-        g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - line));
-        g->SetClientSize((g->DefaultColWidth() + line) * cols, (g->DefaultRowHeight() + line) * g->RowCount());
+        setWidth(g, widthOf("PanelMappaEmissioni", kEmissionsWidth));
+        const int rowHeight = g->DefaultRowHeight();
+        fitCellsWithAxis(g, kEmissionsAxis);
+        g->SetDefaultRowHeight(rowHeight);
+        g->SetClientSize(g->ClientWidth(), (rowHeight + g->GridLineWidth()) * g->RowCount());
     }
     if (QevDrawGrid *g = grid("DrawGridFiltro")) {
         g->SetColCount(kCols + 1);

@@ -123,19 +123,19 @@ TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
     ButtonAutocalOverlay = button(this, "ButtonAutocalOverlay", QStringLiteral("Overlay"), 690, 20, 114, 48);
 
     // The views.
-    PanelAutocalMain = panel(this, "PanelAutocalMain", 10, 88, 794, 509);
+    PanelAutocalMain = panel(this, "PanelAutocalMain", 10, 88, 794, 498);
     ScrollBoxAutocal = new QScrollArea(PanelAutocalMain);
     ScrollBoxAutocal->setObjectName(QStringLiteral("ScrollBoxAutocal"));
     ScrollBoxAutocal->setFrameShape(QFrame::NoFrame);
     ScrollBoxAutocal->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
-    ScrollBoxAutocal->setGeometry(4, 4, 786, 501);
+    ScrollBoxAutocal->setGeometry(4, 4, 786, 490);
     ScrollBoxAutocal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *views = new QWidget;
     views->setObjectName(QStringLiteral("ScrollBoxAutocalContents"));
-    views->resize(kViewWidth, 501);
+    views->resize(kViewWidth, 490);
     ScrollBoxAutocal->setWidget(views);
 
-    auto view = [views](const char *name) { return panel(views, name, 0, 0, kViewWidth, 501); };
+    auto view = [views](const char *name) { return panel(views, name, 0, 0, kViewWidth, 490); };
     PanelPetrolNum = view("PanelPetrolNum");
     PanelPetrolMap = view("PanelPetrolMap");
     PanelMappaKAutocal = view("PanelMappaKAutocal");

@@ -378,10 +378,10 @@ void TTabCambio::buildNotesAndReset()
                           QStringLiteral("Non staccare la pompa e non andare in riserva di benzina!"), 74, 518, 326, 44);
 
     // Right column, bottom: the configuration's notes.
-    PanelNote = panel(this, "PanelNote", 412, 438, 396, 163);
+    PanelNote = panel(this, "PanelNote", 412, 438, 396, 138);
     LabelTitleNoteConfig =
         heading(PanelNote, "LabelTitleNoteConfig", QStringLiteral("Note di configurazione"), 14, 8, 368, 20);
-    MemoNoteConfig = memo(PanelNote, "MemoNoteConfig", 14, 32, 368, 120);
+    MemoNoteConfig = memo(PanelNote, "MemoNoteConfig", 14, 32, 368, 95);
     MemoNoteConfig->setTabChangesFocus(true);  // a tab is no character of the notes
 }
 

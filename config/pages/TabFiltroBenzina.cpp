@@ -22,14 +22,14 @@ TTabFiltroBenzina::TTabFiltroBenzina(TFormConfig &form, QWidget *parent)
     f.setPixelSize(14);
     setFont(f);
 
-    PanelImageFiltro = panel(this, "PanelImageFiltro", 8, 8, 798, 591);
+    PanelImageFiltro = panel(this, "PanelImageFiltro", 8, 8, 798, 568);
     LabelMappaFiltroBenzina =
         heading(PanelImageFiltro, "LabelMappaFiltroBenzina", QStringLiteral("Mappa filtro benzina"), 14, 8, 500);
     DrawGridFiltro = place(AddGrid("DrawGridFiltro", 13, 13, 1, 1, 0, 0, 754, 416, true), PanelImageFiltro, 14, 36);
-    DrawGridSgancio = place(AddGrid("DrawGridSgancio", 13, 2, 1, 1, 0, 0, 754, 58, false), PanelImageFiltro, 14, 466);
+    DrawGridSgancio = place(AddGrid("DrawGridSgancio", 13, 2, 1, 1, 0, 0, 754, 58, false), PanelImageFiltro, 14, 460);
     LabelTInjSup22 =
-        label(PanelImageFiltro, "LabelTInjSup22", QStringLiteral("Tempo iniezione superiore del filtro"), 14, 544, 300);
-    EditTInjSup22 = edit(PanelImageFiltro, "EditTInjSup22", 320, 543, 60, 0.02, 0.02, 30, QStringLiteral("ms"));
+        label(PanelImageFiltro, "LabelTInjSup22", QStringLiteral("Tempo iniezione superiore del filtro"), 14, 534, 300);
+    EditTInjSup22 = edit(PanelImageFiltro, "EditTInjSup22", 320, 533, 60, 0.02, 0.02, 30, QStringLiteral("ms"));
     // Shown by the layout.
     LabelTInjSup22->setVisible(false);
     EditTInjSup22->setVisible(false);

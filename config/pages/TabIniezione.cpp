@@ -32,7 +32,7 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
     EditAperturaExtra = AddBoundEdit("EditAperturaExtra", 0, 0);
     EditTMaxExtraInjBenz = AddBoundEdit("EditTMaxExtraInjBenz", 0, 0);
 
-    PanelImageIniettori = panel(this, "PanelImageIniettori", 10, 10, 794, 587);
+    PanelImageIniettori = panel(this, "PanelImageIniettori", 10, 10, 794, 564);
     QWidget *p = PanelImageIniettori;
 
     // Left column: the injectors' current driving.

@@ -127,8 +127,8 @@ void TTabSensore::buildPressure()
     LabelOffsetDiff = label(p, "LabelOffsetDiff", QStringLiteral("Offset"), lx + 10, row(1), 54);
     EditOffsetDiff = edit(p, "EditOffsetDiff", 78, row(1), 52, 1, -2000, 2000, QStringLiteral("mbar"),
                           kCompactFieldHeight, muMilliBar);
-    LabelPendenzaDiff = label(p, "LabelPendenzaDiff", QStringLiteral("Pendenza"), 188, row(1), 66);
-    EditPendenzaDiff = edit(p, "EditPendenzaDiff", 258, row(1), 52, 1, 0, 3000, QStringLiteral("mbar/V"),
+    LabelPendenzaDiff = label(p, "LabelPendenzaDiff", QStringLiteral("Pendenza"), 192, row(1), 66);
+    EditPendenzaDiff = edit(p, "EditPendenzaDiff", 262, row(1), 52, 1, 0, 3000, QStringLiteral("mbar/V"),
                             kCompactFieldHeight, muMilliBarOnV);
     for (QWidget *w : {static_cast<QWidget *>(LabelOffsetDiff), static_cast<QWidget *>(EditOffsetDiff),
                        static_cast<QWidget *>(LabelPendenzaDiff), static_cast<QWidget *>(EditPendenzaDiff)})
@@ -144,8 +144,8 @@ void TTabSensore::buildPressure()
     LabelOffset = label(p, "LabelOffset", QStringLiteral("Offset"), lx + 10, row(3), 54);
     EditOffset =
         edit(p, "EditOffset", 78, row(3), 52, 1, -2000, 2000, QStringLiteral("mbar"), kCompactFieldHeight, muMilliBar);
-    LabelPendenza = label(p, "LabelPendenza", QStringLiteral("Pendenza"), 188, row(3), 66);
-    EditPendenza = edit(p, "EditPendenza", 258, row(3), 52, 1, 0, 2000, QStringLiteral("mbar/V"), kCompactFieldHeight,
+    LabelPendenza = label(p, "LabelPendenza", QStringLiteral("Pendenza"), 192, row(3), 66);
+    EditPendenza = edit(p, "EditPendenza", 262, row(3), 52, 1, 0, 2000, QStringLiteral("mbar/V"), kCompactFieldHeight,
                         muMilliBarOnV);
     EditOffset->setMaxLength(5);
     EditPendenza->setMaxLength(5);

@@ -50,7 +50,7 @@ TTabTaratura::TTabTaratura(TFormConfig &form, QWidget *parent)
     LabelSafetyTime = label(p, "LabelSafetyTime", QStringLiteral("Tempo di sicurezza"), lx, y, lw);
     placeEdit(EditSafetyTime, p, ex, y);
 
-    PanelTaraturaFull = panel(this, "PanelTaraturaFull", 10, 338, 794, 259);
+    PanelTaraturaFull = panel(this, "PanelTaraturaFull", 10, 338, 794, 236);
     p = PanelTaraturaFull;
     heading(p, "LabelTitleTaraturaFull", QStringLiteral("Controlli di taratura"), lx, 14, 400);
     y = 50;

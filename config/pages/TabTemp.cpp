@@ -70,7 +70,7 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     f.setPixelSize(kCompactTextPixels);
     setFont(f);
 
-    PanelImageTemp = panel(this, "PanelImageTemp", 6, 6, 802, 595);
+    PanelImageTemp = panel(this, "PanelImageTemp", 6, 6, 802, 570);
     QWidget *p = PanelImageTemp;
     constexpr int lx = 16;
     // The changeover conditions.
@@ -111,9 +111,9 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
     ButtonNuoviParametri->setObjectName(QStringLiteral("ButtonNuoviParametri"));
     ButtonNuoviParametri->setGeometry(lx, 138, 370, 30);
 
-    constexpr int gridTop = 206, rowPitch = 12;
+    constexpr int gridTop = 194, rowPitch = 12;
     LabelCaratteristicaTemp = heading(p, "LabelCaratteristicaTemp",
-                                      QStringLiteral("Caratteristica sensore di temperatura motore"), 73, 182, 549, 20);
+                                      QStringLiteral("Caratteristica sensore di temperatura motore"), 73, 172, 549, 20);
     LabelInstr = note(p, "LabelInstr", QStringLiteral("INVIO: inserimento valore   SPAZIO: apprendimento valore "),
                       659, gridTop, 136, 96);
     LabelInstr->hide();

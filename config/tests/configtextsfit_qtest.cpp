@@ -256,10 +256,9 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
         }
     }
     m_form->hide();
-    // Axis and curve cells still narrower than their longest texts: listed,
-    // to be widened with their pages.
-    static const QStringList stillNarrow = {"DrawGridSplitFuel", "DrawGridEmissioni", "DrawGridDelay",
-                                            "DrawGridAnticipo", "DrawGridDifMaxLevel"};
+    // The split-fuel cells are still narrower than a pressure in psi: listed,
+    // to be widened with their panel.
+    static const QStringList stillNarrow = {"DrawGridSplitFuel"};
     for (auto f = faults.begin(); f != faults.end();) {
         const bool known = std::any_of(stillNarrow.begin(), stillNarrow.end(), [&f](const QString &g) {
             return f->contains(QStringLiteral("]: ") + g + QStringLiteral(": cell"));
@@ -305,15 +304,6 @@ void ConfigTextsFitTest::pagesFitTheirArea()
             beyond << QStringLiteral("%1 reaches %2, %3").arg(w->objectName()).arg(w->geometry().right() + 1).arg(
                           w->geometry().bottom() + 1);
     m_form->hide();
-    // Designed for the whole height, these pages still scroll by the tab
-    // row's height: listed, to be fitted.
-    static const QStringList stillTaller = {"TabCambio", "TabFiltroBenzina", "TabIniezione", "TabTaratura",
-                                            "TabTemp",   "TabAutocalibrazione"};
-    if (stillTaller.contains(p->objectName())) {
-        if (!beyond.isEmpty())
-            qWarning("still taller: %s", qPrintable(beyond.join(QStringLiteral("; "))));
-        return;
-    }
     QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("area %1 x %2: ").arg(area.width()).arg(area.height()) +
                                           beyond.join(QStringLiteral("; "))));
 }
