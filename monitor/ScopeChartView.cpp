@@ -1,7 +1,5 @@
 #include "ScopeChartView.h"
 
-#include "PageArena.h"
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -481,17 +479,6 @@ void NarrowRun(const double *v, size_t n, float *out, double &low, double &high)
     }
 }
 
-// The points' stores take their memory from the chart's arena: a load
-// reserves all of it at once.
-template <class T> using TPointAllocator = qev::TPageArenaAllocator<T>;
-
-// The memory a vector takes to hold `count` elements (0: it has the room),
-// with the arena's alignment.
-template <class Vector> size_t bytesToGrow(const Vector &v, size_t count)
-{
-    return v.capacity() >= count ? 0 : count * sizeof(typename Vector::value_type) + 64;
-}
-
 // The values of a line series in single precision, by blocks of 256: a
 // complete block of one value throughout (a bank not fitted, a steady
 // temperature or level) keeps it once. The last block stays whole until it
@@ -499,10 +486,6 @@ template <class Vector> size_t bytesToGrow(const Vector &v, size_t count)
 class TValues {
 public:
     static constexpr size_t kBlock = 256;
-
-    explicit TValues(qev::TPageArena *arena)
-        : m_packed(TPointAllocator<float>(arena)), m_blocks(TPointAllocator<size_t>(arena))
-    {}
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -567,11 +550,6 @@ public:
         m_packed.reserve(count);
         m_blocks.reserve(count / kBlock + 1);
     }
-    // The memory reserve(count) takes.
-    size_t reserveBytes(size_t count) const
-    {
-        return bytesToGrow(m_packed, count) + bytesToGrow(m_blocks, count / kBlock + 1);
-    }
 
 private:
     static constexpr size_t kConstant = size_t(1) << (sizeof(size_t) * 8 - 1);
@@ -589,8 +567,8 @@ private:
         m_blocks.back() = start | kConstant;
     }
 
-    std::vector<float, TPointAllocator<float>> m_packed;
-    std::vector<size_t, TPointAllocator<size_t>> m_blocks;  // where each block's values start (kConstant: one value)
+    std::vector<float> m_packed;
+    std::vector<size_t> m_blocks;  // where each block's values start (kConstant: one value)
     size_t m_size = 0;
 };
 
@@ -691,7 +669,7 @@ public:
         g->setAdaptiveSampling(true);
         g->setAntialiased(false);  // wide antialiased lines cost most of a frame
         m_plot->legend->addItem(new TLegendCheckItem(m_plot->legend, g));
-        TSeries series(&m_arena);
+        TSeries series;
         series.graph = g;
         series.fed = QSharedPointer<TGraphStore>::create();
         g->setData(series.fed);
@@ -717,7 +695,7 @@ public:
         // a pixel and blended at its edges, many times slower to fill.
         b->setAntialiased(false);
         b->setAntialiasedFill(false);
-        TSeries series(&m_arena);
+        TSeries series;
         series.bars = b;
         m_series.push_back(std::move(series));
         return int(m_series.size()) - 1;
@@ -794,18 +772,6 @@ public:
 
     void ReserveRows(size_t count) override
     {
-        // What the line series and the time axes lack, taken in one go.
-        size_t bytes = bytesToGrow(m_times, m_times.size() + count);
-        for (const TSeries &e : m_series) {
-            if (!e.graph)
-                continue;
-            bytes += e.values.reserveBytes(e.values.size() + count);
-            if (e.ownTimes)
-                bytes += bytesToGrow(e.times, e.times.size() + count);
-        }
-        if (bytes == 0)
-            return;
-        m_arena.OpenReservation(bytes);
         m_times.reserve(m_times.size() + count);
         for (TSeries &e : m_series) {
             if (!e.graph)
@@ -814,7 +780,6 @@ public:
             if (e.ownTimes)
                 e.times.reserve(e.times.size() + count);
         }
-        m_arena.CloseReservation();
     }
 
     int PointCount(int s) const override
@@ -1024,8 +989,7 @@ private:
         QCPBars *bars = nullptr;
         TExtremes extremes;
         bool ownTimes = false;
-        explicit TSeries(qev::TPageArena *arena) : times(TPointAllocator<double>(arena)), values(arena) {}
-        std::vector<double, TPointAllocator<double>> times;  // its own times, when off the shared axis
+        std::vector<double> times;  // its own times, when off the shared axis
         TValues values;
         uint64_t version = 1;        // moves on with every change of the points
         std::vector<TLevel> levels;  // built when first drawn, kept up as points arrive
@@ -1331,10 +1295,8 @@ private:
     }
 
     TScopePlot *m_plot;
-    // Before the stores: it outlives them.
-    qev::TPageArena m_arena;
     std::vector<TSeries> m_series;
-    std::vector<double, TPointAllocator<double>> m_times{TPointAllocator<double>(&m_arena)};  // the shared time axis
+    std::vector<double> m_times;  // the shared time axis
     bool m_valueAutomatic = false;
     bool m_zoomed = false;
     TRanges m_unzoomed{0, 1, 0, 1};
