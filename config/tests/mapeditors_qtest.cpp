@@ -62,9 +62,9 @@ void typeOver(QWidget *w, const QString &text)
 class MapEditorsTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase() { QEV_VERIFY_READY(openFormOverEcu()); }
-    void cleanupTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
+    void cleanup() { closeFormConfig(); }
     void cellEditAbsoluteRowTwelveAndUndo();
     void undoKeepsEightSteps();
     void adaptiveMapLimits();
@@ -131,10 +131,14 @@ private:
     }
 };
 
-void MapEditorsTest::cleanupTestCase() { closeFormConfig(); }
-
+// Each case on a screen of its own over a reset ECU: what one case leaves
+// behind (a unit, a flag, an undo record, a dialog's mode) never reaches the next.
 void MapEditorsTest::init()
 {
+    m_dm = makeDataModule();
+    QVERIFY2(attachEcu(), qPrintable(m_ecu.errorString()));
+    openForm();
+    m_form->TranslateForm();
     TStreamDati &dm = *m_dm;
     QVERIFY(dm.SetKMapSize(12, 12));
     for (int i = 0; i < 12; ++i) {
@@ -143,8 +147,7 @@ void MapEditorsTest::init()
     }
     fillMap(10);
     m_form->ClearMapUndo();
-    if (!m_form->isVisible())
-        QVERIFY(showForm());
+    QVERIFY(showForm());
     m_form->SetActivePage(TConfigPage::KCoefficienti);
     QCoreApplication::processEvents();
     // No live tick, no ball: the cells alone.

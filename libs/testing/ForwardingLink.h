@@ -5,6 +5,7 @@
 //   qevtest::ForwardingLink fwd(ecu.link());
 //   dm.QevConnection()->AttachLink(&fwd, nullptr);
 //   ... fwd.sentCommands == {19, 20, 20, ..., 18}
+//   ... fwd.sentData[i]: the bytes that went with command i (before the reply)
 //   fwd.onCommand = [&](int command) { ... };   // runs before each command
 //   fwd.replies[20] = {3, 0, 0, 0x05, 0xDC};     // command 20 answered by the test
 #pragma once
@@ -25,6 +26,7 @@ public:
     ~ForwardingLink() override = default;
 
     std::vector<int> sentCommands;
+    std::vector<std::vector<uint8_t>> sentData;
     std::function<void(int)> onCommand;
     // Commands the test answers itself (the ECU does not see them).
     std::map<int, std::vector<uint8_t>> replies;
@@ -49,6 +51,7 @@ public:
                      int32_t capacity) override
     {
         sentCommands.push_back(command);
+        sentData.emplace_back(data, data + (data && dataLength > 0 ? dataLength : 0));
         if (onCommand)
             onCommand(command);
         if (const auto it = replies.find(command); it != replies.end()) {
