@@ -403,6 +403,8 @@ void MapEditorsTest::kMapBreakpointsRefusedAndFilled()
         QTest::mouseClick(d->ButtonOk, Qt::LeftButton);
     });
     QTest::mouseClick(page().ButtonModificaRifTar, Qt::LeftButton);
+    // A check that failed in the dialog left the list short: this case ends here.
+    QCOMPARE(rpmSeen.size(), qsizetype(12));
     QCOMPARE(rpmSeen.first(), 583);
     QCOMPARE(rpmSeen[10], 6413);
     QCOMPARE(rpmSeen.last(), 7000);
@@ -417,6 +419,7 @@ void MapEditorsTest::kMapBreakpointsRefusedAndFilled()
     // Cancel after a change writes nothing.
     whenModal([](QWidget *w) {
         auto *d = qobject_cast<TFormCentriCelleK *>(w);
+        QVERIFY(d);
         typeOver(d->EditRifGiri[0], QStringLiteral("300"));
         QTest::keyClick(d->EditRifGiri[0], Qt::Key_Escape);
         QTest::keyClick(d->EditRifGiri[0], Qt::Key_Escape);
