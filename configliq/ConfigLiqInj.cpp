@@ -158,7 +158,7 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
     TimerDati->setInterval(50);
     connect(TimerDati, &QTimer::timeout, this, &TFormConfigLiqInj::TimerDatiTimer);
-    BalloonHint = new pagehandlers::TRangeBalloon(this);
+    BalloonHint = new TRangeBalloon(this);
     BalloonHint->setObjectName(QStringLiteral("BalloonHint"));
     PopupMappa = new QMenu(this);
     PopupMappa->setObjectName(QStringLiteral("PopupMappa"));

@@ -28,6 +28,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
+#include "RangeBalloon.h"
 #include "SimulatedEcu.h"
 #include "Translator.h"
 #include "iodata.h"
@@ -89,6 +90,7 @@ private slots:
     void traceSettingsThroughTheContainer();
     void legendOpensAndClosesByEitherButton();
     void grabWindowAndLegend();
+    void rangeEditsShowTheirLimitsAndLetTheMouseThrough();
 
 private:
     TFormGraficoScope *newChart(const QString &file = QString())
@@ -749,6 +751,37 @@ void GraficoScopeTest::grabWindowAndLegend()
     TFormHelpScope help(*m_dm, m_chart);
     help.show();
     qevtest::saveGrab(&help, QStringLiteral("helpscope.png"));
+}
+
+// Entering a value-axis edit shows its stored limits in the range balloon;
+// the balloon stands over the next edit without taking its click, and goes
+// with the first key.
+void GraficoScopeTest::rangeEditsShowTheirLimitsAndLetTheMouseThrough()
+{
+    newChart();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chart));
+    QApplication::setActiveWindow(m_chart);
+    QVERIFY(QTest::qWaitForWindowActive(m_chart));
+    TRangeBalloon *balloon = m_chart->BalloonHint;
+    QTest::mouseClick(m_chart->EditMinRange, Qt::LeftButton);
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->Title(), qev::RangeTitle(-100, 0));
+    QCOMPARE(balloon->HideTimer()->interval(), 2000);
+    // Where the balloon stands, the mouse finds what lies below it.
+    const QPoint spot = balloon->mapToGlobal(balloon->rect().center());
+    QWidget *below = QApplication::widgetAt(spot);
+    QVERIFY(below);
+    QVERIFY(below != balloon && !balloon->isAncestorOf(below));
+    QTest::mouseClick(m_chart->EditMaxRange, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), m_chart->EditMaxRange);
+    QCOMPARE(balloon->Title(), qev::RangeTitle(0, 100));
+    QCOMPARE(balloon->Field(), m_chart->EditMaxRange);
+    QTest::keyClick(m_chart->EditMaxRange, Qt::Key_End);
+    QVERIFY(!balloon->isVisible());
+    // The time window's edit has no balloon.
+    QTest::mouseClick(m_chart->EditResolution, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), m_chart->EditResolution);
+    QVERIFY(!balloon->isVisible());
 }
 
 QTEST_MAIN(GraficoScopeTest)

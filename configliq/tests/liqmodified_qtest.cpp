@@ -1,0 +1,94 @@
+// The liquid-injection screen's own fields against the simulated liquid ECU,
+// as an installer types and clicks them: every write that changes the ECU's
+// configuration marks it modified, as the vehicle screen's writes do (the
+// main window then asks to save it on exit), and the status bar's live
+// temperature and pressure follow the user's units.
+#include <QApplication>
+#include <QtTest>
+#include <cmath>
+
+#include "ButtonImage.h"
+#include "ConfigLiqInj.h"
+#include "Grab.h"
+#include "LiqPages.h"
+#include "LiqScreenFixture.h"
+#include "QevCheckBox.h"
+#include "QevLabel.h"
+#include "QevNumber.h"
+#include "QevPacketData.h"
+#include "Translator.h"
+#include "ValueEditEx.h"
+#include "iodata.h"
+
+using namespace qevtest;
+
+class LiqModifiedTest : public QObject, protected liqtest::LiqScreenFixture<> {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
+    void init();
+    void cleanup() { closeScreen(); }
+    void everyKindOfFieldMarksTheConfiguration();
+    void statusBarInTheUsersUnits();
+};
+
+void LiqModifiedTest::init()
+{
+    QLocale::setDefault(QLocale::c());
+    QEV_VERIFY_READY(openScreen());
+    QCoreApplication::processEvents();
+    m_dm->SetTimerRefreshEnabled(false);
+    m_dm->ClearModified();
+}
+
+// A value editor typed over and confirmed, a bound check box clicked: each
+// marks the configuration; Enter on the value it already holds does not.
+void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration()
+{
+    click(m_form->ButtonCambio);
+    m_form->TimerDati->stop();
+    TValueEditEx *giri = m_form->TabCambio->EditGiriMinPassGas;
+    QVERIFY(giri->isVisible());
+    click(giri);
+    key(Qt::Key_Return);
+    QVERIFY(!m_dm->IsModified());
+    click(giri);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("1800"));
+    key(Qt::Key_Return);
+    QCOMPARE(m_dm->GiriMinPassGas->GetIntValue(), 1800);
+    QCOMPARE(giri->text(), QStringLiteral("1800"));
+    QVERIFY(m_dm->IsModified());
+
+    m_dm->ClearModified();
+    click(m_form->ButtonBenzina);
+    m_form->TimerDati->stop();
+    TQevCheckBox *dryRun = m_form->TabBenzina->CheckDryrunProtectionEnable;
+    QVERIFY(dryRun->isVisible());
+    const bool was = dryRun->isChecked();
+    click(dryRun, QPoint(8, dryRun->height() / 2));
+    QCOMPARE(dryRun->isChecked(), !was);
+    QVERIFY(m_dm->IsModified());
+}
+
+// °F and psi chosen: the reducer temperature and the gas pressure of a known
+// live packet in them, with their units.
+void LiqModifiedTest::statusBarInTheUsersUnits()
+{
+    closeScreen();
+    QEV_VERIFY_READY(connectEcu());
+    m_dm->SetTemperatureUnitUser(muFahrenheit);
+    m_dm->SetPressureUnitUser(muPsi);
+    QEV_VERIFY_READY(showScreen());
+    setLiveRaw(m_dm->ValorePressione, 1210);
+    setLiveRaw(m_dm->TempRid, 70);
+    const QString psi = m_dm->Translator()->GetString(1032);
+    QCOMPARE(m_form->RtLabelPress->text(), QStringLiteral("17.55 ") + psi);
+    const double celsius = m_dm->TempRid->GetUserValue();
+    QCOMPARE(m_form->RtLabelTempRid->text(), QString::number(std::lround(celsius * 1.8 + 32)) + QLatin1Char(' ') +
+                                                 m_dm->Translator()->GetString(1031));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_statusbar_psi.png"));
+}
+
+QTEST_MAIN(LiqModifiedTest)
+#include "liqmodified_qtest.moc"
