@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "ButtonImage.h"
 #include "CentriCelle.h"
@@ -103,8 +104,10 @@ void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
     click(rpm);
     typeOver(QStringLiteral("1800"));
     key(Qt::Key_Return);
-    // Within the two seconds, the balloon standing or not: the mouse on the
-    // temperature field's middle.
+    // Within the two seconds, the balloon standing (the threshold entered
+    // again): the mouse on the temperature field's middle.
+    if (QApplication::focusWidget() == rpm)
+        key(Qt::Key_Tab);
     click(rpm);
     QVERIFY(balloon->isVisible());
     QWidget *target = QApplication::widgetAt(middle);
