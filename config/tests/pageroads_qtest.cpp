@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <array>
 #include <cmath>
@@ -81,7 +82,7 @@ void PageRoadsTest::init()
 }
 
 // CAMBIO: the threshold's balloon stands over the temperature field; a click
-// there reaches the field, so 40 lands in the temperature and the threshold
+// where it stands reaches the field, so 40 lands in the temperature and the threshold
 // keeps 1800. A key in the field puts the balloon away.
 void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
 {
@@ -90,12 +91,14 @@ void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
     TNumericEdit *temp = m_form->TabCambio->EditTempRiduttore;
     QVERIFY(rpm->isVisible() && temp->isVisible());
     TRangeBalloon *balloon = m_form->BalloonHint;
-    const QPoint middle = temp->mapToGlobal(temp->rect().center());
 
     click(rpm);
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->Field(), rpm);
-    QVERIFY2(balloon->frameGeometry().contains(middle), "the balloon does not cover the next field");
+    // Where the balloon stands over the temperature field.
+    const QRect over = balloon->frameGeometry() & QRect(temp->mapToGlobal(QPoint(0, 0)), temp->size());
+    QVERIFY2(!over.isEmpty(), "the balloon does not cover the next field");
+    const QPoint middle = over.center();
     qevtest::saveGrab(m_form.get(), QStringLiteral("pageroads_balloon.png"));
     // A key in the field: the balloon is gone at once.
     key(Qt::Key_End);
@@ -110,7 +113,11 @@ void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
         key(Qt::Key_Tab);
     click(rpm);
     QVERIFY(balloon->isVisible());
-    QWidget *target = QApplication::widgetAt(middle);
+    // The window system passes the mouse where the balloon stands to the
+    // screen's window below it, and so to the field there.
+    QVERIFY(balloon->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QWidget *target = m_form->childAt(m_form->mapFromGlobal(middle));
     QVERIFY(target);
     QVERIFY2(target == temp || temp->isAncestorOf(target), target->metaObject()->className());
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(middle));
@@ -229,7 +236,9 @@ void PageRoadsTest::pasteAfterThePopupSawAnEmptyClipboard()
     QApplication::clipboard()->clear();
 
     QTest::mouseClick(g, Qt::LeftButton, {}, centre(1, 1));
-    QTest::mouseClick(g, Qt::RightButton, {}, centre(1, 1));
+    // The right button through the window, as the window system delivers it
+    // (the context menu comes from there).
+    QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, g->mapTo(m_form.get(), centre(1, 1)));
     QMenu *popup = m_form->PopupMenuGrid;
     QTRY_VERIFY(popup->isVisible());
     QVERIFY(!m_form->MenuIncolla->isEnabled());

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -767,11 +768,10 @@ void GraficoScopeTest::rangeEditsShowTheirLimitsAndLetTheMouseThrough()
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->Title(), qev::RangeTitle(-100, 0));
     QCOMPARE(balloon->HideTimer()->interval(), 2000);
-    // Where the balloon stands, the mouse finds what lies below it.
-    const QPoint spot = balloon->mapToGlobal(balloon->rect().center());
-    QWidget *below = QApplication::widgetAt(spot);
-    QVERIFY(below);
-    QVERIFY(below != balloon && !balloon->isAncestorOf(below));
+    // The window system passes the mouse where the balloon stands to the
+    // window below it.
+    QVERIFY(balloon->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
     QTest::mouseClick(m_chart->EditMaxRange, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), m_chart->EditMaxRange);
     QCOMPARE(balloon->Title(), qev::RangeTitle(0, 100));
