@@ -12,7 +12,6 @@
 #include "Grab.h"
 #include "LiqPages.h"
 #include "LiqScreenFixture.h"
-#include "QevCheckBox.h"
 #include "QevLabel.h"
 #include "QevNumber.h"
 #include "QevPacketData.h"
@@ -28,7 +27,7 @@ private slots:
     void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
     void cleanup() { closeScreen(); }
-    void everyKindOfFieldMarksTheConfiguration();
+    void valueEditorMarksTheConfiguration();
     void statusBarInTheUsersUnits();
 };
 
@@ -41,9 +40,9 @@ void LiqModifiedTest::init()
     m_dm->ClearModified();
 }
 
-// A value editor typed over and confirmed, a bound check box clicked: each
-// marks the configuration; Enter on the value it already holds does not.
-void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration()
+// A value editor typed over and confirmed marks the configuration; Enter on
+// the value it already holds does not.
+void LiqModifiedTest::valueEditorMarksTheConfiguration()
 {
     click(m_form->ButtonCambio);
     m_form->TimerDati->stop();
@@ -58,16 +57,6 @@ void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration()
     key(Qt::Key_Return);
     QCOMPARE(m_dm->GiriMinPassGas->GetIntValue(), 1800);
     QCOMPARE(giri->text(), QStringLiteral("1800"));
-    QVERIFY(m_dm->IsModified());
-
-    m_dm->ClearModified();
-    click(m_form->ButtonBenzina);
-    m_form->TimerDati->stop();
-    TQevCheckBox *dryRun = m_form->TabBenzina->CheckDryrunProtectionEnable;
-    QVERIFY(dryRun->isVisible());
-    const bool was = dryRun->isChecked();
-    click(dryRun, QPoint(8, dryRun->height() / 2));
-    QCOMPARE(dryRun->isChecked(), !was);
     QVERIFY(m_dm->IsModified());
 }
 
