@@ -321,8 +321,8 @@ public:
     void CoeffInjGeneralFactorSetData(TQevSerialData *sender);
     void RifInjGeneralFactorSetData(TQevSerialData *sender);
     // Every configuration item's accepted write: one that changed a value
-    // marks the configuration modified and clears the official-configuration
-    // flag, as the parameter setters do (a transfer keeps its own marks).
+    // marks the configuration modified, as the parameter setters do (a
+    // transfer keeps its own marks).
     void ConfigItemWritten(TQevSerialData *sender);
 
 public slots:

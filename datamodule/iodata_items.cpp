@@ -311,5 +311,4 @@ void TStreamDati::ConfigItemWritten(TQevSerialData *sender)
     if (IsTransferBusy() || !sender->LastWriteChanged())
         return;
     SetModified();
-    ClearOfficialFlagIfSet();
 }
