@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ScaleControls.h"
 #include "WinQColor.h"
 
 namespace {
@@ -177,29 +178,19 @@ void TSkinFrame::boundsChanged()
         m_image->setGeometry(g.left() - 2, g.top() - 2, m_image->width() + grow, g.height() + 4);
 }
 
-namespace {
-
-// MulDiv as the zoom uses it: rounded.
-int roundedMulDiv(int v, int m, int d)
-{
-    return int(std::lround(double(v) * m / d));
-}
-
-}  // namespace
-
 void TSkinFrame::scaleControl(int m, int d)
 {
     if (d == 0)
         return;
     m_scaling = true;
     const QRect g = m_control->geometry();
-    m_control->setGeometry(roundedMulDiv(g.left(), m, d), roundedMulDiv(g.top(), m, d), roundedMulDiv(g.width(), m, d),
-                           roundedMulDiv(g.height(), m, d));
+    m_control->setGeometry(mulDivRounded(g.left(), m, d), mulDivRounded(g.top(), m, d), mulDivRounded(g.width(), m, d),
+                           mulDivRounded(g.height(), m, d));
     QFont f = m_control->font();
     if (f.pointSizeF() > 0)
         f.setPointSizeF(f.pointSizeF() * m / d);
     else if (f.pixelSize() > 0)
-        f.setPixelSize(std::max(1, roundedMulDiv(f.pixelSize(), m, d)));
+        f.setPixelSize(std::max(1, mulDivRounded(f.pixelSize(), m, d)));
     m_control->setFont(f);
     m_scaling = false;
     scaled(m, d);
