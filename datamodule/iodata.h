@@ -328,8 +328,8 @@ public:
     void CoeffInjGeneralFactorSetData(TQevSerialData *sender);
     void RifInjGeneralFactorSetData(TQevSerialData *sender);
     // Every configuration item's accepted write: one that changed a value
-    // marks the configuration modified, as the parameter setters do (a
-    // transfer keeps its own marks).
+    // goes on as the parameter setters' writes do (StoredValueChanged); a
+    // transfer keeps its own marks.
     void ConfigItemWritten(TQevSerialData *sender);
 
 public slots:

@@ -310,5 +310,5 @@ void TStreamDati::ConfigItemWritten(TQevSerialData *sender)
 {
     if (IsTransferBusy() || !sender->LastWriteChanged())
         return;
-    SetModified();
+    StoredValueChanged();
 }

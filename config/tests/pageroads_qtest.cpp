@@ -123,7 +123,10 @@ void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(middle));
     QCOMPARE(QApplication::focusWidget(), temp);
     typeOver(QStringLiteral("40"));
+    QCOMPARE(temp->text(), QStringLiteral("40"));
     key(Qt::Key_Return);
+    QCOMPARE(m_dm->GetParamValue(15), 40.0);
+    QCOMPARE(temp->text(), QStringLiteral("40"));
     QCOMPARE(m_dm->GetParamValue(16), 1800.0);
     QCOMPARE(rpm->text(), QStringLiteral("1800"));
 }

@@ -4,10 +4,15 @@
 // main window then asks to save it on exit), and the status bar's live
 // temperature and pressure follow the user's units.
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QtTest>
 #include <cmath>
 
 #include "ButtonImage.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "QevGrid.h"
 #include "ConfigLiqInj.h"
 #include "Grab.h"
 #include "LiqPages.h"
@@ -28,6 +33,8 @@ private slots:
     void init();
     void cleanup() { closeScreen(); }
     void valueEditorMarksTheConfiguration();
+    void everyKindOfFieldMarksTheConfiguration_data();
+    void everyKindOfFieldMarksTheConfiguration();
     void statusBarInTheUsersUnits();
 };
 
@@ -58,6 +65,60 @@ void LiqModifiedTest::valueEditorMarksTheConfiguration()
     QCOMPARE(m_dm->GiriMinPassGas->GetIntValue(), 1800);
     QCOMPARE(giri->text(), QStringLiteral("1800"));
     QVERIFY(m_dm->IsModified());
+}
+
+// One field of each kind, changed from the keyboard or the mouse, marks the
+// configuration modified and clears the official flag the ECU held, as a
+// vehicle screen's write does.
+void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("numeric edit") << "ButtonCambio" << "EditPartenzeEmergenza";
+    QTest::newRow("value editor") << "ButtonCambio" << "EditGiriMinPassGas";
+    QTest::newRow("list") << "ButtonCambio" << "ComboSegnaleGiri";
+    QTest::newRow("check box") << "ButtonBenzina" << "CheckIstantaneo";
+    QTest::newRow("grid cell") << "ButtonCorrezioni" << "DrawGridInjGeneralFactor";
+}
+
+void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    auto *button = m_form->findChild<TButtonImage *>(page);
+    QVERIFY(button);
+    click(button);
+    m_form->TimerDati->stop();
+    QWidget *w = m_form->findChild<QWidget *>(field);
+    QVERIFY(w);
+    QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(field));
+    QVERIFY(m_dm->SetOfficialFlag(true));
+    m_dm->ClearModified();
+
+    if (auto *edit = qobject_cast<TNumericEdit *>(w)) {
+        const int now = int(edit->HeldValue());
+        typeInto(edit, QString::number(now == 0 ? 1 : now - 1));
+    } else if (auto *value = qobject_cast<TValueEditEx *>(w)) {
+        click(value);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("1800"));
+        key(Qt::Key_Return);
+    } else if (auto *combo = qobject_cast<TKeyComboBox *>(w)) {
+        choose(combo, combo->currentIndex() == 0 ? 1 : 0);
+    } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+        const bool was = check->isChecked();
+        click(check);
+        QCOMPARE(check->isChecked(), !was);
+    } else if (auto *grid = qobject_cast<TQevGrid *>(w)) {
+        const QRect cell = grid->CellRect(grid->FixedCols(), grid->FixedRows());
+        QTest::mouseClick(grid, Qt::LeftButton, {}, cell.center());
+        QApplication::clipboard()->setText(QStringLiteral("1.35\r\n"));
+        key(Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QFAIL("no road for this kind of field");
+    }
+    QVERIFY2(m_dm->IsModified(), qPrintable(field));
+    QVERIFY(!m_dm->IsOfficialConfiguration());
 }
 
 // °F and psi chosen: the reducer temperature and the gas pressure of a known
