@@ -51,8 +51,8 @@ private:
     // The edition that configures liquid-injection kits, with `subCustomer`.
     void bindLiquidEdition(TPersGetters g, int subCustomer);
 
-    qevtest::MainWindowFixture<> m_fx;
-    qevtest::MainWindowFixture<qevtest::RealMessageBoxes> m_real;
+    ::qevtest::MainWindowFixture<> m_fx;
+    ::qevtest::MainWindowFixture<::qevtest::RealMessageBoxes> m_real;
     TPersonalisation m_edition;
     std::unique_ptr<TFormConfig> m_vehicle;
     std::unique_ptr<TFormConfigLiqInj> m_liquid;
