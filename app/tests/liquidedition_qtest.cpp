@@ -154,9 +154,12 @@ void LiquidEditionTest::liquidEditAsksToSaveOnExit()
     TFormMain &main = *m_real.main;
     dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), -7);
     m_real.ecu.link()->SetComPort(3);
+    // A liquid-injection ECU.
+    QVERIFY(m_real.ecu.setSwitch("model", QStringLiteral("99")));
     dm.SetTimerIOEnabled(true);
     main.ActionConnetti->trigger();
     QCoreApplication::sendPostedEvents();
+    QCOMPARE(dm.GetEcuModelCode(), 99);
     m_liquid = std::make_unique<TFormConfigLiqInj>(dm, &m_real.dialogs);
     m_liquid->OwnerWindow = &main;
     m_liquid->OnClosed = [&main] { main.RefreshStatusPanels(); };
@@ -168,10 +171,13 @@ void LiquidEditionTest::liquidEditAsksToSaveOnExit()
     QVERIFY(m_liquid->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(m_liquid.get()));
     QApplication::setActiveWindow(m_liquid.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_liquid.get()));
 
     TValueEditEx *giri = m_liquid->TabCambio->EditGiriMinPassGas;
     QVERIFY(giri->isVisible());
+    QTRY_VERIFY(!giri->text().isEmpty());  // the screen's first tick fills it
     QTest::mouseClick(giri, Qt::LeftButton);
+    QVERIFY(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1800"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

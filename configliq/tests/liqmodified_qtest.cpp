@@ -69,22 +69,25 @@ void LiqModifiedTest::valueEditorMarksTheConfiguration()
 
 // One field of each kind, changed from the keyboard or the mouse, marks the
 // configuration modified and clears the official flag the ECU held, as a
-// vehicle screen's write does.
+// vehicle screen's write of the same kind does.
 void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("field");
-    QTest::newRow("numeric edit") << "ButtonCambio" << "EditPartenzeEmergenza";
-    QTest::newRow("value editor") << "ButtonCambio" << "EditGiriMinPassGas";
-    QTest::newRow("list") << "ButtonCambio" << "ComboSegnaleGiri";
-    QTest::newRow("check box") << "ButtonBenzina" << "CheckIstantaneo";
-    QTest::newRow("grid cell") << "ButtonCorrezioni" << "DrawGridInjGeneralFactor";
+    QTest::addColumn<bool>("clearsFlag");
+    QTest::newRow("numeric edit") << "ButtonCorrezioni" << "EditTempoMortoGas" << true;
+    QTest::newRow("value editor") << "ButtonCambio" << "EditGiriMinPassGas" << true;
+    // The rpm signal's write marks the configuration and keeps the flag.
+    QTest::newRow("list") << "ButtonCambio" << "ComboSegnaleGiri" << false;
+    QTest::newRow("check box") << "ButtonBenzina" << "CheckIstantaneo" << true;
+    QTest::newRow("grid cell") << "ButtonCorrezioni" << "DrawGridInjGeneralFactor" << true;
 }
 
 void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration()
 {
     QFETCH(QString, page);
     QFETCH(QString, field);
+    QFETCH(bool, clearsFlag);
     auto *button = m_form->findChild<TButtonImage *>(page);
     QVERIFY(button);
     click(button);
@@ -107,18 +110,20 @@ void LiqModifiedTest::everyKindOfFieldMarksTheConfiguration()
         choose(combo, combo->currentIndex() == 0 ? 1 : 0);
     } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
         const bool was = check->isChecked();
-        click(check);
+        // On its box, where a person clicks it.
+        click(check, QPoint(8, check->height() / 2));
         QCOMPARE(check->isChecked(), !was);
     } else if (auto *grid = qobject_cast<TQevGrid *>(w)) {
         const QRect cell = grid->CellRect(grid->FixedCols(), grid->FixedRows());
         QTest::mouseClick(grid, Qt::LeftButton, {}, cell.center());
         QApplication::clipboard()->setText(QStringLiteral("1.35\r\n"));
-        key(Qt::Key_V, Qt::ControlModifier);
+        m_form->PopupMappaPopup(grid);
+        m_form->MenuIncolla->trigger();
     } else {
         QFAIL("no road for this kind of field");
     }
     QVERIFY2(m_dm->IsModified(), qPrintable(field));
-    QVERIFY(!m_dm->IsOfficialConfiguration());
+    QCOMPARE(m_dm->IsOfficialConfiguration(), !clearsFlag);
 }
 
 // °F and psi chosen: the reducer temperature and the gas pressure of a known
