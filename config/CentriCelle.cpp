@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <span>
 
 #include "BreakpointEdits.h"
 #include "Dialogs.h"
@@ -71,7 +72,8 @@ TFormCentriCelle::TFormCentriCelle(QWidget *owner, TStreamDati &dm, qev::IDialog
             AddEdit(GroupRifTime, QStringLiteral("NumEditRifTime%1").arg(i), 56, top, 120, 0, 30, 0.001, previous);
         previous->SetValue(dm.GetEmissionMapRowTime(i));
     }
-    GroupRifTime->setVisible(dm.Personalisation().HasPersFeature(kFeatureTimeRows));
+    m_timeRows = dm.Personalisation().HasPersFeature(kFeatureTimeRows);
+    GroupRifTime->setVisible(m_timeRows);
 
     ButtonOk = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
@@ -85,7 +87,7 @@ TFormCentriCelle::TFormCentriCelle(QWidget *owner, TStreamDati &dm, qev::IDialog
     // Enter walks each group's edits; the last one of the engine speeds leads
     // to the pressures, the last pressure (or time) to OK.
     EditRifGiri[11]->SetNextControl(NumEditRifMap[0]);
-    NumEditRifMap[3]->SetNextControl(GroupRifTime->isHidden() ? static_cast<QWidget *>(ButtonOk) : NumEditRifTime[0]);
+    NumEditRifMap[3]->SetNextControl(m_timeRows ? static_cast<QWidget *>(NumEditRifTime[0]) : ButtonOk);
     NumEditRifTime[3]->SetNextControl(ButtonOk);
     QWidget *order = EditRifGiri[0];
     for (size_t i = 1; i < EditRifGiri.size(); ++i) {
@@ -135,23 +137,22 @@ bool TFormCentriCelle::ButtonOkClick()
                 {pressure, m_pressureOrderText, NumEditRifMap.data()},
                 {time, m_timeOrderText, NumEditRifTime.data()}};
     // Every axis is checked before any is written: a refused OK writes nothing.
-    for (const auto &axis : axes) {
+    // Without the edition's time rows the user sees none of them: they are
+    // neither checked nor written.
+    for (const auto &axis : std::span(axes).first(m_timeRows ? 3 : 2)) {
         const int bad = FirstNotRising(axis.values);
         if (bad >= 0) {
             m_dialogs.messageBox(axis.message, qev::fromWindows1252(m_dm.Personalisation().GetAppName()), qev::MsgIcon::Error, qev::BtnOk);
-            // A time row of a hidden group cannot take the focus.
-            if (axis.edits[bad]->isVisibleTo(this))
-                axis.edits[bad]->setFocus(Qt::OtherFocusReason);
+            axis.edits[bad]->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
     for (int i = 0; i < 12; ++i)
         m_dm.SetRifGiri(i, int(rpm[i]));
-    // The data module keeps pressures within 3 bar and times within 0..30 ms;
-    // the time rows are written also while their group is hidden.
+    // The data module keeps pressures within 3 bar and times within 0..30 ms.
     for (int i = 0; i < 4; ++i)
         m_dm.SetEmissionMapRowMap(i, pressure[i]);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; m_timeRows && i < 4; ++i)
         m_dm.SetEmissionMapRowTime(i, time[i]);
     accept();
     return true;

@@ -1,8 +1,8 @@
 // TFormCentriCelle: the breakpoints of the emissions and delay maps: twelve
 // engine speeds (columns), four manifold pressures and four injection times
-// (rows). Created by its opener for one showing; OK writes every axis through
-// the data module once all of them strictly rise, so a refused OK and Cancel
-// leave the ECU as it was.
+// (rows), the times only on editions that show them. Created by its opener
+// for one showing; OK writes every axis through the data module once all of
+// them strictly rise, so a refused OK and Cancel leave the ECU as it was.
 #pragma once
 
 #include <QDialog>
@@ -39,6 +39,7 @@ public:
 private:
     TStreamDati &m_dm;
     qev::IDialogService &m_dialogs;
+    bool m_timeRows = false;  // the edition shows (and so takes) the time rows
     QString m_rpmOrderText;
     QString m_pressureOrderText;
     QString m_timeOrderText;

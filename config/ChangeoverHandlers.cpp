@@ -584,7 +584,7 @@ bool ExtraInjectionCutOffered(TStreamDati &dm)
 
 void EditRiduttoreEnter(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
-    pagehandlers::TRangeBalloon *balloon = screen.ChangeoverBalloon();
+    TRangeBalloon *balloon = screen.ChangeoverBalloon();
     if (!balloon || !c.EditRiduttore)
         return;
     TStreamDati &dm = screen.ChangeoverDataModule();
@@ -598,7 +598,7 @@ void EditRiduttoreEnter(IChangeoverScreen &screen, const TChangeoverControls &c)
 
 void EditRiduttoreExit(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
-    if (pagehandlers::TRangeBalloon *balloon = screen.ChangeoverBalloon(); balloon && c.EditRiduttore)
+    if (TRangeBalloon *balloon = screen.ChangeoverBalloon(); balloon && c.EditRiduttore)
         balloon->HideFor(c.EditRiduttore);
 }
 

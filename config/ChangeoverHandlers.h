@@ -28,9 +28,7 @@ class TStreamDati;
 namespace qev {
 class IDialogService;
 }
-namespace pagehandlers {
 class TRangeBalloon;
-}
 
 // The page's controls the handlers reach; null: the screen has none.
 struct TChangeoverControls {
@@ -70,7 +68,7 @@ public:
     // The reducer pressure the edit showed last.
     virtual double &ShownReducerPressureRef() = 0;
     // The screen's range balloon (null: none).
-    virtual pagehandlers::TRangeBalloon *ChangeoverBalloon() const = 0;
+    virtual TRangeBalloon *ChangeoverBalloon() const = 0;
     // The screen's reducer-pressure steps for a typed pressure.
     virtual void ApplyReducerPressure(float bar) = 0;
     // The injector list of the translation.

@@ -73,9 +73,11 @@ void TFormConfig::ApplyReducerPressure(float bar)
     t.ShownReducerPressure = &ShownReducerPressure;
     t.EditBassaPressione = TabSensore ? TabSensore->EditBassaPressione : nullptr;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
-    if (!reducerpressure::Apply(m_dm, t, bar))
-        return;
-    // 8.
+    t.WriteRefused = [this] {
+        Dialogs().messageBox(MessageText(959), windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+    };
+    // 8. Also after a refused write: the points written before it stand.
+    reducerpressure::Apply(m_dm, t, bar);
     ComputePressDiffCellLimits();
     ComputePressCollCellLimits();
     ComputeSplitFuelCellLimits();

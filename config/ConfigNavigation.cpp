@@ -109,7 +109,7 @@ void TFormConfig::buildPageTabs()
 
 void TFormConfig::connectPageHandlers()
 {
-    BalloonHint = new pagehandlers::TRangeBalloon(this);
+    BalloonHint = new TRangeBalloon(this);
 
     // Enter writes (the shared handler), focus shows the range.
     QList<TNumericEdit *> shared;

@@ -68,9 +68,7 @@ class TTabTemp;
 class TTabTest;
 class TTabVariatore;
 class IPageScreen;
-namespace pagehandlers {
 class TRangeBalloon;
-}
 
 namespace qev {
 class IDialogService;
@@ -167,7 +165,7 @@ public:
     QAction *MenuCopiaMappaAutocal = nullptr;
 
     // The balloon hint of the edits' limits, and the action lists.
-    pagehandlers::TRangeBalloon *BalloonHint = nullptr;
+    TRangeBalloon *BalloonHint = nullptr;
     QObject *ScopeActionList = nullptr;
     QObject *ConfigActionList = nullptr;
     QAction *ActionAddMarker = nullptr;

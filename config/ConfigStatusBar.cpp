@@ -74,6 +74,10 @@ void TFormConfig::buildStatusBarContents()
     RtLabelPress = value(PanelTemp, "RtLabelPress", "Press. gas", dm.ValorePressione, "0.00", 104, 34, 62);
     RtLabelPressColl =
         value(PanelTemp, "RtLabelPressColl", "Press. collettore", dm.ValorePressioneColl, "0.00", 104, 50, 62);
+    for (TQevLabel *l : {RtLabelTempRid, RtLabelTempGas})
+        statusbar::ShowInUserUnit(l, true);
+    for (TQevLabel *l : {RtLabelPress, RtLabelPressColl})
+        statusbar::ShowInUserUnit(l, false);
     LabelPressSensor = Text(PanelTemp, "LabelPressSensor", QString(), 6, 66, 168, 14);
     {
         QFont f = barFont;

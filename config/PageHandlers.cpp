@@ -38,46 +38,6 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
         dm.ResetEcu();
 }
 
-QString RangeTitle(double min, double max)
-{
-    return QStringLiteral("[%1 - %2]").arg(qev::floatToStr(min), qev::floatToStr(max));
-}
-
-TRangeBalloon::TRangeBalloon(QWidget *owner) : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint)
-{
-    setObjectName(QStringLiteral("BalloonHint"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setMargin(4);
-    setStyleSheet(QStringLiteral("QLabel { background: #FFFFE1; color: black; border: 1px solid #767676; "
-                                 "font-weight: bold; }"));
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(HideAfterMs);
-    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
-    hide();
-}
-
-void TRangeBalloon::ShowFor(QWidget *field, const QString &title)
-{
-    m_field = field;
-    setText(title);
-    adjustSize();
-    if (field)
-        move(field->mapToGlobal(QPoint(field->width() / 2, field->height() + 2)));
-    show();
-    raise();
-    m_timer->start();
-}
-
-void TRangeBalloon::HideFor(QWidget *field)
-{
-    if (field != m_field)
-        return;
-    m_timer->stop();
-    hide();
-    m_field = nullptr;
-}
-
 void ShowEditRange(TRangeBalloon &balloon, TNumericEdit *edit, bool standard)
 {
     if (!edit)

@@ -8,9 +8,9 @@
 // the same code.
 #pragma once
 
-#include <QLabel>
-#include <QPointer>
 #include <QString>
+
+#include "RangeBalloon.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -53,28 +53,8 @@ namespace pagehandlers {
 // value; ids 56 and 118 restart a connected ECU. Other keys: nothing.
 void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key);
 
-// "[min - max]" in the shortest general form with the locale's separator.
-QString RangeTitle(double min, double max);
-
-// The range balloon: a title shown under a field, hidden when the field
-// loses the focus or after 2000 ms.
-class TRangeBalloon : public QLabel {
-    Q_OBJECT
-public:
-    static constexpr int HideAfterMs = 2000;
-    explicit TRangeBalloon(QWidget *owner);
-    // The balloon under `field` (screen coordinates) with `title`.
-    void ShowFor(QWidget *field, const QString &title);
-    // Hides the balloon when it belongs to `field`.
-    void HideFor(QWidget *field);
-    QString Title() const { return text(); }
-    QWidget *Field() const { return m_field; }
-    QTimer *HideTimer() const { return m_timer; }
-
-private:
-    QTimer *m_timer;
-    QPointer<QWidget> m_field;
-};
+// The title of the range balloon (controls/RangeBalloon.h).
+using qev::RangeTitle;
 
 // The balloon of an edit: its limits in the user's unit (converted), or as
 // stored (standard: the autocalibration page's edits).

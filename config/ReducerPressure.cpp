@@ -17,6 +17,18 @@ namespace reducerpressure {
 
 namespace {
 
+// A write the ECU refused: the run ends there, the edit shows the pressure of
+// the curve the ECU holds, and the screen says so.
+bool refused(TStreamDati &dm, const TTarget &t)
+{
+    t.EditRiduttore->SetValue(dm.GetPressDiffRif(reducer::kNominalPoint));
+    if (t.ShownReducerPressure)
+        *t.ShownReducerPressure = t.EditRiduttore->HeldValue();
+    if (t.WriteRefused)
+        t.WriteRefused();
+    return false;
+}
+
 }  // namespace
 
 int EditionGroup(const TStreamDati &dm)
@@ -62,8 +74,8 @@ bool Apply(TStreamDati &dm, const TTarget &t, float bar)
         curve = *preset;
     // 5.
     for (int i = 0; i < reducer::kPoints; ++i) {
-        dm.SetPressDiffRif(i, curve.bar[size_t(i)]);
-        dm.SetPressDiffCoeff(i, curve.percent[size_t(i)]);
+        if (!dm.SetPressDiffRif(i, curve.bar[size_t(i)]) || !dm.SetPressDiffCoeff(i, curve.percent[size_t(i)]))
+            return refused(dm, t);
     }
     // 6. One edition's injector takes the K map of the pressure.
     const int injector = dm.GetInjectorType(1);
@@ -78,7 +90,8 @@ bool Apply(TStreamDati &dm, const TTarget &t, float bar)
     const double step = dm.Personalisation().HasPersFeature(0x1000) && injector == 33 ? 0.5 : 0.1;
     const auto axis = reducer::SplitFuelAxis(dm.GetPressDiffRif(reducer::kNominalPoint), step);
     for (int j = 0; j < reducer::kSplitFuelPoints; ++j)
-        dm.SetSplitFuelAxis(j, axis[size_t(j)]);
+        if (!dm.SetSplitFuelAxis(j, axis[size_t(j)]))
+            return refused(dm, t);
     return true;
 }
 

@@ -21,13 +21,17 @@ struct TTarget {
     TNumericEdit *EditBassaPressione = nullptr;
     // The screen's K-map limits after the K map's default load.
     std::function<void()> AfterKMapLoad;
+    // Tells the user that the ECU refused a write (null: nobody is told).
+    std::function<void()> WriteRefused;
 };
 
 // The edition's group of reducer presets (and of the reducer edit's hint).
 int EditionGroup(const TStreamDati &dm);
 
 // Runs the steps for `bar`: a value not positive and finite changes nothing
-// (false); the value is kept to the edit's limits and hundredths.
+// (false); the value is kept to the edit's limits and hundredths. The first
+// write the ECU refuses ends the run (false): the edit then shows the nominal
+// point of the curve the ECU holds, and WriteRefused is called.
 bool Apply(TStreamDati &dm, const TTarget &t, float bar);
 
 }  // namespace reducerpressure

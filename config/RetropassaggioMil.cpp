@@ -89,7 +89,7 @@ TFormRetropassaggioMil::TFormRetropassaggioMil(QWidget *owner, TStreamDati &dm, 
     ButtonAnnulla->setGeometry(kClientWidth / 2 + 20, 260, 110, 40);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 
-    BalloonHint = new pagehandlers::TRangeBalloon(this);
+    BalloonHint = new TRangeBalloon(this);
     BalloonHint->setObjectName(QStringLiteral("BalloonHint"));
 
     translateCaptions();

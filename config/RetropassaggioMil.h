@@ -18,9 +18,7 @@ class QPushButton;
 class TButtonImage;
 class TPanelImage;
 class TStreamDati;
-namespace pagehandlers {
 class TRangeBalloon;
-}
 namespace qev {
 class IDialogService;
 }
@@ -39,7 +37,7 @@ public:
     TButtonImage *ButtonAdd = nullptr;
     TButtonImage *ButtonOk = nullptr;
     TButtonImage *ButtonAnnulla = nullptr;
-    pagehandlers::TRangeBalloon *BalloonHint = nullptr;
+    TRangeBalloon *BalloonHint = nullptr;
 
     // Codes confirmed (slots 0 .. Count - 1) and the count when built.
     int Count() const { return m_count; }

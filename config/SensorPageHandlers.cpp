@@ -260,7 +260,7 @@ void CloseTempEditing(ISensorPageScreen &s, const TTempSensorControls &c)
 
 void TempParameterEnter(ISensorPageScreen &s, TNumericEdit *sender)
 {
-    if (pagehandlers::TRangeBalloon *b = s.RangeBalloon())
+    if (TRangeBalloon *b = s.RangeBalloon())
         pagehandlers::ShowEditRange(*b, sender, true);
 }
 

@@ -25,9 +25,7 @@ class TStreamDati;
 namespace qev {
 class IDialogService;
 }
-namespace pagehandlers {
 class TRangeBalloon;
-}
 
 namespace sensorpage {
 
@@ -52,7 +50,7 @@ public:
     // The live refresh timer (null: none).
     virtual QTimer *LiveTimer() const = 0;
     // The range balloon (null: none).
-    virtual pagehandlers::TRangeBalloon *RangeBalloon() const = 0;
+    virtual TRangeBalloon *RangeBalloon() const = 0;
     // The shared members.
     virtual bool &FillingControlsRef() = 0;
     virtual bool &TempSensorEditingRef() = 0;
@@ -76,7 +74,7 @@ public:
     uint32_t LiveEngineRpm() const override { return m_form.LiveRpm; }
     uint32_t LiveLevelReading() const override { return m_form.LiveLevel; }
     QTimer *LiveTimer() const override { return m_form.TimerDati; }
-    pagehandlers::TRangeBalloon *RangeBalloon() const override { return m_form.BalloonHint; }
+    TRangeBalloon *RangeBalloon() const override { return m_form.BalloonHint; }
     bool &FillingControlsRef() override { return m_form.FillingControls; }
     bool &TempSensorEditingRef() override { return m_form.TempSensorEditing; }
     int &TempSensorEditRowRef() override { return m_form.TempSensorEditRow; }

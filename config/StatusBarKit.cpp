@@ -105,6 +105,18 @@ TQevLabel *StackedLiveValue(QWidget *panel, const char *name, const char *captio
     return l;
 }
 
+void ShowInUserUnit(TQevLabel *label, bool temperature)
+{
+    if (!label)
+        return;
+    const TEnumMeasureUnit system = temperature ? muCelsius : muBar;
+    label->SetMeasureUnitEnable(true);
+    label->SetMeasureUnitSystem(system);
+    label->SetMeasureUnitUser(system);
+    label->SetUnitLabel(temperature ? QStringLiteral("\u00B0C") : QStringLiteral("bar"));
+    label->SetUseUnitLabel(true);
+}
+
 TLeds BuildLeds(QWidget *parent, const std::function<QPoint(int slot)> &place)
 {
     struct Design {

@@ -41,6 +41,11 @@ TQevLabel *LiveValue(QWidget *panel, const char *name, const char *caption, TQev
 TQevLabel *StackedLiveValue(QWidget *panel, const char *name, const char *caption, TQevSerialData *item,
                             const char *format, int left, int top, int width);
 
+// A live temperature (system unit Celsius) or pressure (bar): shown in the
+// user's unit by the conversion of the bound edits, the unit's text after
+// the value. The screen's unit relabelling moves both to the user's unit.
+void ShowInUserUnit(TQevLabel *label, bool temperature);
+
 // The nine lights (petrol contributions, extra petrol injections, the filter
 // of the extra injections, the enrichment filter), grey ones shown.
 struct TLeds {

@@ -71,7 +71,7 @@ public:
     int &CurrentInjectorTypeRef() override { return m_form.CurrentInjectorType; }
     int &ReducerComboIndexRef() override { return m_form.ReducerComboIndex; }
     double &ShownReducerPressureRef() override { return m_form.ShownReducerPressure; }
-    pagehandlers::TRangeBalloon *ChangeoverBalloon() const override { return m_form.BalloonHint; }
+    TRangeBalloon *ChangeoverBalloon() const override { return m_form.BalloonHint; }
     void ApplyReducerPressure(float bar) override { m_form.ApplyReducerPressure(bar); }
     QStringList ChangeoverInjectorNames() const override
     {

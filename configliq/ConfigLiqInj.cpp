@@ -166,7 +166,7 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     TimerDati->setInterval(50);
     connect(TimerDati, &QTimer::timeout, this, &TFormConfigLiqInj::TimerDatiTimer);
     m_dm.RegisterLinkTimer(TimerDati);  // held while a transfer talks to the ECU
-    BalloonHint = new pagehandlers::TRangeBalloon(this);
+    BalloonHint = new TRangeBalloon(this);
     BalloonHint->setObjectName(QStringLiteral("BalloonHint"));
     PopupMappa = new QMenu(this);
     PopupMappa->setObjectName(QStringLiteral("PopupMappa"));

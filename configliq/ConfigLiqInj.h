@@ -52,9 +52,7 @@ class TStreamDati;
 namespace liq {
 class TTabPompaLpi;
 }
-namespace pagehandlers {
 class TRangeBalloon;
-}
 namespace qev {
 class IDialogService;
 }
@@ -92,7 +90,7 @@ public:
     TButtonImage *ButtonPompaLpi = nullptr;
     TButtonImage *ButtonIniettori = nullptr;
     QTimer *TimerDati = nullptr;
-    pagehandlers::TRangeBalloon *BalloonHint = nullptr;
+    TRangeBalloon *BalloonHint = nullptr;
     QMenu *PopupMappa = nullptr;
     QAction *MenuCopia = nullptr;
     QAction *MenuIncolla = nullptr;

@@ -12,6 +12,7 @@
 
 #include "CalibrationChangeHandlers.h"
 #include "ConfigLiqInj.h"
+#include "Dialogs.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PageFill.h"
@@ -216,5 +217,9 @@ void TFormConfigLiqInj::ApplyReducerPressure(float bar)
     t.EditRiduttore = TabCambio->EditRiduttore;
     t.ShownReducerPressure = &ShownReducerPressure;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
+    t.WriteRefused = [this] {
+        Dialogs().messageBox(Text(959, QStringLiteral("La centralina non ha accettato il comando.")), windowTitle(),
+                             qev::MsgIcon::Error, qev::BtnOk);
+    };
     reducerpressure::Apply(m_dm, t, bar);
 }

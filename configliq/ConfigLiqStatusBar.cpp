@@ -105,6 +105,7 @@ void TFormConfigLiqInj::buildStatusBar()
     RtLabelGiri = value(PanelTps, "RtLabelGiri", "Giri", dm.Giri, "0", 100, 6);
     RtLabelTempRid = value(PanelTps, "RtLabelTempRid", "Temp. riduttore", dm.TempRid, "0", 100, 30);
     RtLabelBatteria = value(PanelTps, "RtLabelBatteria", "Batteria", dm.TensioneBatteria, "0.0", 100, 54);
+    statusbar::ShowInUserUnit(RtLabelTempRid, true);
 
     // Injection times and the gas correction.
     RtLabelApMot = value(PaneLambda, "RtLabelApMot", "T.iniez. gas", dm.TInj, "0.00", 140, 2);
@@ -118,6 +119,7 @@ void TFormConfigLiqInj::buildStatusBar()
     // panel leaves beside it.
     RtLabelPress =
         statusbar::StackedLiveValue(PanelTemp, "RtLabelPress", "Press. gas", dm.ValorePressione, "0.00", 6, 4, 128);
+    statusbar::ShowInUserUnit(RtLabelPress, false);
     LabelPressSensor = pagekit::label(PanelTemp, "LabelPressSensor", QString(), 6, 50, 128, 18);
     {
         QFont f = barFont;

@@ -109,6 +109,10 @@ double snapToPrecision(double value, double precision)
     if (precision == 0.0 || !std::isfinite(value) || !std::isfinite(precision))
         return value;
     const double q = value / precision;
+    // So many steps that no fraction of one is left (or more than a double
+    // holds): the value is already a multiple.
+    if (!(std::fabs(q) < 4503599627370496.0))  // 2^52
+        return value;
     const double up = precision * std::ceil(q);
     const double down = precision * std::floor(q);
     // A decimal half (0.03 between 0.02 and 0.04) is a half, whatever the

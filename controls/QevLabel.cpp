@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "NumberFormat.h"
+#include "ScaleControls.h"
 #include "QevVector.h"
 #include "WinMessages.h"
 #include "Windows1252.h"
@@ -123,8 +124,8 @@ void TQevLabel::ChangeScale(int m, int d)
     if (m_child)
         m_child->ScaleSpacing(m, d);
     const QRect g = geometry();
-    auto mulDiv = [m, d](int v) { return int(std::lround(double(v) * m / d)); };
-    setGeometry(mulDiv(g.left()), mulDiv(g.top()), mulDiv(g.width()), mulDiv(g.height()));
+    setGeometry(mulDivRounded(g.left(), m, d), mulDivRounded(g.top(), m, d), mulDivRounded(g.width(), m, d),
+                mulDivRounded(g.height(), m, d));
     QFont f = font();
     if (f.pointSizeF() > 0) {
         f.setPointSizeF(f.pointSizeF() * m / d);

@@ -10,8 +10,6 @@
 
 namespace {
 
-int mulDiv(int v, int m, int d) { return int(int64_t(v) * m / d); }
-
 void scaleOne(QWidget *w, int m, int d)
 {
     const QRect g = w->geometry();

@@ -6,6 +6,16 @@
 // field.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 class QWidget;
+
+// v * m / d truncated toward zero, as the change of scale of a tree uses it.
+inline int mulDiv(int v, int m, int d) { return int(int64_t(v) * m / d); }
+
+// v * m / d rounded to the nearest, as a single control's own zoom uses it
+// (a skin frame's field, a label).
+inline int mulDivRounded(int v, int m, int d) { return int(std::lround(double(v) * m / d)); }
 
 void ChangeScale(QWidget *root, int m, int d);

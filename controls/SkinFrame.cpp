@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ScaleControls.h"
 #include "WinQColor.h"
 
 namespace {
@@ -176,16 +177,6 @@ void TSkinFrame::boundsChanged()
     if (m_image)
         m_image->setGeometry(g.left() - 2, g.top() - 2, m_image->width() + grow, g.height() + 4);
 }
-
-namespace {
-
-// MulDiv as the zoom uses it: rounded.
-int mulDivRounded(int v, int m, int d)
-{
-    return int(std::lround(double(v) * m / d));
-}
-
-}  // namespace
 
 void TSkinFrame::scaleControl(int m, int d)
 {

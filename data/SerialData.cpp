@@ -1,5 +1,6 @@
 #include "SerialData.h"
 
+#include <QVarLengthArray>
 #include <cstring>
 
 #include "Logging.h"
@@ -377,7 +378,13 @@ bool TQevSerialData::writeThroughLink(TQevConnection *c, const WriteCalls &calls
         ok = calls(c->Link(), m_descriptor);
     }
     if (ok) {
+        QVarLengthArray<int, 32> before(fileElementCount());
+        for (int k = 0; k < before.size(); ++k)
+            before[k] = fileElementRaw(k);
         store();
+        m_lastWriteChanged = false;
+        for (int k = 0; k < before.size() && !m_lastWriteChanged; ++k)
+            m_lastWriteChanged = fileElementRaw(k) != before[k];
         DoSetData();
     } else {
         writeFailed();

@@ -144,6 +144,9 @@ public:
     // forces the next read to the ECU.
     bool Valid() const { return m_valid; }
     void SetValid(bool v) { m_valid = v; }
+    // The last write the ECU accepted changed a stored raw value (an
+    // accepted write of the values already held changes nothing).
+    bool LastWriteChanged() const { return m_lastWriteChanged; }
     bool BroadcastEnabled() const { return m_broadcast; }
     void SetBroadcastEnabled(bool v) { m_broadcast = v; }
 
@@ -316,6 +319,7 @@ private:
     double m_valueMin = 0;
     double m_valueMax = 0;
     bool m_disableLimits = false;
+    bool m_lastWriteChanged = false;
     int m_dataGroup = 0;
     bool m_oldReadFileMode = false;
     QString m_fileSection;

@@ -361,6 +361,12 @@ void TParameterImage::ClearOfficialFlagIfSet()
         SetOfficialFlag(false);
 }
 
+void TParameterImage::StoredValueChanged()
+{
+    ClearOfficialFlagIfSet();
+    SetModified();
+}
+
 int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw)
 {
     ecu::EcuLink *link = Link();
@@ -373,8 +379,7 @@ int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell
     if (cell == raw)
         return 1;
     cell = raw;
-    ClearOfficialFlagIfSet();
-    SetModified();
+    StoredValueChanged();
     return 1;
 }
 

@@ -240,10 +240,14 @@ protected:
     int SlotIndex(int id, int form = -1) const;
     std::span<int32_t> Slot(int slot);
     // The common tail of every by-id write: ECU first (`index` < 0: WriteValue, else
-    // WriteIndexedValue), then store, clear the official flag, mark modified.
+    // WriteIndexedValue), then store and StoredValueChanged when the value changed.
     int WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw);
     // Clears the official flag in the ECU when it is set.
     void ClearOfficialFlagIfSet();
+    // What every accepted write that changed a stored value does afterwards,
+    // a by-id parameter's or a configuration item's alike: the official flag
+    // in the ECU is cleared when it is set and the configuration is modified.
+    void StoredValueChanged();
     // Reads one value with ReadValue; empty when the read failed.
     std::optional<int32_t> ReadScalar(uint32_t descriptor);
     // Posts WM_MAIN_NOTIFY of `kind` to the main window.

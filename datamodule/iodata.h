@@ -327,6 +327,10 @@ public:
     // OnSetData of the general-factor items: the liquid-injection screen redraws its chart.
     void CoeffInjGeneralFactorSetData(TQevSerialData *sender);
     void RifInjGeneralFactorSetData(TQevSerialData *sender);
+    // Every configuration item's accepted write: one that changed a value
+    // goes on as the parameter setters' writes do (StoredValueChanged); a
+    // transfer keeps its own marks.
+    void ConfigItemWritten(TQevSerialData *sender);
 
 public slots:
     // The tick of TimerIO (3000 ms); the diagnosis and chart screens call it too.

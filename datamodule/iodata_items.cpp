@@ -236,6 +236,7 @@ void TStreamDati::CreateLiquidItems(int group)
         item->setObjectName(QLatin1String(name));
         item->SetConnection(m_connection);
         item->SetSerialCode(serialCode);
+        item->OnSetData = [this](TQevSerialData *sender) { ConfigItemWritten(sender); };
         if (key) {
             item->SetFileSection(kLiquidSection);
             item->SetFileKeyName(QLatin1String(key));
@@ -275,7 +276,10 @@ void TStreamDati::CreateLiquidItems(int group)
             static_cast<TQevMatrix *>(item)->SetDefaultValues(d.rows, d.cols, d.defaults);
         if (d.onSetData) {
             const auto h = d.onSetData;
-            item->OnSetData = [this, h](TQevSerialData *sender) { (this->*h)(sender); };
+            item->OnSetData = [this, h](TQevSerialData *sender) {
+                ConfigItemWritten(sender);
+                (this->*h)(sender);
+            };
         }
         item->Loaded();
     }
@@ -300,4 +304,11 @@ void TStreamDati::CreateLiquidItems(int group)
         n->Loaded();
         this->*d.member = n;
     }
+}
+
+void TStreamDati::ConfigItemWritten(TQevSerialData *sender)
+{
+    if (IsTransferBusy() || !sender->LastWriteChanged())
+        return;
+    StoredValueChanged();
 }

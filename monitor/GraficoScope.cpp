@@ -32,6 +32,7 @@
 #include "QevConnection.h"
 #include "QevPacketData.h"
 #include "QevRegistryData.h"
+#include "RangeBalloon.h"
 #include "ScaleControls.h"
 #include "Shape.h"
 #include "SkinFrame.h"
@@ -355,6 +356,7 @@ void TFormGraficoScope::BuildComponents()
     ShapeQIRL->setObjectName(QStringLiteral("ShapeQIRL"));
     ShapeQIRL->setGeometry(8, 8, 974, 64);
     ShapeQIRL->hide();
+    BalloonHint = new TRangeBalloon(this);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -380,6 +382,10 @@ void TFormGraficoScope::BuildComponents()
         if (key == QChar(13))
             EditResolutionKeyPress();
     };
+    for (TNumericEdit *e : {EditMinRange, EditMaxRange}) {
+        e->OnEnter = [this, e](QObject *) { EditMaxRangeEnter(e); };
+        e->OnExit = [this, e](QObject *) { EditMaxRangeExit(e); };
+    }
     EditMinRange->SetNextControl(EditMaxRange);
     EditMaxRange->SetNextControl(EditResolution);
     EditResolution->SetNextControl(EditMinRange);
@@ -732,6 +738,13 @@ void TFormGraficoScope::EditRangeKeyPress()
     if (!CheckAutoRange->isChecked())
         SetValueAxisFromEdits();
 }
+
+void TFormGraficoScope::EditMaxRangeEnter(TNumericEdit *edit)
+{
+    BalloonHint->ShowFor(edit, qev::RangeTitle(edit->GetLimit(2), edit->GetLimit(1)));
+}
+
+void TFormGraficoScope::EditMaxRangeExit(TNumericEdit *edit) { BalloonHint->HideFor(edit); }
 
 void TFormGraficoScope::EditResolutionKeyPress()
 {

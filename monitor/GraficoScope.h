@@ -39,6 +39,7 @@ class QTimer;
 class TButtonImage;
 class TNumericEdit;
 class TPanelImage;
+class TRangeBalloon;
 class TShape;
 class TStreamDati;
 struct TAcquisitionLine;
@@ -112,6 +113,7 @@ public:
     QProgressBar *ProgressBar = nullptr;
     QLabel *LabelProgress = nullptr;
     TShape *ShapeQIRL = nullptr;
+    TRangeBalloon *BalloonHint = nullptr;
     QTimer *Timer = nullptr;
     QObject *ScopeActionList = nullptr;
     QAction *ActionAddMarker = nullptr;
@@ -234,6 +236,9 @@ private:
     void FormClose();
     void EditRangeKeyPress();
     void EditResolutionKeyPress();
+    // The range balloon of the two value-axis edits: their stored limits.
+    void EditMaxRangeEnter(TNumericEdit *edit);
+    void EditMaxRangeExit(TNumericEdit *edit);
     void SetValueAxisFromEdits();
     void ClearAllSeries();
     void DrawMarker(int kind, double time, bool addToLists);

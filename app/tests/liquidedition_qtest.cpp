@@ -2,6 +2,7 @@
 // kits (feature 0x800000 with sub-customer code 35): it opens the
 // liquid-injection screen also for an ECU of another model, with the
 // INIETTORI page button; any other code keeps the vehicle screen.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QtTest>
 #include <memory>
@@ -10,9 +11,13 @@
 #include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "ConfigS.h"
+#include "LiqPages.h"
 #include "MainWindowFixture.h"
 #include "Personalisation.h"
 #include "QevRegistryData.h"
+#include "RealMessageBoxes.h"
+#include "ValueEditEx.h"
+#include "iodata.h"
 
 namespace {
 
@@ -40,9 +45,14 @@ private slots:
     void cleanup();
     void configureActionPicksTheScreen_data();
     void configureActionPicksTheScreen();
+    void liquidEditAsksToSaveOnExit();
 
 private:
-    qevtest::MainWindowFixture<> m_fx;
+    // The edition that configures liquid-injection kits, with `subCustomer`.
+    void bindLiquidEdition(TPersGetters g, int subCustomer);
+
+    ::qevtest::MainWindowFixture<> m_fx;
+    ::qevtest::MainWindowFixture<::qevtest::RealMessageBoxes> m_real;
     TPersonalisation m_edition;
     std::unique_ptr<TFormConfig> m_vehicle;
     std::unique_ptr<TFormConfigLiqInj> m_liquid;
@@ -52,6 +62,20 @@ void LiquidEditionTest::initTestCase()
 {
     const QString why = m_fx.prepare();
     QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString realWhy = m_real.prepare();
+    QVERIFY2(realWhy.isEmpty(), qPrintable(realWhy));
+}
+
+void LiquidEditionTest::bindLiquidEdition(TPersGetters g, int subCustomer)
+{
+    BoundEdition::library = g.GetPersData;
+    BoundEdition::on = {m_fx.pers.persCode(0x800000)};
+    BoundEdition::subCustomer = uint16_t(subCustomer);
+    g.GetPersData = &BoundEdition::persData;
+    g.GetSubCliCode = &BoundEdition::subCliCode;
+    QVERIFY2(m_edition.bind(g), qPrintable(m_edition.errorString()));
+    m_edition.InitPers();
+    m_edition.InitPersonalisation();
 }
 
 void LiquidEditionTest::cleanup()
@@ -59,6 +83,7 @@ void LiquidEditionTest::cleanup()
     m_liquid.reset();
     m_vehicle.reset();
     m_fx.tearDown();
+    m_real.tearDown();
 }
 
 void LiquidEditionTest::configureActionPicksTheScreen_data()
@@ -73,15 +98,7 @@ void LiquidEditionTest::configureActionPicksTheScreen()
 {
     QFETCH(int, subCustomer);
     QFETCH(bool, liquid);
-    TPersGetters g = m_fx.pers.getters();
-    BoundEdition::library = g.GetPersData;
-    BoundEdition::on = {m_fx.pers.persCode(0x800000)};
-    BoundEdition::subCustomer = uint16_t(subCustomer);
-    g.GetPersData = &BoundEdition::persData;
-    g.GetSubCliCode = &BoundEdition::subCliCode;
-    QVERIFY2(m_edition.bind(g), qPrintable(m_edition.errorString()));
-    m_edition.InitPers();
-    m_edition.InitPersonalisation();
+    bindLiquidEdition(m_fx.pers.getters(), subCustomer);
     m_fx.build(&m_edition);
     QVERIFY(m_fx.built);
     TStreamDati &dm = *m_fx.dm;
@@ -123,6 +140,59 @@ void LiquidEditionTest::configureActionPicksTheScreen()
     QTest::keyClick(opened, Qt::Key_Escape);
     QVERIFY(!opened->isVisible());
     QVERIFY(main.isEnabled());
+}
+
+// A value typed on the liquid-injection screen, Enter, Escape, then the
+// program's exit: the real question to save the modified configuration;
+// Escape on it keeps the program open, No lets it quit.
+void LiquidEditionTest::liquidEditAsksToSaveOnExit()
+{
+    bindLiquidEdition(m_real.pers.getters(), 35);
+    m_real.build(&m_edition);
+    QVERIFY(m_real.built);
+    TStreamDati &dm = *m_real.dm;
+    TFormMain &main = *m_real.main;
+    dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), -7);
+    m_real.ecu.link()->SetComPort(3);
+    // A liquid-injection ECU.
+    QVERIFY(m_real.ecu.setSwitch("model", QStringLiteral("99")));
+    dm.SetTimerIOEnabled(true);
+    main.ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(dm.GetEcuModelCode(), 99);
+    m_liquid = std::make_unique<TFormConfigLiqInj>(dm, &m_real.dialogs);
+    m_liquid->OwnerWindow = &main;
+    m_liquid->OnClosed = [&main] { main.RefreshStatusPanels(); };
+    m_liquid->TranslateForm();
+    main.LiquidConfigScreen = m_liquid.get();
+    dm.ClearModified();
+    m_real.dialogs.texts.clear();
+    main.ActionConfExecute();
+    QVERIFY(m_liquid->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(m_liquid.get()));
+    QApplication::setActiveWindow(m_liquid.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_liquid.get()));
+
+    TValueEditEx *giri = m_liquid->TabCambio->EditGiriMinPassGas;
+    QVERIFY(giri->isVisible());
+    QTRY_VERIFY(!giri->text().isEmpty());  // the screen's first tick fills it
+    QTest::mouseClick(giri, Qt::LeftButton);
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1800"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dm.GiriMinPassGas->GetIntValue(), 1800);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!m_liquid->isVisible());
+    QVERIFY(m_real.dialogs.texts.isEmpty());
+
+    m_real.dialogs.answers = {QMessageBox::Cancel};
+    QVERIFY(!main.close());
+    QCOMPARE(m_real.dialogs.texts, QStringList{main.MainTexts.Text(51)});
+    QVERIFY(main.isVisible());
+    m_real.dialogs.answers = {QMessageBox::No};
+    QVERIFY(main.close());
+    QCOMPARE(m_real.dialogs.texts.size(), 2);
 }
 
 QTEST_MAIN(LiquidEditionTest)

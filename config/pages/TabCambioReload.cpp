@@ -70,7 +70,7 @@ public:
     int &CurrentInjectorTypeRef() override { return form().CurrentInjectorType; }
     int &ReducerComboIndexRef() override { return form().ReducerComboIndex; }
     double &ShownReducerPressureRef() override { return form().ShownReducerPressure; }
-    pagehandlers::TRangeBalloon *ChangeoverBalloon() const override { return form().BalloonHint; }
+    TRangeBalloon *ChangeoverBalloon() const override { return form().BalloonHint; }
     void ApplyReducerPressure(float bar) override { form().ApplyReducerPressure(bar); }
     QStringList ChangeoverInjectorNames() const override { return form().InjectorCatalogueNames(); }
     void ReloadAfterFuelOrInjector() override { form().ReloadAfterDefaultData(true, false); }

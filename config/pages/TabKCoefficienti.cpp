@@ -214,6 +214,12 @@ void TTabKCoefficienti::ConnectMenus()
     }
     if (f.PopupMenuGrid) {
         connect(f.PopupMenuGrid, &QMenu::aboutToShow, this, &TTabKCoefficienti::PopupMenuGridPopup);
+        // The popup greys Paste for an empty clipboard; once it closes, Ctrl+V
+        // works again (its handler pastes only a text it finds).
+        connect(f.PopupMenuGrid, &QMenu::aboutToHide, this, [this] {
+            if (Form().MenuIncolla)
+                Form().MenuIncolla->setEnabled(true);
+        });
         DrawGridK->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(DrawGridK, &QWidget::customContextMenuRequested, this,
                 [this](const QPoint &p) { Form().PopupMenuGrid->popup(DrawGridK->mapToGlobal(p)); });

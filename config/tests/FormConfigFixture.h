@@ -115,11 +115,12 @@ public:
     int busyCount = 0;
 };
 
-// An edition with extra features (masks) and an edition code on top of the
-// default edition's answers. One at a time: the library's getters are plain
-// functions.
+// An edition with extra features (masks), features taken away and an edition
+// code on top of the default edition's answers. One at a time: the library's
+// getters are plain functions.
 struct TEditionOverride {
     static inline QList<QByteArray> codes;
+    static inline QList<QByteArray> refused;
     static inline uint16_t editionCode = 0;
     static inline PersGetPersDataFn realData = nullptr;
     static int32_t PERS_CALL data(const char *code)
@@ -127,21 +128,31 @@ struct TEditionOverride {
         for (const QByteArray &c : codes)
             if (code && c == code)
                 return 1;
+        for (const QByteArray &c : refused)
+            if (code && c == code)
+                return 0;
         return realData ? realData(code) : 0;
     }
     static uint16_t PERS_CALL subCode() { return editionCode; }
 
-    // Binds `edition` as `base` plus `features`, answering `code`; false when
-    // the library names no code for one of the features or will not bind.
+    // Binds `edition` as `base` plus `features` and without `without`,
+    // answering `code`; false when the library names no code for one of the
+    // features or will not bind.
     static bool bind(const TPersonalisation &base, TPersonalisation &edition, const QList<uint32_t> &features,
-                     uint16_t code)
+                     uint16_t code, const QList<uint32_t> &without = {})
     {
         TPersGetters getters = base.getters();
         realData = getters.GetPersData;
         codes.clear();
+        refused.clear();
         for (uint32_t mask : features) {
             codes.append(base.persCode(mask));
             if (codes.last().isEmpty())
+                return false;
+        }
+        for (uint32_t mask : without) {
+            refused.append(base.persCode(mask));
+            if (refused.last().isEmpty())
                 return false;
         }
         editionCode = code;

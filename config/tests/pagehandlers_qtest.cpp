@@ -239,7 +239,7 @@ void PageHandlersTest::rangeBalloon()
     auto *e = m_form->findChild<TNumericEdit *>(edit);
     QVERIFY(e);
     click(e);
-    pagehandlers::TRangeBalloon *b = m_form->BalloonHint;
+    TRangeBalloon *b = m_form->BalloonHint;
     QVERIFY(b->isVisible());
     QCOMPARE(b->Title(), title);
     QCOMPARE(b->HideTimer()->interval(), 2000);

@@ -553,10 +553,12 @@ void LiqCambioTest::resetRedrawsTheChartOnce()
     int chartCallsDuringReset = -1;
     QObject::connect(reset, &QAction::triggered, &m_main, [&] {
         QVERIFY(m_form->ChartRefreshSuppressed);
+        // A changed value also clears the official flag in the ECU when it is set.
+        const int flagClear = m_dm->IsOfficialConfiguration() ? 1 : 0;
         const int before = m_ecu.sim()->CallCount();
         QVERIFY(m_dm->CoeffInjGeneralFactor->SetElementValue(1.25, 0, 3));
         QCoreApplication::processEvents();
-        chartCallsDuringReset = m_ecu.sim()->CallCount() - before;
+        chartCallsDuringReset = m_ecu.sim()->CallCount() - before - flagClear;
     });
     m_form->OwnerWindow = &m_main;
     QTest::mouseClick(m_form->TabCambio->ButtonReset, Qt::LeftButton);

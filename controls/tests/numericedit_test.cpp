@@ -34,6 +34,7 @@ TEST(Snap, NearestMultipleHalfGoesUp)
         {125, 50, 150},     {-125, 50, -100},     {124, 50, 100},     {-126, 50, -150},       {0.05, 0.02, 0.06},
         {0.03, 0.02, 0.04}, {-0.03, 0.02, -0.02}, {0.06, 0.02, 0.06}, {1.234, 0.01, 1.23},    {2.5, 1, 3},
         {-2.5, 1, -2},      {-2.51, 1, -3},       {7.3, 0, 7.3},      {0.0025, 0.005, 0.005}, {1e6 + 0.5, 1, 1e6 + 1},
+        {1e307, 0.01, 1e307},
     };
     for (const SnapCase &c : cases)
         EXPECT_DOUBLE_EQ(snapToPrecision(c.value, c.precision), c.expected) << c.value << " step " << c.precision;

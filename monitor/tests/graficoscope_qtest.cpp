@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
+#include "RangeBalloon.h"
 #include "SimulatedEcu.h"
 #include "TransferEngine.h"
 #include "TransferTables.h"
@@ -97,6 +99,7 @@ private slots:
     void traceSettingsThroughTheContainer();
     void legendOpensAndClosesByEitherButton();
     void grabWindowAndLegend();
+    void rangeEditsShowTheirLimitsAndLetTheMouseThrough();
     void samplingHeldWhileATransferTalksToTheEcu();
 
 private:
@@ -884,6 +887,36 @@ void GraficoScopeTest::grabWindowAndLegend()
     TFormHelpScope help(*m_dm, m_chart);
     help.show();
     qevtest::saveGrab(&help, QStringLiteral("helpscope.png"));
+}
+
+// Entering a value-axis edit shows its stored limits in the range balloon;
+// the balloon stands over the next edit without taking its click, and goes
+// with the first key.
+void GraficoScopeTest::rangeEditsShowTheirLimitsAndLetTheMouseThrough()
+{
+    newChart();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chart));
+    QApplication::setActiveWindow(m_chart);
+    QVERIFY(QTest::qWaitForWindowActive(m_chart));
+    TRangeBalloon *balloon = m_chart->BalloonHint;
+    QTest::mouseClick(m_chart->EditMinRange, Qt::LeftButton);
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->Title(), qev::RangeTitle(-100, 0));
+    QCOMPARE(balloon->HideTimer()->interval(), 2000);
+    // The window system passes the mouse where the balloon stands to the
+    // window below it.
+    QVERIFY(balloon->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::mouseClick(m_chart->EditMaxRange, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), m_chart->EditMaxRange);
+    QCOMPARE(balloon->Title(), qev::RangeTitle(0, 100));
+    QCOMPARE(balloon->Field(), m_chart->EditMaxRange);
+    QTest::keyClick(m_chart->EditMaxRange, Qt::Key_End);
+    QVERIFY(!balloon->isVisible());
+    // The time window's edit has no balloon.
+    QTest::mouseClick(m_chart->EditResolution, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), m_chart->EditResolution);
+    QVERIFY(!balloon->isVisible());
 }
 
 // The chart samples every time events are pumped; a transfer whose progress
