@@ -68,10 +68,10 @@ QStringList emptyLists(QWidget *page, const QString &pageName)
     return out;
 }
 
-// What the ECU holds as an identity or as a running car, never from a
-// configuration: the identification, the version words, the live and fault
-// values, the download date and the configuration name.
-const std::vector<int> kNotConfiguration = {0, 2, 21, 30, 32, 33, 34, 35, 53, 76, 91, 121, 267};
+// What the ECU holds as its own, never from a configuration: the
+// identification and status words, the download date, the configuration name
+// and official mark, and the block that a write reads back (194).
+const std::vector<int> kNotConfiguration = {0, 2, 21, 30, 32, 33, 34, 35, 53, 76, 91, 121, 194, 267};
 
 }  // namespace
 

@@ -81,6 +81,11 @@ TEST_F(DataModuleOpsSim, AutocalibrationState)
 // K-difference map, 18 rows of 12 of the petrol map and its counts.
 TEST_F(DataModuleOpsSim, ReloadReadsEveryTableIntoItsOwnPlace)
 {
+    for (int r = 0; r < 18; ++r) {
+        sim->PokeValue(203, r, 200 + 50 * r);
+        for (int c = 0; c < 12; ++c)
+            sim->PokeValue(204, r * 12 + c, 900 + 40 * r + 25 * c);
+    }
     for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 12; ++c)
             sim->PokeValue(216, r * 12 + c, (r - c) * 3);

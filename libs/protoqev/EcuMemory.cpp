@@ -267,6 +267,8 @@ void EcuMemory::reset(int model, bool cng, const ConfiguredMemory *configured)
         for (int c = 0; c < 12; ++c)
             set(204, r * 12 + c, 900 + 40 * r + 25 * c);
     }
+    // The ECU's own rpm breakpoints: no configuration writes them.
+    fill(206, {500, 1000, 1500, 2000, 2500, 3000, 4000, 5000});
     fill(230, {1});
     fill(261, {231, 195, 142, 89, 51, 29});
     fill(270, {232, 195, 142, 89, 51, 29, 16, 10});

@@ -214,6 +214,7 @@ bool writeDefault(TStreamDati &dm, TTransferEngine &engine, const DefaultOf &d, 
 
 // The serial codes a simulated ECU can hold.
 constexpr int kLastSerialCode = 300;
+constexpr int kConfigurationName = 53;
 
 // The simulated ECU of `model` and `fuel` after the default configuration
 // `cfg` was written into it, as lines of the memory file.
@@ -238,6 +239,9 @@ bool simulatedCar(TStreamDati &dm, int model, int fuel, const QString &cfg, QByt
     if (ok) {
         text += QStringLiteral("model %1 %2\n").arg(model).arg(fuel ? "cng" : "lpg").toLatin1();
         for (int code = 0; code <= kLastSerialCode; ++code) {
+            // The configuration's name and official mark stay the ECU's own.
+            if (code == kConfigurationName)
+                continue;
             QByteArray line;
             int32_t v = 0;
             for (int i = 0; sim->PeekValue(code, i, &v); ++i)
