@@ -13,6 +13,7 @@
 #include <array>
 
 #include "Attesa.h"
+#include "CodedMessage.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
@@ -52,10 +53,7 @@ private:
     bool m_active = true;
 };
 
-QString Coded(const QString &text, const char *code)
-{
-    return text + QStringLiteral("\n(ERR.CODE: ") + QLatin1String(code) + QLatin1Char(')');
-}
+QString Coded(const QString &text, const char *code) { return CodedMessage(text, QLatin1String(code)); }
 
 }  // namespace
 
@@ -338,6 +336,7 @@ void TFormMain::ActionConnettiExecute()
         wait->repaint();
         ApplyBlankEcuSettings(flags[0]);
         TTransferEngine engine(m_dm);
+        engine.SetConnectAfterFailure(false);  // this is the connect
         if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true))
             ShowCodedError(noEcu);
         else

@@ -31,6 +31,7 @@
 #include "QevPacketData.h"
 #include "SerialData.h"
 #include "TransferEngine.h"
+#include "CodedMessage.h"
 #include "WinMessages.h"
 #include "Windows1252.h"
 #include "iodata.h"
@@ -41,10 +42,7 @@ constexpr int kAttempts = 5;
 constexpr uint32_t kThreeWords = 0x3300;
 constexpr uint32_t kServiceReadShape = 0x19100;
 
-QString Coded(const QString &text, const QString &code)
-{
-    return text + QStringLiteral("\n(ERR.CODE: ") + code + QLatin1Char(')');
-}
+QString Coded(const QString &text, const QString &code) { return CodedMessage(text, code); }
 
 // The decrypted image, freed on every way out.
 struct ImageDeleter {
@@ -361,8 +359,9 @@ bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept)
         engine.TransferConfiguration(TransferLoad, QString(), resourceId, GroupAll, false);
     }
     {
-        // The engine tells its own failures.
+        // The engine tells its own failures; the reprogramming ends here.
         TTransferEngine engine(m_dm);
+        engine.SetConnectAfterFailure(false);
         engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, true);
     }
     RefreshServiceIcon();

@@ -5,11 +5,11 @@
 
 #include "ButtonImage.h"
 #include "EditionFeatures.h"
-#include "ButtonTexts.h"
 #include "Main.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QtTexts.h"
 #include "Translator.h"
 #include "WinColor.h"
 #include "iodata.h"
@@ -17,16 +17,19 @@
 namespace {
 // The texts kept in MainTexts (ids; the composites are built apart).
 constexpr int kMainTextIds[] = {27, 28, 29, 30, 31, 32, 33, 568, 34, 35, 36, 41, 45, 47, 48, 49, 50, 51, 52,
-                                58, 59, 539, 962, 1086, 68, 61, 62, 67, 70, 71, 72, 298, 297};
+                                58, 59, 539, 962, 1086, 68, 61, 62, 67, 70, 71, 72, 298, 297,
+                                378, 379, 402, 403, 405, 496};
 }  // namespace
 
 void TFormMain::TranslateAll()
 {
     TTranslator *tr = m_dm.Translator();
     auto t = [tr](int id) { return tr->GetString(id, 0); };
-    // 0. The message boxes' buttons speak the language too (from now on).
-    if (!findChild<TButtonTexts *>(QString(), Qt::FindDirectChildrenOnly))
-        new TButtonTexts(tr, this);
+    // 0. Qt's own texts (message-box buttons, file dialogs) speak the language too.
+    auto *qtTexts = findChild<TQtTexts *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!qtTexts)
+        qtTexts = new TQtTexts(this);
+    qtTexts->SetLanguage(tr->GetLanguageName(tr->Language()));
 
     // Picture buttons.
     ButtonConfig->SetCaption(t(3));

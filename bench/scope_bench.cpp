@@ -121,7 +121,7 @@ struct TScope {
             s.Slow2 = s.Slow;
             s.Fast2 = s.Fast;
             s.Ox2 = s.Ox;
-            writer.WriteSample(s, true);
+            writer.WriteSample(s);
             writer.WriteMarker(i % 3000 == 1500);
             writer.WriteMarker(false);
             writer.WriteMarker(false);

@@ -220,8 +220,8 @@ bool TFormConfig::PasteKMapBlock(const QString &text)
     // A block of another shape than a selection of several cells is asked about.
     if ((s.width() > 1 || s.height() > 1) && (s.height() != block.height || s.width() != block.width)) {
         const QString question = MessageText(221) + QStringLiteral("\n\n") + MessageText(222);
-        if (Dialogs().messageBox(question, windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo) !=
-            qev::BtnYes)
+        if (Dialogs().messageBoxWithDefault(question, windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo,
+                                            qev::BtnNo) != qev::BtnYes)
             return false;
     }
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
@@ -280,8 +280,8 @@ int TFormConfig::KMapResetResourceId()
 bool TFormConfig::ResetKMapToDefault()
 {
     // 1.
-    if (Dialogs().messageBox(MessageText(643), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo) !=
-        qev::BtnYes)
+    if (Dialogs().messageBoxWithDefault(MessageText(643), windowTitle(), qev::MsgIcon::Question,
+                                        qev::BtnYes | qev::BtnNo, qev::BtnNo) != qev::BtnYes)
         return false;
     // 2.-3.
     TimerDati->stop();

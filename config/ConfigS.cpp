@@ -39,6 +39,7 @@
 #include "TabIniezione.h"
 #include "TabKCoefficienti.h"
 #include "TabLambda.h"
+#include "TabOrder.h"
 #include "TabPressione.h"
 #include "TabSensore.h"
 #include "TabTaratura.h"
@@ -241,6 +242,7 @@ void TFormConfig::buildComponents()
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
     TimerDati->setInterval(50);
     connect(TimerDati, &QTimer::timeout, this, &TFormConfig::TimerDatiTimer);
+    m_dm.RegisterLinkTimer(TimerDati);  // held while a transfer talks to the ECU
 
     buildMenus();
 }
@@ -447,6 +449,8 @@ void TFormConfig::SetActivePage(TConfigPage page)
     PageControl->setCurrentWidget(p);
     syncPageSelection();
     p->TabShow();
+    // Tab follows the page as its show and the layout left it.
+    qev::OrderTabsByLayout(p);
 }
 
 void TFormConfig::ButtonPageClick(TButtonImage *sender)

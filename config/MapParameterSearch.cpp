@@ -24,6 +24,7 @@ TMapParameterSearch::TMapParameterSearch(TStreamDati &dm, qev::IDialogService &d
     m_timer->setSingleShot(true);
     m_timer->setInterval(StepMs);
     connect(m_timer, &QTimer::timeout, this, &TMapParameterSearch::Step);
+    m_dm.RegisterLinkTimer(m_timer);  // held while a transfer talks to the ECU
     ReadPacket = [this](uint8_t *data, int32_t *length) {
         TQevConnection *c = m_dm.QevConnection();
         ecu::EcuLink *link = c ? c->Link() : nullptr;

@@ -119,8 +119,8 @@ bool AllowPageChange(IPageScreen &screen)
 {
     if (!screen.PageSensorEditingOpen())
         return true;
-    const int answer = screen.PageDialogs().messageBox(screen.PageChangeQuestion(), screen.PageCaption(),
-                                                       qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo);
+    const int answer = screen.PageDialogs().messageBoxWithDefault(
+        screen.PageChangeQuestion(), screen.PageCaption(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo, qev::BtnNo);
     if (answer != qev::BtnYes)
         return false;
     screen.ClosePageSensorEditing();

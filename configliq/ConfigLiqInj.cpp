@@ -21,6 +21,8 @@
 #include "ButtonImage.h"
 #include "ConfigBindings.h"
 #include "Dialogs.h"
+#include "EscapePreview.h"
+#include "FuelPictures.h"
 #include "KeyComboBox.h"
 #include "LiqBindings.h"
 #include "LiqGridScreen.h"
@@ -36,6 +38,7 @@
 #include "QevRegistryData.h"
 #include "ScreenWindow.h"
 #include "Shape.h"
+#include "TabOrder.h"
 #include "TabPompaLpi.h"
 #include "Translator.h"
 #include "ValueEditEx.h"
@@ -153,11 +156,16 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     TabPompaLpi = add(new liq::TTabPompaLpi(m_dm, PageControl));
 
     buildStatusBar();
+    fuelpictures::Install(ImageGasFuel, ImagePetrolFuel,
+                          {.ButtonSwitchClick = [this] { ButtonSwitchClick(); },
+                           .ImagePetrolFuelMouseEnter = [this] { ImagePetrolFuelMouseEnter(); },
+                           .ImagePetrolFuelMouseLeave = [this] { ImagePetrolFuelMouseLeave(); }});
 
     TimerDati = new QTimer(this);
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
     TimerDati->setInterval(50);
     connect(TimerDati, &QTimer::timeout, this, &TFormConfigLiqInj::TimerDatiTimer);
+    m_dm.RegisterLinkTimer(TimerDati);  // held while a transfer talks to the ECU
     BalloonHint = new pagehandlers::TRangeBalloon(this);
     BalloonHint->setObjectName(QStringLiteral("BalloonHint"));
     PopupMappa = new QMenu(this);
@@ -327,6 +335,8 @@ void TFormConfigLiqInj::SetActivePage(TLiqPage page)
     PageControl->setCurrentWidget(Page(page));
     syncPageSelection();
     Page(page)->TabShow();
+    // Tab follows the page as its show and the layout left it.
+    qev::OrderTabsByLayout(Page(page));
 }
 
 liq::TLiqPageBase *TFormConfigLiqInj::NextVisiblePage(bool forward) const
@@ -547,8 +557,27 @@ void TFormConfigLiqInj::ActionAddMarkerExecute()
     pagehandlers::RequestManualMarker();
 }
 
+void TFormConfigLiqInj::ButtonSwitchClick()
+{
+    pagehandlers::SwitchFuel(*m_pageScreen);
+}
+
+void TFormConfigLiqInj::ImagePetrolFuelMouseEnter()
+{
+    fuelpictures::PetrolMouseEnter(m_dm, ImagePetrolFuel);
+}
+
+void TFormConfigLiqInj::ImagePetrolFuelMouseLeave()
+{
+    fuelpictures::PetrolMouseLeave(ImagePetrolFuel);
+}
+
 void TFormConfigLiqInj::showEvent(QShowEvent *event)
 {
+    // Escape closes the screen whatever has the focus.
+    qev::InstallEscapePreview(this, [this] { FormKeyDown(Qt::Key_Escape); });
+    // Tab follows the active page as it stands.
+    qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();

@@ -217,11 +217,13 @@ bool TQevNumber::loadFileElements(TQevIniFile &ini)
     const QString key = fileElementKey(0);
     if (!ini.valueExists(FileSection(), key))
         return false;
-    // The old read mode keeps a value that fits, without writing it.
+    // The old read mode keeps a value that fits, without writing it; it is
+    // the item's value from now on, not one still to be read from the ECU.
     auto keep = [this](int r) {
         if (!FitsElement(r))
             return false;
         m_raw = r;
+        m_valid = true;
         broadcastChanged();
         return true;
     };
@@ -312,6 +314,7 @@ bool TQevArrayData::loadFileElements(TQevIniFile &ini)
         raw[size_t(k)] = fromFile[size_t(k)].value_or(m_raw[size_t(k)]);
     if (OldReadFileMode()) {
         m_raw = raw;
+        m_valid = true;
         broadcastChanged();
         return true;
     }

@@ -1,9 +1,15 @@
-// The link timer (TimerIO) and the live refresh (TimerRefresh) held off while
-// an operation talks to the ECU, so that no timer reads the link between its
-// calls, even while a wait dialog pumps events; each goes back to the state it
-// had. resume() lets them run again early (while a message is up), pause()
-// holds them off once more.
+// The timers that talk to the ECU held off while an operation (a transfer, a
+// reprogramming) talks to it, so that no tick reads the link between its
+// calls, even while a wait dialog pumps events: the link timer (TimerIO), the
+// live refresh (TimerRefresh) and the open screens' timers registered with
+// the data module. Each goes back to the state it had. resume() lets the link
+// timer and the live refresh run again early (while a message is up), pause()
+// holds them off once more; the screens' timers stay held until the end.
 #pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
 
 #include "iodata.h"
 
@@ -12,9 +18,18 @@ public:
     explicit TLinkTimersPause(TStreamDati &dm)
         : m_dm(dm), m_timerIO(dm.IsTimerIOEnabled()), m_refresh(dm.IsTimerRefreshActive())
     {
+        for (QTimer *t : dm.LinkTimers())
+            if (t->isActive())
+                m_screenTimers.append(t);
         pause();
     }
-    ~TLinkTimersPause() { resume(); }
+    ~TLinkTimersPause()
+    {
+        resume();
+        for (const QPointer<QTimer> &t : m_screenTimers)
+            if (t)
+                t->start();
+    }
     TLinkTimersPause(const TLinkTimersPause &) = delete;
     TLinkTimersPause &operator=(const TLinkTimersPause &) = delete;
 
@@ -22,6 +37,8 @@ public:
     {
         m_dm.SetTimerIOEnabled(false);
         m_dm.SetTimerRefreshEnabled(false);
+        for (QTimer *t : m_dm.LinkTimers())
+            t->stop();
     }
     void resume()
     {
@@ -33,4 +50,5 @@ private:
     TStreamDati &m_dm;
     bool m_timerIO;
     bool m_refresh;
+    QList<QPointer<QTimer>> m_screenTimers;
 };

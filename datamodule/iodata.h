@@ -171,6 +171,13 @@ public:
     bool IsTimerIOEnabled() const { return m_timerIOEnabled; }
     bool IsTimerIOActive() const;
     bool ReconnectEcu(int timeoutMs);
+    // The open screens' timers whose ticks talk to the ECU (live view, chart,
+    // diagnosis, the configuration screens, the calibration poll): a transfer
+    // or a reprogramming holds them beside TimerIO and TimerRefresh
+    // (TLinkTimersPause). A timer leaves the list when it is destroyed.
+    void RegisterLinkTimer(QTimer *timer);
+    void UnregisterLinkTimer(QTimer *timer);
+    QList<QTimer *> LinkTimers() const;
     // A poll or a live read found the link lost (nobody ended it): every
     // supervision tick tries once to connect again, until the ECU answers.
     bool LinkLost() const { return m_linkLost; }
@@ -388,6 +395,7 @@ private:
     TTranslator *m_translator = nullptr;
     QTimer *m_timerRefresh = nullptr;
     QTimer *m_timerOBD = nullptr;
+    QList<QPointer<QTimer>> m_linkTimers;
     QList<TQevSerialData *> m_items;  // every data item, in creation order
     TConfigFile m_configFile;
     std::unique_ptr<TQevIniFile> m_languageIni;

@@ -23,6 +23,24 @@ void TStreamDati::SetTimerRefreshEnabled(bool on)
 
 bool TStreamDati::IsTimerRefreshActive() const { return m_timerRefresh->isActive(); }
 
+void TStreamDati::RegisterLinkTimer(QTimer *timer)
+{
+    m_linkTimers.removeAll(nullptr);
+    if (timer && !m_linkTimers.contains(timer))
+        m_linkTimers.append(timer);
+}
+
+void TStreamDati::UnregisterLinkTimer(QTimer *timer) { m_linkTimers.removeAll(timer); }
+
+QList<QTimer *> TStreamDati::LinkTimers() const
+{
+    QList<QTimer *> timers;
+    for (const QPointer<QTimer> &t : m_linkTimers)
+        if (t)
+            timers.append(t.data());
+    return timers;
+}
+
 // After its first call the refresh repeats every 50 ms by itself; a live
 // screen's tick that calls it in between starts the period again.
 void TStreamDati::TimerRefreshTimer()

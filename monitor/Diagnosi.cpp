@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "EcuLink.h"
 #include "ErrorBeep.h"
+#include "EscapePreview.h"
 #include "FuelSwitch.h"
 #include "LiveTickRules.h"
 #include "PanelImage.h"
@@ -185,10 +186,12 @@ TFormDiagnosi::TFormDiagnosi(TStreamDati &dm, QWidget *owner, qev::IDialogServic
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(3000);
     connect(Timer, &QTimer::timeout, this, &TFormDiagnosi::TimerTimer);
+    m_dm.RegisterLinkTimer(Timer);  // held while a transfer talks to the ECU
     TimerTempi = new QTimer(this);
     TimerTempi->setObjectName(QStringLiteral("TimerTempi"));
     TimerTempi->setInterval(50);
     connect(TimerTempi, &QTimer::timeout, this, &TFormDiagnosi::TimerTempiTimer);
+    m_dm.RegisterLinkTimer(TimerTempi);
 
     ScopeActionList = new QObject(this);
     ScopeActionList->setObjectName(QStringLiteral("ScopeActionList"));
@@ -261,6 +264,12 @@ void TFormDiagnosi::buildControls()
     connect(ButtonAzzeraErrori, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraErroriClick);
     connect(ButtonAzzeraTempi, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraTempiClick);
     connect(ButtonExit, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonExitClick);
+    // The exit button is the screen's cancel button: Escape clicks it,
+    // whatever has the focus.
+    qev::InstallEscapePreview(this, [this] {
+        if (ButtonExit->isVisible() && ButtonExit->isEnabled())
+            ButtonExit->click();
+    });
 
     // Enable flags.
     PanelAbilita = panel(this, "PanelAbilita", QRect(20, 624, 336, 75));
@@ -931,8 +940,8 @@ void TFormDiagnosi::ButtonAzzeraTempiClick()
 {
     const bool wasBusy = m_busy;
     m_busy = true;
-    const int answer =
-        dialogs().messageBox(m_resetQuestion, windowTitle(), qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo);
+    const int answer = dialogs().messageBoxWithDefault(m_resetQuestion, windowTitle(), qev::MsgIcon::Warning,
+                                                       qev::BtnYes | qev::BtnNo, qev::BtnNo);
     if (answer == qev::BtnYes) {
         LabelTGas->setText(QStringLiteral("0:00"));
         m_dm.SetParamValue(59, 0);

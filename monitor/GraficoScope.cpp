@@ -360,6 +360,7 @@ void TFormGraficoScope::BuildComponents()
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(20);
     connect(Timer, &QTimer::timeout, this, &TFormGraficoScope::TimerTimer);
+    m_dm.RegisterLinkTimer(Timer);  // held while a transfer talks to the ECU
 
     connect(ButtonRunStop, &QPushButton::clicked, this, &TFormGraficoScope::ButtonRunStopClick);
     connect(ButtonSaveFile, &QPushButton::clicked, this, &TFormGraficoScope::ImageSaveFile0Click);
@@ -477,9 +478,10 @@ QString TFormGraficoScope::Text(int id) const
     return m_dm.Translator() ? m_dm.Translator()->GetString(id) : QString();
 }
 
-int TFormGraficoScope::ShowMessage(const QString &text, const QString &caption, int icon, int buttons)
+int TFormGraficoScope::ShowMessage(const QString &text, const QString &caption, int icon, int buttons,
+                                   int defaultButton)
 {
-    return m_dialogs->messageBox(text, caption, qev::MsgIcon(icon), buttons);
+    return m_dialogs->messageBoxWithDefault(text, caption, qev::MsgIcon(icon), buttons, defaultButton);
 }
 
 void TFormGraficoScope::TranslateCaptions()
@@ -881,7 +883,7 @@ void TFormGraficoScope::TimerTimer()
     // 7. The file.
     s.Tempo = m_elapsedMs;
     const bool twoBanks = m_dm.HasSecondLambdaProbe();
-    m_file.WriteSample(s, twoBanks);
+    m_file.WriteSample(s);
     // 8, 9. The chart.
     double values[LineSeriesCount];
     PlotSample(s, PlotUnits(), twoBanks, values);
@@ -1054,8 +1056,6 @@ void TFormGraficoScope::ImageSaveFile0Click()
                                          QStringLiteral("Acquisizioni in tempo reale|*.txt"));
         if (target.isEmpty())
             return;
-        if (QFileInfo(target).suffix().isEmpty())
-            target += QStringLiteral(".txt");
         const QFileInfo info(target);
         const bool replaceable = !info.exists() || (info.isFile() && info.isWritable() &&
                                                    QFileInfo(info.absolutePath()).isWritable());

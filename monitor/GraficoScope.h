@@ -252,7 +252,8 @@ private:
     void PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out, size_t stride = 1) const;
     void ReportRecordingFailure();
     QString Text(int id) const;
-    int ShowMessage(const QString &text, const QString &caption, int icon, int buttons);
+    // `defaultButton`: the button Enter presses (0: the box's own choice).
+    int ShowMessage(const QString &text, const QString &caption, int icon, int buttons, int defaultButton = 0);
     std::array<bool, kTraceCount> CurrentVisibility() const;
     void ApplyVisibility(const std::array<bool, kTraceCount> &visible);
     TButtonImage *NewButton(QWidget *parent, const char *name, const QString &caption, const QRect &r);

@@ -276,11 +276,9 @@ void TFormGraficoScope::ButtonEsportaClick()
                                            QStringLiteral("File bitmap |*.bmp"));
     if (name.isEmpty())
         return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".bmp");
     if (QFileInfo::exists(name) &&
-        ShowMessage(Text(TextOverwrite), windowTitle(), int(qev::MsgIcon::Warning), qev::BtnYes | qev::BtnNo) !=
-            qev::BtnYes)
+        ShowMessage(Text(TextOverwrite), windowTitle(), int(qev::MsgIcon::Warning), qev::BtnYes | qev::BtnNo,
+                    qev::BtnNo) != qev::BtnYes)
         return;
     if (!m_chart->SaveBitmap(name)) {
         qCWarning(lcScope) << "bitmap not written:" << name;

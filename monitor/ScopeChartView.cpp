@@ -655,6 +655,8 @@ public:
         QObject::connect(m_plot, &QCustomPlot::mouseMove, m_plot, [this](QMouseEvent *e) { MouseMove(e); });
         QObject::connect(m_plot, &QCustomPlot::mouseRelease, m_plot, [this](QMouseEvent *) {
             m_panning = false;
+            // The zoom rectangle again, after a press on an axis.
+            m_plot->setSelectionRectMode(QCP::srmZoom);
             if (OnMouseRelease)
                 OnMouseRelease();
         });
@@ -1286,6 +1288,10 @@ private:
         }
         for (QCPAxis *a : {m_plot->xAxis, m_plot->yAxis}) {
             if (a->selectTest(pos, false) >= 0) {
+                // A press on an axis takes the cursor: the drag that follows
+                // moves it and draws no zoom rectangle. The plot asks for the
+                // rectangle after this signal, so it finds none to start.
+                m_plot->setSelectionRectMode(QCP::srmNone);
                 if (OnAxisClick)
                     OnAxisClick(int(pos.x()));
                 return;

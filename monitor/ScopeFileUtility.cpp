@@ -3,13 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "Windows1252.h"
 
 namespace {
-// Enough for any double in fixed notation with six decimals.
+// Enough for any number in fixed notation with six decimals.
 constexpr int kNumberRoom = 330;
 }  // namespace
 
@@ -52,6 +54,7 @@ void TScopeFileUtility::WriteHeader(bool twoBanks, const QByteArray &date)
 {
     if (!m_file)
         return;
+    m_twoBanks = twoBanks;
     QByteArray bytes = QByteArrayLiteral("Ver. 4 ");
     bytes += twoBanks ? '8' : '7';
     bytes += " real time data, ";
@@ -61,7 +64,7 @@ void TScopeFileUtility::WriteHeader(bool twoBanks, const QByteArray &date)
     write(bytes);
 }
 
-void TScopeFileUtility::WriteSample(const ScopeSample &s, bool twoBanks)
+void TScopeFileUtility::WriteSample(const ScopeSample &s)
 {
     if (!m_file)
         return;
@@ -81,7 +84,9 @@ void TScopeFileUtility::WriteSample(const ScopeSample &s, bool twoBanks)
     AppendFloat(l, s.Slow);
     AppendFloat(l, s.Fast);
     AppendFloat(l, s.Ox);
-    if (twoBanks) {
+    // The columns the header announced, whatever the ECU reports meanwhile:
+    // a row of another width would end the file for the reader.
+    if (m_twoBanks) {
         AppendFloat(l, CutToHundredths(s.Lambda2));
         AppendFloat(l, s.Gas2);
         AppendFloat(l, s.Benz2);
@@ -143,8 +148,13 @@ QByteArray TScopeFileUtility::ColumnLine(bool twoBanks)
 
 void TScopeFileUtility::AppendFloat(QByteArray &line, double v)
 {
-    if (v == 0 || std::isnan(v))
-        v = 0;  // no "-0.000000"; nothing else of the live items is NaN
+    // The reader takes single-precision numbers: a value beyond that range
+    // is written as the largest one of its sign, and a value that is no
+    // number at all (NaN, an infinity) as 0, so every later sample still
+    // loads. No "-0.000000" either.
+    if (v == 0 || !std::isfinite(v))
+        v = 0;
+    v = std::clamp(v, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max()));
     char buf[kNumberRoom];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
     line.append(buf, int(r.ptr - buf));

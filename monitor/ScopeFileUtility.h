@@ -37,8 +37,9 @@ public:
     // "Ver. 4 8 real time data, " (two banks) or "Ver. 4 7 ...", the date
     // text, CR LF and the column line of that bank count.
     void WriteHeader(bool twoBanks, const QByteArray &date);
-    // CR LF and the 13 (one bank) or 19 value fields.
-    void WriteSample(const ScopeSample &sample, bool twoBanks);
+    // CR LF and the 13 (one bank) or 19 value fields, as many as the header
+    // of this recording announced.
+    void WriteSample(const ScopeSample &sample);
     // "100" or "0" and a TAB.
     void WriteMarker(bool marked);
     // Closes the stream; the name stays held.
@@ -58,7 +59,8 @@ public:
     static QByteArray HeaderDate(const QDateTime &when);
     // The column line of one or two banks (no line end).
     static QByteArray ColumnLine(bool twoBanks);
-    // Appends one "%f" field (six decimals, C locale; a negative zero as 0)
+    // Appends one "%f" field (six decimals, C locale; a negative zero, NaN
+    // and the infinities as 0; clamped to the single-precision range)
     // or one "%d" field, each followed by a TAB.
     static void AppendFloat(QByteArray &line, double v);
     static void AppendInt(QByteArray &line, int32_t v);
@@ -73,6 +75,7 @@ private:
     QString m_fileName;
     std::unique_ptr<QFile> m_file;
     bool m_failed = false;
+    bool m_twoBanks = false;  // the bank count of the header
     QString m_error;
     QByteArray m_line;
 };

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ButtonImage.h"
+#include "CodedMessage.h"
 #include "Clock.h"
 #include "DiagnosiRules.h"
 #include "Dialogs.h"
@@ -237,6 +238,7 @@ TFormVisualizza::TFormVisualizza(TStreamDati &dm, int mode, qev::IDialogService 
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(50);
     connect(Timer, &QTimer::timeout, this, &TFormVisualizza::TimerTimer);
+    m_dm.RegisterLinkTimer(Timer);  // held while a transfer talks to the ECU
     ScopeActionList = new QObject(this);
     ScopeActionList->setObjectName(QStringLiteral("ScopeActionList"));
     ActionAddMarker = new QAction(ScopeActionList);
@@ -1122,11 +1124,29 @@ void TFormVisualizza::finishCalibration()
     int32_t replyLength = 1;
     sendCalibrationCommand(autocal::kCmdResetEcu, reset.data(), 2, &replyLength, int(reset.size()));
     m_dm.Clock().sleepMs(3000);
-    m_dm.ReconnectEcu(20000);
+    // The calibrated map is the ECU's only once it is read back: without the
+    // ECU, or without the map, the window says so and claims nothing. The
+    // engine tells a failed read itself.
+    const bool modified = m_dm.IsModified();
+    const bool reconnected = m_dm.ReconnectEcu(20000);
+    if (!reconnected)
+        dialogs().messageBox(CodedMessage(text(31) + QLatin1Char('\n') + text(33), QStringLiteral("C01")),
+                             windowTitle(), qev::MsgIcon::Error);
     m_dm.ClearModified();
-    {
+    bool readBack = false;
+    if (reconnected) {
         TTransferEngine engine(m_dm);
-        engine.TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false);
+        readBack = engine.TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false);
+    }
+    if (!readBack) {
+        if (modified)
+            m_dm.SetModified();
+        ProgressBar->setValue(0);
+        LabelOperazione->setText(reconnected ? m_dm.MessErrInitLoadSave : text(31));
+        CalibrationState = autocal::csEnded;
+        showCalibrationEnded();
+        repaint();
+        return;
     }
     ProgressBar->setValue(100);
     m_dm.Clock().sleepMs(1000);

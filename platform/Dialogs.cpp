@@ -1,5 +1,9 @@
 #include "Dialogs.h"
 
+#include <QFileInfo>
+
+#include "DialogFilters.h"
+
 namespace qev {
 
 int ScriptedDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons)
@@ -39,7 +43,27 @@ QString ScriptedDialogs::openFileName(const QString &caption, const QString &, c
 
 QString ScriptedDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return openFileName(caption, folder, filter);
+    // A name without an extension takes the filter's, as the real dialog gives it.
+    const QString defaultSuffix = defaultSaveSuffix(filter);
+    QString name = openFileName(caption, folder, filter);
+    if (!name.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + defaultSuffix;
+    return name;
+}
+
+QString defaultSaveSuffix(const QString &filter)
+{
+    // "Text (*.a *.b)": the "a" of the first pattern; nothing for "*" or "*.*".
+    const QString first = nameFilters(filter).value(0);
+    const int open = first.lastIndexOf(QLatin1Char('('));
+    const QString pattern = first.mid(open + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')')).trimmed();
+    if (!pattern.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString suffix = pattern.mid(2);
+    for (const QChar c : suffix)
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('.'))
+            return QString();
+    return suffix;
 }
 
 QStringList nameFilters(const QString &filter)

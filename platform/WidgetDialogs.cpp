@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "DialogFilters.h"
+
 namespace qev {
 
 int WidgetDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons)
@@ -56,8 +58,16 @@ QString WidgetDialogs::openFileName(const QString &caption, const QString &folde
 
 QString WidgetDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder,
-                                        nameFilters(filter).join(QStringLiteral(";;")));
+    QFileDialog dialog(QApplication::activeWindow(), caption, folder, nameFilters(filter).join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without an extension takes the filter's: the dialog adds
+    // it itself, before it asks about replacing an existing file, so it asks
+    // about the file that will be written.
+    dialog.setDefaultSuffix(defaultSaveSuffix(filter));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 void WidgetDialogs::setBusyCursor(bool busy)

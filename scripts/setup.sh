@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
       libglu1-mesa-dev libqcustomplot-dev libqcustomplot2.1-qt6 libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2
-      librsvg2-bin xvfb xauth)
+      librsvg2-bin xvfb xauth qt6-translations-l10n)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -610,6 +610,9 @@ void TFormFile::LoadConfiguration()
 
     SnapshotKDiffMap();
     SnapshotPetrolMap();
+    // What was in memory before the file, for a write into the ECU that fails.
+    const TTransferEngine::TImageKeep before(m_dm);
+    const bool wasConnected = connected();
     const bool loaded = m_engine->TransferConfiguration(TransferLoad, path, 0, GroupAll, true);
     if (wait)
         wait->repaint();
@@ -621,6 +624,23 @@ void TFormFile::LoadConfiguration()
     }
     RestoreKDiffMap();
     RestorePetrolMap();
+    if (wasConnected && !connected()) {
+        // The link went while the kept maps went back into the ECU: the file
+        // never reached it. Told as a failed transfer, with the connect asked.
+        before.Restore();
+        m_dm.SetModified();
+        wait.reset();
+        if (dialogs) {
+            dialogs->setBusyCursor(false);
+            dialogs->messageBox(m_dm.MessErrInitLoadSave + QLatin1Char(' ') + m_dm.MessRetray,
+                                qev::fromWindows1252(m_dm.Personalisation().GetAppName()), qev::MsgIcon::Error,
+                                qev::BtnOk);
+        }
+        qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+        bringMainToFront();
+        reject();
+        return;
+    }
 
     if (connected() && m_dm.GetEcuModelCode() == 93) {
         TVehicleHeader header;
@@ -634,8 +654,13 @@ void TFormFile::LoadConfiguration()
         wait->Label->setText(text(46));
         wait->show();
         if (!m_engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true)) {
-            // The engine has said why (or the user refused the injector type):
-            // the file is in memory, the ECU does not hold it.
+            // The engine has said why (or the user refused the injector type)
+            // and asked for the connect. The ECU does not hold the file: the
+            // configuration in memory, and its name, stay what they were, and
+            // after a write that began it no longer matches the ECU.
+            before.Restore();
+            if (!m_engine->InjectorRefused())
+                m_dm.SetModified();
             wait.reset();
             if (dialogs)
                 dialogs->setBusyCursor(false);

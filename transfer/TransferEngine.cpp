@@ -28,16 +28,9 @@
 
 namespace {
 
-// The raw values of the data items the transfer loads (liquid injection),
-// kept beside the image for the restore of a failed load.
-struct TItemValues {
-    TQevSerialData *item;
-    std::vector<int> raw;
-};
-
-std::vector<TItemValues> takeItemValues(const TStreamDati &dm)
+std::vector<TTransferEngine::TImageKeep::TItemValues> takeItemValues(const TStreamDati &dm)
 {
-    std::vector<TItemValues> values;
+    std::vector<TTransferEngine::TImageKeep::TItemValues> values;
     for (uint32_t key : dm.BoundComponentKeys())
         for (TQevSerialData *item : dm.BoundComponents(key)) {
             if (auto *n = qobject_cast<TQevNumber *>(item))
@@ -48,9 +41,17 @@ std::vector<TItemValues> takeItemValues(const TStreamDati &dm)
     return values;
 }
 
-void restoreItemValues(const std::vector<TItemValues> &values)
+}  // namespace
+
+TTransferEngine::TImageKeep::TImageKeep(TStreamDati &dm)
+    : m_dm(dm), m_image(dm.TakeSnapshot()), m_items(takeItemValues(dm))
+{}
+
+TTransferEngine::TImageKeep::~TImageKeep() = default;
+
+void TTransferEngine::TImageKeep::Restore() const
 {
-    for (const TItemValues &v : values) {
+    for (const TItemValues &v : m_items) {
         if (auto *n = qobject_cast<TQevNumber *>(v.item)) {
             n->SetRawValue(v.raw.empty() ? 0 : v.raw[0]);
         } else if (auto *m = qobject_cast<TQevMatrix *>(v.item)) {
@@ -62,9 +63,8 @@ void restoreItemValues(const std::vector<TItemValues> &values)
                 vec->SetRawValue(int(i), v.raw[i]);
         }
     }
+    m_dm.RestoreSnapshot(m_image);
 }
-
-}  // namespace
 
 TTransferEngine::TTransferEngine(TStreamDati &dm) : TTransferEngine(dm, transferTables())
 {}
@@ -124,12 +124,9 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
 
     // A load or a read that fails puts the image back: nobody may save a
     // half-loaded mix that looks like the file or the ECU.
-    std::optional<TParameterImage::TImageSnapshot> before;
-    std::vector<TItemValues> itemsBefore;
-    if (ops & (TransferLoad | TransferLoadContainer | TransferRead)) {
-        before = m_dm.TakeSnapshot();
-        itemsBefore = takeItemValues(m_dm);
-    }
+    std::optional<TImageKeep> before;
+    if (ops & (TransferLoad | TransferLoadContainer | TransferRead))
+        before.emplace(m_dm);
 
     bool failed = false;
     for (;;) {
@@ -159,10 +156,14 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             link->Disconnect();
         failed = true;
         discardAfterFailure(ops, resourceId);
-        if (before) {
-            restoreItemValues(itemsBefore);
-            m_dm.RestoreSnapshot(*before);
-        }
+        if (before)
+            before->Restore();
+        // Whatever the ECU took before the failure, the image no longer
+        // tells what it holds: nothing may pass it off as the ECU's.
+        const bool ecuTouched =
+            ctx.startedConnected() && (ops & (TransferWrite | TransferClearFirstStart)) && !m_injectorRefused;
+        if (ecuTouched)
+            m_dm.SetModified();
         timers.resume();
 
         qev::IDialogService *dialogs = m_dm.Dialogs();
@@ -180,6 +181,10 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
                                : qev::BtnNo;
         if (answer != qev::BtnYes) {
             m_dm.SetTransferBusy(false);
+            // The ECU was left half written and the link closed: the main
+            // window connects again and reads what the ECU now holds.
+            if (ecuTouched && m_connectAfterFailure)
+                qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
             return false;
         }
     }

@@ -29,15 +29,37 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "ParameterImage.h"
 #include "TransferBlock.h"
 
 class QTemporaryFile;
+class TQevSerialData;
 class TStreamDati;
 class TTransferContext;
 
 class TTransferEngine {
 public:
+    // The parameter image and the raw values of the registered data items,
+    // kept before a load and put back when the load, or what a caller does
+    // with it, fails.
+    class TImageKeep {
+    public:
+        struct TItemValues {
+            TQevSerialData *item;
+            std::vector<int> raw;
+        };
+        explicit TImageKeep(TStreamDati &dm);
+        ~TImageKeep();
+        void Restore() const;
+
+    private:
+        TStreamDati &m_dm;
+        TParameterImage::TImageSnapshot m_image;
+        std::vector<TItemValues> m_items;
+    };
+
     // Day 0 of the ECU's date stamp (parameter 30): 30 December 1899.
     static QDate DateStampOrigin() { return QDate(1899, 12, 30); }
     // The date stamp a load gives: 1 January 2000.
@@ -67,6 +89,13 @@ public:
     static int GrandTotal(const TStreamDati &dm, const TTransferTable &table);
     const TTransferTable &Table() const { return m_table; }
 
+    // After a failed write into a connected ECU (the user not retrying) the
+    // engine asks the main window for the connect (kind 3); the connect and
+    // the reprogramming, which end with their own messages, switch it off.
+    void SetConnectAfterFailure(bool on) { m_connectAfterFailure = on; }
+    // Whether the user refused the injector type in the last run.
+    bool InjectorRefused() const { return m_injectorRefused; }
+
     // Today's date (tests fix it).
     void SetToday(std::function<QDate()> today) { m_today = std::move(today); }
     int TodayDateStamp() const;
@@ -94,6 +123,7 @@ private:
     // One run.
     std::unique_ptr<QTemporaryFile> m_script;
     bool m_injectorRefused = false;
+    bool m_connectAfterFailure = true;
     int m_lastLinkCalls = 0;
     int m_kMapColumnChange = 0;
 };

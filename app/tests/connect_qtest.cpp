@@ -5,16 +5,22 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 #include <memory>
 #include <set>
 
 #include "Clock.h"
+#include "ConfigLiqInj.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "ForwardingLink.h"
 #include "LibraryLoader.h"
+#include "MessageRecorder.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
 #include "PanelImage.h"
@@ -100,6 +106,7 @@ private slots:
     void editionRoads_data();
     void editionRoads();
     void plainConnectLeavesNothingToSave();
+    void connectAndFullReadReadEachItemOnce();
 
 private:
     void runConnect();
@@ -507,4 +514,62 @@ void ConnectTest::plainConnectLeavesNothingToSave()
 }
 
 QTEST_MAIN(ConnectTest)
+// Every call is a round trip on a serial link: the connect reads only what
+// its own steps name (the identification block, the flag words, the state
+// and the sub-customer, the program versions, the injector type) and the full read reads each item
+// once; nothing the full read reads was read before it.
+void ConnectTest::connectAndFullReadReadEachItemOnce()
+{
+    m_fx.ecu.release();
+    m_dm->QevConnection()->UnloadDll();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.load(false), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    qevtest::ForwardingLink fwd(ecu.link());
+    m_dm->QevConnection()->AttachLink(&fwd, nullptr);
+    const auto done = qScopeGuard([this] { m_fx.tearDown(); });  // the data module talks to fwd
+    // The liquid-injection screen exists from start-up, its controls bound
+    // to the data items.
+    TFormConfigLiqInj liquid(*m_dm, &m_dialogs);
+    // Where the full read begins: its progress 0.
+    int fullRead = -1;
+    qevtest::MessageRecorder progress;
+    progress.onMessage = [&](const qevtest::MessageRecorder::Msg &m) {
+        if (m.msg == qev::WM_TRANSFER_PROGRESS && m.wParam == 0 && fullRead < 0)
+            fullRead = int(fwd.calls.size());
+    };
+    m_dm->SetFormListProvider([&] { return QList<QObject *>{&progress}; });
+
+    runConnect();
+    QVERIFY(fwd.IsConnected());
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QVERIFY(fullRead > 0);
+    const auto &codes = m_pers.paramCodes().ParamCodeTable;
+    std::set<int> named;
+    for (int id : {0, 1, 2, 3, 21, 51, 76, 91, 148})
+        named.insert(codes[size_t(id)]);
+    const auto isRead = [](const QString &c) { return c.startsWith(QLatin1String("Read")); };
+    const auto code = [](const QString &c) {
+        const qsizetype open = c.indexOf(QLatin1String("(0x"));
+        return open < 0 ? -1 : int(c.mid(open + 3, c.indexOf(QRegularExpression("[,)]"), open) - open - 3).toUInt(nullptr, 16));
+    };
+    std::map<QString, int> inFullRead;
+    for (int i = fullRead; i < fwd.calls.size(); ++i)
+        if (isRead(fwd.calls[i]))
+            ++inFullRead[fwd.calls[i]];
+    QStringList extra;
+    for (const auto &[call, n] : inFullRead)
+        if (n > 1)
+            extra << QStringLiteral("%1 x%2 in the full read").arg(call).arg(n);
+    for (int i = 0; i < fullRead; ++i) {
+        const QString &c = fwd.calls[i];
+        if (isRead(c) && inFullRead.count(c) && !named.count(code(c) & 0xFF))
+            extra << c + QStringLiteral(" before the full read");
+    }
+    QVERIFY2(extra.isEmpty(), qPrintable(extra.join(QStringLiteral(", "))));
+    // The extended items of the liquid injection are among the full read's.
+    QVERIFY(!fwd.calls.filter(QStringLiteral("(0x10000008")).isEmpty());
+    QVERIFY(!fwd.calls.filter(QStringLiteral("(0x10000209")).isEmpty());
+}
+
 #include "connect_qtest.moc"

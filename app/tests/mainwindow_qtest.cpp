@@ -33,6 +33,7 @@
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
+#include "QtTexts.h"
 #include "PanelImage.h"
 #include "PersPictures.h"
 #include "Personalisation.h"
@@ -392,6 +393,8 @@ void MainWindowTest::storedLanguageOutsideTheMenuFallsBack()
 // The buttons of a message box take the language chosen in the menu.
 void MainWindowTest::messageBoxButtonsSpeakTheLanguage()
 {
+    if (!QFile::exists(QDir(TQtTexts::TranslationsFolder()).filePath(QStringLiteral("qtbase_it.qm"))))
+        QSKIP("Qt's Italian translations (qtbase_it.qm, Debian package qt6-translations-l10n) are not installed");
     const struct {
         const char *language, *yes, *no, *cancel;
     } expected[] = {{"Italiano", "&S\u00EC", "&No", "Annulla"}, {"English", "&Yes", "&No", "Cancel"}};

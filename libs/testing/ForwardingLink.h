@@ -1,6 +1,9 @@
 // A link object that hands every call on to another one (the simulated ECU's)
 // and records the commands sent through it, so a test can check which ECU
 // commands a screen sent and in what order while the real library answers.
+// Every data call and command is also kept as text in `calls`, in order:
+// "ReadIndexedValue(0x10000008,2)", "WriteRow(0x1234,3)", "ReadPacket(1)",
+// "SendCommand(17)".
 //
 //   qevtest::ForwardingLink fwd(ecu.link());
 //   dm.QevConnection()->AttachLink(&fwd, nullptr);
@@ -9,6 +12,8 @@
 //   fwd.replies[20] = {3, 0, 0, 0x05, 0xDC};     // command 20 answered by the test
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -26,6 +31,18 @@ public:
 
     std::vector<int> sentCommands;
     std::function<void(int)> onCommand;
+    QStringList calls;
+    // Runs after each data call or command is recorded.
+    std::function<void(const QString &)> onCall;
+    // The recorded calls of one operation ("WriteRow").
+    QStringList callsOf(const QString &op) const
+    {
+        QStringList out;
+        for (const QString &c : calls)
+            if (c.startsWith(op + QLatin1Char('(')))
+                out.append(c);
+        return out;
+    }
     // Commands the test answers itself (the ECU does not see them).
     std::map<int, std::vector<uint8_t>> replies;
 
@@ -49,6 +66,7 @@ public:
                      int32_t capacity) override
     {
         sentCommands.push_back(command);
+        record(QStringLiteral("SendCommand(%1)").arg(command));
         if (onCommand)
             onCommand(command);
         if (const auto it = replies.find(command); it != replies.end()) {
@@ -61,26 +79,61 @@ public:
         }
         return m->SendCommand(command, data, replyLength, dataLength, capacity);
     }
-    bool ReadValue(uint32_t d, int32_t *v, int32_t c) override { return m->ReadValue(d, v, c); }
+    bool ReadValue(uint32_t d, int32_t *v, int32_t c) override
+    {
+        record(call("ReadValue", d));
+        return m->ReadValue(d, v, c);
+    }
     bool ReadIndexedValue(uint32_t d, int32_t *v, int32_t c, int32_t i) override
     {
+        record(call("ReadIndexedValue", d, i));
         return m->ReadIndexedValue(d, v, c, i);
     }
     bool ReadMatrixValue(uint32_t d, int32_t *v, int32_t r, int32_t c) override
     {
+        record(call("ReadMatrixValue", d, r, c));
         return m->ReadMatrixValue(d, v, r, c);
     }
-    bool ReadPacket(int32_t p, uint8_t *data, int32_t *length) override { return m->ReadPacket(p, data, length); }
-    bool ReadValueByAddress(uint32_t d, int32_t a, int32_t *v) override { return m->ReadValueByAddress(d, a, v); }
-    bool WriteArray(uint32_t d, const int32_t *v, int32_t n) override { return m->WriteArray(d, v, n); }
-    bool WriteValue(uint32_t d, int32_t v) override { return m->WriteValue(d, v); }
-    bool WriteIndexedValue(uint32_t d, int32_t i, int32_t v) override { return m->WriteIndexedValue(d, i, v); }
+    bool ReadPacket(int32_t p, uint8_t *data, int32_t *length) override
+    {
+        record(QStringLiteral("ReadPacket(%1)").arg(p));
+        return m->ReadPacket(p, data, length);
+    }
+    bool ReadValueByAddress(uint32_t d, int32_t a, int32_t *v) override
+    {
+        record(call("ReadValueByAddress", d, a));
+        return m->ReadValueByAddress(d, a, v);
+    }
+    bool WriteArray(uint32_t d, const int32_t *v, int32_t n) override
+    {
+        record(call("WriteArray", d));
+        return m->WriteArray(d, v, n);
+    }
+    bool WriteValue(uint32_t d, int32_t v) override
+    {
+        record(call("WriteValue", d));
+        return m->WriteValue(d, v);
+    }
+    bool WriteIndexedValue(uint32_t d, int32_t i, int32_t v) override
+    {
+        record(call("WriteIndexedValue", d, i));
+        return m->WriteIndexedValue(d, i, v);
+    }
     bool WriteMatrixValue(uint32_t d, int32_t r, int32_t c, int32_t v) override
     {
+        record(call("WriteMatrixValue", d, r, c));
         return m->WriteMatrixValue(d, r, c, v);
     }
-    bool WriteRow(uint32_t d, const int32_t *v, int32_t n, int32_t r) override { return m->WriteRow(d, v, n, r); }
-    bool WriteValueByAddress(uint32_t d, int32_t a, int32_t v) override { return m->WriteValueByAddress(d, a, v); }
+    bool WriteRow(uint32_t d, const int32_t *v, int32_t n, int32_t r) override
+    {
+        record(call("WriteRow", d, r));
+        return m->WriteRow(d, v, n, r);
+    }
+    bool WriteValueByAddress(uint32_t d, int32_t a, int32_t v) override
+    {
+        record(call("WriteValueByAddress", d, a));
+        return m->WriteValueByAddress(d, a, v);
+    }
     int8_t GetElementSize(uint32_t d, int32_t w) override { return m->GetElementSize(d, w); }
     bool ReadBootIdentification(ecu::BootIdentification *r) override { return m->ReadBootIdentification(r); }
     bool IsApplicationPresent() override { return m->IsApplicationPresent(); }
@@ -99,6 +152,22 @@ public:
     ecu::EcuSimulation *Simulation() override { return m->Simulation(); }
 
 private:
+    static QString call(const char *op, uint32_t d, int a = -1, int b = -1)
+    {
+        QString s = QLatin1String(op) + QStringLiteral("(0x") + QString::number(d, 16);
+        if (a >= 0)
+            s += QLatin1Char(',') + QString::number(a);
+        if (b >= 0)
+            s += QLatin1Char(',') + QString::number(b);
+        return s + QLatin1Char(')');
+    }
+    void record(const QString &c)
+    {
+        calls.append(c);
+        if (onCall)
+            onCall(c);
+    }
+
     ecu::EcuLink *m;
 };
 

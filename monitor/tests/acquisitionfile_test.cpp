@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <locale>
 
 #include "AcquisitionReader.h"
@@ -82,13 +85,13 @@ QByteArray recording(const QString &folder, bool twoBanks)
     TScopeFileUtility writer(folder);
     EXPECT_TRUE(writer.OpenTempFile());
     writer.WriteHeader(twoBanks, "DATE");
-    writer.WriteSample(sampleOf(packet, sizeof packet), twoBanks);
+    writer.WriteSample(sampleOf(packet, sizeof packet));
     writer.WriteMarker(true);
     writer.WriteMarker(false);
     writer.WriteMarker(false);
     ScopeSample quiet;
     quiet.Tempo = 40;
-    writer.WriteSample(quiet, twoBanks);
+    writer.WriteSample(quiet);
     for (int i = 0; i < 3; ++i)
         writer.WriteMarker(false);
     writer.CloseFile();
@@ -168,10 +171,69 @@ TEST(ScopeFileUtility, MissingFolderFailsAndWritesNothing)
     EXPECT_TRUE(writer.Failed());
     EXPECT_FALSE(writer.HasRecording());
     writer.WriteHeader(false, "x");
-    writer.WriteSample(ScopeSample(), false);
+    writer.WriteSample(ScopeSample());
     writer.WriteMarker(true);
     writer.CloseFile();
     EXPECT_TRUE(QDir(QDir(dir.path()).filePath("absent")).isEmpty());
+}
+
+// Values beyond single precision, or no number at all, are written so that
+// the reader takes the sample and every one after it.
+TEST(ScopeFileUtility, OutOfRangeValuesRoundTripAndLaterSamplesLoad)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double fmax = std::numeric_limits<float>::max();
+    const struct {
+        double written;
+        float read;
+    } cases[] = {
+        {std::nan(""), 0.0f}, {inf, 0.0f},     {-inf, 0.0f},      {1e39, float(fmax)}, {-1e39, -float(fmax)},
+        {1e300, float(fmax)}, {fmax, float(fmax)}, {-0.0, 0.0f},   {3.25, 3.25f},
+    };
+    for (const bool twoBanks : {false, true}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TScopeFileUtility writer(dir.path());
+        ASSERT_TRUE(writer.OpenTempFile());
+        writer.WriteHeader(twoBanks, "DATE");
+        int tempo = 0;
+        for (const auto &c : cases) {
+            ScopeSample s;
+            s.Tempo = ++tempo;
+            s.Gas = s.Press = s.Lambda2 = s.Benz2 = c.written;
+            s.Slow = s.Ox2 = float(std::clamp(c.written, -fmax, fmax));
+            writer.WriteSample(s);
+            for (int i = 0; i < 3; ++i)
+                writer.WriteMarker(false);
+        }
+        // The last sample, after every odd one.
+        ScopeSample last;
+        last.Tempo = ++tempo;
+        last.Gas = 1.5;
+        writer.WriteSample(last);
+        for (int i = 0; i < 3; ++i)
+            writer.WriteMarker(false);
+        writer.CloseFile();
+        ASSERT_FALSE(writer.Failed());
+
+        TAcquisitionReader reader;
+        ASSERT_TRUE(reader.Open(writer.GetTempFileName()));
+        TAcquisitionLine line;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "written " << c.written << (twoBanks ? ", two banks" : ""));
+            ASSERT_TRUE(reader.Next(line));
+            EXPECT_EQ(float(line.Sample.Gas), c.read);
+            EXPECT_EQ(float(line.Sample.Press), c.read);
+            if (twoBanks) {
+                EXPECT_EQ(float(line.Sample.Benz2), c.read);
+            }
+        }
+        ASSERT_TRUE(reader.Next(line));
+        EXPECT_EQ(line.Sample.Tempo, tempo);
+        EXPECT_FLOAT_EQ(float(line.Sample.Gas), 1.5f);
+        EXPECT_FALSE(reader.Next(line));
+        EXPECT_EQ(reader.ErrorText(), 0);
+    }
 }
 
 // ---- reader

@@ -4,6 +4,7 @@
 // out and can answer some themselves.
 #include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "QevPacketData.h"
 #include "SimulatedEcu.h"
 #include "Translator.h"
+#include "WidgetDialogs.h"
 #include "iodata.h"
 #include "visualizza.h"
 
@@ -48,6 +50,8 @@ private slots:
     void faultAbortAndCloseWhileRunning();
     void refusedStart();
     void advancedCalibration();
+    void endWithoutTheCalibratedMapClaimsNothing_data();
+    void endWithoutTheCalibratedMapClaimsNothing();
 
 private:
     void open()
@@ -383,4 +387,66 @@ void AutocalibrationTest::advancedCalibration()
 }
 
 QTEST_MAIN(AutocalibrationTest)
+// Phase 12 without the ECU coming back, or without the calibrated map read
+// back: the user is told (the connect's coded message in a real message box,
+// or the transfer's own), the window claims no finished calibration and no
+// map, and the configuration stays marked modified.
+void AutocalibrationTest::endWithoutTheCalibratedMapClaimsNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("reconnects");
+    QTest::newRow("the ECU does not come back") << "restart_ms" << "600000" << false;
+    QTest::newRow("the map is not read back") << "lose_link_at" << "ReadIndexedValue:2" << true;
+}
+
+void AutocalibrationTest::endWithoutTheCalibratedMapClaimsNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, reconnects);
+    qev::WidgetDialogs real;
+    m_form = std::make_unique<TFormVisualizza>(*m_dm, 1, &real);
+    m_form->setWindowTitle(QStringLiteral("Auto-calibration"));
+    m_form->show();
+    m_form->Timer->stop();
+    m_dm->SetModified();
+    m_dialogs.queueAnswer(qev::BtnNo);  // the transfer's retry question: no
+    m_link->onCommand = [&](int command) {
+        if (command == autocal::kCmdResetEcu)
+            QVERIFY(m_ecu.setSwitch(key.toLatin1().constData(), value));
+    };
+    QStringList shown;
+    QTimer answer;  // the real box gets Return, as a user would press it
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    clickStart();
+    runWhileCalibrating();
+    answer.stop();
+    m_link->onCommand = nullptr;
+
+    QCOMPARE(m_form->CalibrationState, int(csEnded));
+    QVERIFY(m_form->LabelOperazione->text() != text(438));
+    QVERIFY(m_form->LabelOperazione->text() != text(973));
+    QVERIFY(!m_form->LabelNota->isVisible());
+    QVERIFY(m_form->ProgressBar->value() != 100);
+    QVERIFY(m_dm->IsModified());
+    if (reconnects) {
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(m_dialogs.boxes.size(), 1);  // the transfer said why
+        QCOMPARE(m_dialogs.boxes[0].text, m_dm->MessErrInitLoadSave + ' ' + m_dm->MessRetray);
+    } else {
+        QCOMPARE(shown, QStringList{text(31) + "\n" + text(33) + "\n(ERR.CODE: C01)"});
+        QCOMPARE(m_dialogs.boxes.size(), 0);
+    }
+    QVERIFY(m_form->PanelFuel->isEnabled());
+    QCOMPARE(m_form->ButtonAvvia->Caption(), text(702));
+}
+
 #include "autocalibration_qtest.moc"

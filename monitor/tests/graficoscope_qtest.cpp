@@ -19,16 +19,20 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "EncryptedIni.h"
+#include "ForwardingLink.h"
 #include "GraficoScope.h"
 #include "Grab.h"
 #include "HelpScope.h"
 #include "IniFile.h"
 #include "LibraryLoader.h"
+#include "ModalScript.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
 #include "SimulatedEcu.h"
+#include "TransferEngine.h"
+#include "TransferTables.h"
 #include "Translator.h"
 #include "iodata.h"
 
@@ -75,6 +79,7 @@ private slots:
     void sampledValuesOnTheChartAndInTheFile();
     void windowScrollsAndSecondBankZeros();
     void saveCopiesTheBytesAndRefusesWhatCannotBeReplaced();
+    void saveDialogsAskAboutTheFileWritten();
     void recordingThatCannotBeWrittenIsReportedOnce();
     void loadShowsTheRecordingAndHidesWhatItLacks();
     void loadRefusesBadFilesKeepingWhatWasRead();
@@ -89,11 +94,13 @@ private slots:
     void traceSettingsThroughTheContainer();
     void legendOpensAndClosesByEitherButton();
     void grabWindowAndLegend();
+    void samplingHeldWhileATransferTalksToTheEcu();
 
 private:
-    TFormGraficoScope *newChart(const QString &file = QString())
+    // `realDialogs`: the window's own message boxes and file dialogs.
+    TFormGraficoScope *newChart(const QString &file = QString(), bool realDialogs = false)
     {
-        auto *c = new TFormGraficoScope(*m_dm, &m_dialogs, nullptr, m_data.path(), file);
+        auto *c = new TFormGraficoScope(*m_dm, realDialogs ? nullptr : &m_dialogs, nullptr, m_data.path(), file);
         c->show();
         // The offscreen screen is smaller than the design: the size of the
         // main window instead of maximised.
@@ -267,7 +274,7 @@ void GraficoScopeTest::saveCopiesTheBytesAndRefusesWhatCannotBeReplaced()
     const QString folder = QDir(m_data.path()).filePath(QStringLiteral("taken.txt"));
     QDir().mkpath(folder);
     m_dialogs.queueFileName(folder);
-    m_dialogs.queueFileName(QDir(m_data.path()).filePath(QStringLiteral("test")));  // "txt" added
+    m_dialogs.queueFileName(target);  // the name the dialog confirmed
     QTest::mouseClick(m_chart->ButtonSaveFile, Qt::LeftButton);
     QCOMPARE(m_dialogs.fileDialogs.size(), 2);
     QCOMPARE(m_dialogs.boxes.size(), 1);
@@ -281,6 +288,64 @@ void GraficoScopeTest::saveCopiesTheBytesAndRefusesWhatCannotBeReplaced()
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(TFormGraficoScope::TextSaveFailed));
     QCOMPARE(readAll(target), recorded);
+}
+
+// The real file dialog, a name typed without its extension over an existing
+// file: the dialog asks about that file, and its answer holds.
+void GraficoScopeTest::saveDialogsAskAboutTheFileWritten()
+{
+    newChart(QString(), true);
+    m_chart->activateWindow();
+    start();
+    tick(5);
+    stop();
+    const QByteArray recorded = readAll(m_chart->FileUtility().GetTempFileName());
+    const QString target = QDir(acquisitionFolder()).filePath(QStringLiteral("test.txt"));
+    QVERIFY(writeFile(target, "old"));
+
+    // The recording: No to the dialog's question, then Escape: nothing written.
+    {
+        QString asked;
+        qevtest::ModalScript script;
+        script.then(qevtest::typeFileName(QStringLiteral("test")))
+            .then(qevtest::pressKey<QMessageBox>(Qt::Key_Return, &asked))
+            .then(qevtest::pressKey<QFileDialog>(Qt::Key_Escape));
+        script.start();
+        QTest::mouseClick(m_chart->ButtonSaveFile, Qt::LeftButton);
+        QVERIFY2(script.finished(), qPrintable(script.why()));
+        QVERIFY2(asked.contains(QStringLiteral("test.txt")), qPrintable(asked));
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QVERIFY(!QFile::exists(QDir(acquisitionFolder()).filePath(QStringLiteral("test"))));
+    }
+    // Yes: the recording replaces it.
+    {
+        qevtest::ModalScript script;
+        script.then(qevtest::typeFileName(QStringLiteral("test")))
+            .then(qevtest::clickButton(QMessageBox::Yes));
+        script.start();
+        QTest::mouseClick(m_chart->ButtonSaveFile, Qt::LeftButton);
+        QVERIFY2(script.finished(), qPrintable(script.why()));
+        QCOMPARE(readAll(target), recorded);
+        QVERIFY(!QFile::exists(QDir(acquisitionFolder()).filePath(QStringLiteral("test"))));
+    }
+    // The bitmap: the dialog asks about Acquisition.bmp; Yes there, then the
+    // window's own question, whose Enter answers No: the old file stays.
+    const QString bmp = QDir(acquisitionFolder()).filePath(QStringLiteral("Acquisition.bmp"));
+    QVERIFY(writeFile(bmp, "old"));
+    {
+        QString asked, second;
+        qevtest::ModalScript script;
+        script.then(qevtest::typeFileName(QStringLiteral("Acquisition")))
+            .then(qevtest::clickButton(QMessageBox::Yes, &asked))
+            .then(qevtest::pressKey<QMessageBox>(Qt::Key_Return, &second));
+        script.start();
+        QTest::mouseClick(m_chart->ButtonEsporta, Qt::LeftButton);
+        QVERIFY2(script.finished(), qPrintable(script.why()));
+        QVERIFY2(asked.contains(QStringLiteral("Acquisition.bmp")), qPrintable(asked));
+        QVERIFY2(second.endsWith(m_dm->Translator()->GetString(1106)), qPrintable(second));
+        QCOMPARE(readAll(bmp), QByteArray("old"));
+        QVERIFY(!QFile::exists(QDir(acquisitionFolder()).filePath(QStringLiteral("Acquisition"))));
+    }
 }
 
 void GraficoScopeTest::recordingThatCannotBeWrittenIsReportedOnce()
@@ -537,6 +602,26 @@ void GraficoScopeTest::cursorSnapsAndShowsValues()
     QTest::mousePress(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
     QTest::mouseRelease(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
     QCOMPARE(m_chart->CursorTime, 0.04);
+    // Dragged from the axis up into the plot: the cursor follows, and the
+    // drag zooms nothing.
+    QVERIFY(!c.IsZoomed());
+    QTest::mousePress(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
+    const QPoint inside(c.TimeToPixel(0.062), m_chart->ChartDrt->height() / 3);
+    QTest::mouseMove(m_chart->ChartDrt, QPoint(c.TimeToPixel(0.05), m_chart->ChartDrt->height() / 2));
+    QTest::mouseMove(m_chart->ChartDrt, inside);
+    QTest::mouseRelease(m_chart->ChartDrt, Qt::LeftButton, {}, inside);
+    QApplication::processEvents();
+    QCOMPARE(m_chart->CursorTime, 0.06);
+    QVERIFY(!c.IsZoomed());
+    QCOMPARE(c.TimeMin(), 0.0);
+    QCOMPARE(c.TimeMax(), 0.1);
+    // A drag inside the plot still zooms.
+    QTest::mousePress(m_chart->ChartDrt, Qt::LeftButton, {}, QPoint(c.TimeToPixel(0.02), 60));
+    QTest::mouseMove(m_chart->ChartDrt, QPoint(c.TimeToPixel(0.04), 150));
+    QTest::mouseMove(m_chart->ChartDrt, QPoint(c.TimeToPixel(0.06), 200));
+    QTest::mouseRelease(m_chart->ChartDrt, Qt::LeftButton, {}, QPoint(c.TimeToPixel(0.06), 200));
+    QApplication::processEvents();
+    QVERIFY(c.IsZoomed());
 }
 
 void GraficoScopeTest::zoomSteps()
@@ -749,6 +834,58 @@ void GraficoScopeTest::grabWindowAndLegend()
     TFormHelpScope help(*m_dm, m_chart);
     help.show();
     qevtest::saveGrab(&help, QStringLiteral("helpscope.png"));
+}
+
+// The chart samples every time events are pumped; a transfer whose progress
+// pumps events after each block (as the wait dialog does) sees no packet read
+// from its first block to its last, and the sampling goes on afterwards.
+void GraficoScopeTest::samplingHeldWhileATransferTalksToTheEcu()
+{
+    // The simulated ECU behind a link that records every call.
+    m_ecu.release();
+    m_dm->QevConnection()->UnloadDll();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.load(), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    qevtest::ForwardingLink fwd(ecu.link());
+    m_dm->QevConnection()->AttachLink(&fwd, nullptr);
+
+    newChart();
+    QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
+    QVERIFY(m_chart->IsRecording());
+    m_chart->Timer->setInterval(0);  // a sample at every pump of events
+    QCoreApplication::processEvents();
+    QVERIFY(!fwd.callsOf(QStringLiteral("ReadPacket")).isEmpty());  // the pump reaches the chart
+
+    TTransferTable table = transferTables();
+    int first = -1, last = -1;
+    for (TTransferBlock &b : table) {
+        b.hooks.atEnd = [&, own = b.hooks.atEnd](TTransferContext &ctx, const TTransferBlock &block) {
+            if (own)
+                own(ctx, block);
+            if (first < 0)
+                first = int(fwd.calls.size());
+            last = int(fwd.calls.size());
+            QCoreApplication::processEvents();
+        };
+    }
+    m_dialogs.queueAnswer(qev::BtnNo);
+    {
+        TTransferEngine engine(*m_dm, std::move(table));
+        fwd.calls.clear();
+        QVERIFY(engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, true));
+    }
+    QVERIFY(first >= 0 && last > first);
+    for (int i = 0; i < last; ++i)
+        QVERIFY2(!fwd.calls.at(i).startsWith(QLatin1String("ReadPacket(")), qPrintable(fwd.calls.at(i)));
+    QVERIFY(m_chart->Timer->isActive());
+    fwd.calls.clear();
+    QCoreApplication::processEvents();
+    QVERIFY(!fwd.callsOf(QStringLiteral("ReadPacket")).isEmpty());  // sampling again
+
+    QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
+    delete m_chart;
+    m_dm.reset();  // it talks to fwd
 }
 
 QTEST_MAIN(GraficoScopeTest)

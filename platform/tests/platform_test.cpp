@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "DialogFilters.h"
 #include "Dialogs.h"
 #include "LibraryLoader.h"
 #include "PageArena.h"
@@ -98,6 +99,32 @@ TEST(Dialogs, NameFiltersOfBothForms)
     d.openFileName("Open", "/x", "A|*.a|B|*.b", 2);
     EXPECT_EQ(d.lastFilter, "A|*.a|B|*.b");
     EXPECT_EQ(d.lastFilterIndex, 2);
+}
+
+// A save dialog gives a name typed without an extension that of its filter,
+// the scripted one as the real one.
+TEST(Dialogs, SaveDialogsDefaultSuffix)
+{
+    const struct {
+        const char *filter, *suffix;
+    } cases[] = {
+        {"Acquisizioni in tempo reale|*.txt", "txt"},
+        {"File bitmap |*.bmp", "bmp"},
+        {"Configurazione LPG |*.qe0;*.qe1", "qe0"},
+        {"ehcf (*.ehcf)", "ehcf"},
+        {"All|*.*", ""},
+        {"All|*", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qev::defaultSaveSuffix(QString::fromLatin1(c.filter)), QString::fromLatin1(c.suffix)) << c.filter;
+    qev::ScriptedDialogs d;
+    for (const char *name : {"/x/test", "/x/test.txt", "/x/test.dat"})
+        d.queueFileName(QString::fromLatin1(name));
+    EXPECT_EQ(d.saveFileName("Save", "/x", "Rec|*.txt"), "/x/test.txt");
+    EXPECT_EQ(d.saveFileName("Save", "/x", "Rec|*.txt"), "/x/test.txt");
+    EXPECT_EQ(d.saveFileName("Save", "/x", "Rec|*.txt"), "/x/test.dat");
+    EXPECT_EQ(d.saveFileName("Save", "/x", "Rec|*.txt"), "");  // cancelled
 }
 
 TEST(WinColor, ConvertsBgr)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -61,6 +62,7 @@ private slots:
     void acceptedNamesStayInTheFolder();
     void enterAnswersTheDefaultButton();
     void failedWriteIntoTheEcuIsNoSuccess();
+    void linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration();
     void sitsOverTheMainWindowAndGivesItTheFocusBack();
     void mailsThroughAnArgumentList();
     void everyBuiltInDefaultLoadsWhole();
@@ -527,6 +529,66 @@ void FileDialogTest::failedWriteIntoTheEcuIsNoSuccess()
         QCOMPARE(!m_dialogs.boxes.isEmpty(), fails);  // the engine said why
     }
     link->Disconnect();
+}
+
+// The link lost at the third row of the K map while the loaded file goes into
+// the ECU: a real message box tells the transfer's failure, the configuration
+// in memory keeps its old name and is marked as no longer the ECU's, and the
+// main window is asked for the connect.
+void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
+{
+    ecu::EcuLink *link = m_dm->QevConnection()->Link();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY(ecu.attach(link, false));
+    ecu.useClock(&m_clock);
+    ecu::EcuSimulation *sim = link->Simulation();
+    int32_t injector = 0;  // the file holds the ECU's injector type: no question
+    QVERIFY(sim->PeekValue(148, 1, &injector));
+    m_dm->SetRawValue(148, 0, injector);
+    m_dm->SetRawValue(148, 1, injector);
+    saveAs(QStringLiteral("NEW NAME"));
+    QVERIFY(link->Connect());
+    QVERIFY(m_dm->SetConfigurationName("OLD NAME"));
+    m_dm->SetModified();  // the user answers No to "save first?"
+    const auto before = m_dm->TakeSnapshot();
+    QVERIFY(sim->SetSwitch("lose_link_at", "WriteRow:3"));
+    m_main->deliverPosted();
+    m_main->clear();
+
+    qev::WidgetDialogs real;
+    m_dm->SetDialogs(&real);
+    QStringList shown;
+    QTimer answer;  // each real box gets the key a user would press
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            if (box->text() == text(273))
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    auto f = form(TFormFile::ModeLoad);
+    f->EditName->setEnabled(true);
+    f->EditName->setFocus();
+    QTest::keyClick(f->EditName, Qt::Key_A, Qt::ControlModifier);  // typed over what stands there
+    QTest::keyClicks(f->EditName, QStringLiteral("NEW NAME"));
+    QTest::keyClick(f->EditName, Qt::Key_Return);
+    answer.stop();
+    m_dm->SetDialogs(&m_dialogs);
+
+    QCOMPARE(f->result(), int(QDialog::Rejected));
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], text(273));  // save first? No
+    QCOMPARE(shown[1], m_dm->MessErrInitLoadSave + ' ' + m_dm->MessRetray);
+    QCOMPARE(m_dm->GetConfigurationName(), QByteArray("OLD NAME"));
+    QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
+    QVERIFY(m_dm->IsModified());
+    m_main->deliverPosted();
+    QCOMPARE(m_main->countNotify(qev::NotifyRunConnect), 1);
+    QVERIFY(sim->SetSwitch("lose_link_at", ""));
 }
 
 void FileDialogTest::sitsOverTheMainWindowAndGivesItTheFocusBack()

@@ -1,0 +1,316 @@
+// The program's questions and save dialogs as the real message boxes and
+// file dialogs show them, answered with the user's keys and mouse; the
+// texts the main window keeps, and Qt's own texts, in every language.
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+#include <functional>
+
+#include "ButtonImage.h"
+#include "ConfigLiqInj.h"
+#include "ConfigS.h"
+#include "Diagnosi.h"
+#include "MainWindowFixture.h"
+#include "ModalScript.h"
+#include "QevDrawGrid.h"
+#include "QtTexts.h"
+#include "Translator.h"
+#include "WidgetDialogs.h"
+
+namespace {
+
+// The real message boxes and save dialogs while `real` holds (scripted
+// otherwise, for the set-up); every box is recorded with its default button.
+class TRealDialogs : public qev::ScriptedDialogs {
+public:
+    bool real = false;
+
+    int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
+    {
+        if (!real)
+            return ScriptedDialogs::messageBox(text, caption, icon, buttons);
+        boxes.append({text, caption, icon, buttons});
+        return m_widgets.messageBox(text, caption, icon, buttons);
+    }
+    int messageBoxWithDefault(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons,
+                              int defaultButton) override
+    {
+        if (!real)
+            return ScriptedDialogs::messageBoxWithDefault(text, caption, icon, buttons, defaultButton);
+        boxes.append({text, caption, icon, buttons, defaultButton});
+        return m_widgets.messageBoxWithDefault(text, caption, icon, buttons, defaultButton);
+    }
+    QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        if (!real)
+            return ScriptedDialogs::saveFileName(caption, folder, filter);
+        fileDialogs.append(caption);
+        return m_widgets.saveFileName(caption, folder, filter);
+    }
+
+private:
+    qev::WidgetDialogs m_widgets;
+};
+
+// Enter on the active message box, after noting which button the box
+// itself makes the default.
+qevtest::ModalScript::Step enterOnBox(QString *defaultCaption)
+{
+    return [defaultCaption](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return false;
+        *defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+        return true;
+    };
+}
+
+bool qtItalianAvailable()
+{
+    return QFile::exists(QDir(TQtTexts::TranslationsFolder()).filePath(QStringLiteral("qtbase_it.qm")));
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void questionsWithNoAsDefaultAnswerNoToEnter();
+    void mainWindowSaveDialogsAskAboutTheFileWritten();
+    void keptTextsOfTheMainWindowAreNotEmpty();
+    void qtTextsFollowTheLanguage();
+
+private:
+    QAction *language(const QString &name) const
+    {
+        for (QAction *a : m_fx.main->MenuSelLingua->actions())
+            if (a->text().remove(QLatin1Char('&')) == name)
+                return a;
+        return nullptr;
+    }
+
+    qevtest::MainWindowFixture<TRealDialogs> m_fx;
+};
+
+void DialogsTest::initTestCase()
+{
+    const QString why = m_fx.prepare();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void DialogsTest::init()
+{
+    m_fx.build(nullptr, false, false);
+    QVERIFY(m_fx.built);
+}
+
+void DialogsTest::cleanup()
+{
+    m_fx.dialogs.real = false;
+    m_fx.tearDown();
+}
+
+// Every question that keeps No as its default: Enter on the real box answers
+// No, and nothing changes.
+void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
+{
+    TStreamDati &dm = *m_fx.dm;
+    TRealDialogs &dialogs = m_fx.dialogs;
+    TFormDiagnosi diagnosis(dm, nullptr, &dialogs);
+    TFormConfig config(dm, &dialogs);
+    TFormConfigLiqInj liquid(dm, &dialogs);
+    QevDrawGrid *kmap = config.KMapGrid();
+    QVERIFY(kmap);
+    double gasHours = 0, petrolHours = 0;
+
+    const struct {
+        const char *name;
+        std::function<void()> ask;
+        std::function<bool()> unchanged;
+    } rows[] = {
+        {"operating-times reset",
+         [&] {
+             dm.SetParamValue(59, 6);
+             dm.SetParamValue(60, 3);
+             gasHours = dm.GetParamValue(59);
+             petrolHours = dm.GetParamValue(60);
+             diagnosis.LabelTGas->setText(QStringLiteral("2:00"));
+             diagnosis.ButtonAzzeraTempi->click();
+         },
+         [&] {
+             return dm.GetParamValue(59) == gasHours && dm.GetParamValue(60) == petrolHours &&
+                    diagnosis.LabelTGas->text() == QLatin1String("2:00");
+         }},
+        {"leaving an engine-temperature edit, vehicle screen",
+         [&] {
+             config.SetActivePage(TConfigPage::Temp);
+             config.TempSensorEditing = true;
+             QVERIFY(!config.FormCloseQuery());
+         },
+         [&] { return config.TempSensorEditing; }},
+        {"leaving an engine-temperature edit, liquid-injection screen",
+         [&] {
+             liquid.SetActivePage(liq::TLiqPage::Sensore);
+             liquid.TempSensorEditing = true;
+             QVERIFY(!liquid.FormCloseQuery());
+         },
+         [&] { return liquid.TempSensorEditing; }},
+        {"K-map block of another shape",
+         [&] {
+             dm.SetKMapCell(1, 1, 77);
+             kmap->SetSelection(TGridRect{1, 1, 3, 1});
+             QVERIFY(!config.PasteKMapBlock(QStringLiteral("10\t20\r\n30\t40\r\n")));
+         },
+         [&] { return dm.GetKMapCell(1, 1) == 77; }},
+        {"K-map reset, vehicle screen", [&] { QVERIFY(!config.ResetKMapToDefault()); }, [] { return true; }},
+        {"map reset, liquid-injection screen", [&] { liquid.ButtonAzzeraMappaClick(); }, [] { return true; }},
+    };
+    for (const auto &row : rows) {
+        dialogs.boxes.clear();
+        dialogs.real = true;
+        QString defaultCaption;
+        qevtest::ModalScript script;
+        script.then(enterOnBox(&defaultCaption));
+        script.start();
+        row.ask();
+        dialogs.real = false;
+        QVERIFY2(script.finished(), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") + script.why()));
+        QVERIFY2(dialogs.boxes.size() == 1, row.name);
+        QVERIFY2(dialogs.boxes[0].defaultButton == qev::BtnNo, row.name);
+        QVERIFY2(!defaultCaption.isEmpty() && defaultCaption.remove(QLatin1Char('&')) != QLatin1String("Yes") &&
+                     defaultCaption != QString::fromUtf8("S\u00EC"),
+                 qPrintable(QString::fromLatin1(row.name) + QLatin1String(": default ") + defaultCaption));
+        QVERIFY2(row.unchanged(), row.name);
+    }
+    liquid.TempSensorEditing = false;
+    config.TempSensorEditing = false;
+}
+
+// The configuration save and the command-script export: a name typed without
+// its extension over an existing file makes the real dialog ask about that
+// file; No and Escape leave it as it was.
+void DialogsTest::mainWindowSaveDialogsAskAboutTheFileWritten()
+{
+    TFormMain &main = *m_fx.main;
+    main.PrepareConfigurationDialogs();
+    const QString ext = main.ConfigurationExtension();
+    QVERIFY(!ext.isEmpty());
+    const QString configFolder = QDir(main.DataFolder).filePath(QStringLiteral("ConfigLPG"));
+    QVERIFY(QDir().mkpath(configFolder));
+    const struct {
+        const char *name;
+        QString file;
+        QAction *action;
+    } rows[] = {
+        {"configuration", QDir(configFolder).filePath(QStringLiteral("mine.") + ext), main.ActionSalva},
+        {"command script", QDir(main.DataFolder).filePath(QStringLiteral("mine.ehcf")), main.ActionFileEhcf},
+    };
+    for (const auto &row : rows) {
+        QFile f(row.file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        QString asked;
+        qevtest::ModalScript script;
+        script.then(qevtest::typeFileName(QStringLiteral("mine")))
+            .then(qevtest::pressKey<QMessageBox>(Qt::Key_Return, &asked))
+            .then(qevtest::pressKey<QFileDialog>(Qt::Key_Escape));
+        m_fx.dialogs.real = true;
+        script.start();
+        row.action->trigger();
+        m_fx.dialogs.real = false;
+        QVERIFY2(script.finished(), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") + script.why()));
+        const QString expected = QFileInfo(row.file).fileName();
+        QVERIFY2(asked.contains(expected), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") + asked));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        f.close();
+        QVERIFY(!QFile::exists(QFileInfo(row.file).dir().filePath(QStringLiteral("mine"))));
+    }
+}
+
+// Every text the main window's code takes from its kept texts is there, in
+// every language.
+void DialogsTest::keptTextsOfTheMainWindowAreNotEmpty()
+{
+    QSet<int> ids;
+    const QRegularExpression use(QStringLiteral("MainTexts\\.Text\\((\\d+)\\)"));
+    const QDir sources(QStringLiteral(QEV_APP_SOURCE_DIR));
+    const QStringList files = sources.entryList({QStringLiteral("*.cpp")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString &name : files) {
+        QFile f(sources.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const auto &m : use.globalMatch(text))
+            ids.insert(m.captured(1).toInt());
+    }
+    // The reprogramming road's texts among them.
+    for (int id : {378, 379, 402, 403, 405, 496})
+        QVERIFY2(ids.contains(id), qPrintable(QString::number(id)));
+    int languages = 0;
+    for (QAction *a : m_fx.main->MenuSelLingua->actions()) {
+        m_fx.main->LanguageItemClick(a);
+        ++languages;
+        for (int id : std::as_const(ids))
+            QVERIFY2(!m_fx.main->MainTexts.Text(id).isEmpty(),
+                     qPrintable(a->text() + QLatin1String(": text ") + QString::number(id)));
+    }
+    QVERIFY(languages >= 2);
+}
+
+// With Italian chosen, a file dialog and a message box speak Italian; with
+// English, English.
+void DialogsTest::qtTextsFollowTheLanguage()
+{
+    if (!qtItalianAvailable())
+        QSKIP("Qt's Italian translations (qtbase_it.qm, Debian package qt6-translations-l10n) are not installed");
+    QAction *italian = language(QStringLiteral("Italiano"));
+    QAction *english = language(QStringLiteral("English"));
+    QVERIFY(italian && english);
+    const auto texts = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QFileDialog dialog(nullptr, QStringLiteral("x"), QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        auto *fileName = dialog.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        return QStringList{box.button(QMessageBox::Yes)->text(),
+                           box.button(QMessageBox::Cancel)->text(),
+                           buttons && buttons->button(QDialogButtonBox::Save) ? buttons->button(QDialogButtonBox::Save)->text()
+                                                                              : QString(),
+                           lookIn ? lookIn->text() : QString(),
+                           fileName ? fileName->text() : QString()};
+    };
+    m_fx.main->LanguageItemClick(english);
+    const QStringList inEnglish = texts();
+    QCOMPARE(inEnglish.mid(0, 2), (QStringList{QStringLiteral("&Yes"), QStringLiteral("Cancel")}));
+    m_fx.main->LanguageItemClick(italian);
+    const QStringList inItalian = texts();
+    QCOMPARE(inItalian.mid(0, 2), (QStringList{QString::fromUtf8("&S\u00EC"), QStringLiteral("Annulla")}));
+    for (int i = 2; i < inItalian.size(); ++i) {
+        QVERIFY2(!inItalian[i].isEmpty() && inItalian[i] != inEnglish[i],
+                 qPrintable(inItalian[i] + QLatin1String(" / ") + inEnglish[i]));
+    }
+    // Back to English: Qt's texts too.
+    m_fx.main->LanguageItemClick(english);
+    QCOMPARE(texts(), inEnglish);
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_qtest.moc"

@@ -1,0 +1,131 @@
+// A write into a connected ECU that loses the link, on every road that writes
+// a configuration (the load dialog's write, the built-in default loads after a
+// change of fuel or injector type, the K map back to its default for the map
+// reset, the injection mode and the reducer presets): the user is told once,
+// the image and its configuration name stay what they were and are marked as
+// no longer the ECU's, and the main window is asked for the connect. The
+// connect's own write asks for no second connect.
+#include <QRegularExpression>
+
+#include "ForwardingLink.h"
+#include "TransferTestFixture.h"
+#include "WinMessages.h"
+
+namespace {
+
+struct Road {
+    const char *name;
+    uint32_t ops;
+    uint32_t groups;
+    bool defaultData;  // the built-in default of the ECU is loaded and written
+};
+
+const Road kRoads[] = {
+    {"load dialog, write into the ECU", TransferInjectorCheck | TransferWrite, GroupAll, false},
+    {"fuel changed", TransferLoad | TransferWrite, GroupFuel | GroupInjectors, true},
+    {"injector type changed", TransferLoad | TransferWrite, GroupInjectors, true},
+    {"K map to its default (map reset, injection mode, reducer preset)", TransferLoad | TransferWrite, GroupKMap,
+     true},
+};
+
+class FailedWrite : public TransferFixture, public ::testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The simulated ECU behind a link that records every call.
+        ecu.release();
+        dm->QevConnection()->UnloadDll();
+        ASSERT_TRUE(ecu.load()) << qPrintable(ecu.errorString());
+        fwd = std::make_unique<qevtest::ForwardingLink>(ecu.link());
+        dm->QevConnection()->AttachLink(fwd.get(), nullptr);
+        ecu.useClock(&clock);
+        makeEngine();
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        dm.reset();
+        fwd.reset();
+        TransferFixture::TearDown();
+    }
+    int resourceId() const
+    {
+        const int32_t prog = pers.GetPersProg(-1);
+        return pers.GetResourceId(55, pers.GetDefFuelType(prog), 0, pers.GetDefInjType(prog, 0), pers.GetCliCode(),
+                                  pers.GetSubCliCode());
+    }
+    bool run(const Road &road)
+    {
+        return engine->TransferConfiguration(road.ops, QString(), road.defaultData ? resourceId() : 0, road.groups,
+                                             true);
+    }
+    // A fresh, connected ECU that holds the image's injector type, and an
+    // image named "OLD NAME" that matches it.
+    void freshEcu()
+    {
+        ASSERT_TRUE(ecu.attach(ecu.link()));
+        ecu.useClock(&clock);
+        dm->SetRawValue(148, 1, ecu.peek(148, 1));
+        ASSERT_TRUE(dm->SetConfigurationName("OLD NAME"));
+        dm->ClearModified();
+        window.deliverPosted();
+        window.clear();
+        dialogs.boxes.clear();
+        fwd->calls.clear();
+    }
+
+    std::unique_ptr<qevtest::ForwardingLink> fwd;
+};
+
+TEST_P(FailedWrite, IsToldKeepsTheImageAndAsksForTheConnect)
+{
+    const Road &road = GetParam();
+    // A clean run shows the writes of the road; the link is lost at the
+    // middle one, "WriteRow:3" style.
+    freshEcu();
+    ASSERT_TRUE(run(road));
+    const QStringList writes = fwd->calls.filter(QRegularExpression(QStringLiteral("^Write")));
+    ASSERT_GE(writes.size(), 2) << road.name;
+    const QString middle = writes[writes.size() / 2];
+    const QString op = middle.left(middle.indexOf(QLatin1Char('(')));
+    const int nth = int(fwd->callsOf(op).indexOf(middle)) + 1;
+    const QString at = op + QLatin1Char(':') + QString::number(nth);
+    window.deliverPosted();
+    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0) << "a clean run asks for no connect";
+
+    freshEcu();
+    const auto before = dm->TakeSnapshot();
+    ASSERT_TRUE(ecu.setSwitch("lose_link_at", at));
+    dialogs.queueAnswer(qev::BtnNo);  // no retry
+    EXPECT_FALSE(run(road)) << road.name << ", link lost at " << qPrintable(at);
+
+    ASSERT_EQ(dialogs.boxes.size(), 1) << road.name;
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_EQ(dm->GetConfigurationName(), QByteArray("OLD NAME"));
+    if (road.ops & TransferLoad) {  // the load dialog puts its own load back (its test)
+        EXPECT_EQ(dm->TakeSnapshot().slotValues, before.slotValues) << "the image is the one before the run";
+    }
+    EXPECT_TRUE(dm->IsModified()) << "the ECU no longer holds what the image shows";
+    window.deliverPosted();
+    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 1) << road.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, FailedWrite, ::testing::ValuesIn(kRoads));
+
+TEST_F(FailedWrite, TheConnectsOwnWriteAsksForNoSecondConnect)
+{
+    freshEcu();
+    engine->SetConnectAfterFailure(false);
+    ASSERT_TRUE(ecu.setSwitch("lose_link_at", "WriteRow:3"));
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true));
+    EXPECT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_TRUE(dm->IsModified());
+    window.deliverPosted();
+    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
+}
+
+}  // namespace
