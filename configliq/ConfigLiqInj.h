@@ -333,7 +333,6 @@ public:
     // ---- page grids (ConfigLiqPageGrids.cpp): the vehicle screen's grid
     //      routines over this screen ----
     void EditTestCells();
-    void EditEngineTempCurveCell();
     void EditFilterMapCells();
     // Breakpoint i of the filter map's rows; the working point's row limits
     // are built again after a change.
