@@ -33,6 +33,15 @@ protected:
             ecu.poke(53, i, ops.RawValue(53, i));
     }
 
+    // A petrol map whose every cell tells its row and column.
+    static int32_t petrolCell(int r, int c) { return 900 + 40 * r + 25 * c; }
+    void pokePetrolMap()
+    {
+        for (int r = 0; r < 18; ++r)
+            for (int c = 0; c < 12; ++c)
+                ASSERT_TRUE(sim->PokeValue(204, r * 12 + c, petrolCell(r, c)));
+    }
+
     TParamCodeTables codes;
     TestOps ops{&connection, codes};
 };
@@ -81,6 +90,9 @@ TEST_F(DataModuleOpsSim, AutocalibrationState)
 // K-difference map, 18 rows of 12 of the petrol map and its counts.
 TEST_F(DataModuleOpsSim, ReloadReadsEveryTableIntoItsOwnPlace)
 {
+    for (int r = 0; r < 18; ++r)
+        sim->PokeValue(203, r, 200 + 50 * r);
+    pokePetrolMap();
     for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 12; ++c)
             sim->PokeValue(216, r * 12 + c, (r - c) * 3);
@@ -101,8 +113,8 @@ TEST_F(DataModuleOpsSim, ReloadReadsEveryTableIntoItsOwnPlace)
     for (int r = 0; r < 18; ++r) {
         SCOPED_TRACE(r);
         EXPECT_DOUBLE_EQ(ops.GetPetrolMapRowRef(r), r < 12 ? (200 + 50 * r) / 1000.0 : 0.0);
-        EXPECT_EQ(ops.RawValue(204, r * 12), 900 + 40 * r);
-        EXPECT_EQ(ops.RawValue(204, r * 12 + 11), 900 + 40 * r + 25 * 11);
+        EXPECT_EQ(ops.RawValue(204, r * 12), petrolCell(r, 0));
+        EXPECT_EQ(ops.RawValue(204, r * 12 + 11), petrolCell(r, 11));
         EXPECT_EQ(ops.GetPetrolAcqCount(r, 11), (r * 12 + 11) % 200);
     }
     EXPECT_EQ(ops.GetKDiffCell(0, 11), -33);
@@ -119,17 +131,18 @@ TEST_F(DataModuleOpsSim, ReloadReadsEveryTableIntoItsOwnPlace)
 
 TEST_F(DataModuleOpsSim, PetrolMapsSkipAnAbsentTableAndStopAtAnError)
 {
+    pokePetrolMap();
     setSwitch("absent", "205");
     EXPECT_TRUE(ops.ReadPetrolMaps());
-    EXPECT_EQ(ops.RawValue(204, 17 * 12 + 11), 900 + 40 * 17 + 25 * 11);
+    EXPECT_EQ(ops.RawValue(204, 17 * 12 + 11), petrolCell(17, 11));
     EXPECT_EQ(ops.GetPetrolAcqCount(0, 0), 0);
 
     TestOps fresh{&connection, codes};
     setSwitch("absent", "");
     setSwitch("lose_link_at", "ReadIndexedValue:3");
     EXPECT_FALSE(fresh.ReadPetrolMaps());
-    EXPECT_EQ(fresh.RawValue(204, 12), 900 + 40);  // row 1 read
-    EXPECT_EQ(fresh.RawValue(204, 24), 0);         // row 2 lost, nothing after it
+    EXPECT_EQ(fresh.RawValue(204, 12), petrolCell(1, 0));  // row 1 read
+    EXPECT_EQ(fresh.RawValue(204, 24), 0);                 // row 2 lost, nothing after it
 
     EXPECT_FALSE(fresh.ReadPetrolMaps());  // offline: nothing read
 }

@@ -1,7 +1,10 @@
 #include "EcuMemory.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "EcuLink.h"
 #include "EngineModel.h"
@@ -192,9 +195,10 @@ void EcuMemory::fill(int code, std::initializer_list<int32_t> values)
     }
 }
 
-void EcuMemory::reset(int model)
+void EcuMemory::reset(int model, bool cng, const ConfiguredMemory *configured)
 {
     m_model = model;
+    m_cng = cng;
     m_values.clear();
     for (const auto &l : kLayouts)
         m_values[l.code].assign(size_t(l.count), 0);
@@ -263,11 +267,24 @@ void EcuMemory::reset(int model)
         for (int c = 0; c < 12; ++c)
             set(204, r * 12 + c, 900 + 40 * r + 25 * c);
     }
+    // The ECU's own rpm breakpoints: no configuration writes them.
+    fill(206, {500, 1000, 1500, 2000, 2500, 3000, 4000, 5000});
     fill(230, {1});
     fill(261, {231, 195, 142, 89, 51, 29});
     fill(270, {232, 195, 142, 89, 51, 29, 16, 10});
     if (model == kLiquidModel)
         fillLiquidDefaults();
+
+    // The car as its installer left it: every value its configuration holds.
+    const ConfiguredMemory::Codes *codes = configured ? configured->find(model, cng) : nullptr;
+    if (!codes)
+        return;
+    for (const auto &[code, values] : *codes) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (fitsCode(code, values[i]))
+                set(code, int(i), values[i]);
+        }
+    }
 }
 
 void EcuMemory::setModel(int model)
@@ -292,6 +309,78 @@ void EcuMemory::fillLiquidDefaults()
     fill(263, {30, 1, 20, 10, 2, 0, 0, 0, 1, 150, 10, 8, 30, 20, 0});
     fill(264, {1500, 6000, 0, 8000, 8000, 65535, 600, 65535, 100, 500, 100, 1000, 2});
     fill(267, {33, 10});
+}
+
+bool ConfiguredMemory::parse(std::istream &in, std::string &error)
+{
+    std::map<std::pair<int, bool>, Codes> sections;
+    Codes *current = nullptr;
+    std::string line;
+    int number = 0;
+    const auto bad = [&](const char *what) {
+        error = "line " + std::to_string(number) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first))
+            continue;
+        if (first == "model") {
+            int model = -1;
+            std::string fuel, rest;
+            if (!(words >> model >> fuel) || (words >> rest) || model < 0 || model > 255 ||
+                (fuel != "lpg" && fuel != "cng"))
+                return bad("expected 'model <code> lpg|cng'");
+            current = &sections[{model, fuel == "cng"}];
+            current->clear();
+            continue;
+        }
+        if (!current)
+            return bad("values before any 'model' line");
+        std::istringstream codeWord(first);
+        int code = -1;
+        if (!(codeWord >> code) || !codeWord.eof() || code < 0 || code > 0xFFFF)
+            return bad("expected a serial code");
+        std::vector<int32_t> values;
+        long long v = 0;
+        while (words >> v) {
+            if (v < INT32_MIN || v > INT32_MAX)
+                return bad("value out of range");
+            values.push_back(int32_t(v));
+        }
+        if (!words.eof() || values.empty())
+            return bad("expected whole numbers after the code");
+        (*current)[code] = std::move(values);
+    }
+    if (in.bad())
+        return bad("read error");
+    m_sections = std::move(sections);
+    error.clear();
+    return true;
+}
+
+bool ConfiguredMemory::parseFile(const std::string &path, std::string &error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    if (!parse(in, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+const ConfiguredMemory::Codes *ConfiguredMemory::find(int model, bool cng) const
+{
+    auto it = m_sections.find({model, cng});
+    return it == m_sections.end() ? nullptr : &it->second;
 }
 
 }  // namespace protoqev

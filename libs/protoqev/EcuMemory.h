@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace protoqev {
@@ -20,12 +23,41 @@ struct CodeLayout {
     bool liquidOnly = false;  // only the liquid-injection model has it
 };
 
+// The configured memory of each ECU model and fuel: the values a car that an
+// installer has set up from the program's built-in default holds, by serial
+// code. The build writes it (ProtoQevMemory.txt beside the library):
+//
+//   # comment
+//   model 55 lpg
+//   13 0 1 2 3 182 ...      <- serial code, then its elements from 0
+//
+class ConfiguredMemory {
+public:
+    using Codes = std::map<int, std::vector<int32_t>>;
+
+    // False, with the line and what is wrong in `error`, for a text that is
+    // not such a file; nothing is kept then.
+    bool parse(std::istream &in, std::string &error);
+    bool parseFile(const std::string &path, std::string &error);
+    // The codes of `model` with that fuel; null when the file has none.
+    const Codes *find(int model, bool cng) const;
+    bool empty() const { return m_sections.empty(); }
+
+private:
+    std::map<std::pair<int, bool>, Codes> m_sections;
+};
+
 class EcuMemory {
 public:
     EcuMemory();
 
-    // Fills every code with the values of a healthy, configured ECU of `model`.
-    void reset(int model);
+    // Fills every code with the values of a healthy, configured ECU of
+    // `model`: the built-in values, then those `configured` gives for the
+    // model and fuel, when it gives any.
+    void reset(int model, bool cng = false, const ConfiguredMemory *configured = nullptr);
+    int model() const { return m_model; }
+    // Whether the configuration in memory is the one of the CNG fuel.
+    bool cng() const { return m_cng; }
 
     // Every code this ECU model knows, with its layout (null when absent).
     const CodeLayout *layout(int code) const;
@@ -61,6 +93,7 @@ private:
     std::map<int, std::vector<int32_t>> m_values;
     std::vector<uint8_t> m_bytes;
     int m_model = 55;
+    bool m_cng = false;
     bool m_pressDiffBytes = false;
 };
 

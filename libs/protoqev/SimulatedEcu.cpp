@@ -31,6 +31,12 @@ int64_t steadyNow(void *)
 
 SimulatedEcu::SimulatedEcu() { ResetSimulation(); }
 
+void SimulatedEcu::useConfiguredMemory(const ConfiguredMemory *configured)
+{
+    m_configured = configured;
+    ResetSimulation();
+}
+
 bool SimulatedEcu::applyEnvironmentProfile()
 {
     const char *path = std::getenv("QEV_SIM_PROFILE");
@@ -64,7 +70,7 @@ void SimulatedEcu::SetTimeSource(ecu::SimNowFn nowMs, void *ctx)
 void SimulatedEcu::ResetSimulation()
 {
     m_settings = SimSettings();
-    m_memory.reset(m_settings.model);
+    m_memory.reset(m_settings.model, m_settings.cng, m_configured);
     m_engine.reset(m_settings.seed);
     m_calibration.reset();
     m_originSet = false;
@@ -88,6 +94,11 @@ void SimulatedEcu::ResetSimulation()
 void SimulatedEcu::applySettingsToMemory()
 {
     const SimSettings &s = m_settings;
+    // Another model or fuel is another car: it starts from its own
+    // configuration, when one is known.
+    if (m_configured && (s.model != m_memory.model() || s.cng != m_memory.cng()) &&
+        (m_configured->find(s.model, s.cng) || m_configured->find(m_memory.model(), m_memory.cng())))
+        m_memory.reset(s.model, s.cng, m_configured);
     m_memory.setModel(s.model);
     m_memory.setPressDiffBytes(s.pressDiffBytes);
     int32_t control = 0;

@@ -25,6 +25,11 @@ public:
     // set but unreadable or bad (LastError says why).
     bool applyEnvironmentProfile();
 
+    // The configured memory of each model and fuel that a reset, and a switch
+    // naming another model or fuel, start from (null: the built-in values
+    // alone). It must outlive this object. Resets the simulation.
+    void useConfiguredMemory(const ConfiguredMemory *configured);
+
     // EcuLink
     int32_t GetComPort() override { return m_port; }
     void SetComPort(int32_t port) override { m_port = port; }
@@ -116,6 +121,7 @@ private:
 
     SimSettings m_settings;
     EcuMemory m_memory;
+    const ConfiguredMemory *m_configured = nullptr;
     EngineModel m_engine;
     CalibrationModel m_calibration;
     ecu::SimNowFn m_nowFn = nullptr;

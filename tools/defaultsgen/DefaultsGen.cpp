@@ -13,14 +13,24 @@
 // library it is building: no cycle. It needs the communication library (the
 // offline link) and the language library beside it, as the program does.
 //
-// Usage: qevdefaultsgen <output folder> [<library folder>]
+// With a memory file named, it then sets up the communication library's
+// simulated ECU of every model and fuel as the program sets up a blank ECU at
+// start-up (the default configuration of that ECU loaded, then written whole
+// into it) and writes what the ECU then holds, code by code: the simulated
+// ECU starts from that file, so it answers as a car configured from the very
+// defaults the program offers.
+//
+// Usage: qevdefaultsgen <output folder> [<library folder> [<memory file>]]
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <span>
+#include <string>
 
 #include "Edition.h"
 #include "LibraryLoader.h"
@@ -30,6 +40,7 @@
 #include "TransferContext.h"
 #include "TransferEngine.h"
 #include "TransferTables.h"
+#include "EcuSim.h"
 #include "iodata.h"
 
 // The export shell's getters (Exports.cpp is compiled into this tool).
@@ -201,6 +212,77 @@ bool writeDefault(TStreamDati &dm, TTransferEngine &engine, const DefaultOf &d, 
     return engine.TransferConfiguration(TransferSave, path, 0, GroupAll, false);
 }
 
+// The serial codes a simulated ECU can hold.
+constexpr int kLastSerialCode = 300;
+constexpr int kConfigurationName = 53;
+
+// The simulated ECU of `model` and `fuel` after the default configuration
+// `cfg` was written into it, as lines of the memory file.
+bool simulatedCar(TStreamDati &dm, int model, int fuel, const QString &cfg, QByteArray &text)
+{
+    ecu::EcuLink *link = dm.QevConnection()->Link();
+    ecu::EcuSimulation *sim = link ? link->Simulation() : nullptr;
+    if (!sim)
+        return false;
+    sim->ResetSimulation();
+    if (!sim->SetSwitch("model", std::to_string(model).c_str()) || !sim->SetSwitch("fuel", fuel ? "cng" : "lpg") ||
+        !link->Connect() || !dm.IdentifyEcu())
+        return false;
+    bool ok = false;
+    {
+        TTransferEngine engine(dm);
+        dm.SetLoadWithoutEcuWrite(true);
+        ok = engine.TransferConfiguration(TransferLoad, cfg, 0, GroupAll, false);
+        dm.SetLoadWithoutEcuWrite(false);
+        ok = ok && engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false);
+    }
+    if (ok) {
+        text += QStringLiteral("model %1 %2\n").arg(model).arg(fuel ? "cng" : "lpg").toLatin1();
+        for (int code = 0; code <= kLastSerialCode; ++code) {
+            // The configuration's name and official mark stay the ECU's own.
+            if (code == kConfigurationName)
+                continue;
+            QByteArray line;
+            int32_t v = 0;
+            for (int i = 0; sim->PeekValue(code, i, &v); ++i)
+                line += ' ' + QByteArray::number(v);
+            if (!line.isEmpty())
+                text += QByteArray::number(code) + line + '\n';
+        }
+    }
+    link->Disconnect();
+    return ok;
+}
+
+// Every model the edition offers, both fuels, from the defaults just written
+// in `out`: the memory file of the simulated ECU.
+bool writeSimulatedCars(TPersonalisation &pers, const QDir &out, const QString &path)
+{
+    std::vector<int> models = {55, 56, 37, 38, 99};
+    for (const pers::EcuModelEntry &m : pers::Edition::models())
+        if (std::find(models.begin(), models.end(), int(m.code)) == models.end())
+            models.push_back(m.code);
+    const int injector = pers.GetDefInjType(pers.GetPersProg(-1), 0) & 0xFF;
+    TStreamDati dm(pers, nullptr, nullptr, nullptr);
+    dm.SetTimerIOEnabled(false);
+    QByteArray text = "# The simulated ECU of each model and fuel, configured from the program's\n"
+                      "# built-in default: serial code, then its elements. Written by the build.\n";
+    for (int model : models)
+        for (int fuel : {0, 1}) {
+            const int id = pers.GetResourceId(model, fuel, 0, injector, pers.GetCliCode(), pers.GetSubCliCode());
+            const QString cfg = out.filePath(QStringLiteral("256/%1.cfg").arg(id));
+            if (id == 0 || !QFile::exists(cfg))
+                continue;
+            if (!simulatedCar(dm, model, fuel, cfg, text)) {
+                std::fprintf(stderr, "qevdefaultsgen: the simulated ECU %d (%s) could not be configured\n", model,
+                             fuel ? "cng" : "lpg");
+                return false;
+            }
+        }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -252,5 +334,12 @@ int main(int argc, char **argv)
         }
     }
     std::printf("qevdefaultsgen: %zu default configurations\n", ids.size());
+    if (args.size() > 3) {
+        if (!writeSimulatedCars(pers, out, args[3])) {
+            std::fprintf(stderr, "qevdefaultsgen: %s could not be written\n", qPrintable(args[3]));
+            return 1;
+        }
+        std::printf("qevdefaultsgen: the simulated ECU's memory in %s\n", qPrintable(args[3]));
+    }
     return 0;
 }

@@ -370,6 +370,7 @@ TEST_F(Ecu, CommandsAnswerWithTheirReplyLayouts)
 TEST_F(Ecu, InjectionSequenceAcquisitionFinishesAndFillsTheSequence)
 {
     ASSERT_TRUE(probe());
+    ASSERT_TRUE(sim->PokeValue(20, 0, 4));  // a four-cylinder engine
     clock.advance(3000);  // engine running
     uint8_t start[5] = {0, 0xB8, 0x0B, 0, 0};
     int32_t len = 3;

@@ -2,6 +2,7 @@
 // descriptor arithmetic of its memory.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "EcuLink.h"
@@ -209,3 +210,102 @@ TEST(Time, SimulatedTimeGoesOnWhenTheSourceChangesAndNeverRunsBack)
 }
 
 }  // namespace
+
+// ---- the configured memory ---------------------------------------------------
+
+namespace {
+
+ConfiguredMemory parsedMemory(const char *text)
+{
+    ConfiguredMemory m;
+    std::istringstream in(text);
+    std::string error;
+    EXPECT_TRUE(m.parse(in, error)) << error;
+    return m;
+}
+
+}  // namespace
+
+TEST(ConfiguredMemory, BadTextsAreRefusedWithTheLineAndKeepNothing)
+{
+    const struct {
+        const char *text;
+        const char *line;
+    } cases[] = {
+        {"13 1 2\n", "line 1"},                            // values before a model
+        {"model 55 lpg\n148 1 x\n", "line 2"},             // not a number
+        {"model 55 lpg\n148\n", "line 2"},                 // a code without values
+        {"model 55 diesel\n", "line 1"},                   // unknown fuel
+        {"model 300 lpg\n", "line 1"},                     // not a model code
+        {"model 55 lpg\n# fine\n4 99999999999\n", "line 3"},  // beyond 32 bits
+    };
+    for (const auto &c : cases) {
+        ConfiguredMemory m = parsedMemory("model 56 cng\n4 1\n");
+        std::istringstream in(c.text);
+        std::string error;
+        EXPECT_FALSE(m.parse(in, error)) << c.text;
+        EXPECT_NE(error.find(c.line), std::string::npos) << c.text << " -> " << error;
+        EXPECT_NE(m.find(56, true), nullptr) << "a refused text replaced what was there: " << c.text;
+    }
+    std::string error;
+    EXPECT_FALSE(ConfiguredMemory().parseFile("/nonexistent/ProtoQevMemory.txt", error));
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+}
+
+// A reset lays the model's and fuel's configuration over the built-in values;
+// values the code cannot hold and elements beyond its end are left out.
+TEST(ConfiguredMemory, ResetTakesTheConfigurationOfTheModelAndFuel)
+{
+    const ConfiguredMemory cfg = parsedMemory("# comment\n"
+                                              "model 55 lpg\n"
+                                              "148 10 10 7   # beyond the end\n"
+                                              "16 70000      # too big for 16 bits\n"
+                                              "5 40\n"
+                                              "model 55 cng\n"
+                                              "148 11 11\n");
+    EcuMemory m;
+    int32_t v = 0;
+    m.reset(55, false, &cfg);
+    EXPECT_TRUE(m.get(148, 1, &v) && v == 10);
+    EXPECT_TRUE(m.get(5, 0, &v) && v == 40);
+    EXPECT_TRUE(m.get(16, 0, &v) && v == 1600) << "a value out of range replaced the built-in one";
+    EXPECT_TRUE(m.get(84, 0, &v) && v == 150) << "codes the file leaves out keep the built-in values";
+    m.reset(55, true, &cfg);
+    EXPECT_TRUE(m.get(148, 0, &v) && v == 11);
+    EXPECT_TRUE(m.get(5, 0, &v) && v == 28);
+    m.reset(56, false, &cfg);  // no section: the built-in values alone
+    EXPECT_TRUE(m.get(148, 0, &v) && v == 1);
+}
+
+// The model and fuel switches start the ECU from that car's configuration;
+// the other identity switches, and switches naming the same car, keep what
+// the ECU holds.
+TEST(ConfiguredMemory, ModelAndFuelSwitchesStartFromTheirCar)
+{
+    const ConfiguredMemory cfg = parsedMemory("model 55 lpg\n148 10 10\n"
+                                              "model 55 cng\n148 11 11\n"
+                                              "model 99 lpg\n148 12 12\n265 5 6\n");
+    SimulatedEcu ecu;
+    ecu.useConfiguredMemory(&cfg);
+    int32_t v = 0, flags = 0;
+    EXPECT_TRUE(ecu.PeekValue(148, 0, &v) && v == 10);
+    ASSERT_TRUE(ecu.PokeValue(5, 0, 33));
+    ASSERT_TRUE(ecu.SetSwitch("customer", "7"));
+    ASSERT_TRUE(ecu.SetSwitch("fuel", "lpg"));
+    EXPECT_TRUE(ecu.PeekValue(5, 0, &v) && v == 33) << "a switch naming the same car reset the memory";
+
+    ASSERT_TRUE(ecu.SetSwitch("fuel", "cng"));
+    EXPECT_TRUE(ecu.PeekValue(148, 1, &v) && v == 11);
+    EXPECT_TRUE(ecu.PeekValue(3, 0, &flags) && (flags & 2));
+    EXPECT_TRUE(ecu.PeekValue(64, 0, &v) && v == 7) << "identity switches hold over the new car";
+
+    ASSERT_TRUE(ecu.SetSwitch("fuel", "lpg"));
+    ASSERT_TRUE(ecu.SetSwitch("model", "99"));
+    EXPECT_TRUE(ecu.PeekValue(148, 0, &v) && v == 12);
+    EXPECT_TRUE(ecu.PeekValue(265, 1, &v) && v == 6);
+    EXPECT_TRUE(ecu.PeekValue(0, 0, &v) && v == 99);
+
+    ecu.ResetSimulation();
+    EXPECT_TRUE(ecu.PeekValue(148, 0, &v) && v == 10);
+    EXPECT_TRUE(ecu.PeekValue(265, 0, &v) == false) << "model 55 has no liquid-injection codes";
+}
