@@ -18,6 +18,7 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
+#include "EscapePreview.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -28,6 +29,7 @@
 #include "TabFiltroBenzina.h"
 #include "TabFlexFuel.h"
 #include "TabIniezione.h"
+#include "TabOrder.h"
 #include "TabPressione.h"
 #include "TabTemp.h"
 #include "TabTest.h"
@@ -547,44 +549,12 @@ void TFormConfig::FormKeyDown(int key)
         close();
 }
 
-namespace {
-
-// Escape closes the screen whatever has the focus (the map grids take every
-// key they get): the screen sees it first, as its key preview. An open list
-// is a window of its own and keeps its Escape.
-class TEscapePreview : public QObject {
-public:
-    explicit TEscapePreview(TFormConfig *form) : QObject(form), m_form(form)
-    {
-        setObjectName(QStringLiteral("EscapePreview"));
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        if (!m_form->isVisible() || widget->window() != m_form)
-            return false;
-        m_form->FormKeyDown(Qt::Key_Escape);
-        return true;
-    }
-
-private:
-    TFormConfig *m_form;
-};
-
-}  // namespace
-
 void TFormConfig::showEvent(QShowEvent *event)
 {
-    if (!findChild<QObject *>(QStringLiteral("EscapePreview"), Qt::FindDirectChildrenOnly))
-        new TEscapePreview(this);
+    // Escape closes the screen whatever has the focus.
+    qev::InstallEscapePreview(this, [this] { FormKeyDown(Qt::Key_Escape); });
+    // Tab follows the active page as it stands.
+    qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();

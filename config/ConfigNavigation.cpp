@@ -19,6 +19,7 @@
 #include "ButtonImage.h"
 #include "ConfigBindings.h"
 #include "ConfigS.h"
+#include "FuelPictures.h"
 #include "Logging.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -87,6 +88,7 @@ void TFormConfig::buildPageTabs()
     PageScrollBox = new QScrollArea(this);
     PageScrollBox->setObjectName(QStringLiteral("PageScrollBox"));
     PageScrollBox->setFrameShape(QFrame::NoFrame);
+    PageScrollBox->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
     PageScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PageScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PageScrollBox->setGeometry(area);
@@ -233,9 +235,10 @@ void TFormConfig::connectPageHandlers()
     }
 
     // The status bar's fuel pictures.
-    for (QLabel *l : {ImageGasFuel, ImagePetrolFuel})
-        if (l)
-            l->installEventFilter(this);
+    fuelpictures::Install(ImageGasFuel, ImagePetrolFuel,
+                          {.ButtonSwitchClick = [this] { ButtonSwitchClick(); },
+                           .ImagePetrolFuelMouseEnter = [this] { ImagePetrolFuelMouseEnter(); },
+                           .ImagePetrolFuelMouseLeave = [this] { ImagePetrolFuelMouseLeave(); }});
 
     // F12 and F11.
     ActionAddMarker->setShortcut(Qt::Key_F12);
@@ -336,13 +339,9 @@ void TFormConfig::ButtonSwitchClick()
     pagehandlers::SwitchFuel(PageScreen());
 }
 
-void TFormConfig::ImagePetrolFuelMouseEnter()
-{
-    if (!pagehandlers::EcuConnected(m_dm))
-        ImagePetrolFuel->setCursor(Qt::ForbiddenCursor);
-}
+void TFormConfig::ImagePetrolFuelMouseEnter() { fuelpictures::PetrolMouseEnter(m_dm, ImagePetrolFuel); }
 
-void TFormConfig::ImagePetrolFuelMouseLeave() { ImagePetrolFuel->unsetCursor(); }
+void TFormConfig::ImagePetrolFuelMouseLeave() { fuelpictures::PetrolMouseLeave(ImagePetrolFuel); }
 
 bool TFormConfig::FormMouseWheel(int wheelDelta)
 {
@@ -383,21 +382,6 @@ bool TFormConfig::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseButtonRelease:
-        if ((watched == ImageGasFuel || watched == ImagePetrolFuel) &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            ButtonSwitchClick();
-            return true;
-        }
-        break;
-    case QEvent::Enter:
-        if (watched == ImagePetrolFuel)
-            ImagePetrolFuelMouseEnter();
-        break;
-    case QEvent::Leave:
-        if (watched == ImagePetrolFuel)
-            ImagePetrolFuelMouseLeave();
-        break;
     default:
         break;
     }

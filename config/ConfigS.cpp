@@ -39,6 +39,7 @@
 #include "TabIniezione.h"
 #include "TabKCoefficienti.h"
 #include "TabLambda.h"
+#include "TabOrder.h"
 #include "TabPressione.h"
 #include "TabSensore.h"
 #include "TabTaratura.h"
@@ -448,6 +449,8 @@ void TFormConfig::SetActivePage(TConfigPage page)
     PageControl->setCurrentWidget(p);
     syncPageSelection();
     p->TabShow();
+    // Tab follows the page as its show and the layout left it.
+    qev::OrderTabsByLayout(p);
 }
 
 void TFormConfig::ButtonPageClick(TButtonImage *sender)

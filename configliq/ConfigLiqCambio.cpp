@@ -227,8 +227,11 @@ void TFormConfigLiqInj::TabCambioShow()
     // 7. The cut of petrol extra injections (MODIFICA CALIBR).
     if (QCheckBox *cut = TabAutoTar->CheckTagliaExtraIniettate) {
         cut->setEnabled(changeover::ExtraInjectionCutOffered(dm));
-        if (FillingControls)
-            cut->setChecked(dm.GetGeneralFlag2(0));
+        // Shown without writing it back.
+        const bool filling = FillingControls;
+        FillingControls = true;
+        cut->setChecked(dm.GetGeneralFlag2(0));
+        FillingControls = filling;
     }
     // 8.
     MemoNoteConfigExit();

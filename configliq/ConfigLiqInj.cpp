@@ -21,6 +21,8 @@
 #include "ButtonImage.h"
 #include "ConfigBindings.h"
 #include "Dialogs.h"
+#include "EscapePreview.h"
+#include "FuelPictures.h"
 #include "KeyComboBox.h"
 #include "LiqBindings.h"
 #include "LiqGridScreen.h"
@@ -36,6 +38,7 @@
 #include "QevRegistryData.h"
 #include "ScreenWindow.h"
 #include "Shape.h"
+#include "TabOrder.h"
 #include "TabPompaLpi.h"
 #include "Translator.h"
 #include "ValueEditEx.h"
@@ -153,6 +156,10 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     TabPompaLpi = add(new liq::TTabPompaLpi(m_dm, PageControl));
 
     buildStatusBar();
+    fuelpictures::Install(ImageGasFuel, ImagePetrolFuel,
+                          {.ButtonSwitchClick = [this] { ButtonSwitchClick(); },
+                           .ImagePetrolFuelMouseEnter = [this] { ImagePetrolFuelMouseEnter(); },
+                           .ImagePetrolFuelMouseLeave = [this] { ImagePetrolFuelMouseLeave(); }});
 
     TimerDati = new QTimer(this);
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
@@ -301,7 +308,7 @@ void TFormConfigLiqInj::EditGiriCambioExit(QObject *sender)
 
 liq::TLiqPageBase *TFormConfigLiqInj::ActivePage() const
 {
-    return m_pageActive ? static_cast<liq::TLiqPageBase *>(PageControl->currentWidget()) : nullptr;
+    return m_pageActive ? qobject_cast<liq::TLiqPageBase *>(PageControl->currentWidget()) : nullptr;
 }
 
 bool TFormConfigLiqInj::PageControlChanging()
@@ -328,6 +335,8 @@ void TFormConfigLiqInj::SetActivePage(TLiqPage page)
     PageControl->setCurrentWidget(Page(page));
     syncPageSelection();
     Page(page)->TabShow();
+    // Tab follows the page as its show and the layout left it.
+    qev::OrderTabsByLayout(Page(page));
 }
 
 liq::TLiqPageBase *TFormConfigLiqInj::NextVisiblePage(bool forward) const
@@ -548,8 +557,27 @@ void TFormConfigLiqInj::ActionAddMarkerExecute()
     pagehandlers::RequestManualMarker();
 }
 
+void TFormConfigLiqInj::ButtonSwitchClick()
+{
+    pagehandlers::SwitchFuel(*m_pageScreen);
+}
+
+void TFormConfigLiqInj::ImagePetrolFuelMouseEnter()
+{
+    fuelpictures::PetrolMouseEnter(m_dm, ImagePetrolFuel);
+}
+
+void TFormConfigLiqInj::ImagePetrolFuelMouseLeave()
+{
+    fuelpictures::PetrolMouseLeave(ImagePetrolFuel);
+}
+
 void TFormConfigLiqInj::showEvent(QShowEvent *event)
 {
+    // Escape closes the screen whatever has the focus.
+    qev::InstallEscapePreview(this, [this] { FormKeyDown(Qt::Key_Escape); });
+    // Tab follows the active page as it stands.
+    qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();

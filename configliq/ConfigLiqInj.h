@@ -267,6 +267,11 @@ public:
     void ApplyFeatureVisibility();
     // F12: a manual marker on the chart.
     void ActionAddMarkerExecute();
+    // The status bar's fuel pictures: a click switches the fuel (the vehicle
+    // screen's routine); offline the petrol picture shows the forbidden cursor.
+    void ButtonSwitchClick();
+    void ImagePetrolFuelMouseEnter();
+    void ImagePetrolFuelMouseLeave();
     // The shared edit handlers of the bound edits.
     void EditRifLambdaKeyPress(QObject *sender, QChar &key);
     void EditGiriCambioEnter(QObject *sender);
@@ -328,7 +333,6 @@ public:
     // ---- page grids (ConfigLiqPageGrids.cpp): the vehicle screen's grid
     //      routines over this screen ----
     void EditTestCells();
-    void EditEngineTempCurveCell();
     void EditFilterMapCells();
     // Breakpoint i of the filter map's rows; the working point's row limits
     // are built again after a change.

@@ -168,11 +168,6 @@ void TFormConfigLiqInj::EditTestCells()
     pagegrid::EditTestCells(*m_gridScreen, TabTest->DrawGridTest);
 }
 
-void TFormConfigLiqInj::EditEngineTempCurveCell()
-{
-    tempcurve::EditCell(*m_gridScreen, TabSensore->DrawGridTemp);
-}
-
 void TFormConfigLiqInj::EditFilterMapCells()
 {
     pagegrid::EditFilterMapCells(*m_gridScreen, TabFiltroBenzina->DrawGridFiltro);

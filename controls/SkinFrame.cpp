@@ -180,7 +180,7 @@ void TSkinFrame::boundsChanged()
 namespace {
 
 // MulDiv as the zoom uses it: rounded.
-int mulDiv(int v, int m, int d)
+int mulDivRounded(int v, int m, int d)
 {
     return int(std::lround(double(v) * m / d));
 }
@@ -193,13 +193,13 @@ void TSkinFrame::scaleControl(int m, int d)
         return;
     m_scaling = true;
     const QRect g = m_control->geometry();
-    m_control->setGeometry(mulDiv(g.left(), m, d), mulDiv(g.top(), m, d), mulDiv(g.width(), m, d),
-                           mulDiv(g.height(), m, d));
+    m_control->setGeometry(mulDivRounded(g.left(), m, d), mulDivRounded(g.top(), m, d), mulDivRounded(g.width(), m, d),
+                           mulDivRounded(g.height(), m, d));
     QFont f = m_control->font();
     if (f.pointSizeF() > 0)
         f.setPointSizeF(f.pointSizeF() * m / d);
     else if (f.pixelSize() > 0)
-        f.setPixelSize(std::max(1, mulDiv(f.pixelSize(), m, d)));
+        f.setPixelSize(std::max(1, mulDivRounded(f.pixelSize(), m, d)));
     m_control->setFont(f);
     m_scaling = false;
     scaled(m, d);

@@ -17,6 +17,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
+#include "EscapePreview.h"
 #include "FuelSwitch.h"
 #include "LiveTickRules.h"
 #include "PanelImage.h"
@@ -262,6 +263,12 @@ void TFormDiagnosi::buildControls()
     connect(ButtonAzzeraErrori, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraErroriClick);
     connect(ButtonAzzeraTempi, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraTempiClick);
     connect(ButtonExit, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonExitClick);
+    // The exit button is the screen's cancel button: Escape clicks it,
+    // whatever has the focus.
+    qev::InstallEscapePreview(this, [this] {
+        if (ButtonExit->isVisible() && ButtonExit->isEnabled())
+            ButtonExit->click();
+    });
 
     // Enable flags.
     PanelAbilita = panel(this, "PanelAbilita", QRect(20, 624, 336, 75));

@@ -127,6 +127,7 @@ TTabAutocalibrazione::TTabAutocalibrazione(TFormConfig &form, QWidget *parent)
     ScrollBoxAutocal = new QScrollArea(PanelAutocalMain);
     ScrollBoxAutocal->setObjectName(QStringLiteral("ScrollBoxAutocal"));
     ScrollBoxAutocal->setFrameShape(QFrame::NoFrame);
+    ScrollBoxAutocal->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
     ScrollBoxAutocal->setGeometry(4, 4, 786, 501);
     ScrollBoxAutocal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *views = new QWidget;

@@ -466,7 +466,6 @@ void TTabSensore::ConnectHandlers()
     connect(ButtonFindLevel, &TButtonImage::clicked, this, &TTabSensore::ButtonFindLevelClick);
     const std::pair<QAbstractButton *, void (TTabSensore::*)()> checks[] = {
         {CheckRitornoBenzina, &TTabSensore::CheckRitornoBenzinaClick},
-        {CheckVariatore, &TTabSensore::CheckVariatoreClick},
         {CheckElettrovalvole, &TTabSensore::CheckElettrovalvoleClick},
         {CheckPosteriore, &TTabSensore::CheckPosterioreClick},
         {CheckRiscaldamentoIniettori, &TTabSensore::CheckRiscaldamentoIniettoriClick},
@@ -474,6 +473,7 @@ void TTabSensore::ConnectHandlers()
         {CheckCompensazioneAutoPressGas, &TTabSensore::CheckCompensazioneAutoPressGasClick}};
     for (const auto &[box, handler] : checks)
         connect(box, &QAbstractButton::clicked, this, handler);
+    connect(CheckVariatore, &QAbstractButton::clicked, this, [this] { CheckVariatoreClick(CheckVariatore); });
 }
 
 void TTabSensore::ComboSensoreKeyPress()
@@ -626,12 +626,12 @@ void TTabSensore::ComboCommutatoreKeyPress()
     sensorpage::ComboCommutatoreKeyPress(screen, ComboCommutatore);
 }
 
-void TTabSensore::CheckVariatoreClick()
+void TTabSensore::CheckVariatoreClick(QAbstractButton *sender)
 {
-    if (Form().FillingControls)
+    if (!sender || Form().FillingControls)
         return;
     TStreamDati &dm = Form().DataModule();
-    if (CheckVariatore->isChecked()) {
+    if (sender->isChecked()) {
         dm.SetGeneralFlag(6, true);
         dm.SetParamValue(20, 1);
     } else {

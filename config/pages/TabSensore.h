@@ -8,6 +8,8 @@
 
 #include "ConfigPageBase.h"
 
+class QAbstractButton;
+
 class QCheckBox;
 class QLabel;
 class TButtonImage;
@@ -54,7 +56,11 @@ public:
     void ComboTempMotoreKeyPress();
     void ComboVariatoreKeyPress();
     void ComboCommutatoreKeyPress();
-    void CheckVariatoreClick();
+    // The rpm reading from the variator, shared with the VARIATORE page's
+    // box: the clicked box's state sets general flag 6 (and, set, parameter
+    // 20 to 1), then the ECU restarts. Nothing while the screen fills its
+    // controls.
+    void CheckVariatoreClick(QAbstractButton *sender);
     void CheckElettrovalvoleClick();
     void CheckPosterioreClick();
     void CheckRiscaldamentoIniettoriClick();

@@ -9,6 +9,7 @@
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
+#include "TabSensore.h"
 #include "Translator.h"
 #include "iodata.h"
 
@@ -32,6 +33,11 @@ TTabVariatore::TTabVariatore(TFormConfig &form, QWidget *parent)
     CheckVariatore2->setGeometry(DrawGridVariatore->x(), 50 + DrawGridVariatore->height() + 24, 400, 24);
     // Shown by the page and the layout by model.
     CheckVariatore2->hide();
+    // The SENSORI page's handler of the same setting.
+    CheckVariatore2->OnClick = [this](QObject *) {
+        if (TTabSensore *sensors = Form().TabSensore)
+            sensors->CheckVariatoreClick(CheckVariatore2);
+    };
 
     // The cell pictures of the temperature, variator and split-fuel tables:
     // hidden, loaded by the skin; the variator grid's rows take their height.

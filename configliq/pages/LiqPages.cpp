@@ -24,6 +24,7 @@ TLiqPageBase::TLiqPageBase(TStreamDati &dm, TLiqPage page, const char *name, con
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QString::fromLatin1(scrollName));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
     m_scroll->setWidgetResizable(false);
     // The pages are laid out for the page area's width: only the height
     // scrolls (a tab row or a smaller window takes room).

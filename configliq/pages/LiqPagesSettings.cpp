@@ -98,6 +98,7 @@ TTabCambio::TTabCambio(TStreamDati &dm, QWidget *parent)
     heading(p, "LabelTitleNoteConfig", QStringLiteral("Note configurazione"), lx, 8, 400);
     label(p, "LabelNoteConfig", QString(), lx, 30, 400);
     MemoNoteConfig = memo(p, "MemoNoteConfig", lx, 54, 400, 124);
+    MemoNoteConfig->setTabChangesFocus(true);  // a tab is no character of the notes
     MemoNoteConfig->hide();
     ButtonReset = button(c, "ButtonReset", QStringLiteral("Azzera centralina"), 8, row(6) + 110, 200, 34);
 

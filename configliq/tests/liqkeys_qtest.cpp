@@ -1,0 +1,214 @@
+// The liquid-injection screen as a person uses it with the mouse and the
+// keyboard, over the simulated liquid ECU (model 99, fake clock): the fuel
+// switch on the status bar's pictures, Escape from the focus a person has,
+// MODIFICA CALIBR's extra-injection cut after CAMBIO shows, and Tab walking
+// every page in the order the page shows.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "ButtonImage.h"
+#include "ConfigLiqInj.h"
+#include "Grab.h"
+#include "LiqScreenFixture.h"
+#include "QevConnection.h"
+#include "QevDrawGrid.h"
+#include "QevGrid.h"
+#include "TabWalk.h"
+#include "Translator.h"
+
+using liq::TLiqPage;
+
+class LiqKeysTest : public QObject, protected liqtest::LiqScreenFixture<> {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
+    void init();
+    void cleanup() { closeScreen(); }
+    void fuelPicturesSwitchTheFuel_data();
+    void fuelPicturesSwitchTheFuel();
+    void petrolPictureOfflineCursor();
+    void escapeClosesFromAnyFocus_data();
+    void escapeClosesFromAnyFocus();
+    void escapeWhileEditingTheSensorAsks();
+    void cambioShowRefreshesTheExtraInjectionCut();
+    void tabFollowsEveryPage();
+
+private:
+    QLabel *shownFuelPicture() const
+    {
+        return m_form->ImageGasFuel->isVisible() ? m_form->ImageGasFuel : m_form->ImagePetrolFuel;
+    }
+};
+
+void LiqKeysTest::init()
+{
+    QEV_VERIFY_READY(openScreen());
+    QCoreApplication::processEvents();
+    m_dialogs.boxes.clear();
+}
+
+void LiqKeysTest::fuelPicturesSwitchTheFuel_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("on gas") << 0x10;
+    QTest::newRow("on petrol") << 0x00;
+}
+
+// A click on the fuel picture shown: flag 5 from the fuel running, flag 4
+// raised, flag 5 inverted, flag 4 down, half a second apart, with the status
+// panel disabled meanwhile.
+void LiqKeysTest::fuelPicturesSwitchTheFuel()
+{
+    QFETCH(int, status);
+    m_form->TimerDatiTimer();
+    m_form->TimerDati->stop();
+    m_form->LiveFlagStatus1 = status;
+    struct Step {
+        qint64 ms;
+        bool flag4, flag5;
+    };
+    QList<Step> steps;
+    qint64 last = m_clock.nowMs();
+    bool panelEnabled = true;
+    m_clock.onAdvance = [&](qint64 now) {
+        steps.append({now - last, m_dm->GetGeneralFlag(4), m_dm->GetGeneralFlag(5)});
+        last = now;
+        panelEnabled = panelEnabled && m_form->PanelStato->isEnabled();
+    };
+    QLabel *picture = shownFuelPicture();
+    QVERIFY(picture->isVisible());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    m_clock.onAdvance = nullptr;
+    QCOMPARE(steps.size(), 3);
+    const bool gas = status != 0;
+    for (const Step &s : steps)
+        QCOMPARE(int(s.ms), 500);
+    QCOMPARE(steps[0].flag4, true);
+    QCOMPARE(steps[0].flag5, gas);
+    QCOMPARE(steps[1].flag5, !gas);
+    QCOMPARE(steps[2].flag4, false);
+    QVERIFY(!panelEnabled);
+    QVERIFY(m_form->PanelStato->isEnabled());
+}
+
+// Offline the petrol picture shows the forbidden cursor and a click does
+// nothing; the cursor goes when the mouse leaves.
+void LiqKeysTest::petrolPictureOfflineCursor()
+{
+    m_dm->QevConnection()->Link()->Disconnect();
+    QLabel *petrol = m_form->ImagePetrolFuel;
+    petrol->show();
+    QTest::mouseMove(m_form.get(), QPoint(2, 2));
+    QTest::mouseMove(petrol);
+    QTRY_VERIFY(petrol->testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(petrol->cursor().shape(), Qt::ForbiddenCursor);
+    const qint64 before = m_clock.nowMs();
+    QTest::mouseClick(petrol, Qt::LeftButton);
+    QCOMPARE(m_clock.nowMs(), before);
+    QTest::mouseMove(m_form.get(), QPoint(2, 2));
+    QTRY_VERIFY(!petrol->testAttribute(Qt::WA_SetCursor));
+}
+
+void LiqKeysTest::escapeClosesFromAnyFocus_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("CAMBIO delay grid") << "ButtonCambio" << "DrawGridRitardoCambio";
+    QTest::newRow("CAMBIO notes") << "ButtonCambio" << "MemoNoteConfig";
+    QTest::newRow("MAPPA pressure factors") << "ButtonMappa" << "DrawGridInjPressureFactor";
+    QTest::newRow("CORREZIONI cold cranking") << "ButtonCorrezioni" << "GridColdCrankingFuelFactor";
+    QTest::newRow("CORREZIONI general factor") << "ButtonCorrezioni" << "DrawGridInjGeneralFactor";
+    QTest::newRow("LAMBDA edit") << "ButtonLambda" << "EditCorrBancata2";
+}
+
+// The control clicked, then Escape: the screen closes (and restores the
+// poll) whatever had the focus.
+void LiqKeysTest::escapeClosesFromAnyFocus()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    int closed = 0;
+    m_form->OnClosed = [&closed] { ++closed; };
+    QTest::mouseClick(m_form->findChild<TButtonImage *>(page), Qt::LeftButton);
+    m_form->TimerDati->stop();
+    QWidget *w = m_form->findChild<QWidget *>(control);
+    QVERIFY(w);
+    if (!w->isVisible())
+        QSKIP("the control is not shown for this ECU");
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, qMin(w->height() / 2, 30)));
+    QCOMPARE(QApplication::focusWidget(), w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(closed, 1);
+    QVERIFY(m_dm->IsTimerIOEnabled());
+}
+
+// Editing the temperature sensor, the curve focused: Escape asks text 300;
+// No keeps the screen and the editing, Yes closes.
+void LiqKeysTest::escapeWhileEditingTheSensorAsks()
+{
+    QTest::mouseClick(m_form->ButtonSensori, Qt::LeftButton);
+    m_form->TimerDati->stop();
+    liq::TTabSensore *s = m_form->TabSensore;
+    QTest::mouseClick(s->ButtonNuoviParametri, Qt::LeftButton);
+    QVERIFY(m_form->TempSensorEditing);
+    QTest::mouseClick(s->ButtonAccettaParametriTemp, Qt::LeftButton);
+    QVERIFY(s->DrawGridTemp->isEnabled());
+    QTest::mouseClick(s->DrawGridTemp, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(s->DrawGridTemp->width() / 2, s->DrawGridTemp->height() / 3));
+    QCOMPARE(QApplication::focusWidget(), s->DrawGridTemp);
+    m_dialogs.boxes.clear();
+    m_dialogs.queueAnswer(qev::BtnNo);
+    QTest::keyClick(s->DrawGridTemp, Qt::Key_Escape);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(300));
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_form->TempSensorEditing);
+    m_dialogs.queueAnswer(qev::BtnYes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    QVERIFY(!m_form->isVisible());
+}
+
+// The cut's state changed behind the screen (as a default load or an ECU
+// reset leaves it): CAMBIO's show sets MODIFICA CALIBR's box to it, writing
+// nothing.
+void LiqKeysTest::cambioShowRefreshesTheExtraInjectionCut()
+{
+    QCheckBox *cut = m_form->TabAutoTar->CheckTagliaExtraIniettate;
+    for (const bool on : {true, false}) {
+        QVERIFY(m_dm->SetGeneralFlag2(0, on));
+        m_dm->ClearModified();
+        QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
+        QTest::mouseClick(m_form->ButtonModifica, Qt::LeftButton);
+        m_form->TimerDati->stop();
+        QCOMPARE(cut->isChecked(), on);
+        QCOMPARE(m_dm->GetGeneralFlag2(0), on);
+        QVERIFY(!m_dm->IsModified());
+    }
+}
+
+// Every page that a page button opens: Tab meets its controls top to bottom
+// and left to right, each once.
+void LiqKeysTest::tabFollowsEveryPage()
+{
+    int pages = 0;
+    for (TButtonImage *b : m_form->PageButtons()) {
+        if (!b || !b->isVisible() || !b->isEnabled())
+            continue;
+        QTest::mouseClick(b, Qt::LeftButton);
+        m_form->TimerDati->stop();
+        QWidget *page = m_form->ActivePage();
+        QVERIFY(page);
+        const QString why = qevtest::checkTabWalk(page);
+        QVERIFY2(why.isEmpty(), qPrintable(page->objectName() + QStringLiteral(": ") + why));
+        ++pages;
+    }
+    QVERIFY(pages >= 7);
+}
+
+QTEST_MAIN(LiqKeysTest)
+#include "liqkeys_qtest.moc"
