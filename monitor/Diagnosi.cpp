@@ -17,7 +17,6 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
-#include "ErrorBeep.h"
 #include "EscapePreview.h"
 #include "FuelSwitch.h"
 #include "LiveTickRules.h"
@@ -663,16 +662,6 @@ void TFormDiagnosi::setUpOperatingTimes()
 
 // ---- refresh ----------------------------------------------------------------------
 
-QTreeWidgetItem *TFormDiagnosi::FaultRow(int k) const
-{
-    for (int i = 0; i < ListDiagnosi->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = ListDiagnosi->topLevelItem(i);
-        if (item->data(0, Qt::UserRole).toInt() == k)
-            return item;
-    }
-    return nullptr;
-}
-
 void TFormDiagnosi::RefreshDiagnosis()
 {
     const bool wasBusy = m_busy;
@@ -716,28 +705,6 @@ void TFormDiagnosi::RefreshDiagnosis()
     m_busy = wasBusy;
 }
 
-int TFormDiagnosi::RemapInjectorMask(int mask)
-{
-    return diagnosi::RemapInjectorMask(mask, int(m_dm.GetParamValue(52)) & 0x0F);
-}
-
-void TFormDiagnosi::updateInjectorCaptions()
-{
-    const bool model53 = m_dm.GetEcuModelCode() == 53;
-    auto mask = [&](int low, int high) {
-        int m = readRaw(low, false);
-        if (model53)
-            m += readRaw(high, false) * 256;
-        return RemapInjectorMask(m);
-    };
-    if (FaultTextList.size() < 2)
-        return;
-    if (QTreeWidgetItem *row = (FaultBytes[0] & 0x01) ? FaultRow(0) : nullptr)
-        row->setText(0, diagnosi::InjectorCaption(FaultTextList[0], mask(32, 34), m_dm.DtcNotationEnabled()));
-    if (QTreeWidgetItem *row = (FaultBytes[0] & 0x02) ? FaultRow(1) : nullptr)
-        row->setText(0, diagnosi::InjectorCaption(FaultTextList[1], mask(33, 35), false));
-}
-
 void TFormDiagnosi::updateFuelPanel()
 {
     const bool gas = StatusByte & 0x10;
@@ -755,116 +722,12 @@ void TFormDiagnosi::updateFuelPanel()
     ImageRiserva->setVisible(g.reserve);
 }
 
-void TFormDiagnosi::updateCutOutIndicators()
-{
-    bool hide = !isConnected();
-    int mask = 0;
-    if (!hide) {
-        int32_t status = 0;
-        mask = readRaw(172, true, &status);
-        hide = ecu::isAbsent(status);
-    }
-    for (int n = 0; n < diagnosi::kPositionCount; ++n) {
-        TGasRow &g = GasRows[size_t(n)];
-        const bool off = mask & (1 << n);
-        const bool present = !g.Image->isHidden();
-        g.ImageOff->setVisible(!hide && present && off);
-        g.ImageOn->setVisible(!hide && present && !off);
-    }
-}
-
-void TFormDiagnosi::updatePetrolSignalIndicators()
-{
-    bool hide = !isConnected();
-    int mask = 0;
-    if (!hide) {
-        int32_t status = 0;
-        mask = readRaw(33, false, &status);
-        hide = ecu::isAbsent(status);
-        if (!hide && m_dm.GetEcuModelCode() == 53)
-            mask += readRaw(35, false) * 256;
-    }
-    for (int n = 0; n < diagnosi::kPositionCount; ++n) {
-        TPetrolRow &p = PetrolRows[size_t(n)];
-        const bool fault = mask & (1 << n);
-        const bool present = !p.ImageInj->isHidden();
-        p.ImageOk->setVisible(!hide && present && !fault);
-        p.ImageKo->setVisible(!hide && present && fault);
-    }
-}
-
 void TFormDiagnosi::showOperatingTimes()
 {
     const int gas = int(int(m_dm.GetParamValue(59)) + m_dm.GetParamElement(86, 0));
     LabelTGas->setText(diagnosi::HoursMinutes(gas));
     const int petrol = int(int(m_dm.GetParamValue(60)) + m_dm.GetParamElement(86, 2));
     LabelTBenz->setText(diagnosi::HoursMinutes(petrol));
-}
-
-// ---- fault clearing and enable flags ----------------------------------------------------
-
-void TFormDiagnosi::ButtonAzzeraErroriClick()
-{
-    const bool wasBusy = m_busy;
-    m_busy = true;
-    for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
-        m_dm.SetDiagnosisByte(i, 1, 0);
-        FaultBytes[size_t(i)] = m_dm.GetDiagnosisByte(i, 1);
-        PreviousFaultBytes[size_t(i)] = 255;
-    }
-    ListDiagnosi->clear();
-    m_dm.SetParamValue(78, 0);
-    ForceFullRefresh = true;
-    RefreshDiagnosis();
-    m_dm.ResetEcu();
-    qev::errorBeep();
-    m_busy = wasBusy;
-}
-
-void TFormDiagnosi::CheckDiagnosiClick()
-{
-    const bool on = CheckDiagnosi->isChecked();
-    const bool wasBusy = m_busy;
-    m_busy = true;
-    m_dm.SetGeneralFlag(11, on);
-    auto allActions = [this](int value) {
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                m_dm.SetDiagnosisAction(r, c, value);
-    };
-    if (on) {
-        const TPersonalisation &pers = m_dm.Personalisation();
-        const int enable[5] = {249, 9, 0, 0, 0};
-        for (int i = 0; i < 5; ++i)
-            m_dm.SetDiagnosisByte(i, 2, enable[i]);
-        allActions(0);
-        m_dm.SetDiagnosisAction(0, 0, 255);
-        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask80000())) {
-            m_dm.SetDiagnosisByte(2, 2, 1);
-            m_dm.SetDiagnosisAction(0, 2, 1);
-        }
-        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask10000())) {
-            m_dm.SetDiagnosisByte(1, 2, 25);
-            m_dm.SetDiagnosisAction(0, 1, 16);
-        }
-        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
-            m_dm.LoadDiagnosisTemplate();
-    } else {
-        for (int i = 0; i < 5; ++i)
-            m_dm.SetDiagnosisByte(i, 2, 0);
-        allActions(0);
-    }
-    m_busy = wasBusy;
-}
-
-void TFormDiagnosi::CheckDiagnosisClick() { m_dm.SetGeneralFlag2(13, CheckDiagnosis->isChecked()); }
-
-bool TFormDiagnosi::CheckDiagnosiKeyPress(QCheckBox *box, int key)
-{
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    box->click();
-    return true;
 }
 
 // ---- timers -----------------------------------------------------------------------
@@ -891,51 +754,6 @@ void TFormDiagnosi::TimerTimer()
         Timer->start();
 }
 
-void TFormDiagnosi::showTimes(int packet, bool petrol, bool connected)
-{
-    std::array<uint8_t, 40> buffer;
-    buffer.fill(0xFF);
-    int32_t length = int32_t(buffer.size());
-    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
-    bool ok = false;
-    if (connected && link)
-        ok = link->ReadPacket(packet, buffer.data(), &length);
-    const int baseClock = m_dm.GetBaseClock();
-    bool anyFront = false;
-    for (int n = 0; n < diagnosi::kPositionCount; ++n) {
-        const uint16_t word = uint16_t(buffer[size_t(2 * n)] | (buffer[size_t(2 * n + 1)] << 8));
-        QLabel *label = petrol ? PetrolRows[size_t(n)].LabelTimeInj : GasRows[size_t(n)].LabelTime;
-        QLabel *image = petrol ? PetrolRows[size_t(n)].ImageTimeInj : GasRows[size_t(n)].ImageTime;
-        QLabel *name = petrol ? PetrolRows[size_t(n)].LabelInj : GasRows[size_t(n)].Label;
-        label->setText(diagnosi::InjectionTimeText(word, baseClock));
-        const bool shown = !name->isHidden() && !(connected && word == 0xFFFF);
-        label->setVisible(shown);
-        image->setVisible(shown);
-        if (shown && (n == 0 || n == 1 || n == 4 || n == 5))
-            anyFront = true;
-    }
-    (petrol ? LabelInjBenz : LabelInjGas)->setVisible(anyFront);
-    m_timesRead = m_timesRead || ok;
-}
-
-void TFormDiagnosi::TimerTempiTimer()
-{
-    TimerTempi->stop();
-    if (m_busy || m_closed) {
-        if (!m_closed)
-            TimerTempi->start();
-        return;
-    }
-    m_busy = true;
-    const bool connected = isConnected();
-    m_timesRead = false;
-    showTimes(4, true, connected);
-    showTimes(5, false, connected);
-    m_busy = false;
-    if (m_timesRead && !m_closed)
-        TimerTempi->start();
-}
-
 void TFormDiagnosi::ButtonAzzeraTempiClick()
 {
     const bool wasBusy = m_busy;
@@ -953,31 +771,7 @@ void TFormDiagnosi::ButtonAzzeraTempiClick()
     m_busy = wasBusy;
 }
 
-// ---- gas-injector cut-out and fuel switch ----------------------------------------------
-
-void TFormDiagnosi::cutOutClick(int tag, bool off)
-{
-    if (m_busy)
-        return;
-    const int model = m_dm.GetEcuModelCode();
-    const bool special = model == 99 || (model == 93 && m_dm.HasInjectorExclusion());
-    if (!special && !(isConnected() && m_dm.GetEcuSubVersion() >= 2 && !m_dm.GetGeneralFlag(27)))
-        return;
-    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
-    if (!link)
-        return;
-    m_busy = true;
-    const uint32_t descriptor =
-        uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[172]) | ecu::kDescWord;
-    diagnosi::WriteCutOut(*link, descriptor, tag, off);
-    RefreshDiagnosis();
-    qev::errorBeep();
-    m_busy = false;
-}
-
-void TFormDiagnosi::ImageOnClick(int tag) { cutOutClick(tag, false); }
-
-void TFormDiagnosi::ImageOffClick(int tag) { cutOutClick(tag, true); }
+// ---- fuel switch and marker ------------------------------------------------------
 
 void TFormDiagnosi::ButtonSwitchClick()
 {

@@ -12,7 +12,11 @@
 // to the ECU (or a box is open) no tick runs. Nothing is written to the ECU by
 // showing the screen: only a click of the user writes.
 //
-// The decisions without widgets are in DiagnosiRules.h.
+// Files of the class: Diagnosi.cpp (creation, show and close, the refresh,
+// the keep-alive tick, operating times and fuel switch), DiagnosiFaults.cpp
+// (fault list, clearing, enable flags), DiagnosiInjectors.cpp (the injector
+// panels and their injection times). The decisions without widgets are in
+// DiagnosiRules.h.
 #pragma once
 
 #include <QLabel>

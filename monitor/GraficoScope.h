@@ -7,9 +7,10 @@
 //
 // The window is the program's chart (IScopeChart): it sets the program-wide
 // reference when built and clears it when it goes; it deletes itself when
-// closed. Files of the class: GraficoScope.cpp (construction, sampling, load
-// and save), GraficoScopeMarkers.cpp (markers, cursor, zoom, print, export,
-// trace settings).
+// closed. Files of the class: GraficoScope.cpp (construction, layout, window
+// events, settings panel), GraficoScopeRecording.cpp (sampling and the
+// recording), GraficoScopeFiles.cpp (load and save), GraficoScopeMarkers.cpp
+// (markers, cursor, zoom, print, export, trace settings).
 #pragma once
 
 #include <QPointer>

@@ -9,7 +9,10 @@
 // and holds the data module's link timer; closing gives both back. The tick
 // stops its timer first and never re-enters.
 //
-// The decisions without widgets are in VisualizzaRules.h.
+// Files of the class: VisualizzaCreation.cpp (the panels and the set-up at
+// creation), visualizza.cpp (texts, show and close, the tick, fuel switch),
+// VisualizzaAutocalibration.cpp (mode 1's calibration). The decisions
+// without widgets are in VisualizzaRules.h.
 #pragma once
 
 #include <QLabel>

@@ -1,0 +1,108 @@
+// TFormDiagnosi: the rows of the fault list and the injector masks in their
+// captions, the clearing of the faults and the two diagnosis-enable flags.
+#include <QCheckBox>
+#include <QTreeWidget>
+
+#include "Diagnosi.h"
+#include "ErrorBeep.h"
+#include "Personalisation.h"
+#include "iodata.h"
+
+
+QTreeWidgetItem *TFormDiagnosi::FaultRow(int k) const
+{
+    for (int i = 0; i < ListDiagnosi->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = ListDiagnosi->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toInt() == k)
+            return item;
+    }
+    return nullptr;
+}
+
+int TFormDiagnosi::RemapInjectorMask(int mask)
+{
+    return diagnosi::RemapInjectorMask(mask, int(m_dm.GetParamValue(52)) & 0x0F);
+}
+
+void TFormDiagnosi::updateInjectorCaptions()
+{
+    const bool model53 = m_dm.GetEcuModelCode() == 53;
+    auto mask = [&](int low, int high) {
+        int m = readRaw(low, false);
+        if (model53)
+            m += readRaw(high, false) * 256;
+        return RemapInjectorMask(m);
+    };
+    if (FaultTextList.size() < 2)
+        return;
+    if (QTreeWidgetItem *row = (FaultBytes[0] & 0x01) ? FaultRow(0) : nullptr)
+        row->setText(0, diagnosi::InjectorCaption(FaultTextList[0], mask(32, 34), m_dm.DtcNotationEnabled()));
+    if (QTreeWidgetItem *row = (FaultBytes[0] & 0x02) ? FaultRow(1) : nullptr)
+        row->setText(0, diagnosi::InjectorCaption(FaultTextList[1], mask(33, 35), false));
+}
+
+// ---- clearing and enable flags ---------------------------------------------------
+
+void TFormDiagnosi::ButtonAzzeraErroriClick()
+{
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
+        m_dm.SetDiagnosisByte(i, 1, 0);
+        FaultBytes[size_t(i)] = m_dm.GetDiagnosisByte(i, 1);
+        PreviousFaultBytes[size_t(i)] = 255;
+    }
+    ListDiagnosi->clear();
+    m_dm.SetParamValue(78, 0);
+    ForceFullRefresh = true;
+    RefreshDiagnosis();
+    m_dm.ResetEcu();
+    qev::errorBeep();
+    m_busy = wasBusy;
+}
+
+void TFormDiagnosi::CheckDiagnosiClick()
+{
+    const bool on = CheckDiagnosi->isChecked();
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    m_dm.SetGeneralFlag(11, on);
+    auto allActions = [this](int value) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m_dm.SetDiagnosisAction(r, c, value);
+    };
+    if (on) {
+        const TPersonalisation &pers = m_dm.Personalisation();
+        const int enable[5] = {249, 9, 0, 0, 0};
+        for (int i = 0; i < 5; ++i)
+            m_dm.SetDiagnosisByte(i, 2, enable[i]);
+        allActions(0);
+        m_dm.SetDiagnosisAction(0, 0, 255);
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask80000())) {
+            m_dm.SetDiagnosisByte(2, 2, 1);
+            m_dm.SetDiagnosisAction(0, 2, 1);
+        }
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask10000())) {
+            m_dm.SetDiagnosisByte(1, 2, 25);
+            m_dm.SetDiagnosisAction(0, 1, 16);
+        }
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
+            m_dm.LoadDiagnosisTemplate();
+    } else {
+        for (int i = 0; i < 5; ++i)
+            m_dm.SetDiagnosisByte(i, 2, 0);
+        allActions(0);
+    }
+    m_busy = wasBusy;
+}
+
+void TFormDiagnosi::CheckDiagnosisClick() { m_dm.SetGeneralFlag2(13, CheckDiagnosis->isChecked()); }
+
+bool TFormDiagnosi::CheckDiagnosiKeyPress(QCheckBox *box, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    box->click();
+    return true;
+}
