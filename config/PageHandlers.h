@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "ScreenContext.h"
+
 class QAbstractButton;
 class QCheckBox;
 class QScrollArea;
@@ -23,22 +25,17 @@ namespace qev {
 class IDialogService;
 }
 
-// What the shared handlers need of their screen.
-class IPageScreen {
+// What the page-wide handlers need of their screen beyond the common
+// questions.
+class IPageScreen : public IScreenContext {
 public:
-    virtual ~IPageScreen() = default;
-    virtual TStreamDati &PageDataModule() const = 0;
-    virtual qev::IDialogService &PageDialogs() const = 0;
-    // The screen's caption (message boxes) and the page-change question.
-    virtual QString PageCaption() const = 0;
+    // The page-change question.
     virtual QString PageChangeQuestion() const = 0;
     // The active page is the one whose sensor parameters are open for
     // editing (a change of page asks first).
     virtual bool PageSensorEditingOpen() const = 0;
     // Ends that editing and writes the sensor parameters.
     virtual void ClosePageSensorEditing() = 0;
-    // The live status byte of the last tick.
-    virtual int PageLiveStatus() const = 0;
     // The status panel disabled during the fuel switch.
     virtual QWidget *PageStatusPanel() const = 0;
     // The scroll box of the active page (null: none).
