@@ -294,10 +294,7 @@ void LiqPagesTest::levelThresholdsAcceptedFromTheButton()
     for (int k = 0; k < 4; ++k) {
         TNumericEdit *e = s->NumericEdit(QStringLiteral("EditLivello%1").arg(k + 1));
         QVERIFY(e);
-        click(e);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, QString::number(inverted ? 40 - 10 * k : 10 * (k + 1)));
-        QTest::keyClick(e, Qt::Key_Tab);
+        typeInto(e, QString::number(inverted ? 40 - 10 * k : 10 * (k + 1)));
     }
     const int busy = m_dialogs.busyCount;
     auto *accept = s->findChild<QAbstractButton *>(QStringLiteral("ButtonAccetta"));
