@@ -1,16 +1,21 @@
 // links: monitor ecu_link_testing
-// The chart window with a one-hour recording (180,000 samples per trace, 18
-// traces and the marker bars), offscreen: one chart frame in the sampling
-// view (the last 30 s) and in the whole-recording view after a load; and the
-// load of a one-hour file through the window (streamed, series filled in
-// bulk, one repaint). A frame must stay under 20% of the 20 ms period (4 ms);
-// the load is compared with `wc -l` on the same file (counters "first_ms",
-// the process's first load, whose memory is new, and "again_ms", a load
-// into the room of the last; "..._cpu_ms" the CPU time they took, as the
-// machine may be busy with others), and its memory (the rise of the
-// resident size, counter "rss_MB") with the file's size. The reader alone
-// over the file shows how much of a load is reading. QEV_SCOPE_GRAB keeps
-// pictures of the frames, to compare the drawing of two builds.
+// The chart window with recordings of 10 minutes, one hour and four hours
+// (30,000, 180,000 and 720,000 samples per trace, 18 traces and the marker
+// bars), offscreen: one chart frame in the sampling view (the last 30 s) and
+// in the whole-recording view of the hour; and the load of each recording
+// through the window (streamed, series filled in bulk, one repaint). A frame
+// must stay under 20% of the 20 ms period (4 ms); a load must stay within
+// three times `wc -l` on the same file ("wc_ms") and under the file's size
+// in memory. Counters of BM_Load/<minutes>: "first_ms", a load in a fresh
+// process (this program run again for that load alone), whose memory is
+// new, and "again_ms", the quickest of the loads after the first in this
+// process, into the room of the last; "..._cpu_ms" the CPU time they took,
+// as the machine may be busy with others; "rss_MB" the rise of the fresh
+// process's resident size over its load, "file_MB" the file's size, and
+// "loadavg" the machine's one-minute load average when the figures were
+// taken. The reader alone over the hour shows how much of a load is
+// reading. QEV_SCOPE_GRAB keeps pictures of the frames, to compare the
+// drawing of two builds.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,8 +28,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 #include <qcustomplot.h>
@@ -40,7 +47,10 @@
 
 namespace {
 
-constexpr int kSamples = 180000;  // one hour at 20 ms
+constexpr int kSamplesPerMinute = 3000;  // at 20 ms
+constexpr int kSamples = 60 * kSamplesPerMinute;  // one hour
+// A fresh process for one load: this program with this option and the file.
+constexpr char kLoadOnce[] = "--scope-load-once=";
 
 // The process's CPU time (user and system) in milliseconds: on a machine
 // shared with others the wall time also holds the waits for a core.
@@ -57,6 +67,19 @@ double residentMb()
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * 4096.0 / (1024.0 * 1024.0);
+}
+
+double loadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double one = 0;
+    loadavg >> one;
+    return one;
+}
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct TScope {
@@ -91,15 +114,16 @@ struct TScope {
     }
     ~TScope() { delete chart; }
 
-    // A one-hour recording of two banks with a marker every minute.
-    QString writeRecording()
+    // A recording of two banks with a marker every minute.
+    QString writeRecording(int minutes)
     {
-        const QString name = QDir(data.path()).filePath(QStringLiteral("hour.txt"));
+        const QString name = QDir(data.path()).filePath(QStringLiteral("rec%1min.txt").arg(minutes));
         TScopeFileUtility writer(data.path());
         if (!writer.OpenTempFile())
             return QString();
         writer.WriteHeader(true, "bench");
-        for (int i = 0; i < kSamples; ++i) {
+        const int samples = minutes * kSamplesPerMinute;
+        for (int i = 0; i < samples; ++i) {
             ScopeSample s;
             s.Tempo = i * 20;
             const double t = i * 0.02;
@@ -153,7 +177,17 @@ TScope &scope(benchmark::State &state)
     return *s;
 }
 
-QString &recording()
+// The recordings written so far, by their length in minutes.
+QString recording(TScope &s, int minutes)
+{
+    static std::map<int, QString> names;
+    QString &name = names[minutes];
+    if (name.isEmpty())
+        name = s.writeRecording(minutes);
+    return name;
+}
+
+QString &hourRecording()
 {
     static QString name;
     return name;
@@ -164,53 +198,123 @@ QCustomPlot *plotOf(TFormGraficoScope *chart)
     return qobject_cast<QCustomPlot *>(chart->ChartDrt);
 }
 
-void BM_LoadOneHour(benchmark::State &state)
+// One load of the file and the repaint after it.
+bool loadAndDraw(TFormGraficoScope *chart, const QString &file)
+{
+    const bool loaded = chart->LoadAcquisitionFile(file);
+    plotOf(chart)->replot(QCustomPlot::rpImmediateRefresh);
+    return loaded;
+}
+
+// The figures of a load in a fresh process: wall and CPU milliseconds and
+// the rise of the resident size; false when the process failed.
+bool loadInFreshProcess(const QString &file, double &wallMs, double &cpu, double &rss)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kLoadOnce) + file});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return false;
+    const QByteArray out = child.readAllStandardOutput();
+    return std::sscanf(out.constData(), "%lf %lf %lf", &wallMs, &cpu, &rss) == 3;
+}
+
+// The program run by loadInFreshProcess: the window, one load, its figures.
+int loadOnce(const QString &file)
+{
+    TScope s;
+    if (!s.open())
+        return 2;
+    const double before = residentMb();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuMs();
+    if (!loadAndDraw(s.chart, file))
+        return 3;
+    const double wallMs = msSince(start), cpu = cpuMs() - cpuStart;
+    std::printf("%.3f %.3f %.3f\n", wallMs, cpu, residentMb() - before);
+    return 0;
+}
+
+// The quickest of five runs of `wc -l` on the file, in milliseconds.
+double wcLinesMs(const QString &file)
+{
+    double best = -1;
+    for (int i = 0; i < 5; ++i) {
+        QProcess wc;
+        const auto start = std::chrono::steady_clock::now();
+        wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), file});
+        if (!wc.waitForFinished(60000) || wc.exitCode() != 0)
+            return -1;
+        const double ms = msSince(start);
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+void BM_Load(benchmark::State &state)
 {
     TScope &s = scope(state);
     if (!s.chart)
         return;
-    if (recording().isEmpty())
-        recording() = s.writeRecording();
-    const double before = residentMb();
-    // The first load of the process takes its memory new; the later ones
-    // find the chart's room of the last.
+    const int minutes = int(state.range(0));
+    const QString file = recording(s, minutes);
+    if (file.isEmpty()) {
+        state.SkipWithError("recording not written");
+        return;
+    }
+    if (minutes == 60)
+        hourRecording() = file;
+    double firstMs = 0, firstCpu = 0, rss = 0;
+    if (!loadInFreshProcess(file, firstMs, firstCpu, rss)) {
+        state.SkipWithError("load in a fresh process failed");
+        return;
+    }
+    // The first load here may find the room of a shorter recording; the
+    // later ones find their own.
     std::vector<double> wallMs, cpu;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuMs();
-        if (!s.chart->LoadAcquisitionFile(recording()))
+        if (!loadAndDraw(s.chart, file))
             state.SkipWithError("load refused");
-        plotOf(s.chart)->replot(QCustomPlot::rpImmediateRefresh);
-        wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        wallMs.push_back(msSince(start));
         cpu.push_back(cpuMs() - cpuStart);
     }
-    static bool first = true;
-    if (first && !wallMs.empty()) {
-        state.counters["first_ms"] = wallMs.front();
-        state.counters["first_cpu_ms"] = cpu.front();
-    }
-    first = false;
+    state.counters["first_ms"] = firstMs;
+    state.counters["first_cpu_ms"] = firstCpu;
     if (wallMs.size() > 1) {
         state.counters["again_ms"] = *std::min_element(wallMs.begin() + 1, wallMs.end());
         state.counters["again_cpu_ms"] = *std::min_element(cpu.begin() + 1, cpu.end());
     }
-    state.counters["rss_MB"] = residentMb() - before;
-    state.counters["file_MB"] = QFileInfo(recording()).size() / (1024.0 * 1024.0);
+    state.counters["rss_MB"] = rss;
+    state.counters["file_MB"] = QFileInfo(file).size() / (1024.0 * 1024.0);
+    state.counters["wc_ms"] = wcLinesMs(file);
     state.counters["points"] = s.chart->Chart().PointCount(0);
+    state.counters["loadavg"] = loadAverage();
 }
-BENCHMARK(BM_LoadOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Load)->Arg(10)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The reader alone over the same file: how much of the load is reading.
+// The hour on the chart, as the frames below want it.
+bool holdHour(TScope &s)
+{
+    if (hourRecording().isEmpty())
+        return false;
+    if (s.chart->Chart().PointCount(0) != kSamples && !loadAndDraw(s.chart, hourRecording()))
+        return false;
+    return true;
+}
+
+// The reader alone over the hour: how much of the load is reading.
 void BM_ReadOneHour(benchmark::State &state)
 {
-    if (recording().isEmpty()) {
-        state.SkipWithError("run BM_LoadOneHour first");
+    const QString recording = hourRecording();
+    if (recording.isEmpty()) {
+        state.SkipWithError("run BM_Load/60 first");
         return;
     }
     for (auto _ : state) {
         TAcquisitionReader reader;
         TAcquisitionLine line;
-        if (!reader.Open(recording()))
+        if (!reader.Open(recording))
             state.SkipWithError("open refused");
         while (reader.Next(line))
             benchmark::DoNotOptimize(line);
@@ -220,29 +324,12 @@ void BM_ReadOneHour(benchmark::State &state)
 }
 BENCHMARK(BM_ReadOneHour)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// `wc -l` on the same file under the same load of the machine: the yardstick
-// of the load above (at most three times this).
-void BM_WcLines(benchmark::State &state)
-{
-    if (recording().isEmpty()) {
-        state.SkipWithError("run BM_LoadOneHour first");
-        return;
-    }
-    for (auto _ : state) {
-        QProcess wc;
-        wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), recording()});
-        if (!wc.waitForFinished(60000) || wc.exitCode() != 0)
-            state.SkipWithError("wc -l failed");
-    }
-}
-BENCHMARK(BM_WcLines)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 // The whole recording on the time axis, as a load leaves it.
 void BM_FrameWholeRecording(benchmark::State &state)
 {
     TScope &s = scope(state);
-    if (!s.chart || s.chart->Chart().PointCount(0) < kSamples) {
-        state.SkipWithError("run BM_LoadOneHour first");
+    if (!s.chart || !holdHour(s)) {
+        state.SkipWithError("run BM_Load/60 first");
         return;
     }
     s.chart->Chart().FitTimeToData();
@@ -259,8 +346,8 @@ BENCHMARK(BM_FrameWholeRecording)->Unit(benchmark::kMillisecond);
 void BM_FrameSampling(benchmark::State &state)
 {
     TScope &s = scope(state);
-    if (!s.chart || s.chart->Chart().PointCount(0) < kSamples) {
-        state.SkipWithError("run BM_LoadOneHour first");
+    if (!s.chart || !holdHour(s)) {
+        state.SkipWithError("run BM_Load/60 first");
         return;
     }
     IScopeChartView &c = s.chart->Chart();
@@ -293,6 +380,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 2 && qstrncmp(argv[1], kLoadOnce, sizeof kLoadOnce - 1) == 0)
+        return loadOnce(QString::fromLocal8Bit(argv[1] + sizeof kLoadOnce - 1));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -27,9 +27,9 @@
 # Build time: every library, test and benchmark compiles against a precompiled
 # header of its layer (Qt Core, Qt Widgets, GoogleTest, QtTest), built once per
 # layer and shared (REUSE_FROM); the runners of a kind share one compiled
-# main; the linker is lld when the compiler accepts it. The sanitizer build
-# (QEV_SANITIZE) also compiles several sources per translation unit
-# (QEV_UNITY_BUILD, below) and keeps line tables only (QEV_SANITIZE_DEBUG_INFO).
+# main; the linker is lld when the compiler accepts it. Every build compiles
+# several sources per translation unit (QEV_UNITY_BUILD, below); the sanitizer
+# build (QEV_SANITIZE) keeps line tables only (QEV_SANITIZE_DEBUG_INFO).
 
 set_property(GLOBAL PROPERTY QEV_NONVISUAL_TARGETS "")
 set(QEV_RUNNERS_DIR ${CMAKE_CURRENT_LIST_DIR}/../libs/testing/runners)
@@ -78,7 +78,8 @@ else()
 endif()
 
 # --- unity builds ---------------------------------------------------------------
-# The sanitizer build compiles the sources of a library, and the test files of
+# Every build (the program's alone, the sanitizer build with its tests, a
+# release build) compiles the sources of a library, and the test files of
 # a runner, several to a translation unit: each unit then parses the headers
 # and emits the inline code of Qt and GoogleTest once for the whole batch.
 # Test files need nothing for it: each one is wrapped in a namespace of its
@@ -88,12 +89,7 @@ endif()
 # printer in namespace std or testing) is compiled on its own. Library sources
 # share one unit as they are: two sources of one library must not give
 # file-local helpers the same name, or list one of them under UNITY_ALONE.
-if(QEV_SANITIZE)
-  set(_qev_unity_default ON)
-else()
-  set(_qev_unity_default OFF)
-endif()
-option(QEV_UNITY_BUILD "Compile several sources per translation unit" ${_qev_unity_default})
+option(QEV_UNITY_BUILD "Compile several sources per translation unit" ON)
 set(QEV_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of a library in a unity build")
 set(QEV_UNITY_TEST_BATCH 8 CACHE STRING "Test files per translation unit in a unity build")
 

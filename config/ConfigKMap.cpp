@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kLastShownRow = 11;  // row 12 of the ECU copies it
 constexpr uint32_t kFeatureResetId9 = 0x4000;
-constexpr uint32_t kFeatureResetId769 = 0x1000;
 
 // The hourglass while an edit runs, restored on every way out.
 struct TBusyCursor {
@@ -270,7 +269,7 @@ int TFormConfig::KMapResetResourceId()
                                       m_dm.GetGeneralFlag(18) ? 1 : 0, injector, pers.GetCliCode(),
                                       pers.GetSubCliCode());
     c.feature4000 = pers.HasPersFeature(kFeatureResetId9);
-    c.feature1000 = pers.HasPersFeature(kFeatureResetId769);
+    c.feature1000 = pers.HasPersFeature(kmap::kFeatureMultiAirDefaults);
     c.injectorType = injector;
     c.reducerBar = TabCambio && TabCambio->EditRiduttore ? TabCambio->EditRiduttore->GetValue() : 0.0;
     c.secondFlag3 = m_dm.GetGeneralFlag2(3);

@@ -101,9 +101,12 @@ int ResetResourceId(const ResetChoice &c)
         // typed in psi and came back as 1.5996.
         return c.injectorType == 32 && std::lround(c.reducerBar * 100.0) == 160 ? 9 : c.resourceId;
     }
-    if (c.feature1000 && c.secondFlag3 && c.injectorType != 33)
-        return 769;
-    return c.resourceId;
+    return MultiAirResourceId(c.resourceId, c.feature1000, c.secondFlag3, c.injectorType);
+}
+
+int MultiAirResourceId(int resourceId, bool feature1000, bool secondFlag3, int injectorType)
+{
+    return feature1000 && secondFlag3 && injectorType != 33 ? 769 : resourceId;
 }
 
 }  // namespace kmap

@@ -70,4 +70,11 @@ struct ResetChoice {
 };
 int ResetResourceId(const ResetChoice &c);
 
+// The MultiAir calibration's default data: with the edition's feature of
+// mask 0x1000, second-pair flag 3 set and an injector type other than 33,
+// resource 769 stands for `resourceId`. The map reset (above) and the CAMBIO
+// changes that load a K map go by it.
+inline constexpr uint32_t kFeatureMultiAirDefaults = 0x1000;
+int MultiAirResourceId(int resourceId, bool feature1000, bool secondFlag3, int injectorType);
+
 }  // namespace kmap

@@ -302,7 +302,7 @@ void TFormConfigLiqInj::EditGiriCambioExit(QObject *sender)
 
 liq::TLiqPageBase *TFormConfigLiqInj::ActivePage() const
 {
-    return m_pageActive ? static_cast<liq::TLiqPageBase *>(PageControl->currentWidget()) : nullptr;
+    return m_pageActive ? qobject_cast<liq::TLiqPageBase *>(PageControl->currentWidget()) : nullptr;
 }
 
 bool TFormConfigLiqInj::PageControlChanging()

@@ -17,14 +17,19 @@ TPetrolLed PetrolContributionLed(int zonaFiltro)
     return TPetrolLed::Grey;
 }
 
+bool LambdaGood(bool kindsPresent, int probeType, double value, double reference, bool aboveIsGood)
+{
+    if (kindsPresent && probeType == 2)
+        return value < 0.55;
+    return aboveIsGood ? value > reference : value < reference;
+}
+
 TLambdaCaption LambdaCaption(bool kindsPresent, bool probePresent, int probeType, double volts, double reference,
                              bool aboveIsGood, bool statusBit)
 {
     if (kindsPresent && !probePresent)
         return {kColourAbsent, true};
-    bool good = aboveIsGood ? volts > reference : volts < reference;
-    if (kindsPresent && probeType == 2)
-        good = volts < 0.55;
+    const bool good = LambdaGood(kindsPresent, probeType, volts, reference, aboveIsGood);
     return {good ? kColourGood : kColourBad, statusBit};
 }
 

@@ -31,10 +31,13 @@ struct TLambdaCaption {
 inline constexpr uint32_t kColourGood = 0x008000;  // clGreen
 inline constexpr uint32_t kColourBad = 0x261FE1;
 inline constexpr uint32_t kColourAbsent = 0xFFFFFF;  // clWhite
-// `kindsPresent`: the ECU has the probe kinds (parameter 171); then an
-// absent probe is white and enabled, and a rear probe (type 2) is good below
-// 0.55 V. Otherwise a voltage is good above `reference` when `aboveIsGood`,
-// below it when not. Enabled follows the probe's status bit.
+// Whether a lambda value is on the good side of `reference`: above it when
+// `aboveIsGood`, below it when not, never on it. `kindsPresent`: the ECU has
+// the probe kinds (parameter 171); then a rear probe (type 2) is good below
+// 0.55 V whatever the reference.
+bool LambdaGood(bool kindsPresent, int probeType, double value, double reference, bool aboveIsGood);
+// With the probe kinds an absent probe is white and enabled; otherwise the
+// colour of LambdaGood. Enabled follows the probe's status bit.
 TLambdaCaption LambdaCaption(bool kindsPresent, bool probePresent, int probeType, double volts, double reference,
                              bool aboveIsGood, bool statusBit);
 

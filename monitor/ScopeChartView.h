@@ -30,8 +30,7 @@ public:
     // hundred at a time, straight into the chart's store.
     virtual void AddRows(const double *x, const double *values, int rows, int count) = 0;
     // Room for `count` more points in every line series, so that a load of
-    // known size moves none of its points while it grows; the memory is
-    // taken at once.
+    // known size moves none of its points while it grows.
     virtual void ReserveRows(size_t count) = 0;
     virtual int PointCount(int series) const = 0;
     virtual double PointX(int series, int index) const = 0;

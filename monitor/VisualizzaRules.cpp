@@ -59,10 +59,7 @@ uint32_t LambdaBarColour(bool kindsPresent, bool probePresent, int probeType, bo
 {
     if (!statusBit || (kindsPresent && !probePresent))
         return kLambdaGrey;
-    bool good = inverted ? lambda > threshold : lambda < threshold;
-    if (kindsPresent && probeType == 2)
-        good = lambda < 0.55;
-    return good ? kLambdaGreen : kLambdaRed;
+    return livetick::LambdaGood(kindsPresent, probeType, lambda, threshold, inverted) ? kLambdaGreen : kLambdaRed;
 }
 
 int NozzlePercent(uint64_t cellSum, int rows, int cols)

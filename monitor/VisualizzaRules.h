@@ -35,9 +35,10 @@ int LambdaBarWidth(double lambda, const TLambdaScale &scale, int fullWidth);
 inline constexpr uint32_t kLambdaGreen = 32768;     // 0x00BBGGRR
 inline constexpr uint32_t kLambdaRed = 2498529;     // the screen colour
 inline constexpr uint32_t kLambdaGrey = 13421772;
-// The bar's colour. `kindsPresent`: the ECU has the lambda kinds (parameter
-// 171); then the probe must be present and a type-2 probe is good below
-// 0.55. The bar is grey unless the probe's status bit is set.
+// The bar's colour: green on livetick::LambdaGood's side of the threshold
+// (`inverted`: above it), else red. `kindsPresent`: the ECU has the lambda
+// kinds (parameter 171); then the probe must be present. The bar is grey
+// unless the probe's status bit is set.
 uint32_t LambdaBarColour(bool kindsPresent, bool probePresent, int probeType, bool statusBit, double lambda,
                          double threshold, bool inverted);
 

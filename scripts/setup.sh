@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests use; skips what is already there.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
       libglu1-mesa-dev libqcustomplot-dev libqcustomplot2.1-qt6 libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation2
       librsvg2-bin xvfb xauth qt6-translations-l10n)
 missing=()

@@ -1,12 +1,10 @@
 #include "ConfigPageBase.h"
 
-#include <QLabel>
 #include <algorithm>
 
 #include "ConfigBindings.h"
 #include "MeasureUnit.h"
 #include "NumericEdit.h"
-#include "PanelImage.h"
 #include "QevDrawGrid.h"
 
 TConfigPageBase::TConfigPageBase(TFormConfig &form, TConfigPage page, const char *objectName, const char *caption,
@@ -43,22 +41,6 @@ TNumericEdit *TConfigPageBase::AddBoundEdit(const char *name, int left, int top,
     }
     m_boundEdits.append(e);
     return e;
-}
-
-QLabel *TConfigPageBase::AddLabel(const char *name, const QString &text, int left, int top, int width, int height)
-{
-    auto *l = new QLabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(left, top, width, height);
-    return l;
-}
-
-TPanelImage *TConfigPageBase::AddPanel(const char *name, int left, int top, int width, int height)
-{
-    auto *p = new TPanelImage(this);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setGeometry(left, top, width, height);
-    return p;
 }
 
 QevDrawGrid *TConfigPageBase::AddGrid(const char *name, int cols, int rows, int fixedCols, int fixedRows, int left,

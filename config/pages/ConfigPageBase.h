@@ -10,11 +10,9 @@
 
 #include "ConfigPages.h"
 
-class QLabel;
 class QevDrawGrid;
 class TFormConfig;
 class TNumericEdit;
-class TPanelImage;
 
 class TConfigPageBase : public QWidget {
     Q_OBJECT
@@ -46,8 +44,6 @@ protected:
     // A numeric edit of the binding table with its precision, limits, unit
     // label and measure-unit setting, drawn on a back shape, at left, top.
     TNumericEdit *AddBoundEdit(const char *name, int left, int top, int width = 80, int height = 24);
-    QLabel *AddLabel(const char *name, const QString &text, int left, int top, int width, int height = 22);
-    TPanelImage *AddPanel(const char *name, int left, int top, int width, int height);
     // An owner-drawn grid of cols x rows cells with its fixed columns and rows,
     // cells sized to fill width x height.
     QevDrawGrid *AddGrid(const char *name, int cols, int rows, int fixedCols, int fixedRows, int left, int top,

@@ -21,6 +21,7 @@
 #include "Dialogs.h"
 #include "EcuLink.h"
 #include "InjectorRules.h"
+#include "KMapRules.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -159,9 +160,10 @@ void TTabCambio::ComboFullGroupKeyPress()
         form.TimerDati->stop();
         dm.Clock().sleepMs(200);
         // 4. The MultiAir variant's own default data.
-        int id = form.DefaultDataResourceId();
-        if (dm.Personalisation().HasPersFeature(0x1000) && dm.GetGeneralFlag2(3) && dm.GetInjectorType(1) != 33)
-            id = 769;
+        const int id =
+            kmap::MultiAirResourceId(form.DefaultDataResourceId(),
+                                     dm.Personalisation().HasPersFeature(kmap::kFeatureMultiAirDefaults),
+                                     dm.GetGeneralFlag2(3), dm.GetInjectorType(1));
         // 5.
         TTransferEngine engine(dm);
         engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, false);
@@ -195,14 +197,13 @@ void TTabCambio::CheckMultiAirClick()
     // 2.
     dm.SetGeneralFlag2(3, on);
     // 3. Editions with a MultiAir calibration load its K map.
-    if (dm.Personalisation().HasPersFeature(0x1000)) {
+    if (dm.Personalisation().HasPersFeature(kmap::kFeatureMultiAirDefaults)) {
         {
             TBusy busy(form.Dialogs());
             form.TimerDati->stop();
             dm.Clock().sleepMs(200);
-            int id = form.DefaultDataResourceId();
-            if (dm.GetGeneralFlag2(3) && dm.GetInjectorType(1) != 33)
-                id = 769;
+            const int id = kmap::MultiAirResourceId(form.DefaultDataResourceId(), true, dm.GetGeneralFlag2(3),
+                                                    dm.GetInjectorType(1));
             TTransferEngine engine(dm);
             engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, false);
             if (dm.GetGeneralFlag(18))

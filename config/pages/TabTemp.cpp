@@ -186,16 +186,6 @@ int TTabTemp::StoredPullUp() const
     return sensorpage::StoredPullUp(Form().DataModule());
 }
 
-int TTabTemp::StoredDeltaT() const
-{
-    return Form().DataModule().GetEngineTempCurveParam(2);
-}
-
-int TTabTemp::StoredTMin() const
-{
-    return Form().DataModule().GetEngineTempCurveParam(3);
-}
-
 int TTabTemp::StoredPointCount() const
 {
     return sensorpage::StoredPointCount(Form().DataModule());

@@ -51,8 +51,6 @@ public:
 
     // The sensor parameters as the image holds them.
     int StoredPullUp() const;
-    int StoredDeltaT() const;
-    int StoredTMin() const;
     int StoredPointCount() const;
 
     // The curve grid (see TempCurveGrid.h).

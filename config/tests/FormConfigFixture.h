@@ -30,6 +30,7 @@
 //   members  m_settings m_pers m_clock m_dialogs m_main   around the data module
 //            m_dm m_form                                   the data module, the screen (null until opened)
 //            m_ecu                                         the simulated ECU (once attached)
+//            m_link                                        the forwarding link (openScreen(.., true))
 //   steps    prepareEdition makeDataModule attachEcu openDataModule openForm
 //            openFormConfig openFormOverEcu showForm activateForm readyForm
 //            openScreen closeFormConfig closeScreen
@@ -65,6 +66,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "ForwardingLink.h"
 #include "KeyComboBox.h"
 #include "LibraryLoader.h"
 #include "ModMappa.h"
@@ -249,11 +251,22 @@ protected:
 
     // m_dm over `edition` (m_pers when null) and the simulated ECU, the ECU
     // model 55; false as attachEcu().
-    bool openDataModule(TPersonalisation *edition = nullptr)
+    // `forwarded`: the ECU's library loaded by the fixture and the data
+    // module's link m_link, which hands every call on to it and records the
+    // commands sent with their bytes.
+    bool openDataModule(TPersonalisation *edition = nullptr, bool forwarded = false)
     {
         m_dm = makeDataModule(edition);
-        if (!attachEcu())
+        if (forwarded) {
+            m_dm->QevConnection()->UnloadDll();
+            if (!m_ecu.load())
+                return false;
+            m_link = std::make_unique<qevtest::ForwardingLink>(m_ecu.link());
+            m_dm->QevConnection()->AttachLink(m_link.get(), nullptr);
+            m_ecu.useClock(&m_clock);
+        } else if (!attachEcu()) {
             return false;
+        }
         m_dm->setModel(55);
         return true;
     }
@@ -329,9 +342,9 @@ protected:
 
     // openDataModule(edition), then the screen translated, shown and active
     // with no message boxes yet.
-    bool openScreen(TPersonalisation *edition = nullptr)
+    bool openScreen(TPersonalisation *edition = nullptr, bool forwarded = false)
     {
-        if (!openDataModule(edition))
+        if (!openDataModule(edition, forwarded))
             return false;
         openForm();
         m_form->TranslateForm();
@@ -342,11 +355,18 @@ protected:
     }
 
     // The screen first (it holds the data module's items), then the ECU.
+    // Through m_link, the data module talks to the fixture's library until it goes.
     void closeFormConfig()
     {
         m_form.reset();
-        m_ecu.release();
-        m_dm.reset();
+        if (m_link) {
+            m_dm.reset();
+            m_link.reset();
+            m_ecu.release();
+        } else {
+            m_ecu.release();
+            m_dm.reset();
+        }
     }
     void closeScreen() { closeFormConfig(); }
 
@@ -402,6 +422,7 @@ protected:
     std::unique_ptr<DataModule> m_dm;
     std::unique_ptr<TFormConfig> m_form;
     qevtest::SimulatedEcu m_ecu;
+    std::unique_ptr<qevtest::ForwardingLink> m_link;
 };
 
 // The fixture as the page tests use it: the ECU model set by the test, the

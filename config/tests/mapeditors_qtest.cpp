@@ -62,9 +62,9 @@ void typeOver(QWidget *w, const QString &text)
 class MapEditorsTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
 private slots:
-    void initTestCase() { QEV_VERIFY_READY(openFormOverEcu()); }
-    void cleanupTestCase();
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
     void init();
+    void cleanup() { closeFormConfig(); }
     void cellEditAbsoluteRowTwelveAndUndo();
     void undoKeepsEightSteps();
     void adaptiveMapLimits();
@@ -131,10 +131,14 @@ private:
     }
 };
 
-void MapEditorsTest::cleanupTestCase() { closeFormConfig(); }
-
+// Each case on a screen of its own over a reset ECU: what one case leaves
+// behind (a unit, a flag, an undo record, a dialog's mode) never reaches the next.
 void MapEditorsTest::init()
 {
+    m_dm = makeDataModule();
+    QVERIFY2(attachEcu(), qPrintable(m_ecu.errorString()));
+    openForm();
+    m_form->TranslateForm();
     TStreamDati &dm = *m_dm;
     QVERIFY(dm.SetKMapSize(12, 12));
     for (int i = 0; i < 12; ++i) {
@@ -143,8 +147,7 @@ void MapEditorsTest::init()
     }
     fillMap(10);
     m_form->ClearMapUndo();
-    if (!m_form->isVisible())
-        QVERIFY(showForm());
+    QVERIFY(showForm());
     m_form->SetActivePage(TConfigPage::KCoefficienti);
     QCoreApplication::processEvents();
     // No live tick, no ball: the cells alone.
@@ -400,6 +403,8 @@ void MapEditorsTest::kMapBreakpointsRefusedAndFilled()
         QTest::mouseClick(d->ButtonOk, Qt::LeftButton);
     });
     QTest::mouseClick(page().ButtonModificaRifTar, Qt::LeftButton);
+    // A check that failed in the dialog left the list short: this case ends here.
+    QCOMPARE(rpmSeen.size(), qsizetype(12));
     QCOMPARE(rpmSeen.first(), 583);
     QCOMPARE(rpmSeen[10], 6413);
     QCOMPARE(rpmSeen.last(), 7000);
@@ -414,6 +419,7 @@ void MapEditorsTest::kMapBreakpointsRefusedAndFilled()
     // Cancel after a change writes nothing.
     whenModal([](QWidget *w) {
         auto *d = qobject_cast<TFormCentriCelleK *>(w);
+        QVERIFY(d);
         typeOver(d->EditRifGiri[0], QStringLiteral("300"));
         QTest::keyClick(d->EditRifGiri[0], Qt::Key_Escape);
         QTest::keyClick(d->EditRifGiri[0], Qt::Key_Escape);

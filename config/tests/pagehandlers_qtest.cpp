@@ -40,7 +40,9 @@ private slots:
     void cleanup();
     void editWritesAndShowsWhatTheEcuKept_data();
     void editWritesAndShowsWhatTheEcuKept();
+    void restartOnlyWhileConnected_data();
     void restartOnlyWhileConnected();
+    void editWithoutAnIdWritesNothing();
     void rangeBalloon_data();
     void rangeBalloon();
     void enterTogglesACheckBox();
@@ -149,27 +151,57 @@ void PageHandlersTest::editWritesAndShowsWhatTheEcuKept()
         QCOMPARE(m_dm->GetParamElement(id, 1 - index), other);
 }
 
+void PageHandlersTest::restartOnlyWhileConnected_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("typed");  // empty: Enter on the value shown
+    QTest::addColumn<bool>("restart");
+    // An unchanged value restarts all the same.
+    QTest::newRow("current, unchanged") << "EditCorrente" << 56 << true << "" << true;
+    QTest::newRow("impedance") << "EditImpedenzaIniettori" << 118 << true << "2" << true;
+    QTest::newRow("impedance, unchanged") << "EditImpedenzaIniettori" << 118 << true << "" << true;
+    // Offline the value goes to the configuration in memory, nothing restarts.
+    QTest::newRow("impedance offline") << "EditImpedenzaIniettori" << 118 << false << "2" << false;
+    QTest::newRow("current offline") << "EditCorrente" << 56 << false << "" << false;
+    // Another edit of the page restarts nothing.
+    QTest::newRow("peak current time") << "EditTempoMassimaCorrente" << 74 << true << "" << false;
+}
+
 void PageHandlersTest::restartOnlyWhileConnected()
 {
+    QFETCH(QString, edit);
+    QFETCH(int, id);
+    QFETCH(bool, connected);
+    QFETCH(QString, typed);
+    QFETCH(bool, restart);
     TTabIniezione *page = m_form->TabIniezione;
     m_form->SetActivePage(TConfigPage::Iniezione);  // reached by its tab (tested below)
-    // The page shows these two by the ECU's holding-current kind (its own
-    // show, still to come): Enter as the edit hands it on.
-    // Unchanged value, link up: a restart all the same.
-    page->EditCorrente->pressEnter();
-    QCOMPARE(m_dialogs.busyCount, 1);
-    // An edit without a parameter id writes nothing.
+    auto *e = page->findChild<TNumericEdit *>(edit);
+    QVERIFY(e);
+    QCOMPARE(e->DataCode(), id);
+    if (!connected)
+        m_dm->QevConnection()->Link()->Disconnect();
+    // The page shows the current and the impedance by the ECU's
+    // holding-current kind (its own show, still to come): Enter as the edit
+    // hands it on.
+    if (!typed.isEmpty())
+        e->setText(typed);
+    e->pressEnter();
+    QCOMPARE(m_dialogs.busyCount, restart ? 1 : 0);
+    if (!typed.isEmpty())
+        QCOMPARE(m_dm->GetParamValue(id), typed.toDouble());
+}
+
+// An edit without a parameter id writes nothing.
+void PageHandlersTest::editWithoutAnIdWritesNothing()
+{
     const int calls = m_ecu.sim()->CallCount();
     m_form->TabLambda->EditRifLambda->setText(QStringLiteral("1"));
     m_form->TabLambda->EditRifLambda->pressEnter();
     QCOMPARE(m_ecu.sim()->CallCount(), calls);
-    // Offline: the value goes to the configuration in memory, no restart.
-    m_dm->QevConnection()->Link()->Disconnect();
-    m_form->SetActivePage(TConfigPage::Iniezione);
-    page->EditImpedenzaIniettori->setText(QStringLiteral("2"));
-    page->EditImpedenzaIniettori->pressEnter();
-    QCOMPARE(m_dm->GetParamValue(118), 2.0);
-    QCOMPARE(m_dialogs.busyCount, 1);
+    QCOMPARE(m_dialogs.busyCount, 0);
 }
 
 void PageHandlersTest::rangeBalloon_data()

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "EcuLink.h"
 #include "FormConfigFixture.h"
@@ -55,7 +57,8 @@ private:
     TTabCambio *cambio() const { return m_form->TabCambio; }
     // The live tick with a live status byte (packet 1 byte 11) and engine mode.
     void live(const char *status, const char *engine = "idle");
-    // The acquisition from the CAMBIO page's button up to a running one.
+    // The acquisition from the CAMBIO page's button up to a running one, the
+    // rpm typed and taken with Enter (empty: the edit emptied).
     void startAcquisition(const QString &rpm);
     // Opens the fault list from the page; `drive` runs while it is open.
     void withFaultList(const std::function<void(TFormRetropassaggioMil *)> &drive);
@@ -266,9 +269,16 @@ void TabBenzinaTest::acquisitionStartPayload()
     } cases[] = {{"", 1000}, {"abc", 1000}, {"1500", 1500}, {"200", 500}, {"9000", 3000}, {" 2000 ", 2000}};
     for (const auto &c : cases)
         QCOMPARE(TFormConfig::SequenceAcquisitionRpm(QLatin1String(c.typed)), c.rpm);
-    // 1000 goes as E8 03.
-    QCOMPARE(TFormConfig::SequenceAcquisitionRpm(QString()) & 0xFF, 0xE8);
-    QCOMPARE(TFormConfig::SequenceAcquisitionRpm(QString()) >> 8, 0x03);
+    // What goes to the ECU: the start, the typed rpm low byte first, two zeros.
+    closeScreen();
+    QVERIFY2(openScreen(nullptr, true), qPrintable(m_ecu.errorString()));
+    live("0x00");
+    startAcquisition(QStringLiteral("1500"));
+    QVERIFY(m_form->SequenceAcquisitionActive);
+    const auto &sent = m_link->sentCommands;
+    const auto start = std::find(sent.begin(), sent.end(), 39);
+    QVERIFY(start != sent.end());
+    QCOMPARE(m_link->sentData[size_t(start - sent.begin())], (std::vector<uint8_t>{0x00, 0xDC, 0x05, 0x00, 0x00}));
 }
 
 void TabBenzinaTest::startAcquisition(const QString &rpm)
@@ -286,6 +296,8 @@ void TabBenzinaTest::startAcquisition(const QString &rpm)
     QTest::keyClicks(cambio()->EditRpmTachimetro, rpm);
     if (rpm.isEmpty())
         cambio()->EditRpmTachimetro->clear();
+    else
+        QTest::keyClick(cambio()->EditRpmTachimetro, Qt::Key_Return);  // the edit takes the typed value
     click(cambio()->ButtonSequenceAcquisition);
 }
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
+#include <vector>
 
 #include "ButtonImage.h"
 #include "Clock.h"
@@ -96,23 +97,27 @@ private:
             QTest::keyClick(QApplication::focusWidget(), cancel ? Qt::Key_Escape : Qt::Key_Return);
         });
     }
-    // Double click on a breakpoint of the changeover-delay table.
-    void doubleClickBreakpoint(int col)
+    // Double click on a breakpoint of the changeover-delay table (or of the
+    // cold-cranking table).
+    void doubleClickBreakpoint(int col, bool coldCranking = false)
     {
-        TQevGrid *g = m_form->TabCambio->DrawGridRitardoCambio;
+        TQevGrid *g = coldCranking ? m_form->TabCorrezioni->GridColdCrankingFuelFactor
+                                   : m_form->TabCambio->DrawGridRitardoCambio;
         QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(col, 0).center());
     }
-    void setBreakpoints(const std::vector<int> &b)
+    // The changeover-delay table's six breakpoints, or the cold-cranking table's eight.
+    void setBreakpoints(const std::vector<int> &b, bool coldCranking = false)
     {
         for (int i = 0; i < int(b.size()); ++i)
-            QVERIFY(m_dm->SetRifTempCambio(i, b[size_t(i)]));
+            QVERIFY(coldCranking ? m_dm->SetRifColdCranking(i, b[size_t(i)])
+                                 : m_dm->SetRifTempCambio(i, b[size_t(i)]));
         m_dm->ClearModified();
     }
-    std::vector<int> breakpoints() const
+    std::vector<int> breakpoints(bool coldCranking = false) const
     {
         std::vector<int> b;
-        for (int i = 0; i < 6; ++i)
-            b.push_back(m_dm->GetRifTempCambio(i));
+        for (int i = 0; i < (coldCranking ? 8 : 6); ++i)
+            b.push_back(coldCranking ? m_dm->GetRifColdCranking(i) : m_dm->GetRifTempCambio(i));
         return b;
     }
 
@@ -167,11 +172,15 @@ void ConfigLiqLiveTest::obdBlockByPage()
     QTest::mouseClick(m_form->ButtonMappa, Qt::LeftButton);
     for (int i = 0; i < 7; ++i)
         QVERIFY(readOnNextTick());
+    // Elsewhere every sixth tick: over 36 ticks six reads, six ticks apart.
     QTest::mouseClick(m_form->ButtonLambda, Qt::LeftButton);
-    int reads = 0;
-    for (int i = 0; i < 12; ++i)
-        reads += readOnNextTick() ? 1 : 0;
-    QCOMPARE(reads, 2);
+    std::vector<int> reads;
+    for (int i = 0; i < 36; ++i)
+        if (readOnNextTick())
+            reads.push_back(i);
+    QCOMPARE(int(reads.size()), 6);
+    for (size_t i = 1; i < reads.size(); ++i)
+        QCOMPARE(reads[i] - reads[i - 1], 6);
     // A read of packet 8 that fails leaves the block "not available".
     QTest::mouseClick(m_form->ButtonMappa, Qt::LeftButton);
     live("8:0:0x06,8:5:200");
@@ -317,31 +326,41 @@ void ConfigLiqLiveTest::pageGridsEditThroughThisScreen()
 
 void ConfigLiqLiveTest::breakpointEdits_data()
 {
+    QTest::addColumn<bool>("coldCranking");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("modeKey");
     QTest::addColumn<int>("stored");  // -999: refused
-    // Breakpoints -20 0 20 40 60 80.
-    QTest::newRow("between") << 2 << "30" << -1 << 30;
-    QTest::newRow("equal to the upper neighbour") << 2 << "40" << -1 << -999;
-    QTest::newRow("equal to the lower neighbour") << 2 << "0" << -1 << -999;
-    QTest::newRow("linear") << 3 << "5" << int(Qt::Key_L) << 45;
-    QTest::newRow("percent -100 equal to its neighbour 0") << 0 << "-100" << int(Qt::Key_P) << -999;
-    QTest::newRow("last above its neighbour") << 5 << "100" << -1 << 100;
+    // Changeover delay: breakpoints -20 0 20 40 60 80.
+    QTest::newRow("between") << false << 2 << "30" << -1 << 30;
+    QTest::newRow("equal to the upper neighbour") << false << 2 << "40" << -1 << -999;
+    QTest::newRow("equal to the lower neighbour") << false << 2 << "0" << -1 << -999;
+    QTest::newRow("linear") << false << 3 << "5" << int(Qt::Key_L) << 45;
+    QTest::newRow("percent -100 equal to its neighbour 0") << false << 0 << "-100" << int(Qt::Key_P) << -999;
+    QTest::newRow("last above its neighbour") << false << 5 << "100" << -1 << 100;
+    // Cold cranking: breakpoints -20 -10 0 10 20 30 40 50, all eight checked.
+    QTest::newRow("cold cranking: sixth above the seventh") << true << 5 << "45" << -1 << -999;
+    QTest::newRow("cold cranking: seventh between") << true << 6 << "35" << -1 << 35;
+    QTest::newRow("cold cranking: eighth equal to the seventh") << true << 7 << "40" << -1 << -999;
+    QTest::newRow("cold cranking: eighth above its neighbour") << true << 7 << "60" << -1 << 60;
 }
 
 void ConfigLiqLiveTest::breakpointEdits()
 {
+    QFETCH(bool, coldCranking);
     QFETCH(int, index);
     QFETCH(QString, typed);
     QFETCH(int, modeKey);
     QFETCH(int, stored);
-    setBreakpoints({-20, 0, 20, 40, 60, 80});
-    const std::vector<int> before = breakpoints();
-    QTest::mouseClick(m_form->ButtonCambio, Qt::LeftButton);
+    if (coldCranking)
+        setBreakpoints({-20, -10, 0, 10, 20, 30, 40, 50}, true);
+    else
+        setBreakpoints({-20, 0, 20, 40, 60, 80});
+    const std::vector<int> before = breakpoints(coldCranking);
+    QTest::mouseClick(coldCranking ? m_form->ButtonCorrezioni : m_form->ButtonCambio, Qt::LeftButton);
     answerCellDialog(typed, modeKey);
-    doubleClickBreakpoint(index);
-    std::vector<int> after = breakpoints();
+    doubleClickBreakpoint(index, coldCranking);
+    std::vector<int> after = breakpoints(coldCranking);
     if (stored == -999) {
         QCOMPARE(after, before);
         QCOMPARE(m_dialogs.boxes.size(), 1);

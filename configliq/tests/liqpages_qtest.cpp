@@ -45,6 +45,7 @@ private slots:
     void probeKindGreysTheReferencesUntilTheTick();
     void petrolPageShowsTheStoredSequence();
     void advancedSequenceOnAndFailure();
+    void minGasTimeBoxWritesFlag15();
     void gasTemperatureBoxRestartsOnClickOnly();
     void levelThresholdsAcceptedFromTheButton();
     void calibrationChangesOnModel93_data();
@@ -257,6 +258,30 @@ void LiqPagesTest::advancedSequenceOnAndFailure()
     QCOMPARE(m_dialogs.boxes[0].text, m_form->Text(593));
     QVERIFY(b->GridSequenza->isVisible() && b->ComboSequenza->isVisible());
     QVERIFY(!m_dialogs.busy());
+}
+
+// With the edition's feature and the ECU's capability the box shows flag 15
+// of the second word; each click writes it, and only it.
+void LiqPagesTest::minGasTimeBoxWritesFlag15()
+{
+    closeScreen();
+    QVERIFY(bindEdition({0x200}));
+    QEV_VERIFY_READY(openScreen(99, &m_bound));
+    QVERIFY(m_dm->SetRawValue(194, 8, 0x02) && m_dm->HasTempPetrolOnMinGasTime());
+    QVERIFY(m_dm->SetGeneralFlag2(15, true) && m_dm->SetGeneralFlag2(14, false) && m_dm->SetGeneralFlag2(16, false));
+    m_dm->ClearModified();
+    open(m_form->ButtonBenzina);
+    QCheckBox *box = m_form->TabBenzina->CheckGoToPetrolWhenTGasMin;
+    QVERIFY(box->isVisible() && box->isEnabled());
+    QVERIFY(box->isChecked());
+    QVERIFY(!m_dm->IsModified());
+    click(box);
+    QVERIFY(!box->isChecked());
+    QVERIFY(!m_dm->GetGeneralFlag2(15));
+    click(box);
+    QVERIFY(m_dm->GetGeneralFlag2(15));
+    QVERIFY(!m_dm->GetGeneralFlag2(14) && !m_dm->GetGeneralFlag2(16));
+    QVERIFY(m_dm->IsModified());
 }
 
 void LiqPagesTest::gasTemperatureBoxRestartsOnClickOnly()

@@ -8,6 +8,7 @@
 //   qevtest::ForwardingLink fwd(ecu.link());
 //   dm.QevConnection()->AttachLink(&fwd, nullptr);
 //   ... fwd.sentCommands == {19, 20, 20, ..., 18}
+//   ... fwd.sentData[i]: the bytes that went with command i (before the reply)
 //   fwd.onCommand = [&](int command) { ... };   // runs before each command
 //   fwd.replies[20] = {3, 0, 0, 0x05, 0xDC};     // command 20 answered by the test
 #pragma once
@@ -30,6 +31,7 @@ public:
     ~ForwardingLink() override = default;
 
     std::vector<int> sentCommands;
+    std::vector<std::vector<uint8_t>> sentData;
     std::function<void(int)> onCommand;
     QStringList calls;
     // Runs after each data call or command is recorded.
@@ -66,6 +68,7 @@ public:
                      int32_t capacity) override
     {
         sentCommands.push_back(command);
+        sentData.emplace_back(data, data + (data && dataLength > 0 ? dataLength : 0));
         record(QStringLiteral("SendCommand(%1)").arg(command));
         if (onCommand)
             onCommand(command);

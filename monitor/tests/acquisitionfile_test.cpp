@@ -277,6 +277,12 @@ std::vector<ReaderCase> readerCases()
         {"sub-version 9 without samples", header(9) + "\r\n", 0, 0, 9},
         {"header only", "Ver. 4 7", 0, 0, 7},
         {"cut in a line", header(7) + l16 + "\r\n" + l16.left(20), 280, 1, 7},
+        // Every value there, the markers not: the line is refused, not read with markers off.
+        {"values whole, no markers", header(7) + l16 + "\r\n" + l16.left(l16.indexOf("0\t100\t0\t")) + "\r\n" + l16,
+         280, 1, 7},
+        {"values whole, last marker missing", header(7) + l16 + "\r\n" + l16.left(l16.indexOf("0\t100\t0\t")) + "0\t100",
+         280, 1, 7},
+        {"sub-version 8, markers missing", header(8) + l22 + "\r\n" + l22.left(l22.lastIndexOf(" 100 0 100")), 280, 1, 8},
         {"foreign text", "<?xml version=\"1.0\"?>\n<a/>", 280, 0, -1},
         {"foreign bytes", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 280, 0, -1},
         {"empty file", "", 280, 0, -1},

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ButtonImage.h"
 #include "Clock.h"
@@ -83,6 +85,7 @@ private slots:
     void recordingThatCannotBeWrittenIsReportedOnce();
     void loadShowsTheRecordingAndHidesWhatItLacks();
     void loadRefusesBadFilesKeepingWhatWasRead();
+    void loadedMarkersFallOnTheirOwnSample();
     void closeRefusedWhileSamplingAndReferenceCleared();
     void markerGuards_data();
     void markerGuards();
@@ -434,6 +437,53 @@ void GraficoScopeTest::loadRefusesBadFilesKeepingWhatWasRead()
         QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
         QCOMPARE(m_chart->Chart().PointCount(0), c.points);
         QVERIFY(!m_chart->ProgressBar->isVisible());
+    }
+}
+
+// Each marker of a loaded recording sits at the time of the line that
+// carries it, in the list and on its kind's bars; a line may carry several.
+void GraficoScopeTest::loadedMarkersFallOnTheirOwnSample()
+{
+    newChart();
+    const QByteArray values = "\t1\t2\t3\t1.1\t0.5\t40\t20\t5\t0\t0\t0\t";
+    const struct {
+        int time, rpm;
+        const char *markers;  // manual, auto, ECU
+    } lines[] = {{20, 800, "0\t0\t0"}, {40, 900, "1\t0\t0"},  {60, 1000, "0\t0\t1"},
+                 {80, 1100, "0\t1\t0"}, {100, 1200, "1\t0\t1"}, {120, 1300, "0\t0\t0"}};
+    QByteArray bytes = "Ver. 4 7 x\r\nc\r\n";
+    for (const auto &l : lines)
+        bytes += QByteArray::number(l.time) + '\t' + QByteArray::number(l.rpm) + values + l.markers + "\t\r\n";
+    const QString name = QDir(m_data.path()).filePath(QStringLiteral("markers.txt"));
+    QVERIFY(writeFile(name, bytes));
+    QVERIFY(m_chart->LoadAcquisitionFile(name));
+    QCOMPARE(m_chart->Chart().PointCount(0), 6);
+    const TScopeMarkers &m = m_chart->Markers();
+    const auto ms = [](double seconds) { return int(std::lround(seconds * 1000)); };
+    std::vector<int> listed;
+    for (double t : m.Times())
+        listed.push_back(ms(t));
+    QCOMPARE(listed, (std::vector<int>{40, 60, 80, 100, 100}));
+    QCOMPARE(m.Kinds(), (std::vector<int>{MarkerManual, MarkerEcu, MarkerAuto, MarkerManual, MarkerEcu}));
+    const IScopeChartView &c = m_chart->Chart();
+    const auto barTimes = [&](int series) {
+        std::vector<int> t;
+        for (int i = 0; i < c.PointCount(series); ++i)
+            t.push_back(ms(c.PointX(series, i)));
+        return t;
+    };
+    using F = TFormGraficoScope;
+    QCOMPARE(barTimes(F::SeriesMarkersPosIndex), (std::vector<int>{40, 100}));
+    QCOMPARE(barTimes(F::SeriesMarkersPosIndex + 1), (std::vector<int>{40, 100}));
+    QCOMPARE(barTimes(F::SeriesAutoMarkersPosIndex), (std::vector<int>{80}));
+    QCOMPARE(barTimes(F::SeriesEcuMarkersPosIndex), (std::vector<int>{60, 100}));
+    // Each marker on its own line's sample: that line's rpm (in thousands on the chart).
+    for (int t : listed) {
+        int point = 0;
+        while (point < c.PointCount(0) && ms(c.PointX(0, point)) != t)
+            ++point;
+        QVERIFY(point < c.PointCount(0));
+        QCOMPARE(c.PointY(0, point), lines[point].rpm / 1000.0);
     }
 }
 

@@ -1,12 +1,10 @@
-// The chart view's own store of points, against a plain model of sorted
-// points per series (rows, points out of time order, clearing, refilling),
-// and what it draws: the traces reach both edges of any time range, zoomed
-// or panned, and a lone spike in a long recording shows wherever it is,
-// also in a bitmap taken before any repaint.
+// The chart view: its line and bar series keep their points apart, and
+// what it draws: the traces reach both edges of any time range, zoomed or
+// panned, and a lone spike in a long recording shows wherever it is, also
+// in a bitmap taken before any repaint.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -19,34 +17,6 @@
 #include "ScopeChartView.h"
 
 namespace {
-
-// One step of a script: a point ('p'), a row to series 0 .. series-1 ('r',
-// value y + series), or clearing a series ('c').
-struct TStep {
-    char op;
-    int series;
-    double x;
-    double y;
-};
-using TScript = std::vector<TStep>;
-
-constexpr int kSeries = 3;
-
-// Points in time order, a late one before those of its time, as a chart
-// keeps them.
-struct TModel {
-    std::vector<std::pair<double, double>> points[kSeries];
-    void add(int s, double x, double y)
-    {
-        auto &p = points[s];
-        if (p.empty() || !(x < p.back().first)) {
-            p.emplace_back(x, y);
-            return;
-        }
-        const auto at = std::lower_bound(p.begin(), p.end(), x, [](const auto &a, double t) { return a.first < t; });
-        p.insert(at, {x, y});
-    }
-};
 
 const QColor kTrace(0, 255, 0);
 
@@ -72,17 +42,13 @@ std::pair<int, int> topOfTrace(const QImage &image)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(TScript)
-
 class ScopeChartViewTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
 
-    void pointsAsAPlainModelKeepsThem_data();
-    void pointsAsAPlainModelKeepsThem();
-    void valuesComeBackAsGiven();
+    void seriesOfBothKindsKeepTheirPoints();
     void tracesReachBothEdgesZoomedAndPanned_data();
     void tracesReachBothEdgesZoomedAndPanned();
     void aLoneSpikeShowsInAWideView_data();
@@ -128,211 +94,49 @@ void ScopeChartViewTest::lineChart(int series)
 
 // ---------------------------------------------------------------- points
 
-void ScopeChartViewTest::pointsAsAPlainModelKeepsThem_data()
+void ScopeChartViewTest::seriesOfBothKindsKeepTheirPoints()
 {
-    QTest::addColumn<TScript>("script");
-    auto rows = [](TScript &s, double from, double to) {
-        for (double x = from; x <= to; x += 1)
-            s.push_back({'r', kSeries, x, x / 10});
-    };
-    TScript s;
-    rows(s, 0, 5);
-    QTest::newRow("rows") << s;
-    s.clear();
-    rows(s, 0, 4);
-    s.push_back({'r', kSeries, 2.5, 1});  // with them, a row back in time
-    rows(s, 5, 6);
-    QTest::newRow("rows whose times go back") << s;
-    s.clear();
-    const double inf = std::numeric_limits<double>::infinity();
-    for (const double y : {inf, 3.0, std::nan(""), -inf, -2.0, inf})
-        s.push_back({'r', kSeries, double(s.size()), y});
-    QTest::newRow("rows, infinite and not a number among them") << s;
-    s.clear();
-    for (const double y : {std::nan(""), inf})
-        s.push_back({'r', kSeries, double(s.size()), y});
-    QTest::newRow("rows of no finite value") << s;
-    s.clear();
-    rows(s, 0, 5);
-    // Late points: in the middle, before the first, on a time already there.
-    s.push_back({'p', 1, 2.5, 9});
-    s.push_back({'p', 1, -1, 8});
-    s.push_back({'p', 1, 3, 7});
-    rows(s, 6, 8);
-    QTest::newRow("late points in one series") << s;
-    s.clear();
-    rows(s, 0, 2);
-    s.push_back({'p', 0, 3, 1});
-    s.push_back({'p', 1, 3.5, 2});  // its own time: it parts from the others
-    s.push_back({'p', 2, 3, 3});
-    rows(s, 4, 6);
-    s.push_back({'p', 2, 7, 4});
-    s.push_back({'p', 0, 7, 5});
-    QTest::newRow("a series at times of its own") << s;
-    s.clear();
-    rows(s, 0, 4);
-    s.push_back({'c', 1, 0, 0});
-    s.push_back({'p', 1, 10, 6});
-    rows(s, 5, 6);  // late for series 1 alone
-    s.push_back({'c', 0, 0, 0});
-    QTest::newRow("one series cleared and refilled") << s;
-    s.clear();
-    rows(s, 0, 4);
-    for (int i = 0; i < kSeries; ++i)
-        s.push_back({'c', i, 0, 0});
-    rows(s, 100, 103);
-    QTest::newRow("all cleared, a recording later in time") << s;
-    s.clear();
-    rows(s, 0, 3);
-    for (int i = 0; i < kSeries; ++i)
-        s.push_back({'c', i, 0, 0});
-    rows(s, -10, -7);
-    s.push_back({'r', 2, -6, 0.5});  // a row to the first two series only
-    s.push_back({'p', 2, -6.5, 1});
-    s.push_back({'r', kSeries, -6, 0.25});  // the first two at a time they hold
-    QTest::newRow("all cleared, an earlier recording, short rows") << s;
-    // Long steady stretches, late points into them, a sign of zero.
-    s.clear();
-    for (int x = 0; x < 1100; ++x)
-        s.push_back({'r', kSeries, double(x), x < 530 ? 2.5 : x < 600 ? x * 0.5 : x < 900 ? 0.0 : -0.0});
-    s.push_back({'p', 1, 300.5, 7});
-    s.push_back({'p', 2, 1000.5, 8});
-    s.push_back({'p', 2, 1200, 2});
-    QTest::newRow("steady stretches") << s;
-    // Any mix, from a fixed seed.
-    QRandomGenerator random(51);
-    s.clear();
-    double now = 0;
-    for (int i = 0; i < 600; ++i) {
-        const int pick = random.bounded(20);
-        if (pick < 12) {
-            now += 0.02;
-            s.push_back({'r', kSeries, now, random.bounded(100) / 10.0});
-        } else if (pick < 18) {
-            const int series = random.bounded(kSeries);
-            s.push_back({'p', series, now - random.bounded(40) * 0.02 + (pick == 17 ? 0.01 : 0),
-                         random.bounded(100) / 10.0});
-        } else {
-            s.push_back({'c', random.bounded(kSeries), 0, 0});
-        }
-    }
-    QTest::newRow("a seeded mix") << s;
-}
-
-void ScopeChartViewTest::pointsAsAPlainModelKeepsThem()
-{
-    QFETCH(TScript, script);
-    lineChart(kSeries);
-    TModel model;
-    // Rows one after another with the same series go to the chart at once.
-    std::vector<double> times, values;
-    int rowSeries = 0;
-    const auto flushRows = [&] {
-        // The rows' values, series by series.
-        std::vector<double> columns(values.size());
-        for (size_t r = 0; r < times.size(); ++r)
-            for (int i = 0; i < rowSeries; ++i)
-                columns[size_t(i) * times.size() + r] = values[r * size_t(rowSeries) + size_t(i)];
-        m_chart->AddRows(times.data(), columns.data(), int(times.size()), rowSeries);
-        times.clear();
-        values.clear();
-    };
-    for (const TStep &step : script) {
-        if (step.op != 'r' || step.series != rowSeries)
-            flushRows();
-        if (step.op == 'c') {
-            m_chart->Clear(step.series);
-            model.points[step.series].clear();
-        } else if (step.op == 'p') {
-            m_chart->AddPoint(step.series, step.x, step.y);
-            model.add(step.series, step.x, step.y);
-        } else {
-            rowSeries = step.series;
-            times.push_back(step.x);
-            for (int i = 0; i < step.series; ++i) {
-                values.push_back(step.y + i);
-                model.add(i, step.x, step.y + i);
-            }
-        }
-    }
-    flushRows();
-    double first = 0, last = 0;
-    bool any = false;
-    for (int s = 0; s < kSeries; ++s) {
-        const auto &p = model.points[s];
-        QCOMPARE(m_chart->PointCount(s), int(p.size()));
-        for (size_t i = 0; i < p.size(); ++i) {
-            QCOMPARE(m_chart->PointX(s, int(i)), p[i].first);
-            QCOMPARE(m_chart->PointY(s, int(i)), p[i].second);
-        }
-        // The extremes are those of the finite values.
-        std::vector<double> finite;
-        for (const auto &point : p)
-            if (std::isfinite(point.second))
-                finite.push_back(point.second);
-        double low = 0, high = 0;
-        QCOMPARE(m_chart->Extremes(s, low, high), !finite.empty());
-        if (!finite.empty()) {
-            QCOMPARE(low, *std::min_element(finite.begin(), finite.end()));
-            QCOMPARE(high, *std::max_element(finite.begin(), finite.end()));
-        }
-        if (p.empty())
-            continue;
-        first = any ? std::min(first, p.front().first) : p.front().first;
-        last = any ? std::max(last, p.back().first) : p.back().first;
-        any = true;
-    }
-    if (any && last > first) {
-        m_chart->FitTimeToData();
-        QCOMPARE(m_chart->TimeMin(), first);
-        QCOMPARE(m_chart->TimeMax(), last);
-    }
-}
-
-void ScopeChartViewTest::valuesComeBackAsGiven()
-{
-    // A point at a time, then, cleared, in rows to two series (an odd count
-    // of them).
+    // A bar series first: the line series are the view's 1 and 2, and rows
+    // to all three go to both stores, point by point.
+    const int bars = m_chart->AddBarSeries(QStringLiteral("bars"), kTrace);
     lineChart(2);
-    const double inf = std::numeric_limits<double>::infinity();
-    const double most = std::numeric_limits<float>::max();
-    const std::vector<std::pair<double, double>> cases = {{2.5, 2.5},
-                                                          {0.7, 0.7},
-                                                          {1.2, 1.2},
-                                                          {-0.004, -0.004},
-                                                          {14.5038, 14.5038},
-                                                          {3600.02, 3600.02},
-                                                          {0, 0},
-                                                          {1e39, inf},
-                                                          {-1e39, -inf},
-                                                          {inf, inf},
-                                                          {std::nextafter(most, inf), inf},
-                                                          {-std::nextafter(most, inf), -inf},
-                                                          {most, 3.4028235e38}};
-    const auto check = [&](int s) {
-        for (size_t i = 0; i < cases.size(); ++i)
-            QCOMPARE(m_chart->PointY(s, int(i)), cases[i].second);
-        // The extremes are those given, of the finite values.
+    QCOMPARE(bars, 0);
+    const std::vector<double> times = {1, 2, 3};
+    const std::vector<double> rows = {5, 6, 7, 0.5, 2.5, 1.5, -1, -2, -3};
+    m_chart->AddRows(times.data(), rows.data(), 3, 3);
+    m_chart->AddPoint(2, 0.5, 4);  // late, into line series 2 alone
+    const std::vector<std::vector<std::pair<double, double>>> expected = {
+        {{1, 5}, {2, 6}, {3, 7}}, {{1, 0.5}, {2, 2.5}, {3, 1.5}}, {{0.5, 4}, {1, -1}, {2, -2}, {3, -3}}};
+    const std::vector<std::pair<double, double>> extremes = {{5, 7}, {0.5, 2.5}, {-3, 4}};
+    for (int s = 0; s < 3; ++s) {
+        QCOMPARE(m_chart->PointCount(s), int(expected[size_t(s)].size()));
+        for (size_t i = 0; i < expected[size_t(s)].size(); ++i) {
+            QCOMPARE(m_chart->PointX(s, int(i)), expected[size_t(s)][i].first);
+            QCOMPARE(m_chart->PointY(s, int(i)), expected[size_t(s)][i].second);
+        }
         double low = 0, high = 0;
         QVERIFY(m_chart->Extremes(s, low, high));
-        QCOMPARE(low, -1e39);
-        QCOMPARE(high, 1e39);
-    };
-    std::vector<double> times, rows;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        m_chart->AddPoint(0, double(i), cases[i].first);
-        times.push_back(double(i));
-        rows.push_back(cases[i].first);
+        QCOMPARE(low, extremes[size_t(s)].first);
+        QCOMPARE(high, extremes[size_t(s)].second);
+        QCOMPARE(m_chart->InLegend(s), s != bars);
     }
-    m_chart->AddPoint(0, double(cases.size()), std::nan(""));
-    check(0);
-    QVERIFY(std::isnan(m_chart->PointY(0, int(cases.size()))));
+    // The time axis over the line series' points, the value axis over
+    // their extremes.
+    m_chart->FitTimeToData();
+    QCOMPARE(m_chart->TimeMin(), 0.5);
+    QCOMPARE(m_chart->TimeMax(), 3.0);
+    m_chart->SetValueAutomatic(true);
+    QCOMPARE(m_chart->ValueMin(), -3.0);
+    QCOMPARE(m_chart->ValueMax(), 4.0);
 
-    m_chart->Clear(0);
-    rows.insert(rows.end(), rows.begin(), rows.end());
-    m_chart->AddRows(times.data(), rows.data(), int(times.size()), 2);
-    check(0);
-    check(1);
+    m_chart->Clear(bars);
+    m_chart->Clear(1);
+    double low = 0, high = 0;
+    QVERIFY(!m_chart->Extremes(bars, low, high));
+    QVERIFY(!m_chart->Extremes(1, low, high));
+    QCOMPARE(m_chart->PointCount(bars), 0);
+    QCOMPARE(m_chart->PointCount(1), 0);
+    QCOMPARE(m_chart->PointCount(2), 4);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -61,6 +61,14 @@ TEST(VisualizzaRules, LambdaColour)
         {false, false, 2, true, 0.30, 0.45, true, kLambdaRed},
         {false, false, 0, true, 0.60, 0.45, true, kLambdaGreen},
         {false, false, 0, false, 0.60, 0.45, true, kLambdaGrey},
+        // On the threshold: on neither side, red either way; a type-2 probe on 0.55 too.
+        {false, false, 0, true, 0.50, 0.50, false, kLambdaRed},
+        {false, false, 0, true, 0.50, 0.50, true, kLambdaRed},
+        {true, true, 1, true, 0.45, 0.45, false, kLambdaRed},
+        {true, true, 2, true, 0.55, 0.90, false, kLambdaRed},
+        // Just off it: each side once.
+        {false, false, 0, true, 0.49, 0.50, false, kLambdaGreen},
+        {false, false, 0, true, 0.51, 0.50, true, kLambdaGreen},
     };
     for (const auto &c : cases)
         EXPECT_EQ(LambdaBarColour(c.kinds, c.present, c.type, c.status, c.lambda, c.threshold, c.inverted), c.colour)

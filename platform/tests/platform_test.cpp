@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "Clock.h"
 #include "DialogFilters.h"
 #include "Dialogs.h"
 #include "LibraryLoader.h"
-#include "PageArena.h"
 #include "WinColor.h"
 #include "WinMessages.h"
 
@@ -146,83 +142,3 @@ TEST(LibraryLoader, MapsLogicalNames)
 }
 
 }  // namespace
-
-// The arena cuts allocations from a region only while a reservation is
-// open, gives heap memory past it and outside, and gives a region back when
-// the last allocation cut from it is freed.
-TEST(PageArena, ReservationsRegionsAndTheHeap)
-{
-    qev::TPageArena arena;
-    void *outside = arena.Allocate(1 << 20);
-    EXPECT_FALSE(arena.Holds(outside));
-
-    // Less than a huge page: the heap.
-    arena.OpenReservation(1 << 20);
-    void *small = arena.Allocate(1 << 19);
-    arena.CloseReservation();
-    EXPECT_EQ(arena.RegionCount(), 0u);
-    EXPECT_FALSE(arena.Holds(small));
-
-    arena.OpenReservation(3 << 20);  // a region of two huge pages
-    ASSERT_EQ(arena.RegionCount(), 1u) << "the system gave no region";
-    std::vector<char *> cut;
-    for (int i = 0; i < 4; ++i)
-        cut.push_back(static_cast<char *>(arena.Allocate(1 << 20)));
-    char *past = static_cast<char *>(arena.Allocate(1 << 20));  // the region is full
-    arena.CloseReservation();
-    char *after = static_cast<char *>(arena.Allocate(100));
-    for (char *p : cut) {
-        EXPECT_TRUE(arena.Holds(p));
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
-        std::memset(p, 0x5A, 1 << 20);  // all of it is there to write
-    }
-    EXPECT_EQ(cut[1] - cut[0], 1 << 20);
-    EXPECT_FALSE(arena.Holds(past));
-    EXPECT_FALSE(arena.Holds(after));
-
-    // An open reservation with nothing cut leaves no region behind.
-    arena.OpenReservation(4 << 20);
-    EXPECT_EQ(arena.RegionCount(), 2u);
-    arena.CloseReservation();
-    EXPECT_EQ(arena.RegionCount(), 1u);
-
-    for (size_t i = 0; i + 1 < cut.size(); ++i)
-        arena.Free(cut[i]);
-    EXPECT_EQ(arena.RegionCount(), 1u);  // one allocation still lives in it
-    arena.Free(cut.back());
-    EXPECT_EQ(arena.RegionCount(), 0u);
-    for (void *p : {outside, small, static_cast<void *>(past), static_cast<void *>(after)})
-        arena.Free(p);
-}
-
-// Vectors over the arena: room reserved in a reservation lies in its region
-// and stays there as they are filled, cleared and moved; one that outgrows
-// it moves to the heap, and the region goes when no vector holds it.
-TEST(PageArena, VectorsKeepTheirRoom)
-{
-    qev::TPageArena arena;
-    using TFloats = std::vector<float, qev::TPageArenaAllocator<float>>;
-    TFloats a{qev::TPageArenaAllocator<float>(&arena)}, b{qev::TPageArenaAllocator<float>(&arena)};
-    constexpr size_t kCount = 400000;  // 1.6 MB each
-    arena.OpenReservation(2 * kCount * sizeof(float) + 128);
-    a.reserve(kCount);
-    b.reserve(kCount);
-    arena.CloseReservation();
-    ASSERT_EQ(arena.RegionCount(), 1u) << "the system gave no region";
-    for (size_t i = 0; i < kCount; ++i) {
-        a.push_back(float(i));
-        b.push_back(-float(i));
-    }
-    EXPECT_TRUE(arena.Holds(a.data()) && arena.Holds(b.data()));
-    a.clear();
-    a.push_back(1);
-    TFloats moved(std::move(b));
-    EXPECT_TRUE(arena.Holds(a.data()) && arena.Holds(moved.data()));
-    EXPECT_EQ(moved[kCount - 1], -float(kCount - 1));
-
-    a.resize(kCount + 1);  // outgrown
-    EXPECT_FALSE(arena.Holds(a.data()));
-    EXPECT_EQ(arena.RegionCount(), 1u);
-    moved = TFloats(qev::TPageArenaAllocator<float>(&arena));
-    EXPECT_EQ(arena.RegionCount(), 0u);
-}
