@@ -85,9 +85,9 @@ int ExtraInjectionPosition(double ms)
     return int(std::lround(x));
 }
 
-void ShowValues(TCalibScreen s, const TCalibControls &c)
+void ShowValues(IScreenContext &s, const TCalibControls &c)
 {
-    TStreamDati &dm = s.dm;
+    TStreamDati &dm = s.DataModule();
     const int model = dm.GetEcuModelCode();
     // 1-3. What the ECU offers.
     const bool obd = hasObdOptions(model, dm.GetEcuSubVersion());
@@ -105,8 +105,7 @@ void ShowValues(TCalibScreen s, const TCalibControls &c)
     if (c.TrackBarExtraInj)
         c.TrackBarExtraInj->setValue(ExtraInjectionPosition(dm.GetParamElement(kExtraInjParam, 1)));
     // 5. Check boxes and choices: loading writes nothing.
-    const bool loading = s.filling;
-    s.filling = true;
+    TFillingScope filling(s);
     setChecked(c.CheckExtraInj, !dm.GetGeneralFlag(2));
     CheckExtraInjClick(s, c);
     if (c.EditTempoExtrainiettate)
@@ -124,7 +123,6 @@ void ShowValues(TCalibScreen s, const TCalibControls &c)
     else
         setChecked(c.RadioAdattaDiritti, true);
     SelectStoredObdType(dm, c.ComboTipoObd);
-    s.filling = loading;
 }
 
 void SelectStoredObdType(TStreamDati &dm, TKeyComboBox *combo)
@@ -136,37 +134,37 @@ void SelectStoredObdType(TStreamDati &dm, TKeyComboBox *combo)
     combo->setCurrentIndex(stored == kObdTypeNone ? combo->count() - 1 : stored < combo->count() ? stored : -1);
 }
 
-void StepEnrichment(TCalibScreen s, const TCalibControls &c, bool up)
+void StepEnrichment(IScreenContext &s, const TCalibControls &c, bool up)
 {
     QSlider *bar = c.TrackBarArricchimento;
     if (!bar)
         return;
     bar->setValue(bar->value() + (up ? kEnrichmentStep : -kEnrichmentStep));
-    s.dm.SetParamValue(kEnrichmentParam, bar->value());
-    bar->setValue(int(s.dm.GetParamValue(kEnrichmentParam)));
+    s.DataModule().SetParamValue(kEnrichmentParam, bar->value());
+    bar->setValue(int(s.DataModule().GetParamValue(kEnrichmentParam)));
 }
 
-void StepExtraInjection(TCalibScreen s, const TCalibControls &c, bool up)
+void StepExtraInjection(IScreenContext &s, const TCalibControls &c, bool up)
 {
     QSlider *bar = c.TrackBarExtraInj;
     if (!bar)
         return;
     bar->setValue(bar->value() + (up ? 1 : -1));
-    s.dm.SetParamElement(kExtraInjParam, 1, bar->value() * 0.2);
-    showExtraInjection(s.dm, c);
+    s.DataModule().SetParamElement(kExtraInjParam, 1, bar->value() * 0.2);
+    showExtraInjection(s.DataModule(), c);
 }
 
-void CheckExtraInjClick(TCalibScreen s, const TCalibControls &c)
+void CheckExtraInjClick(IScreenContext &s, const TCalibControls &c)
 {
     setEnabled(c.PanelTrackInj, checked(c.CheckExtraInj));
-    if (!s.filling && c.CheckExtraInj)
-        s.dm.SetGeneralFlag(2, !c.CheckExtraInj->isChecked());
+    if (!s.Filling() && c.CheckExtraInj)
+        s.DataModule().SetGeneralFlag(2, !c.CheckExtraInj->isChecked());
 }
 
-void CheckTagliaExtraIniettateClick(TCalibScreen s, const TCalibControls &c)
+void CheckTagliaExtraIniettateClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.filling && c.CheckTagliaExtraIniettate)
-        s.dm.SetGeneralFlag2(0, c.CheckTagliaExtraIniettate->isChecked());
+    if (!s.Filling() && c.CheckTagliaExtraIniettate)
+        s.DataModule().SetGeneralFlag2(0, c.CheckTagliaExtraIniettate->isChecked());
     const bool sensitivity = !checked(c.CheckTagliaExtraIniettate);
     for (QWidget *w : std::initializer_list<QWidget *>{c.CheckExtraInj, c.ButtonMinusExtraInj, c.ButtonPlusExtraInj,
                                                        c.TrackBarExtraInj})
@@ -174,41 +172,41 @@ void CheckTagliaExtraIniettateClick(TCalibScreen s, const TCalibControls &c)
             w->setVisible(sensitivity);
 }
 
-void CheckAdattativitaClick(TCalibScreen s, const TCalibControls &c)
+void CheckAdattativitaClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.filling && c.CheckAdattativita)
-        s.dm.SetGeneralFlag(25, c.CheckAdattativita->isChecked());
+    if (!s.Filling() && c.CheckAdattativita)
+        s.DataModule().SetGeneralFlag(25, c.CheckAdattativita->isChecked());
     if (c.RtLabelCorrGas)
-        c.RtLabelCorrGas->SetVisible(s.dm.GetGeneralFlag(25));
+        c.RtLabelCorrGas->SetVisible(s.DataModule().GetGeneralFlag(25));
 }
 
-void RadioAdattaDirittiClick(TCalibScreen s, QRadioButton *sender)
+void RadioAdattaDirittiClick(IScreenContext &s, QRadioButton *sender)
 {
-    if (s.filling || !sender)
+    if (s.Filling() || !sender)
         return;
-    const int value = int(s.dm.GetParamElement(kCorrectorsParam, 0));
-    s.dm.SetParamElement(kCorrectorsParam, 0, sender->property("Tag").toInt() == 1 ? (value | 1) : (value & ~1));
+    const int value = int(s.DataModule().GetParamElement(kCorrectorsParam, 0));
+    s.DataModule().SetParamElement(kCorrectorsParam, 0, sender->property("Tag").toInt() == 1 ? (value | 1) : (value & ~1));
 }
 
-void CheckAzzeraErroriObdClick(TCalibScreen s, const TCalibControls &c)
+void CheckAzzeraErroriObdClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.filling && c.CheckAzzeraErroriObd)
-        s.dm.SetGeneralFlag2(4, c.CheckAzzeraErroriObd->isChecked());
+    if (!s.Filling() && c.CheckAzzeraErroriObd)
+        s.DataModule().SetGeneralFlag2(4, c.CheckAzzeraErroriObd->isChecked());
 }
 
-void CheckAzzeraBlackListObdClick(TCalibScreen s, const TCalibControls &c)
+void CheckAzzeraBlackListObdClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.filling && c.CheckAzzeraBlackListObd)
-        s.dm.SetGeneralFlag2(7, c.CheckAzzeraBlackListObd->isChecked());
+    if (!s.Filling() && c.CheckAzzeraBlackListObd)
+        s.DataModule().SetGeneralFlag2(7, c.CheckAzzeraBlackListObd->isChecked());
 }
 
-void CheckBloccoAdattativitaAlMinimoClick(TCalibScreen s, const TCalibControls &c)
+void CheckBloccoAdattativitaAlMinimoClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.filling && c.CheckBloccoAdattativitaAlMinimo)
-        s.dm.SetGeneralFlag2(21, c.CheckBloccoAdattativitaAlMinimo->isChecked());
+    if (!s.Filling() && c.CheckBloccoAdattativitaAlMinimo)
+        s.DataModule().SetGeneralFlag2(21, c.CheckBloccoAdattativitaAlMinimo->isChecked());
 }
 
-void ComboTipoObdKeyPress(TCalibScreen s, const TCalibControls &c)
+void ComboTipoObdKeyPress(IScreenContext &s, const TCalibControls &c)
 {
     TKeyComboBox *combo = c.ComboTipoObd;
     if (!combo || combo->DroppedDown())
@@ -216,19 +214,19 @@ void ComboTipoObdKeyPress(TCalibScreen s, const TCalibControls &c)
     const int item = combo->currentIndex();
     if (item < 0)
         return;  // no choice: nothing written, no restart
-    s.dm.SetParamValue(kObdTypeParam, item == combo->count() - 1 ? kObdTypeNone : item);
+    s.DataModule().SetParamValue(kObdTypeParam, item == combo->count() - 1 ? kObdTypeNone : item);
     // The ECU takes the type on its restart (even when it refused the write).
-    s.dm.ResetEcu();
-    SelectStoredObdType(s.dm, combo);
+    s.DataModule().ResetEcu();
+    SelectStoredObdType(s.DataModule(), combo);
 }
 
-void EditSogliaGiriPerAdattativitaKeyPress(TCalibScreen s, const TCalibControls &c)
+void EditSogliaGiriPerAdattativitaKeyPress(IScreenContext &s, const TCalibControls &c)
 {
     TNumericEdit *e = c.EditSogliaGiriPerAdattativita;
     if (!e)
         return;
-    s.dm.SetParamValue(kAdaptivityRpmParam, e->GetIntValue());
-    e->SetIntValue(int(s.dm.GetParamValue(kAdaptivityRpmParam)));
+    s.DataModule().SetParamValue(kAdaptivityRpmParam, e->GetIntValue());
+    e->SetIntValue(int(s.DataModule().GetParamValue(kAdaptivityRpmParam)));
 }
 
 void MoveModel93Panels(std::initializer_list<QWidget *> hidden, QWidget *panelExtraInj, QWidget *panelArricchimento,

@@ -2,10 +2,12 @@
 // enrichment, extra injections, the OBD type and the adaptivity options. Both
 // configuration screens carry this page (the liquid-injection one without the
 // manual carburation and the lean-out); each hands its controls (a missing
-// one is null and skipped), its data module and its loading flag.
+// one is null and skipped) and its screen context.
 #pragma once
 
 #include <initializer_list>
+
+#include "ScreenContext.h"
 
 class QAbstractButton;
 class QRadioButton;
@@ -40,13 +42,6 @@ struct TCalibControls {
     TQevLabel *RtLabelCorrGas = nullptr;
 };
 
-// What the handlers reach of their screen.
-struct TCalibScreen {
-    TStreamDati &dm;
-    // Set while the screen fills its controls: the handlers write nothing.
-    bool &filling;
-};
-
 // The design pixels the panels below the OBD panel move up on model 93.
 inline constexpr int kModel93PanelShift = 237;
 
@@ -56,22 +51,22 @@ int ExtraInjectionPosition(double ms);
 
 // The page's values from the image (writes nothing): what the ECU offers,
 // the enrichment and extra-injection bars, the check boxes and choices.
-void ShowValues(TCalibScreen s, const TCalibControls &c);
+void ShowValues(IScreenContext &s, const TCalibControls &c);
 // The enrichment by one step of 5 up or down.
-void StepEnrichment(TCalibScreen s, const TCalibControls &c, bool up);
+void StepEnrichment(IScreenContext &s, const TCalibControls &c, bool up);
 // The extra-injection time by one step of 0.2 ms up or down.
-void StepExtraInjection(TCalibScreen s, const TCalibControls &c, bool up);
-void CheckExtraInjClick(TCalibScreen s, const TCalibControls &c);
-void CheckTagliaExtraIniettateClick(TCalibScreen s, const TCalibControls &c);
-void CheckAdattativitaClick(TCalibScreen s, const TCalibControls &c);
-void RadioAdattaDirittiClick(TCalibScreen s, QRadioButton *sender);
-void CheckAzzeraErroriObdClick(TCalibScreen s, const TCalibControls &c);
-void CheckAzzeraBlackListObdClick(TCalibScreen s, const TCalibControls &c);
-void CheckBloccoAdattativitaAlMinimoClick(TCalibScreen s, const TCalibControls &c);
+void StepExtraInjection(IScreenContext &s, const TCalibControls &c, bool up);
+void CheckExtraInjClick(IScreenContext &s, const TCalibControls &c);
+void CheckTagliaExtraIniettateClick(IScreenContext &s, const TCalibControls &c);
+void CheckAdattativitaClick(IScreenContext &s, const TCalibControls &c);
+void RadioAdattaDirittiClick(IScreenContext &s, QRadioButton *sender);
+void CheckAzzeraErroriObdClick(IScreenContext &s, const TCalibControls &c);
+void CheckAzzeraBlackListObdClick(IScreenContext &s, const TCalibControls &c);
+void CheckBloccoAdattativitaAlMinimoClick(IScreenContext &s, const TCalibControls &c);
 // Enter on the closed OBD list: the type written (255 for "None"), an ECU
 // restart. Nothing without a choice.
-void ComboTipoObdKeyPress(TCalibScreen s, const TCalibControls &c);
-void EditSogliaGiriPerAdattativitaKeyPress(TCalibScreen s, const TCalibControls &c);
+void ComboTipoObdKeyPress(IScreenContext &s, const TCalibControls &c);
+void EditSogliaGiriPerAdattativitaKeyPress(IScreenContext &s, const TCalibControls &c);
 // The list on the stored OBD type (8 and 255 "None").
 void SelectStoredObdType(TStreamDati &dm, TKeyComboBox *combo);
 // Model 93: the hidden panels gone, the extra injections up by `shift`

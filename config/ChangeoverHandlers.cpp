@@ -46,8 +46,8 @@ struct TBusy {
 // Yes/No with the screen's caption; No is Enter's answer unless `yesDefault`.
 bool ask(IChangeoverScreen &screen, int textId, bool yesDefault = false)
 {
-    return screen.ChangeoverDialogs().messageBoxWithDefault(
-               screen.ChangeoverText(textId), screen.ChangeoverWindow().windowTitle(), qev::MsgIcon::Question,
+    return screen.Dialogs().messageBoxWithDefault(
+               screen.Text(textId), screen.Window().windowTitle(), qev::MsgIcon::Question,
                qev::BtnYes | qev::BtnNo, yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
 }
 
@@ -63,22 +63,22 @@ std::optional<std::array<uint32_t, 12>> injectorRecord(const TPersonalisation &p
 
 void stopTimer(IChangeoverScreen &screen)
 {
-    if (QTimer *t = screen.ChangeoverTimer())
+    if (QTimer *t = screen.LiveTimer())
         t->stop();
 }
 
 void startTimer(IChangeoverScreen &screen)
 {
-    if (QTimer *t = screen.ChangeoverTimer())
+    if (QTimer *t = screen.LiveTimer())
         t->start();
 }
 
 void applyInjectorDefaults(IChangeoverScreen &screen, int type)
 {
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     const int now = ApplyInjectorDefaults(dm, injectorRecord(dm.Personalisation(), type));
     if (now >= 0)
-        screen.CurrentInjectorTypeRef() = now;
+        screen.SetCurrentInjectorType(now);
 }
 
 }  // namespace
@@ -127,13 +127,13 @@ int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32
 
 TFormAttesa *ShowWaitDialog(IChangeoverScreen &screen, int clip)
 {
-    QWidget &window = screen.ChangeoverWindow();
-    auto *wait = new TFormAttesa(&window, &screen.ChangeoverDataModule().Clock());
+    QWidget &window = screen.Window();
+    auto *wait = new TFormAttesa(&window, &screen.DataModule().Clock());
     wait->Animate->SetClip(clip);
     wait->Animate->Play();
-    wait->setWindowTitle(screen.ChangeoverText(43));
-    wait->Label->setText(screen.ChangeoverText(46));
-    wait->ProgressSuffix = QLatin1Char(' ') + screen.ChangeoverText(52) + QLatin1Char(' ');
+    wait->setWindowTitle(screen.Text(43));
+    wait->Label->setText(screen.Text(46));
+    wait->ProgressSuffix = QLatin1Char(' ') + screen.Text(52) + QLatin1Char(' ');
     if (const QScreen *s = QGuiApplication::primaryScreen()) {
         const QRect work = s->availableGeometry();
         wait->move(work.left() + work.width() / 3, work.top() + work.height() * 3 / 5);
@@ -147,15 +147,15 @@ void CloseWaitDialog(IChangeoverScreen &screen, TFormAttesa *wait)
 {
     wait->close();
     delete wait;
-    screen.ChangeoverWindow().raise();
-    screen.ChangeoverWindow().activateWindow();
+    screen.Window().raise();
+    screen.Window().activateWindow();
 }
 
 // The end of a load of default data: the ECU restarted when asked, the page's
 // lists and the reducer controls reloaded, the wait dialog closed.
 static void finishDefaultLoad(IChangeoverScreen &screen, TFormAttesa *wait, bool restart)
 {
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     if (restart)
         dm.ResetEcu();
     screen.ReloadAfterFuelOrInjector();
@@ -167,7 +167,7 @@ static void finishDefaultLoad(IChangeoverScreen &screen, TFormAttesa *wait, bool
 
 void ShowInjectorControls(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     const TPersonalisation &pers = dm.Personalisation();
     TKeyComboBox *combo = c.ComboTipoIniettore;
     if (!combo)
@@ -176,13 +176,13 @@ void ShowInjectorControls(IChangeoverScreen &screen, const TChangeoverControls &
     // 1. The edition's catalogue (the translation's list otherwise).
     if (dm.Personalisation().HasPersFeature(0x1000) || dm.Personalisation().HasPersFeature(0x400)) {
         combo->clear();
-        combo->addItems(injectors::OfferedNames(screen.ChangeoverInjectorNames(), !dm.GetGeneralFlag(1)));
+        combo->addItems(injectors::OfferedNames(screen.InjectorNames(), !dm.GetGeneralFlag(1)));
     }
     // 2.
     const int type = dm.GetInjectorType(1);
     const QString name = qev::fromWindows1252(pers.GetInjName(uint8_t(type)));
     combo->setCurrentIndex(name.isEmpty() ? -1 : combo->findText(name, Qt::MatchExactly));
-    screen.CurrentInjectorTypeRef() = type;
+    screen.SetCurrentInjectorType(type);
     // 3. A type outside the list shows its stored name in the list's place.
     bool byName = false;
     if (c.EditNameIniettore) {
@@ -202,11 +202,11 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
     TKeyComboBox *combo = c.ComboTipoIniettore;
     if (!combo)
         return;
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     const TPersonalisation &pers = dm.Personalisation();
     const int index = combo->currentIndex();
     const int currentIndex = combo->findText(
-        qev::fromWindows1252(pers.GetInjName(uint8_t(screen.CurrentInjectorTypeRef()))), Qt::MatchExactly);
+        qev::fromWindows1252(pers.GetInjName(uint8_t(screen.CurrentInjectorType()))), Qt::MatchExactly);
     // 1. No choice, or the type shown: nothing.
     if (index < 0 || index == currentIndex)
         return;
@@ -230,19 +230,19 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
         code == injectors::kFirmwareCheckedType) {
         const ecu::EcuIdentification &id = dm.GetEcuIdentification();
         if (const int refusal = injectors::FirmwareRefusal(dm.GetEcuModelCode(), id.firmwareMajor, id.firmwareMinor)) {
-            screen.ChangeoverDialogs().messageBox(screen.ChangeoverText(refusal),
-                                                  screen.ChangeoverWindow().windowTitle(), qev::MsgIcon::Error);
+            screen.Dialogs().messageBox(screen.Text(refusal),
+                                                  screen.Window().windowTitle(), qev::MsgIcon::Error);
             return refuse();
         }
     }
     // 5.
     dm.SetInjectorType(1, code);
-    screen.CurrentInjectorTypeRef() = dm.GetInjectorType(1);
+    screen.SetCurrentInjectorType(dm.GetInjectorType(1));
     // 6.
     dm.Clock().sleepMs(200);
     stopTimer(screen);
     {
-        TBusy busy(screen.ChangeoverDialogs());
+        TBusy busy(screen.Dialogs());
         TFormAttesa *wait = ShowWaitDialog(screen);
         // 7. Kept: the gas pressure sensor and the injection mode.
         const int sensorOffset = dm.GetSensorCalibration(4), sensorSlope = dm.GetSensorCalibration(5);
@@ -259,8 +259,8 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
             restart = true;
         }
         // 10. Default data of another type: the chosen type and its defaults back.
-        if (dm.GetInjectorType(1) != screen.CurrentInjectorTypeRef() && pers.HasInjParam()) {
-            applyInjectorDefaults(screen, screen.CurrentInjectorTypeRef());
+        if (dm.GetInjectorType(1) != screen.CurrentInjectorType() && pers.HasInjParam()) {
+            applyInjectorDefaults(screen, screen.CurrentInjectorType());
             restart = true;
         }
         // 11. The first sensor of the table stays, as a differential meter.
@@ -287,7 +287,7 @@ void EditNameIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverContr
     const QString text = c.EditNameIniettore->text();
     if (text.isEmpty())
         return;
-    QByteArray &buffer = screen.ChangeoverDataModule().GetInjectorNameBuffer();
+    QByteArray &buffer = screen.DataModule().GetInjectorNameBuffer();
     buffer = qev::toWindows1252(text).left(20);
     c.EditNameIniettore->setText(qev::fromWindows1252(buffer));
 }
@@ -299,14 +299,14 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
 {
     if (!c.ComboCarburante)
         return;
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     const TPersonalisation &pers = dm.Personalisation();
     const int index = c.ComboCarburante->currentIndex();
-    if (index < 0 || index == screen.LastFuelIndexRef())
+    if (index < 0 || index == screen.LastFuelIndex())
         return;
     // 1.
     if (!ask(screen, 418)) {
-        selectQuietly(c.ComboCarburante, screen.LastFuelIndexRef());
+        selectQuietly(c.ComboCarburante, screen.LastFuelIndex());
         return;
     }
     // 2.
@@ -315,7 +315,7 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
     dm.Clock().sleepMs(200);
     stopTimer(screen);
     {
-        TBusy busy(screen.ChangeoverDialogs());
+        TBusy busy(screen.Dialogs());
         TFormAttesa *wait = ShowWaitDialog(screen);
         // 3.
         const bool fullGroup = dm.GetGeneralFlag(18);
@@ -328,7 +328,7 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
                     continue;
                 selectQuietly(c.ComboTipoIniettore, i);
                 dm.SetInjectorType(1, target);
-                screen.CurrentInjectorTypeRef() = dm.GetInjectorType(1);
+                screen.SetCurrentInjectorType(dm.GetInjectorType(1));
                 break;
             }
         }
@@ -343,8 +343,8 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
             restart = true;
         }
         // 7.
-        if (dm.GetInjectorType(1) != screen.CurrentInjectorTypeRef() && pers.HasInjParam()) {
-            applyInjectorDefaults(screen, screen.CurrentInjectorTypeRef());
+        if (dm.GetInjectorType(1) != screen.CurrentInjectorType() && pers.HasInjParam()) {
+            applyInjectorDefaults(screen, screen.CurrentInjectorType());
             restart = true;
         }
         // 8-11.
@@ -363,7 +363,7 @@ void ComboSegnaleGiriKeyPress(IChangeoverScreen &screen, const TChangeoverContro
     const int index = c.ComboSegnaleGiri->currentIndex();
     if (index < 0)
         return;
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     dm.SetWeakRpmSignal(index == 1);
     dm.ResetEcu();
 }
@@ -375,7 +375,7 @@ void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControl
     const int index = c.ComboAccensione->currentIndex();
     if (index < 0)
         return;
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     if (index == 2) {
         // The rev counter of the cylinders chosen (none chosen: nothing to write).
         const QVariant cylinders = c.ComboCilindri ? c.ComboCilindri->currentData() : QVariant();
@@ -394,7 +394,7 @@ bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
     const QVariant object = c.ComboCilindri->currentData();
     if (c.ComboCilindri->currentIndex() < 0 || !object.isValid())
         return false;
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     const int cylinders = object.toInt();
     dm.SetParamValue(52, cylinders);
     if (c.ComboAccensione && c.ComboAccensione->currentIndex() == 2)
@@ -415,21 +415,21 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
 {
     if (!c.ComboRiduttore)
         return;
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     const int index = c.ComboRiduttore->currentIndex();
-    if (index < 0 || index == screen.ReducerComboIndexRef())
+    if (index < 0 || index == screen.ReducerComboIndex())
         return;
     // 1. Yes is Enter's answer here.
     if (!ask(screen, 419, true)) {
-        selectQuietly(c.ComboRiduttore, screen.ReducerComboIndexRef());
+        selectQuietly(c.ComboRiduttore, screen.ReducerComboIndex());
         return;
     }
     // 2.
     stopTimer(screen);
     {
-        TBusy busy(screen.ChangeoverDialogs());
-        screen.ChangeoverWindow().repaint();
-        screen.ReducerComboIndexRef() = index;
+        TBusy busy(screen.Dialogs());
+        screen.Window().repaint();
+        screen.SetReducerComboIndex(index);
         // 3.
         if (const reducer::TCurve *curve = reducer::ReducerTypeCurve(index)) {
             for (int i = 0; i < reducer::kPoints; ++i) {
@@ -449,18 +449,18 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
 
 void ButtonResetClick(IChangeoverScreen &screen, const TChangeoverControls &)
 {
-    TStreamDati &dm = screen.ChangeoverDataModule();
-    QWidget &window = screen.ChangeoverWindow();
+    TStreamDati &dm = screen.DataModule();
+    QWidget &window = screen.Window();
     // 1.
     stopTimer(screen);
     screen.BeforeEcuReset();
     // 2. The main window's reset (it asks first).
-    if (QWidget *owner = screen.ChangeoverOwner()) {
+    if (QWidget *owner = screen.OwnerWindow()) {
         if (auto *reset = owner->findChild<QAction *>(QStringLiteral("ActionResetDaPc")))
             reset->trigger();
     }
     // 3.
-    window.setWindowTitle(screen.ChangeoverText(86) + QStringLiteral(" - ") + screen.ChangeoverText(27) +
+    window.setWindowTitle(screen.Text(86) + QStringLiteral(" - ") + screen.Text(27) +
                           QStringLiteral(": ") + qev::fromWindows1252(dm.GetConfigurationName()));
     // 4.
     screen.ReloadAfterEcuReset();
@@ -474,7 +474,7 @@ void ButtonResetClick(IChangeoverScreen &screen, const TChangeoverControls &)
 
 void ButtonPartenzeClick(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     dm.SetParamValue(78, 0);
     if (c.LabelPartenze)
         c.LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
@@ -485,7 +485,7 @@ void MemoNoteConfigKeyPress(IChangeoverScreen &screen, const TChangeoverControls
     const ushort ch = key.unicode();
     if (ch == 13) {
         if (c.MemoNoteConfig)
-            screen.ChangeoverDataModule().SetConfigurationNotes(qev::toWindows1252(c.MemoNoteConfig->toPlainText()));
+            screen.DataModule().SetConfigurationNotes(qev::toWindows1252(c.MemoNoteConfig->toPlainText()));
         MemoNoteConfigExit(screen, c);
         return;
     }
@@ -502,7 +502,7 @@ void MemoNoteConfigExit(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
     if (!c.MemoNoteConfig)
         return;
-    const QString notes = qev::fromWindows1252(screen.ChangeoverDataModule().GetConfigurationNotes()).trimmed();
+    const QString notes = qev::fromWindows1252(screen.DataModule().GetConfigurationNotes()).trimmed();
     if (c.MemoNoteConfig->toPlainText() != notes)
         c.MemoNoteConfig->setPlainText(notes);
 }
@@ -542,7 +542,7 @@ bool MemoNoteConfigEvent(IChangeoverScreen &screen, const TChangeoverControls &c
 void ShowFuelAndInjector(IChangeoverScreen &screen, const TChangeoverControls &c,
                          std::initializer_list<QWidget *> warning)
 {
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     // 1.
     const bool attention =
         !(dm.Personalisation().HasPersFeature(0x800000) && int(dm.Personalisation().GetSubCliCode()) == 11);
@@ -552,7 +552,7 @@ void ShowFuelAndInjector(IChangeoverScreen &screen, const TChangeoverControls &c
     // 2.
     if (c.ComboCarburante) {
         selectQuietly(c.ComboCarburante, dm.GetGeneralFlag(1) ? 1 : 0);
-        screen.LastFuelIndexRef() = c.ComboCarburante->currentIndex() != 0 ? 1 : 0;
+        screen.SetLastFuelIndex(c.ComboCarburante->currentIndex() != 0 ? 1 : 0);
     }
     // 3.
     ShowInjectorControls(screen, c);
@@ -584,10 +584,10 @@ bool ExtraInjectionCutOffered(TStreamDati &dm)
 
 void EditRiduttoreEnter(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
-    TRangeBalloon *balloon = screen.ChangeoverBalloon();
+    TRangeBalloon *balloon = screen.Balloon();
     if (!balloon || !c.EditRiduttore)
         return;
-    TStreamDati &dm = screen.ChangeoverDataModule();
+    TStreamDati &dm = screen.DataModule();
     const int group = reducerpressure::EditionGroup(dm);
     const bool cng = dm.GetGeneralFlag(1);
     QString title = reducer::GroupHintTitle(group, cng, group == 5 && cng ? dm.GetInjectorType(1) : 0);
@@ -598,7 +598,7 @@ void EditRiduttoreEnter(IChangeoverScreen &screen, const TChangeoverControls &c)
 
 void EditRiduttoreExit(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
-    if (TRangeBalloon *balloon = screen.ChangeoverBalloon(); balloon && c.EditRiduttore)
+    if (TRangeBalloon *balloon = screen.Balloon(); balloon && c.EditRiduttore)
         balloon->HideFor(c.EditRiduttore);
 }
 
@@ -607,7 +607,7 @@ void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
     if (!c.EditRiduttore)
         return;
     const double value = c.EditRiduttore->HeldValue();
-    double &shown = screen.ShownReducerPressureRef();
+    const double shown = screen.ShownReducerPressure();
     // 1. The pressure applied already: nothing.
     if (std::abs(value - shown) < 1e-9)
         return;
@@ -619,10 +619,10 @@ void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
     // 3.
     stopTimer(screen);
     {
-        TBusy busy(screen.ChangeoverDialogs());
-        screen.ChangeoverWindow().repaint();
+        TBusy busy(screen.Dialogs());
+        screen.Window().repaint();
         screen.ApplyReducerPressure(float(value));
-        screen.ChangeoverDataModule().ResetEcu();
+        screen.DataModule().ResetEcu();
     }
     screen.ShowChangeoverPage();
     startTimer(screen);

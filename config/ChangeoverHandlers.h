@@ -3,7 +3,7 @@
 // ECU reset. Both configuration screens have a CAMBIO page (the vehicle one
 // and the liquid-injection one, with fewer controls); each supplies its
 // controls (a missing one is null and skipped) and an IChangeoverScreen for
-// what differs: its texts, its members, its reload after default data.
+// what differs: its texts, its state, its reload after default data.
 #pragma once
 
 #include <QString>
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+
+#include "ScreenContext.h"
 
 class QCheckBox;
 class QEvent;
@@ -45,34 +47,27 @@ struct TChangeoverControls {
     QLabel *LabelPartenze = nullptr;
 };
 
-// What the handlers need of their screen.
-class IChangeoverScreen {
+// What the handlers need of their screen beyond the common questions.
+class IChangeoverScreen : public IScreenContext {
 public:
-    virtual ~IChangeoverScreen() = default;
-    virtual TStreamDati &ChangeoverDataModule() const = 0;
-    virtual qev::IDialogService &ChangeoverDialogs() const = 0;
-    // The screen's window: caption of the questions, owner of the wait
-    // dialog, raised after the long loads.
-    virtual QWidget &ChangeoverWindow() const = 0;
-    // The screen's text `id` in the user's language.
-    virtual QString ChangeoverText(int id) const = 0;
-    // The live refresh, stopped during the long loads.
-    virtual QTimer *ChangeoverTimer() const = 0;
     // The main window whose reset action the reset button triggers (null:
     // none).
-    virtual QWidget *ChangeoverOwner() const = 0;
-    // The shared members of the page.
-    virtual int &LastFuelIndexRef() = 0;
-    virtual int &CurrentInjectorTypeRef() = 0;
-    virtual int &ReducerComboIndexRef() = 0;
+    virtual QWidget *OwnerWindow() const = 0;
+    // The fuel list's index the page applied last.
+    virtual int LastFuelIndex() const = 0;
+    virtual void SetLastFuelIndex(int index) = 0;
+    // The injector type in force.
+    virtual int CurrentInjectorType() const = 0;
+    virtual void SetCurrentInjectorType(int type) = 0;
+    // The reducer list's index the page applied last.
+    virtual int ReducerComboIndex() const = 0;
+    virtual void SetReducerComboIndex(int index) = 0;
     // The reducer pressure the edit showed last.
-    virtual double &ShownReducerPressureRef() = 0;
-    // The screen's range balloon (null: none).
-    virtual TRangeBalloon *ChangeoverBalloon() const = 0;
+    virtual double ShownReducerPressure() const = 0;
     // The screen's reducer-pressure steps for a typed pressure.
     virtual void ApplyReducerPressure(float bar) = 0;
     // The injector list of the translation.
-    virtual QStringList ChangeoverInjectorNames() const = 0;
+    virtual QStringList InjectorNames() const = 0;
     // The limit computations and controls that follow a load of default data
     // for a new fuel or injector type.
     virtual void ReloadAfterFuelOrInjector() = 0;

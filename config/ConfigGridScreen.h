@@ -1,20 +1,21 @@
 // The vehicle configuration screen as its page grids' edits see it.
 #pragma once
 
-#include "ConfigS.h"
+#include "ConfigContext.h"
 #include "PageGridFamily.h"
 
-class TConfigGridScreen final : public pagegrid::IGridScreen {
+// The grid edits' questions over the form; a base of the screens of the
+// grids that ask more (the engine-temperature curve).
+template <class TInterface = pagegrid::IGridScreen>
+class TConfigGridContext : public TConfigContext<TInterface> {
 public:
-    explicit TConfigGridScreen(TFormConfig &form) : m_form(form) {}
-    TStreamDati &GridData() const override { return m_form.DataModule(); }
+    using TConfigContext<TInterface>::TConfigContext;
     bool AskCellChange(bool real, double initial, double *entered, int *mode) override
     {
-        return m_form.AskGridCellChange(real, initial, entered, mode);
+        return this->Form().AskGridCellChange(real, initial, entered, mode);
     }
-    void BeginGridWrites() override { m_form.BeginGridWrites(); }
-    void EndGridWrites(QevDrawGrid *grid) override { m_form.EndGridWrites(grid); }
-
-private:
-    TFormConfig &m_form;
+    void BeginGridWrites() override { this->Form().BeginGridWrites(); }
+    void EndGridWrites(QevDrawGrid *grid) override { this->Form().EndGridWrites(grid); }
 };
+
+using TConfigGridScreen = TConfigGridContext<>;

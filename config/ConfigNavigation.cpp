@@ -18,6 +18,7 @@
 
 #include "ButtonImage.h"
 #include "ConfigBindings.h"
+#include "ConfigContext.h"
 #include "ConfigS.h"
 #include "FuelPictures.h"
 #include "Logging.h"
@@ -46,30 +47,23 @@
 
 namespace {
 
-class TConfigPageScreen : public IPageScreen {
+class TConfigPageScreen final : public TConfigContext<IPageScreen> {
 public:
-    explicit TConfigPageScreen(TFormConfig &form) : m_form(form) {}
-    TStreamDati &PageDataModule() const override { return m_form.DataModule(); }
-    qev::IDialogService &PageDialogs() const override { return m_form.Dialogs(); }
-    QString PageCaption() const override { return m_form.windowTitle(); }
-    QString PageChangeQuestion() const override { return m_form.MessageText(300); }
+    using TConfigContext::TConfigContext;
+    QString PageChangeQuestion() const override { return Form().MessageText(300); }
     bool PageSensorEditingOpen() const override
     {
-        return m_form.TempSensorEditing && m_form.ActivePage() == m_form.Page(TConfigPage::Temp);
+        return Form().TempSensorEditing && Form().ActivePage() == Form().Page(TConfigPage::Temp);
     }
-    void ClosePageSensorEditing() override { m_form.TabTemp->ButtonNuoviParametriClick(); }
-    int PageLiveStatus() const override { return m_form.LiveFlagStatus1; }
-    QWidget *PageStatusPanel() const override { return m_form.PanelStato; }
+    void ClosePageSensorEditing() override { Form().TabTemp->ButtonNuoviParametriClick(); }
+    QWidget *PageStatusPanel() const override { return Form().PanelStato; }
     QScrollArea *PageScrollBox() const override
     {
         // Every page scrolls in the one box that holds the page control; the
         // TEST page has none.
-        TConfigPageBase *page = m_form.ActivePage();
-        return page && page->Page() != TConfigPage::Test ? m_form.PageScrollBox : nullptr;
+        TConfigPageBase *page = Form().ActivePage();
+        return page && page->Page() != TConfigPage::Test ? Form().PageScrollBox : nullptr;
     }
-
-private:
-    TFormConfig &m_form;
 };
 
 }  // namespace

@@ -28,20 +28,20 @@ void setVisible(QWidget *w, bool on)
 
 }  // namespace
 
-void Show(TInjectorScreen s, const TInjectorControls &c)
+void Show(IInjectorScreen &s, const TInjectorControls &c)
 {
-    TStreamDati &dm = s.dm;
+    TStreamDati &dm = s.DataModule();
     // 1.
     for (TNumericEdit *e : {c.EditTempoMassimaCorrente, c.EditTempoInterSpegnimento, c.EditParamInj,
                             c.EditCorrenteCutoff, c.EditImpedenzaIniettori, c.EditValPercHoldingCurrent, c.EditSafeDelay,
                             c.EditCorrente, c.EditTInjBenzMaxPerCambio})
         pagefill::ShowBound(e, dm);
     // 2, 3.
-    pagefill::SetChecked(s.filling, c.CheckTempoMaxCorrente, dm.GetGeneralFlag(3),
-                         [s, &c] { CheckTempoMaxCorrenteClick(s, c); });
+    pagefill::SetChecked(s, c.CheckTempoMaxCorrente, dm.GetGeneralFlag(3),
+                         [&s, &c] { CheckTempoMaxCorrenteClick(s, c); });
     const bool continuous = std::lround(dm.GetParamValue(54) * kRawPerMs) != kContinuousInjectionOffRaw;
-    pagefill::SetChecked(s.filling, c.CheckIniezioneContinua, continuous,
-                         [s, &c] { CheckIniezioneContinuaClick(s, c); });
+    pagefill::SetChecked(s, c.CheckIniezioneContinua, continuous,
+                         [&s, &c] { CheckIniezioneContinuaClick(s, c); });
     // 4.
     if (c.EditAperturaInj)
         c.EditAperturaInj->SetValue(dm.GetInjectorTime(1));
@@ -53,52 +53,52 @@ void Show(TInjectorScreen s, const TInjectorControls &c)
     const bool feedback = dm.HasCurrentFeedback();
     setVisible(c.CheckRetroazioneInCorrente, feedback);
     if (feedback)
-        pagefill::SetChecked(s.filling, c.CheckRetroazioneInCorrente, dm.GetGeneralFlag2(20), nullptr);
+        pagefill::SetChecked(s, c.CheckRetroazioneInCorrente, dm.GetGeneralFlag2(20), nullptr);
 }
 
-void CheckTempoMaxCorrenteClick(TInjectorScreen s, const TInjectorControls &c)
+void CheckTempoMaxCorrenteClick(IInjectorScreen &s, const TInjectorControls &c)
 {
     if (!c.CheckTempoMaxCorrente)
         return;
     const bool on = c.CheckTempoMaxCorrente->isChecked();
-    if (!s.filling)
-        s.dm.SetGeneralFlag(3, on);
+    if (!s.Filling())
+        s.DataModule().SetGeneralFlag(3, on);
     setVisible(c.LabelValPercHoldingCurrent, !on);
     setVisible(c.EditValPercHoldingCurrent, !on);
     for (QWidget *w :
          std::initializer_list<QWidget *>{c.LabelCorrente, c.EditCorrente, c.LabelImpedenzaIniettori,
                                           c.EditImpedenzaIniettori})
         setVisible(w, on);
-    if (const TTranslator *t = s.dm.Translator(); t && c.LabelTempoMaxCorr && !t->GetString(on ? 180 : 179).isEmpty())
+    if (const TTranslator *t = s.DataModule().Translator(); t && c.LabelTempoMaxCorr && !t->GetString(on ? 180 : 179).isEmpty())
         c.LabelTempoMaxCorr->setText(t->GetString(on ? 180 : 179));
 }
 
-void CheckIniezioneContinuaClick(TInjectorScreen s, const TInjectorControls &c)
+void CheckIniezioneContinuaClick(IInjectorScreen &s, const TInjectorControls &c)
 {
     if (!c.CheckIniezioneContinua)
         return;
-    TStreamDati &dm = s.dm;
+    TStreamDati &dm = s.DataModule();
     const bool on = c.CheckIniezioneContinua->isChecked();
     const bool shown = on && !c.CheckIniezioneContinua->isHidden();
     setVisible(c.LabelIniezioneContinua, shown);
     setVisible(c.EditIniezioneContinua, shown);
     if (on) {
-        if (!s.filling) {
-            const double saved = s.savedContinuousTime;
+        if (!s.Filling()) {
+            const double saved = s.SavedContinuousTime();
             dm.SetParamValue(54, saved > 0 ? saved : kContinuousInjectionDefaultMs);
         }
         if (c.EditIniezioneContinua)
             c.EditIniezioneContinua->SetValue(dm.GetParamValue(54));
-    } else if (!s.filling) {
-        s.savedContinuousTime = dm.GetParamValue(54);
+    } else if (!s.Filling()) {
+        s.SetSavedContinuousTime(dm.GetParamValue(54));
         dm.SetParamValue(54, kContinuousInjectionOffMs);
     }
 }
 
-void CheckRetroazioneInCorrenteClick(TInjectorScreen s, const TInjectorControls &c)
+void CheckRetroazioneInCorrenteClick(IInjectorScreen &s, const TInjectorControls &c)
 {
-    if (c.CheckRetroazioneInCorrente && s.dm.HasCurrentFeedback() && !s.filling)
-        s.dm.SetGeneralFlag2(20, c.CheckRetroazioneInCorrente->isChecked());
+    if (c.CheckRetroazioneInCorrente && s.DataModule().HasCurrentFeedback() && !s.Filling())
+        s.DataModule().SetGeneralFlag2(20, c.CheckRetroazioneInCorrente->isChecked());
 }
 
 }  // namespace injectorpage

@@ -1,9 +1,11 @@
 // The INIETTORI page's handlers over a screen: the injector drive from the
 // image, the holding-current choice, the continuous injection with its kept
 // time and the current feedback. Both configuration screens carry this page;
-// each hands its controls (a missing one is null and skipped) and its
-// members.
+// each hands its controls (a missing one is null and skipped) and an
+// IInjectorScreen.
 #pragma once
+
+#include "ScreenContext.h"
 
 class QAbstractButton;
 class QLabel;
@@ -40,23 +42,22 @@ struct TInjectorControls {
     QAbstractButton *CheckRetroazioneInCorrente = nullptr;
 };
 
-struct TInjectorScreen {
-    TStreamDati &dm;
-    // Set while the screen fills its controls: the handlers write nothing.
-    bool &filling;
+class IInjectorScreen : public IScreenContext {
+public:
     // The continuous-injection time kept while it is switched off.
-    double &savedContinuousTime;
+    virtual double SavedContinuousTime() const = 0;
+    virtual void SetSavedContinuousTime(double ms) = 0;
 };
 
 // The page from the image (writes nothing).
-void Show(TInjectorScreen s, const TInjectorControls &c);
+void Show(IInjectorScreen &s, const TInjectorControls &c);
 // General flag 3: the holding-current time (current and impedance) or the
 // holding percentage; the caption 180 or 179.
-void CheckTempoMaxCorrenteClick(TInjectorScreen s, const TInjectorControls &c);
+void CheckTempoMaxCorrenteClick(IInjectorScreen &s, const TInjectorControls &c);
 // Parameter 54: on, the kept time (2.0 ms when none was kept); off, 5.1 ms
 // with the time kept.
-void CheckIniezioneContinuaClick(TInjectorScreen s, const TInjectorControls &c);
+void CheckIniezioneContinuaClick(IInjectorScreen &s, const TInjectorControls &c);
 // Second-word flag 20 where the ECU has current feedback.
-void CheckRetroazioneInCorrenteClick(TInjectorScreen s, const TInjectorControls &c);
+void CheckRetroazioneInCorrenteClick(IInjectorScreen &s, const TInjectorControls &c);
 
 }  // namespace injectorpage

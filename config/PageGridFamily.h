@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+#include "ScreenContext.h"
+
 class QPainter;
 class QevDrawGrid;
 class TStreamDati;
@@ -16,10 +18,8 @@ namespace pagegrid {
 
 // What a grid's edit routine needs of the screen that carries the grid (the
 // vehicle configuration screen, the liquid-injection screen).
-class IGridScreen {
+class IGridScreen : public IScreenContext {
 public:
-    virtual ~IGridScreen() = default;
-    virtual TStreamDati &GridData() const = 0;
     // The cell-change dialog offering `initial` in the absolute mode (a whole
     // number unless `real`); true on OK with the entry and the mode chosen.
     virtual bool AskCellChange(bool real, double initial, double *entered, int *mode) = 0;

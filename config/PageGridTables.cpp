@@ -63,7 +63,7 @@ void EditFilterMapCells(IGridScreen &screen, QevDrawGrid *grid)
 {
     if (!grid || grid->Col() < 1 || grid->Row() < 1)
         return;
-    TStreamDati &dm = screen.GridData();
+    TStreamDati &dm = screen.DataModule();
     double e = 0;
     int mode = 0;
     if (!screen.AskCellChange(true, dm.GetFilterMapCell(grid->Row() - 1, grid->Col() - 1), &e, &mode))
@@ -79,7 +79,7 @@ void EditFilterMapCells(IGridScreen &screen, QevDrawGrid *grid)
 
 bool EditFilterMapRowBreakpoint(IGridScreen &screen, QevDrawGrid *grid, int i)
 {
-    TStreamDati &dm = screen.GridData();
+    TStreamDati &dm = screen.DataModule();
     // The axis has as many points as the map has rows.
     const int n = dataRows(dm);
     if (i < 0 || i >= n)
@@ -127,7 +127,7 @@ void EditReleaseCells(IGridScreen &screen, QevDrawGrid *grid)
 {
     if (!grid || grid->Col() < 1 || grid->Row() < 1)
         return;
-    TStreamDati &dm = screen.GridData();
+    TStreamDati &dm = screen.DataModule();
     double e = 0;
     int mode = 0;
     if (!screen.AskCellChange(false, std::trunc(dm.GetReleaseValue(grid->Col() - 1)), &e, &mode))
@@ -170,7 +170,7 @@ void EditTestCells(IGridScreen &screen, QevDrawGrid *grid)
 {
     if (!grid)
         return;
-    TStreamDati &dm = screen.GridData();
+    TStreamDati &dm = screen.DataModule();
     const TGridRect s = grid->Selection();
     const int id = TestTableParam(s.Top);
     if (id < 0 || s.Left < 1)

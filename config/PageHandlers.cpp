@@ -23,7 +23,7 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
 {
     if (!edit || key.unicode() != 13 || edit->DataCode() < 0)
         return;
-    TStreamDati &dm = screen.PageDataModule();
+    TStreamDati &dm = screen.DataModule();
     const int id = edit->DataCode(), index = edit->DataIndex();
     const double value = edit->GetValue();
     if (index >= 0) {
@@ -79,8 +79,9 @@ bool AllowPageChange(IPageScreen &screen)
 {
     if (!screen.PageSensorEditingOpen())
         return true;
-    const int answer = screen.PageDialogs().messageBoxWithDefault(
-        screen.PageChangeQuestion(), screen.PageCaption(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo, qev::BtnNo);
+    const int answer =
+        screen.Dialogs().messageBoxWithDefault(screen.PageChangeQuestion(), screen.Window().windowTitle(),
+                                               qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo, qev::BtnNo);
     if (answer != qev::BtnYes)
         return false;
     screen.ClosePageSensorEditing();
@@ -96,15 +97,15 @@ bool EcuConnected(TStreamDati &dm)
 
 void SwitchFuel(IPageScreen &screen)
 {
-    TStreamDati &dm = screen.PageDataModule();
+    TStreamDati &dm = screen.DataModule();
     if (!EcuConnected(dm))
         return;
-    qev::IDialogService &dialogs = screen.PageDialogs();
+    qev::IDialogService &dialogs = screen.Dialogs();
     dialogs.setBusyCursor(true);
     QWidget *panel = screen.PageStatusPanel();
     if (panel)
         panel->setEnabled(false);
-    dm.SetGeneralFlag(5, (screen.PageLiveStatus() & 0x18) != 0);
+    dm.SetGeneralFlag(5, (screen.LiveStatus() & 0x18) != 0);
     const bool quick = dm.GetEcuModelCode() == 93;
     const int waits[3] = {quick ? 300 : 500, quick ? 150 : 500, quick ? 100 : 500};
     dm.SetGeneralFlag(4, true);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "RangeBalloon.h"
+#include "ScreenContext.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -23,22 +24,17 @@ namespace qev {
 class IDialogService;
 }
 
-// What the shared handlers need of their screen.
-class IPageScreen {
+// What the page-wide handlers need of their screen beyond the common
+// questions.
+class IPageScreen : public IScreenContext {
 public:
-    virtual ~IPageScreen() = default;
-    virtual TStreamDati &PageDataModule() const = 0;
-    virtual qev::IDialogService &PageDialogs() const = 0;
-    // The screen's caption (message boxes) and the page-change question.
-    virtual QString PageCaption() const = 0;
+    // The page-change question.
     virtual QString PageChangeQuestion() const = 0;
     // The active page is the one whose sensor parameters are open for
     // editing (a change of page asks first).
     virtual bool PageSensorEditingOpen() const = 0;
     // Ends that editing and writes the sensor parameters.
     virtual void ClosePageSensorEditing() = 0;
-    // The live status byte of the last tick.
-    virtual int PageLiveStatus() const = 0;
     // The status panel disabled during the fuel switch.
     virtual QWidget *PageStatusPanel() const = 0;
     // The scroll box of the active page (null: none).

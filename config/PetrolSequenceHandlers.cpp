@@ -28,17 +28,15 @@ constexpr int kTextSequenceNotAdvanced = 589, kTextSequenceOffline = 590, kTextS
               kTextSequenceNotRead = 592, kTextSequenceOn = 593, kTextSequenceOff = 594;
 constexpr int kTextRowPetrol = 808, kTextRowGas = 809;
 
-void messageBox(const TSequenceScreen &s, const QString &text, qev::MsgIcon icon)
+void messageBox(IScreenContext &s, const QString &text, qev::MsgIcon icon)
 {
-    s.dialogs.messageBox(text, s.window.windowTitle(), icon, qev::BtnOk);
+    s.Dialogs().messageBox(text, s.Window().windowTitle(), icon, qev::BtnOk);
 }
 
-void setQuietly(const TSequenceScreen &s, QAbstractButton *box, bool checked)
+void setQuietly(IScreenContext &s, QAbstractButton *box, bool checked)
 {
-    const bool was = s.filling;
-    s.filling = true;
+    TFillingScope filling(s);
     box->setChecked(checked);
-    s.filling = was;
 }
 
 void placeCombo(const TSequenceControls &c, int col)
@@ -81,34 +79,34 @@ void FillSequenceCombo(TStreamDati &dm, TKeyComboBox *combo)
     }
 }
 
-bool AcquirePetrolSequence(const TSequenceScreen &s)
+bool AcquirePetrolSequence(IScreenContext &s)
 {
-    TStreamDati &dm = s.dm;
+    TStreamDati &dm = s.DataModule();
     if (!pagehandlers::EcuConnected(dm)) {
-        messageBox(s, s.text(kTextSequenceOffline), qev::MsgIcon::Error);
+        messageBox(s, s.Text(kTextSequenceOffline), qev::MsgIcon::Error);
         return false;
     }
-    const int status = s.liveStatus;
+    const int status = s.LiveStatus();
     if ((status & 0x10) || !(status & 0x80) || std::max(0, dm.Giri->GetRoundedUserValue()) > 1500) {
-        messageBox(s, s.text(kTextSequenceNotIdle), qev::MsgIcon::Error);
+        messageBox(s, s.Text(kTextSequenceNotIdle), qev::MsgIcon::Error);
         return false;
     }
     const int result = dm.AcquireInjectionSequence();
     if (result != 0) {
-        messageBox(s, s.text(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result), qev::MsgIcon::Error);
+        messageBox(s, s.Text(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result), qev::MsgIcon::Error);
         return false;
     }
     return true;
 }
 
-void WriteAdvancedSequence(const TSequenceScreen &s, const TSequenceControls &c,
+void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
                            const std::function<void()> &onAdvanced)
 {
-    if (s.filling)
+    if (s.Filling())
         return;
-    TStreamDati &dm = s.dm;
+    TStreamDati &dm = s.DataModule();
     const bool on = c.CheckModificaSequenza->isChecked();
-    s.dialogs.setBusyCursor(true);
+    s.Dialogs().setBusyCursor(true);
     dm.SetGeneralFlag(27, on);
     dm.SetDefaultInjectionSequence();
     if (on) {
@@ -118,13 +116,13 @@ void WriteAdvancedSequence(const TSequenceScreen &s, const TSequenceControls &c,
             const int steps = cylinders >= 6 || (cylinders == 4 && dm.HasSecondLambdaProbe()) ? 2 : 1;
             done = dm.AdvanceGasSequence(steps);
             if (!done)
-                messageBox(s, s.text(kTextSequenceNotAdvanced), qev::MsgIcon::Error);
+                messageBox(s, s.Text(kTextSequenceNotAdvanced), qev::MsgIcon::Error);
         }
         if (!done) {
             // Back off: the default sequence stays written.
             dm.SetGeneralFlag(27, false);
             setQuietly(s, c.CheckModificaSequenza, false);
-            s.dialogs.setBusyCursor(false);
+            s.Dialogs().setBusyCursor(false);
             return;
         }
         if (onAdvanced)
@@ -141,14 +139,14 @@ void WriteAdvancedSequence(const TSequenceScreen &s, const TSequenceControls &c,
         }
     }
     dm.ResetEcu();
-    messageBox(s, s.text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);
-    s.dialogs.setBusyCursor(false);
+    messageBox(s, s.Text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);
+    s.Dialogs().setBusyCursor(false);
 }
 
-void CheckGoToPetrolWhenTGasMinClick(const TSequenceScreen &s, const TSequenceControls &c)
+void CheckGoToPetrolWhenTGasMinClick(IScreenContext &s, const TSequenceControls &c)
 {
-    if (!s.filling && c.CheckGoToPetrolWhenTGasMin)
-        s.dm.SetGeneralFlag2(15, c.CheckGoToPetrolWhenTGasMin->isChecked());
+    if (!s.Filling() && c.CheckGoToPetrolWhenTGasMin)
+        s.DataModule().SetGeneralFlag2(15, c.CheckGoToPetrolWhenTGasMin->isChecked());
 }
 
 void ShowSequenceGrid(TStreamDati &dm, const TSequenceControls &c)
@@ -165,12 +163,12 @@ void ShowSequenceGrid(TStreamDati &dm, const TSequenceControls &c)
     c.GridSequenza->InvalidateGrid();
 }
 
-void GridSequenzaDrawCell(const TSequenceScreen &s, const TSequenceControls &c, int col, int row, const QRect &rect,
+void GridSequenzaDrawCell(IScreenContext &s, const TSequenceControls &c, int col, int row, const QRect &rect,
                           QPainter &canvas)
 {
     if (col == 0 && row == 0)
         return;
-    TStreamDati &dm = s.dm;
+    TStreamDati &dm = s.DataModule();
     canvas.save();
     canvas.setFont(c.GridSequenza->font());
     auto drawPicture = [&](const QLabel *picture, const QColor &fill) {
@@ -181,11 +179,11 @@ void GridSequenzaDrawCell(const TSequenceScreen &s, const TSequenceControls &c, 
     QString text;
     QColor pen = Qt::black;
     if (row == 0 || col == 0) {
-        const uint32_t colour = s.interfaceColour;
+        const uint32_t colour = s.InterfaceColour();
         drawPicture(row == 0 ? c.ImageFixedSeq : c.ImageFixedLargeSeq,
                     QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
         pen = Qt::white;
-        text = row == 0 ? QString::number(col) : s.text(row == 1 ? kTextRowPetrol : kTextRowGas);
+        text = row == 0 ? QString::number(col) : s.Text(row == 1 ? kTextRowPetrol : kTextRowGas);
     } else {
         const int petrol = dm.GetInjectionSequence(0, col - 1);
         if (petrol == kUnusedSlot) {

@@ -3,12 +3,14 @@
 // sequence grid with its list, and the return to petrol at the minimum gas
 // time. Both configuration screens carry these controls on their petrol
 // page; each hands its controls (a missing one is null and skipped) and a
-// TSequenceScreen for its members.
+// screen context.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+#include "ScreenContext.h"
 
 class QAbstractButton;
 class QLabel;
@@ -36,28 +38,13 @@ struct TSequenceControls {
     QLabel *ImageGraySeq = nullptr;
 };
 
-struct TSequenceScreen {
-    TStreamDati &dm;
-    qev::IDialogService &dialogs;
-    // The screen's window: the boxes' caption.
-    QWidget &window;
-    // The screen's message text `id`.
-    std::function<QString(int)> text;
-    // Set while the screen fills its controls: the handlers write nothing.
-    bool &filling;
-    // The live status byte of the last tick.
-    int liveStatus = 0;
-    // The edition's interface colour (0x00BBGGRR) of the fixed cells.
-    uint32_t interfaceColour = 0;
-};
-
 // "A+C" for the cylinders of a mask.
 QString FormatCylinderMask(int mask);
 // The list of the used slots' gas masks.
 void FillSequenceCombo(TStreamDati &dm, TKeyComboBox *combo);
 // The petrol sequence read by the ECU: connected, on gas at idle below
 // 1500 rpm (texts 590, 591, 592 with the code otherwise).
-bool AcquirePetrolSequence(const TSequenceScreen &s);
+bool AcquirePetrolSequence(IScreenContext &s);
 // The user's click on the advanced-sequence box: general flag 27 and the
 // default sequence; switched on, the petrol sequence is acquired and the gas
 // one advanced (a failure undoes the check, the default sequence stays);
@@ -65,13 +52,13 @@ bool AcquirePetrolSequence(const TSequenceScreen &s);
 // the return at the minimum gas time is unchecked and parameter 172 is
 // written 0 straight to the ECU; then an ECU restart and the notice (593
 // or 594). Nothing while the screen fills its controls.
-void WriteAdvancedSequence(const TSequenceScreen &s, const TSequenceControls &c,
+void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
                            const std::function<void()> &onAdvanced);
 // The return to petrol at the minimum gas time: second-word flag 15.
-void CheckGoToPetrolWhenTGasMinClick(const TSequenceScreen &s, const TSequenceControls &c);
+void CheckGoToPetrolWhenTGasMinClick(IScreenContext &s, const TSequenceControls &c);
 // The grid and its list follow the box (the list on slot 1's mask).
 void ShowSequenceGrid(TStreamDati &dm, const TSequenceControls &c);
-void GridSequenzaDrawCell(const TSequenceScreen &s, const TSequenceControls &c, int col, int row, const QRect &rect,
+void GridSequenzaDrawCell(IScreenContext &s, const TSequenceControls &c, int col, int row, const QRect &rect,
                           QPainter &canvas);
 // A gas cell of a used slot brings the list over it (true); others are not
 // selectable.

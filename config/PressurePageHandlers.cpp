@@ -23,15 +23,16 @@ void ShowPressureLists(TStreamDati &dm, const TPressureControls &c)
     selectQuietly(c.ComboPressioneMisurata, (differential ? !derived : derived) ? 1 : 0);
 }
 
-void Show(TStreamDati &dm, const TPressureControls &c, bool &filling)
+void Show(IScreenContext &s, const TPressureControls &c)
 {
+    TStreamDati &dm = s.DataModule();
     ShowPressureLists(dm, c);
     // Shown as stored: the show writes nothing back.
-    const bool was = filling;
-    filling = true;
-    if (QRadioButton *r = dm.GetGeneralFlag(12) ? c.RadioMapInterno : c.RadioMapEsterno)
-        r->setChecked(true);
-    filling = was;
+    {
+        TFillingScope filling(s);
+        if (QRadioButton *r = dm.GetGeneralFlag(12) ? c.RadioMapInterno : c.RadioMapEsterno)
+            r->setChecked(true);
+    }
     UpdatePressurePageControls(dm, c);
 }
 
@@ -57,9 +58,10 @@ void ComboPressioneKeyPress(TStreamDati &dm, const TPressureControls &c)
     UpdatePressurePageControls(dm, c);
 }
 
-void RadioMapInternoClick(TStreamDati &dm, const TPressureControls &c, QRadioButton *sender, bool filling)
+void RadioMapInternoClick(IScreenContext &s, const TPressureControls &c, QRadioButton *sender)
 {
-    if (!filling)
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling())
         dm.SetGeneralFlag(12, sender->property("Tag").toInt() != 0);
     UpdatePressurePageControls(dm, c);
 }

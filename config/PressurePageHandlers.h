@@ -5,6 +5,8 @@
 // one is null and skipped).
 #pragma once
 
+#include "ScreenContext.h"
+
 class QRadioButton;
 class QWidget;
 class TKeyComboBox;
@@ -23,8 +25,8 @@ struct TPressureControls {
 
 // The two lists from flags 14 and 13.
 void ShowPressureLists(TStreamDati &dm, const TPressureControls &c);
-// The page from the image; `filling` is set meanwhile (writes nothing).
-void Show(TStreamDati &dm, const TPressureControls &c, bool &filling);
+// The page from the image, filling meanwhile (writes nothing).
+void Show(IScreenContext &s, const TPressureControls &c);
 // The MAP choice hidden; the external MAP's parameters shown for an
 // external MAP read as a derived pressure.
 void UpdatePressurePageControls(TStreamDati &dm, const TPressureControls &c);
@@ -32,6 +34,6 @@ void UpdatePressurePageControls(TStreamDati &dm, const TPressureControls &c);
 // without a choice in both.
 void ComboPressioneKeyPress(TStreamDati &dm, const TPressureControls &c);
 // The MAP's place from the radio button's Tag (not while filling).
-void RadioMapInternoClick(TStreamDati &dm, const TPressureControls &c, QRadioButton *sender, bool filling);
+void RadioMapInternoClick(IScreenContext &s, const TPressureControls &c, QRadioButton *sender);
 
 }  // namespace pressurepage

@@ -49,7 +49,7 @@ int chosenObject(const QComboBox *c)
 
 void errorBox(ISensorPageScreen &s, int textId)
 {
-    s.SensorDialogs().messageBox(s.SensorText(textId), s.SensorWindow().windowTitle(), qev::MsgIcon::Error,
+    s.Dialogs().messageBox(s.Text(textId), s.Window().windowTitle(), qev::MsgIcon::Error,
                                  qev::BtnOk);
 }
 
@@ -63,7 +63,7 @@ void updatePanel(TStreamDati &dm, const TLevelControls &c)
 
 void setCaption(ISensorPageScreen &s, QAbstractButton *button, int id)
 {
-    const QString text = s.SensorText(id);
+    const QString text = s.Text(id);
     if (button && !text.isEmpty())
         button->setText(text);
 }
@@ -99,10 +99,10 @@ void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c)
     const int type = chosenObject(c.ComboSensore);
     if (type < 0)
         return;
-    TStreamDati &dm = s.SensorDataModule();
+    TStreamDati &dm = s.DataModule();
     if (type == kCorvelaLevelSensor && dm.GetGeneralFlag(1)) {
         const int answer =
-            s.SensorDialogs().messageBoxWithDefault(s.SensorText(kTextCngLevelSensor), s.SensorWindow().windowTitle(),
+            s.Dialogs().messageBoxWithDefault(s.Text(kTextCngLevelSensor), s.Window().windowTitle(),
                                                     qev::MsgIcon::Warning, qev::BtnYes | qev::BtnNo, qev::BtnNo);
         if (answer != qev::BtnYes) {
             selectByObject(c.ComboSensore, dm.GetLevelSensorType());
@@ -113,13 +113,13 @@ void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c)
     dm.SetLevelSensorType(type);
     selectByObject(c.ComboSensore, dm.GetLevelSensorType());
     updatePanel(dm, c);
-    s.SensorWindow().update();
+    s.Window().update();
     dm.ResetEcu();
 }
 
 void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
 {
-    TStreamDati &dm = s.SensorDataModule();
+    TStreamDati &dm = s.DataModule();
     std::array<int, 4> t{};
     for (size_t k = 0; k < 4; ++k)
         t[k] = std::clamp(rounded(c.EditLivello[k]->GetValue()), 0, 255);
@@ -135,7 +135,7 @@ void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
 
 void AcquireLevel(ISensorPageScreen &s, const TLevelControls &c, bool max)
 {
-    TStreamDati &dm = s.SensorDataModule();
+    TStreamDati &dm = s.DataModule();
     if (!pagehandlers::EcuConnected(dm) || (s.LiveStatus() & 0x10) || s.LiveEngineRpm() == 0) {
         errorBox(s, kTextAcquisitionNotPossible);
         return;
@@ -153,7 +153,7 @@ void AcquireLevel(ISensorPageScreen &s, const TLevelControls &c, bool max)
 
 void ButtonFindLevelClick(ISensorPageScreen &s, const TLevelControls &c)
 {
-    TStreamDati &dm = s.SensorDataModule();
+    TStreamDati &dm = s.DataModule();
     const auto t = sensorrules::FindLevelThresholds(rounded(dm.GetParamValue(18)), dm.IsLevelSensorInverted());
     if (!t) {
         errorBox(s, kTextNothingAcquired);
@@ -183,7 +183,7 @@ void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo)
     const int index = combo->currentIndex();
     if (index < 0)
         return;
-    TStreamDati &dm = s.SensorDataModule();
+    TStreamDati &dm = s.DataModule();
     QTimer *timer = s.LiveTimer();
     const bool live = timer && timer->isActive();
     if (timer)
@@ -234,14 +234,14 @@ bool OpenTempEditing(ISensorPageScreen &s, const TTempSensorControls &c)
 {
     // Open while the parameters are read-only (and no editing is open, so
     // that the page guard's close always closes).
-    if (!c.EditRPullUp->isReadOnly() || s.TempSensorEditingRef())
+    if (!c.EditRPullUp->isReadOnly() || s.TempSensorEditing())
         return false;
     setCaption(s, c.ButtonNuoviParametri, kTextEditingOpen);
     for (TNumericEdit *e : tempEdits(c))
         e->setReadOnly(false);
-    s.TempSensorEditingRef() = true;
+    s.SetTempSensorEditing(true);
     c.DrawGridTemp->FocusCell(2, 1);
-    s.TempSensorEditRowRef() = 1;
+    s.SetTempSensorEditRow(1);
     c.DrawGridTemp->InvalidateGrid();
     return true;
 }
@@ -253,22 +253,22 @@ void CloseTempEditing(ISensorPageScreen &s, const TTempSensorControls &c)
     setCaption(s, c.ButtonNuoviParametri, kTextEditingClosed);
     for (TNumericEdit *e : tempEdits(c))
         e->setReadOnly(true);
-    s.SensorDataModule().SetGeneralFlag(10, true);
-    s.TempSensorEditingRef() = false;
+    s.DataModule().SetGeneralFlag(10, true);
+    s.SetTempSensorEditing(false);
     c.DrawGridTemp->InvalidateGrid();
 }
 
 void TempParameterEnter(ISensorPageScreen &s, TNumericEdit *sender)
 {
-    if (TRangeBalloon *b = s.RangeBalloon())
+    if (TRangeBalloon *b = s.Balloon())
         pagehandlers::ShowEditRange(*b, sender, true);
 }
 
 void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int tag)
 {
-    if (!s.TempSensorEditingRef())
+    if (!s.TempSensorEditing())
         return;
-    TStreamDati &dm = s.SensorDataModule();
+    TStreamDati &dm = s.DataModule();
     auto typed = [](TNumericEdit *e) {
         return int(std::trunc(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue())));
     };
@@ -304,7 +304,7 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
     }
     ShowTempParameters(dm, c);
     c.DrawGridTemp->FocusCell(2, 1);
-    s.TempSensorEditRowRef() = 1;
+    s.SetTempSensorEditRow(1);
 }
 
 // ---- the lambda probes -----------------------------------------------------------

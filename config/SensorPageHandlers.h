@@ -4,7 +4,7 @@
 // probes. Both configuration screens carry these controls (the vehicle one on
 // SENSORI, TEMPERATURA and LAMBDA, the liquid-injection one on SENSORI and
 // LAMBDA); each hands its controls (a missing one is null and skipped) and an
-// ISensorPageScreen for its members.
+// ISensorPageScreen.
 #pragma once
 
 #include <QRgb>
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+
+#include "ScreenContext.h"
 
 class QAbstractButton;
 class QLabel;
@@ -33,55 +35,18 @@ namespace sensorpage {
 // defaults not read back yet).
 inline constexpr QRgb kStaleRgb = 0xFFE3E3E3;
 
-// What the handlers need of their screen.
-class ISensorPageScreen {
+// What the handlers need of their screen beyond the common questions.
+class ISensorPageScreen : public IScreenContext {
 public:
-    virtual ~ISensorPageScreen() = default;
-    virtual TStreamDati &SensorDataModule() const = 0;
-    virtual qev::IDialogService &SensorDialogs() const = 0;
-    // The screen's window (caption of the boxes, repainted after a change).
-    virtual QWidget &SensorWindow() const = 0;
-    // The screen's message text `id` in the user's language.
-    virtual QString SensorText(int id) const = 0;
     // The live values of the last tick.
-    virtual int LiveStatus() const = 0;
     virtual uint32_t LiveEngineRpm() const = 0;
     virtual uint32_t LiveLevelReading() const = 0;
-    // The live refresh timer (null: none).
-    virtual QTimer *LiveTimer() const = 0;
-    // The range balloon (null: none).
-    virtual TRangeBalloon *RangeBalloon() const = 0;
-    // The shared members.
-    virtual bool &FillingControlsRef() = 0;
-    virtual bool &TempSensorEditingRef() = 0;
-    virtual int &TempSensorEditRowRef() = 0;
-};
-
-// The context of a screen whose shared members carry the common names
-// (FillingControls, LiveFlagStatus1, LiveRpm, LiveLevel, TimerDati,
-// BalloonHint, TempSensorEditing, TempSensorEditRow); `text` gives its
-// message texts.
-template <class TForm>
-class TFormSensorScreen final : public ISensorPageScreen {
-public:
-    using TTextOf = QString (*)(const TForm &, int);
-    TFormSensorScreen(TForm &form, TTextOf text) : m_form(form), m_text(text) {}
-    TStreamDati &SensorDataModule() const override { return m_form.DataModule(); }
-    qev::IDialogService &SensorDialogs() const override { return m_form.Dialogs(); }
-    QWidget &SensorWindow() const override { return m_form; }
-    QString SensorText(int id) const override { return m_text(m_form, id); }
-    int LiveStatus() const override { return m_form.LiveFlagStatus1; }
-    uint32_t LiveEngineRpm() const override { return m_form.LiveRpm; }
-    uint32_t LiveLevelReading() const override { return m_form.LiveLevel; }
-    QTimer *LiveTimer() const override { return m_form.TimerDati; }
-    TRangeBalloon *RangeBalloon() const override { return m_form.BalloonHint; }
-    bool &FillingControlsRef() override { return m_form.FillingControls; }
-    bool &TempSensorEditingRef() override { return m_form.TempSensorEditing; }
-    int &TempSensorEditRowRef() override { return m_form.TempSensorEditRow; }
-
-private:
-    TForm &m_form;
-    TTextOf m_text;
+    // The engine-temperature sensor's parameters are open for editing; the
+    // curve row the next learn or entry fills (1..points).
+    virtual bool TempSensorEditing() const = 0;
+    virtual void SetTempSensorEditing(bool on) = 0;
+    virtual int TempSensorEditRow() const = 0;
+    virtual void SetTempSensorEditRow(int row) = 0;
 };
 
 // ---- the level sensor ------------------------------------------------------------

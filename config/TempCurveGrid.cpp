@@ -27,8 +27,8 @@ int keptRaw(double x)
 // After a learn or an entry: the next row, or the button past the last.
 void advance(ICurveScreen &screen, QevDrawGrid *grid)
 {
-    int &row = screen.LearnRow();
-    ++row;
+    const int row = screen.LearnRow() + 1;
+    screen.SetLearnRow(row);
     if (row < grid->RowCount())
         grid->FocusCell(grid->Col(), row);
     else if (QWidget *b = screen.DoneButton())
@@ -82,7 +82,7 @@ void PaintCell(ICurveScreen &screen, QevDrawGrid *grid, int col, int row, const 
     }
     canvas.fillRect(rect, grid->Color());
     canvas.setPen(text);
-    const TStreamDati &dm = screen.GridData();
+    const TStreamDati &dm = screen.DataModule();
     QString value;
     const bool learning =
         screen.Editing() && QApplication::focusWidget() == grid && row == screen.LearnRow() && onLearnColumns(col);
@@ -120,7 +120,7 @@ void KeyPress(ICurveScreen &screen, QevDrawGrid *grid, int key)
                 b->setFocus(Qt::OtherFocusReason);
             return;
         }
-        screen.GridData().SetEngineTempCurvePoint(learnRow - 1, screen.LiveRaw());
+        screen.DataModule().SetEngineTempCurvePoint(learnRow - 1, screen.LiveRaw());
         advance(screen, grid);
     } else if (key == 13 && onLearnColumns(grid->Col()) && grid->Row() == learnRow) {
         if (lastPassed) {
@@ -139,7 +139,7 @@ void DblClick(ICurveScreen &screen, QevDrawGrid *grid, int col, int row)
     // the last row) leaves it as it is.
     if (!grid || row < 1 || row >= grid->RowCount())
         return;
-    screen.LearnRow() = row;
+    screen.SetLearnRow(row);
     if (onLearnColumns(col) && screen.Editing()) {
         EditCell(screen, grid);
         advance(screen, grid);
@@ -160,7 +160,7 @@ void EditCell(ICurveScreen &screen, QevDrawGrid *grid)
     if (!screen.AskCellChange(true, initial, &e, &mode))
         return;
     screen.BeginGridWrites();
-    TStreamDati &dm = screen.GridData();
+    TStreamDati &dm = screen.DataModule();
     const int point = screen.LearnRow() - 1;
     const int stored = dm.GetEngineTempCurvePoint(point);
     const double s = volts ? Volts(stored) : double(Ohms(stored, pullUp));

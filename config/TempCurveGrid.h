@@ -35,11 +35,11 @@ public:
     // The parameters are open for editing; the row the next learn or entry
     // fills (1..points).
     virtual bool Editing() const = 0;
-    virtual int &LearnRow() = 0;
+    virtual int LearnRow() const = 0;
+    virtual void SetLearnRow(int row) = 0;
     // Where the focus goes after the last row.
     virtual QWidget *DoneButton() const = 0;
-    // Header texts by id (371..374).
-    virtual QString Text(int id) const = 0;
+    // The header texts are Text(371..374).
 };
 
 void PaintCell(ICurveScreen &screen, QevDrawGrid *grid, int col, int row, const QRect &rect, unsigned state,

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <functional>
 #include <cmath>
 
 #include "ButtonImage.h"
@@ -16,6 +17,7 @@
 #include "ConfigLiqInj.h"
 #include "ConfigLists.h"
 #include "KeyComboBox.h"
+#include "LiqContext.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -52,50 +54,45 @@ void setReducerLimits(TStreamDati &dm, TNumericEdit *edit, int injectorType)
 }
 
 // This screen as the CAMBIO handlers see it.
-class TLiqChangeoverScreen : public IChangeoverScreen {
+class TLiqChangeoverScreen final : public TLiqContext<IChangeoverScreen> {
 public:
-    explicit TLiqChangeoverScreen(TFormConfigLiqInj &form) : m_form(form) {}
-    TStreamDati &ChangeoverDataModule() const override { return m_form.DataModule(); }
-    qev::IDialogService &ChangeoverDialogs() const override { return m_form.Dialogs(); }
-    QWidget &ChangeoverWindow() const override { return m_form; }
-    QString ChangeoverText(int id) const override
+    using TLiqContext::TLiqContext;
+    QString Text(int id) const override
     {
         for (const auto &k : kKeptTexts)
-            if (k.textId == id && !m_form.UnitText(k.slot).isEmpty())
-                return m_form.UnitText(k.slot);
-        return m_form.Text(id);
+            if (k.textId == id && !Form().UnitText(k.slot).isEmpty())
+                return Form().UnitText(k.slot);
+        return Form().Text(id);
     }
-    QTimer *ChangeoverTimer() const override { return m_form.TimerDati; }
-    QWidget *ChangeoverOwner() const override { return m_form.OwnerWindow; }
-    int &LastFuelIndexRef() override { return m_form.LastFuelIndex; }
-    int &CurrentInjectorTypeRef() override { return m_form.CurrentInjectorType; }
-    int &ReducerComboIndexRef() override { return m_form.ReducerComboIndex; }
-    double &ShownReducerPressureRef() override { return m_form.ShownReducerPressure; }
-    TRangeBalloon *ChangeoverBalloon() const override { return m_form.BalloonHint; }
-    void ApplyReducerPressure(float bar) override { m_form.ApplyReducerPressure(bar); }
-    QStringList ChangeoverInjectorNames() const override
+    QWidget *OwnerWindow() const override { return Form().OwnerWindow; }
+    int LastFuelIndex() const override { return Form().LastFuelIndex; }
+    void SetLastFuelIndex(int index) override { Form().LastFuelIndex = index; }
+    int CurrentInjectorType() const override { return Form().CurrentInjectorType; }
+    void SetCurrentInjectorType(int type) override { Form().CurrentInjectorType = type; }
+    int ReducerComboIndex() const override { return Form().ReducerComboIndex; }
+    void SetReducerComboIndex(int index) override { Form().ReducerComboIndex = index; }
+    double ShownReducerPressure() const override { return Form().ShownReducerPressure; }
+    void ApplyReducerPressure(float bar) override { Form().ApplyReducerPressure(bar); }
+    QStringList InjectorNames() const override
     {
-        return configlists::InjectorCatalogueNames(m_form.DataModule().Personalisation());
+        return configlists::InjectorCatalogueNames(Form().DataModule().Personalisation());
     }
-    void ReloadAfterFuelOrInjector() override { m_form.ReloadAfterDefaultData(false); }
+    void ReloadAfterFuelOrInjector() override { Form().ReloadAfterDefaultData(false); }
     // Only the reducer edit's limits; the reducer controls stay hidden here.
     void ReducerControlsAfterLoad(int injectorType) override
     {
-        setReducerLimits(m_form.DataModule(), m_form.TabCambio->EditRiduttore, injectorType);
+        setReducerLimits(Form().DataModule(), Form().TabCambio->EditRiduttore, injectorType);
     }
     // The general-factor chart is not rebuilt while the main window resets
     // and reconnects; once at the end.
-    void BeforeEcuReset() override { m_form.ChartRefreshSuppressed = true; }
-    void ReloadAfterEcuReset() override { m_form.ReloadAfterDefaultData(true); }
+    void BeforeEcuReset() override { Form().ChartRefreshSuppressed = true; }
+    void ReloadAfterEcuReset() override { Form().ReloadAfterDefaultData(true); }
     void AfterEcuReset() override
     {
-        m_form.ChartRefreshSuppressed = false;
-        m_form.RefreshGeneralFactorChart();
+        Form().ChartRefreshSuppressed = false;
+        Form().RefreshGeneralFactorChart();
     }
-    void ShowChangeoverPage() override { m_form.TabCambioShow(); }
-
-private:
-    TFormConfigLiqInj &m_form;
+    void ShowChangeoverPage() override { Form().TabCambioShow(); }
 };
 
 // The notes memo's keys and focus through the shared handlers.
@@ -126,18 +123,19 @@ void TFormConfigLiqInj::buildCambio()
     c->EditRiduttore->SetMeasureUnitSystem(muBar);
     c->EditRiduttore->SetMeasureUnitUser(muBar);
     // Enter with the list closed.
-    auto onEnter = [this](TKeyComboBox *combo, void (TFormConfigLiqInj::*handler)()) {
-        combo->OnKeyPress = [this, combo, handler](QObject *, QChar &k) {
+    using THandler = std::function<void(IChangeoverScreen &, const TChangeoverControls &)>;
+    auto onEnter = [this](TKeyComboBox *combo, THandler handler) {
+        combo->OnKeyPress = [this, combo, handler = std::move(handler)](QObject *, QChar &k) {
             if (k.unicode() == 13 && !combo->DroppedDown())
-                (this->*handler)();
+                handler(ChangeoverScreen(), ChangeoverControls());
         };
     };
-    onEnter(c->ComboCarburante, &TFormConfigLiqInj::ComboCarburanteKeyPress);
-    onEnter(c->ComboTipoIniettore, &TFormConfigLiqInj::ComboTipoIniettoreKeyPress);
-    onEnter(c->ComboAccensione, &TFormConfigLiqInj::ComboAccensioneKeyPress);
-    onEnter(c->ComboCilindri, &TFormConfigLiqInj::ComboCilindriKeyPress);
-    onEnter(c->ComboSegnaleGiri, &TFormConfigLiqInj::ComboSegnaleGiriKeyPress);
-    onEnter(c->ComboRiduttore, &TFormConfigLiqInj::ComboRiduttoreKeyPress);
+    onEnter(c->ComboCarburante, &changeover::ComboCarburanteKeyPress);
+    onEnter(c->ComboTipoIniettore, &changeover::ComboTipoIniettoreKeyPress);
+    onEnter(c->ComboAccensione, &changeover::ComboAccensioneKeyPress);
+    onEnter(c->ComboCilindri, &changeover::ComboCilindriKeyPress);
+    onEnter(c->ComboSegnaleGiri, &changeover::ComboSegnaleGiriKeyPress);
+    onEnter(c->ComboRiduttore, &changeover::ComboRiduttoreKeyPress);
     c->EditCodeIniettore->OnKeyPress = [this](QObject *, QChar &) { EditCodeIniettoreKeyPress(); };
     // The reducer edit (hidden on this screen, as its list).
     c->EditRiduttore->OnKeyPress = [this](QObject *, QChar &k) {
@@ -150,8 +148,10 @@ void TFormConfigLiqInj::buildCambio()
     c->EditRiduttore->OnExit = [this](QObject *) {
         changeover::EditRiduttoreExit(ChangeoverScreen(), ChangeoverControls());
     };
-    connect(c->EditNameIniettore, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
-    connect(c->ButtonPartenze, &QPushButton::clicked, this, [this] { ButtonPartenzeClick(); });
+    connect(c->EditNameIniettore, &QLineEdit::returnPressed, this,
+            [this] { changeover::EditNameIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls()); });
+    connect(c->ButtonPartenze, &QPushButton::clicked, this,
+            [this] { changeover::ButtonPartenzeClick(ChangeoverScreen(), ChangeoverControls()); });
     connect(c->ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
     m_memoFilter = new TMemoFilter(*this);
     c->MemoNoteConfig->installEventFilter(m_memoFilter);
@@ -248,56 +248,11 @@ void TFormConfigLiqInj::TabCambioShow()
     p->EditPartenzeEmergenza->SetIntValue(intPart(dm.GetParamValue(213)));
 }
 
-void TFormConfigLiqInj::ComboCarburanteKeyPress()
-{
-    changeover::ComboCarburanteKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
-void TFormConfigLiqInj::ComboTipoIniettoreKeyPress()
-{
-    changeover::ComboTipoIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
 void TFormConfigLiqInj::ButtonResetClick() { changeover::ButtonResetClick(ChangeoverScreen(), ChangeoverControls()); }
-
-void TFormConfigLiqInj::ComboAccensioneKeyPress()
-{
-    changeover::ComboAccensioneKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
-void TFormConfigLiqInj::ComboSegnaleGiriKeyPress()
-{
-    changeover::ComboSegnaleGiriKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
-void TFormConfigLiqInj::ComboCilindriKeyPress()
-{
-    changeover::ComboCilindriKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
-void TFormConfigLiqInj::ComboRiduttoreKeyPress()
-{
-    changeover::ComboRiduttoreKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
-void TFormConfigLiqInj::EditNameIniettoreKeyPress()
-{
-    changeover::EditNameIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
-void TFormConfigLiqInj::MemoNoteConfigKeyPress(QChar &key)
-{
-    changeover::MemoNoteConfigKeyPress(ChangeoverScreen(), ChangeoverControls(), key);
-}
 
 void TFormConfigLiqInj::MemoNoteConfigExit()
 {
     changeover::MemoNoteConfigExit(ChangeoverScreen(), ChangeoverControls());
-}
-
-void TFormConfigLiqInj::ButtonPartenzeClick()
-{
-    changeover::ButtonPartenzeClick(ChangeoverScreen(), ChangeoverControls());
 }
 
 void TFormConfigLiqInj::CheckGoToPetrolWhenTGasMinClick()

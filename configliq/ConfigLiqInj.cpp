@@ -25,6 +25,7 @@
 #include "FuelPictures.h"
 #include "KeyComboBox.h"
 #include "LiqBindings.h"
+#include "LiqContext.h"
 #include "LiqGridScreen.h"
 #include "Logging.h"
 #include "ModMappa.h"
@@ -81,29 +82,22 @@ bool editionIs(const TPersonalisation &pers, int code)
 }
 
 // The screen context of the shared page handlers.
-class TLiqPageScreen : public IPageScreen {
+class TLiqPageScreen final : public TLiqContext<IPageScreen> {
 public:
-    explicit TLiqPageScreen(TFormConfigLiqInj &form) : m_form(form) {}
-    TStreamDati &PageDataModule() const override { return m_form.DataModule(); }
-    qev::IDialogService &PageDialogs() const override { return m_form.Dialogs(); }
-    QString PageCaption() const override { return m_form.windowTitle(); }
-    QString PageChangeQuestion() const override { return m_form.UnitText(TFormConfigLiqInj::SlotPageChangeQuestion); }
+    using TLiqContext::TLiqContext;
+    QString PageChangeQuestion() const override { return Form().UnitText(TFormConfigLiqInj::SlotPageChangeQuestion); }
     bool PageSensorEditingOpen() const override
     {
-        return m_form.TempSensorEditing && m_form.ActivePage() == m_form.Page(TLiqPage::Sensore);
+        return Form().TempSensorEditing && Form().ActivePage() == Form().Page(TLiqPage::Sensore);
     }
-    void ClosePageSensorEditing() override { m_form.ButtonNuoviParametriClick(); }
-    int PageLiveStatus() const override { return m_form.LiveFlagStatus1; }
-    QWidget *PageStatusPanel() const override { return m_form.PanelStato; }
+    void ClosePageSensorEditing() override { Form().ButtonNuoviParametriClick(); }
+    QWidget *PageStatusPanel() const override { return Form().PanelStato; }
     QScrollArea *PageScrollBox() const override
     {
-        liq::TLiqPageBase *page = m_form.ActivePage();
+        liq::TLiqPageBase *page = Form().ActivePage();
         // TEST has no scroll box of its own to wheel.
-        return page && page != m_form.Page(TLiqPage::Test) ? page->ScrollBox() : nullptr;
+        return page && page != Form().Page(TLiqPage::Test) ? page->ScrollBox() : nullptr;
     }
-
-private:
-    TFormConfigLiqInj &m_form;
 };
 
 }  // namespace

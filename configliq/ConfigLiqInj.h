@@ -52,6 +52,13 @@ class TStreamDati;
 namespace liq {
 class TTabPompaLpi;
 }
+namespace injectorpage {
+class IInjectorScreen;
+}
+namespace sensorpage {
+class ISensorPageScreen;
+}
+namespace pagehandlers {
 class TRangeBalloon;
 namespace qev {
 class IDialogService;
@@ -330,12 +337,9 @@ public:
 
     // ---- page grids (ConfigLiqPageGrids.cpp): the vehicle screen's grid
     //      routines over this screen ----
-    void EditTestCells();
-    void EditFilterMapCells();
     // Breakpoint i of the filter map's rows; the working point's row limits
     // are built again after a change.
     void EditFilterMapRowBreakpoint(int i);
-    void EditReleaseCells();
     void DrawGridTempEnter();
     void DrawGridTempExit();
 
@@ -353,18 +357,9 @@ public:
     IChangeoverScreen &ChangeoverScreen() const { return *m_changeoverScreen; }
     TChangeoverControls ChangeoverControls() const;
     void TabCambioShow();
-    void ComboCarburanteKeyPress();
-    void ComboTipoIniettoreKeyPress();
     void ButtonResetClick();
-    void ComboAccensioneKeyPress();
-    void ComboCilindriKeyPress();
-    void ComboSegnaleGiriKeyPress();
-    void ComboRiduttoreKeyPress();
     void EditCodeIniettoreKeyPress() {}
-    void EditNameIniettoreKeyPress();
-    void MemoNoteConfigKeyPress(QChar &key);
     void MemoNoteConfigExit();
-    void ButtonPartenzeClick();
     void CheckGoToPetrolWhenTGasMinClick();
     void ButtonObdToolClick() {}
     void UpdateSecondProbeControls();
@@ -393,19 +388,9 @@ public:
     // The level sensor, the commutator, the gas sensor's calibration words,
     // the engine-temperature group (disabled until "Nuovi parametri").
     void TabSensoreShow();
-    // The threshold group and the four thresholds.
-    void UpdateLevelSensorPanel();
-    void ComboSensoreKeyPress();
-    void ButtonAccettaClick();
-    void ButtonMinLevelClick();
-    void ButtonMaxLevelClick();
-    void ButtonFindLevelClick();
-    void EditOffsetKeyPress(TNumericEdit *sender);
-    void ComboCommutatoreKeyPress();
     // Opens the sensor parameters (writing the unchanged pull-up at once) or
     // closes them (general flag 10).
     void ButtonNuoviParametriClick();
-    void EditRPullUpEnter(TNumericEdit *sender);
     // Leaving parameter `tag` while the editing is open writes it.
     void EditRPullUpExit(int tag);
     void CheckTempRiduttoreClick();
@@ -418,14 +403,10 @@ public:
     void ComboSonda1KeyPress(TKeyComboBox *sender);
     // Also switches the advanced injection sequence off.
     void ComboNumeroSondeKeyPress();
-    void EditCorrBancata2KeyPress();
     // PRESSIONE: the pressure meter and kind, the MAP's place, and the guided
     // search of the external MAP's parameters (words 2 and 3 written, shown
     // nowhere on this screen).
     void TabPressioneShow();
-    void UpdatePressurePageControls();
-    void ComboPressioneKeyPress();
-    void RadioMapInternoClick(QRadioButton *sender);
     void ButtonRicercaParametriClick();
     TMapParameterSearch *MapParameterSearch = nullptr;
 
@@ -456,9 +437,6 @@ public:
     void ButtonResetFlexFuelClick();
     // INIETTORI (ConfigLiqSmallPages.cpp).
     void TabIniezioneShow();
-    void CheckTempoMaxCorrenteClick();
-    void CheckIniezioneContinuaClick();
-    void CheckRetroazioneInCorrenteClick();
     void EditAperturaInjKeyPress(TNumericEdit *sender);
     // The continuous-injection time kept while it is switched off.
     double SavedContinuousInjectionTime = 0;
@@ -506,6 +484,8 @@ private:
     qev::IDialogService *m_dialogs;
     std::unique_ptr<IPageScreen> m_pageScreen;
     std::unique_ptr<IChangeoverScreen> m_changeoverScreen;
+    std::unique_ptr<sensorpage::ISensorPageScreen> m_sensorScreen;
+    std::unique_ptr<injectorpage::IInjectorScreen> m_injectorScreen;
     bool m_chartRefreshPosted = false;
     void buildCambio();
     void releaseCambio();

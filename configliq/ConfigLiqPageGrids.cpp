@@ -40,67 +40,60 @@ void onDoubleClick(QevDrawGrid *grid, std::function<void(int col, int row)> act)
 
 }  // namespace
 
-TLiqGridScreen::TLiqGridScreen(TFormConfigLiqInj &form) : m_form(form) {}
-
-TStreamDati &TLiqGridScreen::GridData() const
-{
-    return m_form.DataModule();
-}
-
 bool TLiqGridScreen::AskCellChange(bool real, double initial, double *entered, int *mode)
 {
-    return pagegrid::AskCellChange(m_form.CellChangeDialog, real, initial, entered, mode);
+    return pagegrid::AskCellChange(Form().CellChangeDialog, real, initial, entered, mode);
 }
 
 void TLiqGridScreen::BeginGridWrites()
 {
-    pagegrid::BeginWrites(m_form.Dialogs(), m_form.TimerDati, &m_form);
+    pagegrid::BeginWrites(Form().Dialogs(), Form().TimerDati, &Form());
 }
 
 void TLiqGridScreen::EndGridWrites(QevDrawGrid *grid)
 {
-    pagegrid::EndWrites(m_form.Dialogs(), m_form.TimerDati, grid);
+    pagegrid::EndWrites(Form().Dialogs(), Form().TimerDati, grid);
 }
 
 int TLiqGridScreen::LiveRaw() const
 {
-    const TQevPacketData *item = m_form.DataModule().TempRid;
+    const TQevPacketData *item = Form().DataModule().TempRid;
     return item ? (item->RawValue() & 0xFF) : 0;
 }
 
 int TLiqGridScreen::PullUp() const
 {
-    return int(m_form.TabSensore->EditRPullUp->HeldValue());
+    return int(Form().TabSensore->EditRPullUp->HeldValue());
 }
 
 int TLiqGridScreen::DeltaT() const
 {
-    return int(m_form.TabSensore->EditDeltaT->HeldValue());
+    return int(Form().TabSensore->EditDeltaT->HeldValue());
 }
 
 int TLiqGridScreen::TMin() const
 {
-    return int(m_form.TabSensore->EditTMin->HeldValue());
+    return int(Form().TabSensore->EditTMin->HeldValue());
 }
 
 bool TLiqGridScreen::Editing() const
 {
-    return m_form.TempSensorEditing;
+    return Form().TempSensorEditing;
 }
 
-int &TLiqGridScreen::LearnRow()
+int TLiqGridScreen::LearnRow() const
 {
-    return m_form.TempSensorEditRow;
+    return Form().TempSensorEditRow;
+}
+
+void TLiqGridScreen::SetLearnRow(int row)
+{
+    Form().TempSensorEditRow = row;
 }
 
 QWidget *TLiqGridScreen::DoneButton() const
 {
-    return m_form.TabSensore->ButtonNuoviParametri;
-}
-
-QString TLiqGridScreen::Text(int id) const
-{
-    return m_form.Text(id);
+    return Form().TabSensore->ButtonNuoviParametri;
 }
 
 void TFormConfigLiqInj::buildPageGrids()
@@ -113,13 +106,13 @@ void TFormConfigLiqInj::buildPageGrids()
     test->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
         pagegrid::PaintTestCell(g, m_dm, c, r, rect, st, p);
     };
-    test->OnKeyPress = [this](QevDrawGrid *, int &ch) {
+    test->OnKeyPress = [&screen](QevDrawGrid *g, int &ch) {
         if (ch == 13)
-            EditTestCells();
+            pagegrid::EditTestCells(screen, g);
     };
-    onDoubleClick(test, [this](int c, int) {
+    onDoubleClick(test, [&screen, test](int c, int) {
         if (c >= 0)
-            EditTestCells();
+            pagegrid::EditTestCells(screen, test);
     });
 
     // SENSORI: the curve of the engine-temperature sensor.
@@ -141,36 +134,26 @@ void TFormConfigLiqInj::buildPageGrids()
     release->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
         pagegrid::PaintReleaseCell(g, m_dm, FilterLiveCol, Text(202), c, r, rect, st, p);
     };
-    filter->OnKeyPress = [this](QevDrawGrid *, int &ch) {
+    filter->OnKeyPress = [&screen](QevDrawGrid *g, int &ch) {
         if (ch == 13)
-            EditFilterMapCells();
+            pagegrid::EditFilterMapCells(screen, g);
     };
-    release->OnKeyPress = [this](QevDrawGrid *, int &ch) {
+    release->OnKeyPress = [&screen](QevDrawGrid *g, int &ch) {
         if (ch == 13)
-            EditReleaseCells();
+            pagegrid::EditReleaseCells(screen, g);
     };
-    onDoubleClick(filter, [this](int c, int r) {
+    onDoubleClick(filter, [this, &screen, filter](int c, int r) {
         if (r < 1)
             return;
         if (c == 0)
             EditFilterMapRowBreakpoint(r - 1);
         else
-            EditFilterMapCells();
+            pagegrid::EditFilterMapCells(screen, filter);
     });
-    onDoubleClick(release, [this](int c, int r) {
+    onDoubleClick(release, [&screen, release](int c, int r) {
         if (c > 0 && r > 0)
-            EditReleaseCells();
+            pagegrid::EditReleaseCells(screen, release);
     });
-}
-
-void TFormConfigLiqInj::EditTestCells()
-{
-    pagegrid::EditTestCells(*m_gridScreen, TabTest->DrawGridTest);
-}
-
-void TFormConfigLiqInj::EditFilterMapCells()
-{
-    pagegrid::EditFilterMapCells(*m_gridScreen, TabFiltroBenzina->DrawGridFiltro);
 }
 
 void TFormConfigLiqInj::EditFilterMapRowBreakpoint(int i)
@@ -178,11 +161,6 @@ void TFormConfigLiqInj::EditFilterMapRowBreakpoint(int i)
     // The working point's row limits follow the new breakpoint.
     if (pagegrid::EditFilterMapRowBreakpoint(*m_gridScreen, TabFiltroBenzina->DrawGridFiltro, i))
         ComputeFilterMapCellLimits();
-}
-
-void TFormConfigLiqInj::EditReleaseCells()
-{
-    pagegrid::EditReleaseCells(*m_gridScreen, TabFiltroBenzina->DrawGridSgancio);
 }
 
 void TFormConfigLiqInj::DrawGridTempEnter()

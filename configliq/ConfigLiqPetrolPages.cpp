@@ -18,6 +18,7 @@
 #include "PageFill.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "PageHandlers.h"
 #include "PetrolSequenceHandlers.h"
 #include "QevDrawGrid.h"
 #include "QevGrid.h"
@@ -25,12 +26,6 @@
 #include "iodata.h"
 
 namespace {
-
-petrolseq::TSequenceScreen sequenceScreen(TFormConfigLiqInj &form)
-{
-    return {form.DataModule(), form.Dialogs(),   form, [&form](int id) { return form.Text(id); },
-            form.FillingControls, form.LiveFlagStatus1, form.InterfaceColour};
-}
 
 petrolseq::TSequenceControls sequenceControls(const liq::TTabBenzina *b)
 {
@@ -69,11 +64,6 @@ calibchange::TCalibControls calibControls(TFormConfigLiqInj &form)
     return c;
 }
 
-calibchange::TCalibScreen calibScreen(TFormConfigLiqInj &form)
-{
-    return {form.DataModule(), form.FillingControls};
-}
-
 }  // namespace
 
 void TFormConfigLiqInj::connectPetrolPages()
@@ -85,7 +75,7 @@ void TFormConfigLiqInj::connectPetrolPages()
     b->GridSequenza->SetDefaultDrawing(false);
     b->GridSequenza->OnDrawCell = [this](QevDrawGrid *, int col, int row, const QRect &rect, unsigned,
                                          QPainter &canvas) {
-        petrolseq::GridSequenzaDrawCell(sequenceScreen(*this), sequenceControls(TabBenzina), col, row, rect, canvas);
+        petrolseq::GridSequenzaDrawCell(PageScreen(), sequenceControls(TabBenzina), col, row, rect, canvas);
     };
     b->GridSequenza->OnSelectCell = [this](QevDrawGrid *, int col, int row) {
         return petrolseq::GridSequenzaSelectCell(m_dm, sequenceControls(TabBenzina), col, row);
@@ -96,13 +86,13 @@ void TFormConfigLiqInj::connectPetrolPages()
 
     liq::TTabAutoTar *a = TabAutoTar;
     a->OnShow = [this] { TabAutoTarShow(); };
-    const auto step = [this](void (*handler)(calibchange::TCalibScreen, const calibchange::TCalibControls &, bool),
-                             bool up) { return [this, handler, up] { handler(calibScreen(*this), calibControls(*this), up); }; };
+    const auto step = [this](void (*handler)(IScreenContext &, const calibchange::TCalibControls &, bool),
+                             bool up) { return [this, handler, up] { handler(PageScreen(), calibControls(*this), up); }; };
     connect(a->ButtonMinus, &QPushButton::clicked, this, step(&calibchange::StepEnrichment, false));
     connect(a->ButtonPlus, &QPushButton::clicked, this, step(&calibchange::StepEnrichment, true));
     connect(a->ButtonMinusExtraInj, &QPushButton::clicked, this, step(&calibchange::StepExtraInjection, false));
     connect(a->ButtonPlusExtraInj, &QPushButton::clicked, this, step(&calibchange::StepExtraInjection, true));
-    using THandler = void (*)(calibchange::TCalibScreen, const calibchange::TCalibControls &);
+    using THandler = void (*)(IScreenContext &, const calibchange::TCalibControls &);
     const std::pair<QAbstractButton *, THandler> checks[] = {
         {a->CheckExtraInj, &calibchange::CheckExtraInjClick},
         {a->CheckTagliaExtraIniettate, &calibchange::CheckTagliaExtraIniettateClick},
@@ -112,17 +102,17 @@ void TFormConfigLiqInj::connectPetrolPages()
         {a->CheckBloccoAdattativitaAlMinimo, &calibchange::CheckBloccoAdattativitaAlMinimoClick}};
     for (const auto &[box, handler] : checks)
         connect(box, &QAbstractButton::clicked, this,
-                [this, h = handler] { h(calibScreen(*this), calibControls(*this)); });
+                [this, h = handler] { h(PageScreen(), calibControls(*this)); });
     for (QRadioButton *r : {a->RadioAdattaDiritti, a->RadioAdattaInvertiti})
         connect(r, &QRadioButton::clicked, this,
-                [this, r] { calibchange::RadioAdattaDirittiClick(calibScreen(*this), r); });
+                [this, r] { calibchange::RadioAdattaDirittiClick(PageScreen(), r); });
     a->ComboTipoObd->OnKeyPress = [this](QObject *, QChar &k) {
         if (k.unicode() == 13)
-            calibchange::ComboTipoObdKeyPress(calibScreen(*this), calibControls(*this));
+            calibchange::ComboTipoObdKeyPress(PageScreen(), calibControls(*this));
     };
     a->EditSogliaGiriPerAdattativita->OnKeyPress = [this](QObject *, QChar &k) {
         if (k.unicode() == 13)
-            calibchange::EditSogliaGiriPerAdattativitaKeyPress(calibScreen(*this), calibControls(*this));
+            calibchange::EditSogliaGiriPerAdattativitaKeyPress(PageScreen(), calibControls(*this));
     };
 
     liq::TTabCorrezioni *k = TabCorrezioni;
@@ -159,7 +149,7 @@ void TFormConfigLiqInj::CheckModificaSequenzaClick()
 {
     liq::TTabBenzina *b = TabBenzina;
     // 1-4 (this page has no petrol choices to move to gas).
-    petrolseq::WriteAdvancedSequence(sequenceScreen(*this), sequenceControls(b), nullptr);
+    petrolseq::WriteAdvancedSequence(PageScreen(), sequenceControls(b), nullptr);
     // 5. The page follows the box.
     b->CheckGoToPetrolWhenTGasMin->setEnabled(m_dm.HasTempPetrolOnMinGasTime() &&
                                               !b->CheckModificaSequenza->isChecked());
@@ -177,7 +167,7 @@ void TFormConfigLiqInj::CheckIstantaneoClick()
 void TFormConfigLiqInj::TabAutoTarShow()
 {
     liq::TTabAutoTar *a = TabAutoTar;
-    calibchange::ShowValues(calibScreen(*this), calibControls(*this));
+    calibchange::ShowValues(PageScreen(), calibControls(*this));
     // Model 93, once: no OBD panel, the panels below move up to its place
     // (design pixels at the screen's zoom).
     if (m_dm.GetEcuModelCode() == 93 && AutoTarPanelsMovePending) {

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <functional>
 
 #include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "KeyComboBox.h"
+#include "LiqContext.h"
 #include "MapParameterSearch.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -23,11 +25,6 @@
 #include "iodata.h"
 
 namespace {
-
-sensorpage::TFormSensorScreen<TFormConfigLiqInj> sensorScreen(TFormConfigLiqInj &form)
-{
-    return {form, [](const TFormConfigLiqInj &f, int id) { return f.Text(id); }};
-}
 
 template <class T>
 T *child(const QWidget *page, const char *name)
@@ -76,26 +73,30 @@ void TFormConfigLiqInj::connectSensorPages()
     s->OnShow = [this] { TabSensoreShow(); };
     TabLambda->OnShow = [this] { TabLambdaShow(); };
 
-    s->ComboSensore->OnKeyPress = [this](QObject *sender, QChar &k) {
+    m_sensorScreen = std::make_unique<TLiqSensorScreen>(*this);
+    sensorpage::ISensorPageScreen &screen = *m_sensorScreen;
+    s->ComboSensore->OnKeyPress = [this, &screen](QObject *sender, QChar &k) {
         if (closedEnter(sender, k))
-            ComboSensoreKeyPress();
+            sensorpage::ComboSensoreKeyPress(screen, levelControls(*this));
     };
-    s->ComboCommutatore->OnKeyPress = [this](QObject *sender, QChar &k) {
+    s->ComboCommutatore->OnKeyPress = [this, &screen](QObject *sender, QChar &k) {
         if (closedEnter(sender, k))
-            ComboCommutatoreKeyPress();
+            sensorpage::ComboCommutatoreKeyPress(screen, TabSensore->ComboCommutatore);
     };
-    const std::pair<const char *, void (TFormConfigLiqInj::*)()> buttons[] = {
-        {"ButtonAccetta", &TFormConfigLiqInj::ButtonAccettaClick},
-        {"ButtonMinLevel", &TFormConfigLiqInj::ButtonMinLevelClick},
-        {"ButtonMaxLevel", &TFormConfigLiqInj::ButtonMaxLevelClick},
-        {"ButtonFindLevel", &TFormConfigLiqInj::ButtonFindLevelClick}};
+    using TLevelHandler = std::function<void(sensorpage::ISensorPageScreen &, const sensorpage::TLevelControls &)>;
+    const std::pair<const char *, TLevelHandler> buttons[] = {
+        {"ButtonAccetta", &sensorpage::ButtonAccettaClick},
+        {"ButtonMinLevel", [](auto &sc, const auto &c) { sensorpage::AcquireLevel(sc, c, false); }},
+        {"ButtonMaxLevel", [](auto &sc, const auto &c) { sensorpage::AcquireLevel(sc, c, true); }},
+        {"ButtonFindLevel", &sensorpage::ButtonFindLevelClick}};
     for (const auto &[name, handler] : buttons)
         if (QPushButton *b = child<QPushButton>(s, name))
-            connect(b, &QPushButton::clicked, this, handler);
+            connect(b, &QPushButton::clicked, this,
+                    [this, &screen, handler = handler] { handler(screen, levelControls(*this)); });
     for (TNumericEdit *e : {s->EditOffsetDiff, s->EditPendenzaDiff}) {
         e->OnKeyPress = [this, e](QObject *, QChar &k) {
             if (k.unicode() == 13)
-                EditOffsetKeyPress(e);
+                sensorpage::EditOffsetKeyPress(m_dm, e);
         };
     }
     // The temperature sensor's parameters: Tag 0..3 picks the parameter.
@@ -105,7 +106,7 @@ void TFormConfigLiqInj::connectSensorPages()
         e->setProperty("Tag", tag);
         // Leaving one takes the typed value within its limits.
         e->SetValidation(false);
-        e->OnEnter = [this, e](QObject *) { EditRPullUpEnter(e); };
+        e->OnEnter = [&screen, e](QObject *) { sensorpage::TempParameterEnter(screen, e); };
         e->OnExit = [this, e, tag](QObject *) {
             if (BalloonHint)
                 BalloonHint->HideFor(e);
@@ -125,13 +126,14 @@ void TFormConfigLiqInj::connectSensorPages()
     for (TKeyComboBox *c : {p->ComboMisuratorePressione, p->ComboPressioneMisurata}) {
         c->OnKeyPress = [this](QObject *sender, QChar &k) {
             if (closedEnter(sender, k))
-                ComboPressioneKeyPress();
+                pressurepage::ComboPressioneKeyPress(m_dm, pressureControls(*this));
         };
     }
     p->RadioMapInterno->setProperty("Tag", 1);
     p->RadioMapEsterno->setProperty("Tag", 0);
     for (QRadioButton *r : {p->RadioMapInterno, p->RadioMapEsterno})
-        connect(r, &QRadioButton::clicked, this, [this, r] { RadioMapInternoClick(r); });
+        connect(r, &QRadioButton::clicked, this,
+                [this, r] { pressurepage::RadioMapInternoClick(PageScreen(), pressureControls(*this), r); });
     connect(p->ButtonRicercaParametri, &QPushButton::clicked, this, &TFormConfigLiqInj::ButtonRicercaParametriClick);
     TMapParameterSearch::THost host;
     host.screen = this;
@@ -170,7 +172,7 @@ void TFormConfigLiqInj::connectSensorPages()
     };
     l->EditCorrBancata2->OnKeyPress = [this](QObject *, QChar &k) {
         if (k.unicode() == 13)
-            EditCorrBancata2KeyPress();
+            sensorpage::EditCorrBancata2KeyPress(m_dm, TabLambda->EditCorrBancata2);
     };
 }
 
@@ -181,7 +183,8 @@ void TFormConfigLiqInj::TabSensoreShow()
     liq::TTabSensore *s = TabSensore;
     // 1, 2. The level sensor and the acquired readings.
     sensorpage::TLevelControls level = levelControls(*this);
-    level.UpdatePanel = [this] { UpdateLevelSensorPanel(); };
+    // No focus chain to mend: this page has no return to petrol.
+    level.UpdatePanel = [this] { sensorpage::UpdateLevelSensorPanel(m_dm, levelControls(*this)); };
     sensorpage::ShowLevelSensor(m_dm, level);
     // 3.
     sensorpage::ShowCommutator(m_dm, s->LabelCommutatore, s->ComboCommutatore);
@@ -202,60 +205,11 @@ void TFormConfigLiqInj::TabSensoreShow()
     sensorpage::ShowTempParameters(m_dm, tempControls(*this));
 }
 
-void TFormConfigLiqInj::UpdateLevelSensorPanel()
-{
-    // No focus chain to mend: this page has no return to petrol.
-    sensorpage::UpdateLevelSensorPanel(m_dm, levelControls(*this));
-}
-
-void TFormConfigLiqInj::ComboSensoreKeyPress()
-{
-    auto screen = sensorScreen(*this);
-    sensorpage::TLevelControls level = levelControls(*this);
-    sensorpage::ComboSensoreKeyPress(screen, level);
-}
-
-void TFormConfigLiqInj::ButtonAccettaClick()
-{
-    auto screen = sensorScreen(*this);
-    sensorpage::ButtonAccettaClick(screen, levelControls(*this));
-}
-
-void TFormConfigLiqInj::ButtonMinLevelClick()
-{
-    auto screen = sensorScreen(*this);
-    sensorpage::AcquireLevel(screen, levelControls(*this), false);
-}
-
-void TFormConfigLiqInj::ButtonMaxLevelClick()
-{
-    auto screen = sensorScreen(*this);
-    sensorpage::AcquireLevel(screen, levelControls(*this), true);
-}
-
-void TFormConfigLiqInj::ButtonFindLevelClick()
-{
-    auto screen = sensorScreen(*this);
-    sensorpage::ButtonFindLevelClick(screen, levelControls(*this));
-}
-
-void TFormConfigLiqInj::EditOffsetKeyPress(TNumericEdit *sender)
-{
-    sensorpage::EditOffsetKeyPress(m_dm, sender);
-}
-
-void TFormConfigLiqInj::ComboCommutatoreKeyPress()
-{
-    auto screen = sensorScreen(*this);
-    sensorpage::ComboCommutatoreKeyPress(screen, TabSensore->ComboCommutatore);
-}
-
 void TFormConfigLiqInj::ButtonNuoviParametriClick()
 {
     liq::TTabSensore *s = TabSensore;
-    auto screen = sensorScreen(*this);
     const sensorpage::TTempSensorControls c = tempControls(*this);
-    if (sensorpage::OpenTempEditing(screen, c)) {
+    if (sensorpage::OpenTempEditing(*m_sensorScreen, c)) {
         s->GroupParametriTemp->setEnabled(true);
         s->GroupCaratteristicaTemp->setEnabled(false);
         s->GroupParametriTemp->update();
@@ -268,23 +222,16 @@ void TFormConfigLiqInj::ButtonNuoviParametriClick()
         s->ShapeParametriTemp->show();
         return;
     }
-    sensorpage::CloseTempEditing(screen, c);
+    sensorpage::CloseTempEditing(*m_sensorScreen, c);
     s->GroupParametriTemp->setEnabled(false);
     s->GroupCaratteristicaTemp->setEnabled(false);
     s->ShapeParametriTemp->hide();
     s->ShapeCaratteristicaTemp->hide();
 }
 
-void TFormConfigLiqInj::EditRPullUpEnter(TNumericEdit *sender)
-{
-    auto screen = sensorScreen(*this);
-    sensorpage::TempParameterEnter(screen, sender);
-}
-
 void TFormConfigLiqInj::EditRPullUpExit(int tag)
 {
-    auto screen = sensorScreen(*this);
-    sensorpage::TempParameterExit(screen, tempControls(*this), tag);
+    sensorpage::TempParameterExit(*m_sensorScreen, tempControls(*this), tag);
 }
 
 void TFormConfigLiqInj::CheckTempRiduttoreClick()
@@ -340,31 +287,11 @@ void TFormConfigLiqInj::ComboNumeroSondeKeyPress()
         advanced->click();
 }
 
-void TFormConfigLiqInj::EditCorrBancata2KeyPress()
-{
-    sensorpage::EditCorrBancata2KeyPress(m_dm, TabLambda->EditCorrBancata2);
-}
-
 // ---- PRESSIONE -----------------------------------------------------------------
 
 void TFormConfigLiqInj::TabPressioneShow()
 {
-    pressurepage::Show(m_dm, pressureControls(*this), FillingControls);
-}
-
-void TFormConfigLiqInj::UpdatePressurePageControls()
-{
-    pressurepage::UpdatePressurePageControls(m_dm, pressureControls(*this));
-}
-
-void TFormConfigLiqInj::ComboPressioneKeyPress()
-{
-    pressurepage::ComboPressioneKeyPress(m_dm, pressureControls(*this));
-}
-
-void TFormConfigLiqInj::RadioMapInternoClick(QRadioButton *sender)
-{
-    pressurepage::RadioMapInternoClick(m_dm, pressureControls(*this), sender, FillingControls);
+    pressurepage::Show(PageScreen(), pressureControls(*this));
 }
 
 void TFormConfigLiqInj::ButtonRicercaParametriClick()

@@ -8,6 +8,7 @@
 #include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "InjectorPageHandlers.h"
+#include "LiqContext.h"
 #include "NumericEdit.h"
 #include "PageFill.h"
 #include "QevDrawGrid.h"
@@ -47,20 +48,20 @@ injectorpage::TInjectorControls injectorControls(const TFormConfigLiqInj &form)
     return c;
 }
 
-injectorpage::TInjectorScreen injectorScreen(TFormConfigLiqInj &form)
-{
-    return {form.DataModule(), form.FillingControls, form.SavedContinuousInjectionTime};
-}
-
 }  // namespace
 
 void TFormConfigLiqInj::connectSmallPages()
 {
     TabIniezione->OnShow = [this] { TabIniezioneShow(); };
+    m_injectorScreen = std::make_unique<TLiqInjectorScreen>(*this);
     const injectorpage::TInjectorControls inj = injectorControls(*this);
-    pagefill::OnClick(inj.CheckTempoMaxCorrente, this, [this] { CheckTempoMaxCorrenteClick(); });
-    pagefill::OnClick(inj.CheckIniezioneContinua, this, [this] { CheckIniezioneContinuaClick(); });
-    pagefill::OnClick(inj.CheckRetroazioneInCorrente, this, [this] { CheckRetroazioneInCorrenteClick(); });
+    using THandler = void (*)(injectorpage::IInjectorScreen &, const injectorpage::TInjectorControls &);
+    const std::pair<QAbstractButton *, THandler> checks[] = {
+        {inj.CheckTempoMaxCorrente, &injectorpage::CheckTempoMaxCorrenteClick},
+        {inj.CheckIniezioneContinua, &injectorpage::CheckIniezioneContinuaClick},
+        {inj.CheckRetroazioneInCorrente, &injectorpage::CheckRetroazioneInCorrenteClick}};
+    for (const auto &[box, handler] : checks)
+        pagefill::OnClick(box, this, [this, handler = handler] { handler(*m_injectorScreen, injectorControls(*this)); });
     for (TNumericEdit *e : {inj.EditAperturaInj, inj.EditChiusuraInj}) {
         if (!e)
             continue;
@@ -119,22 +120,7 @@ void TFormConfigLiqInj::ButtonResetFlexFuelClick()
 
 void TFormConfigLiqInj::TabIniezioneShow()
 {
-    injectorpage::Show(injectorScreen(*this), injectorControls(*this));
-}
-
-void TFormConfigLiqInj::CheckTempoMaxCorrenteClick()
-{
-    injectorpage::CheckTempoMaxCorrenteClick(injectorScreen(*this), injectorControls(*this));
-}
-
-void TFormConfigLiqInj::CheckIniezioneContinuaClick()
-{
-    injectorpage::CheckIniezioneContinuaClick(injectorScreen(*this), injectorControls(*this));
-}
-
-void TFormConfigLiqInj::CheckRetroazioneInCorrenteClick()
-{
-    injectorpage::CheckRetroazioneInCorrenteClick(injectorScreen(*this), injectorControls(*this));
+    injectorpage::Show(*m_injectorScreen, injectorControls(*this));
 }
 
 void TFormConfigLiqInj::EditAperturaInjKeyPress(TNumericEdit *sender)

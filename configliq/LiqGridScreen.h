@@ -4,14 +4,12 @@
 // editing on SENSORI.
 #pragma once
 
+#include "LiqContext.h"
 #include "TempCurveGrid.h"
 
-class TFormConfigLiqInj;
-
-class TLiqGridScreen final : public tempcurve::ICurveScreen {
+class TLiqGridScreen final : public TLiqContext<tempcurve::ICurveScreen> {
 public:
-    explicit TLiqGridScreen(TFormConfigLiqInj &form);
-    TStreamDati &GridData() const override;
+    using TLiqContext::TLiqContext;
     bool AskCellChange(bool real, double initial, double *entered, int *mode) override;
     void BeginGridWrites() override;
     void EndGridWrites(QevDrawGrid *grid) override;
@@ -20,10 +18,7 @@ public:
     int DeltaT() const override;
     int TMin() const override;
     bool Editing() const override;
-    int &LearnRow() override;
+    int LearnRow() const override;
+    void SetLearnRow(int row) override;
     QWidget *DoneButton() const override;
-    QString Text(int id) const override;
-
-private:
-    TFormConfigLiqInj &m_form;
 };

@@ -14,6 +14,7 @@
 #include "PanelImage.h"
 #include "QevConnection.h"
 #include "QevCheckBox.h"
+#include "ScreenContext.h"
 #include "iodata.h"
 
 namespace pagefill {
@@ -33,22 +34,34 @@ void ShowBound(TNumericEdit *edit, TStreamDati &dm)
     Show(edit, index >= 0 ? dm.GetParamElement(id, index) : dm.GetParamValue(id));
 }
 
-void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
-{
-    SetChecked(form.FillingControls, box, checked, refresh);
-}
+namespace {
 
-void SetChecked(bool &filling, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
+void setChecked(QAbstractButton *box, bool checked, const std::function<void()> &refresh)
 {
-    if (!box)
-        return;
-    const bool loading = filling;
-    filling = true;
     if (box->isChecked() != checked)
         box->setChecked(checked);
     else if (refresh)
         refresh();
-    filling = loading;
+}
+
+}  // namespace
+
+void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
+{
+    if (!box)
+        return;
+    const bool loading = form.FillingControls;
+    form.FillingControls = true;
+    setChecked(box, checked, refresh);
+    form.FillingControls = loading;
+}
+
+void SetChecked(IScreenContext &screen, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
+{
+    if (!box)
+        return;
+    TFillingScope filling(screen);
+    setChecked(box, checked, refresh);
 }
 
 void OnClick(QAbstractButton *box, QObject *context, const std::function<void()> &handler)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
+class IScreenContext;
 class QAbstractButton;
 class QLabel;
 class QObject;
@@ -24,8 +25,8 @@ void ShowBound(TNumericEdit *edit, TStreamDati &dm);
 // by a change, only refreshes what it shows; an unchanged state runs
 // `refresh` once instead.
 void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh);
-// The same with the screen's loading flag itself.
-void SetChecked(bool &filling, QAbstractButton *box, bool checked, const std::function<void()> &refresh);
+// The same over a screen context.
+void SetChecked(IScreenContext &screen, QAbstractButton *box, bool checked, const std::function<void()> &refresh);
 
 // The box's click handler: a click of the user and a change of its state by
 // the program (a show handler's, under FillingControls) both run it.

@@ -8,6 +8,7 @@
 #include "CalibrationChangeHandlers.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
+#include "PageHandlers.h"
 #include "PageKit.h"
 #include "QevLabel.h"
 #include "iodata.h"
@@ -183,28 +184,43 @@ QList<TNumericEdit *> TTabAutoTar::CarbEdits() const
 
 void TTabAutoTar::ConnectHandlers()
 {
-    connect(ButtonMinus, &QPushButton::clicked, this, &TTabAutoTar::ButtonMinusClick);
-    connect(ButtonPlus, &QPushButton::clicked, this, &TTabAutoTar::ButtonPlusClick);
-    connect(ButtonMinusExtraInj, &QPushButton::clicked, this, &TTabAutoTar::ButtonMinusExtraInjClick);
-    connect(ButtonPlusExtraInj, &QPushButton::clicked, this, &TTabAutoTar::ButtonPlusExtraInjClick);
+    using TStep = void (*)(IScreenContext &, const calibchange::TCalibControls &, bool);
+    const struct {
+        QPushButton *button;
+        TStep step;
+        bool up;
+    } steps[] = {{ButtonMinus, &calibchange::StepEnrichment, false},
+                 {ButtonPlus, &calibchange::StepEnrichment, true},
+                 {ButtonMinusExtraInj, &calibchange::StepExtraInjection, false},
+                 {ButtonPlusExtraInj, &calibchange::StepExtraInjection, true}};
+    for (const auto &s : steps)
+        connect(s.button, &QPushButton::clicked, this,
+                [this, step = s.step, up = s.up] { step(calibScreen(), calibControls(), up); });
+    using THandler = void (*)(IScreenContext &, const calibchange::TCalibControls &);
     const struct {
         TQevCheckBox *box;
-        void (TTabAutoTar::*handler)();
-    } checks[] = {{CheckExtraInj, &TTabAutoTar::CheckExtraInjClick},
-                  {CheckTagliaExtraIniettate, &TTabAutoTar::CheckTagliaExtraIniettateClick},
-                  {CheckAdattativita, &TTabAutoTar::CheckAdattativitaClick},
-                  {CheckAzzeraErroriObd, &TTabAutoTar::CheckAzzeraErroriObdClick},
-                  {CheckAzzeraBlackListObd, &TTabAutoTar::CheckAzzeraBlackListObdClick},
-                  {CheckBloccoAdattativitaAlMinimo, &TTabAutoTar::CheckBloccoAdattativitaAlMinimoClick}};
+        THandler handler;
+    } checks[] = {{CheckExtraInj, &calibchange::CheckExtraInjClick},
+                  {CheckTagliaExtraIniettate, &calibchange::CheckTagliaExtraIniettateClick},
+                  {CheckAdattativita, &calibchange::CheckAdattativitaClick},
+                  {CheckAzzeraErroriObd, &calibchange::CheckAzzeraErroriObdClick},
+                  {CheckAzzeraBlackListObd, &calibchange::CheckAzzeraBlackListObdClick},
+                  {CheckBloccoAdattativitaAlMinimo, &calibchange::CheckBloccoAdattativitaAlMinimoClick}};
     for (const auto &c : checks)
-        c.box->OnClick = [this, handler = c.handler](QObject *) { (this->*handler)(); };
+        c.box->OnClick = [this, handler = c.handler](QObject *) { handler(calibScreen(), calibControls()); };
     for (QRadioButton *r : {RadioAdattaDiritti, RadioAdattaInvertiti})
-        connect(r, &QRadioButton::clicked, this, [this, r] { RadioAdattaDirittiClick(r); });
-    ComboTipoObd->OnKeyPress = [this](QObject *, QChar &k) { ComboTipoObdKeyPress(k); };
+        connect(r, &QRadioButton::clicked, this, [this, r] { calibchange::RadioAdattaDirittiClick(calibScreen(), r); });
+    ComboTipoObd->OnKeyPress = [this](QObject *, QChar &k) {
+        if (k.unicode() == 13)
+            calibchange::ComboTipoObdKeyPress(calibScreen(), calibControls());
+    };
     for (TNumericEdit *e : CarbEdits())
         e->OnKeyPress = [this, e](QObject *, QChar &k) { EditCorrCarbMinimoMKeyPress(e, k); };
     connect(UpDownMap, &TUpDown::Click, this, &TTabAutoTar::UpDownMapClick);
-    EditSogliaGiriPerAdattativita->OnKeyPress = [this](QObject *, QChar &k) { EditSogliaGiriPerAdattativitaKeyPress(k); };
+    EditSogliaGiriPerAdattativita->OnKeyPress = [this](QObject *, QChar &k) {
+        if (k.unicode() == 13)
+            calibchange::EditSogliaGiriPerAdattativitaKeyPress(calibScreen(), calibControls());
+    };
     connect(ButtonObdTool, &QPushButton::clicked, this, &TTabAutoTar::ButtonObdToolClick);
 }
 
@@ -232,9 +248,9 @@ calibchange::TCalibControls TTabAutoTar::calibControls() const
     return c;
 }
 
-calibchange::TCalibScreen TTabAutoTar::calibScreen() const
+IScreenContext &TTabAutoTar::calibScreen() const
 {
-    return {Form().DataModule(), Form().FillingControls};
+    return Form().PageScreen();
 }
 
 void TTabAutoTar::TabShow()
@@ -268,77 +284,6 @@ void TTabAutoTar::ShowCarbCorrections()
         const int tag = e->property("Tag").toInt();
         e->SetIntValue(dm.GetCarbCorrection(tag / 2, tag % 2));
     }
-}
-
-// ---- acceleration enrichment and extra injections ----------------------------------
-
-void TTabAutoTar::ButtonMinusClick()
-{
-    calibchange::StepEnrichment(calibScreen(), calibControls(), false);
-}
-
-void TTabAutoTar::ButtonPlusClick()
-{
-    calibchange::StepEnrichment(calibScreen(), calibControls(), true);
-}
-
-void TTabAutoTar::ButtonMinusExtraInjClick()
-{
-    calibchange::StepExtraInjection(calibScreen(), calibControls(), false);
-}
-
-void TTabAutoTar::ButtonPlusExtraInjClick()
-{
-    calibchange::StepExtraInjection(calibScreen(), calibControls(), true);
-}
-
-void TTabAutoTar::CheckExtraInjClick()
-{
-    calibchange::CheckExtraInjClick(calibScreen(), calibControls());
-}
-
-void TTabAutoTar::CheckTagliaExtraIniettateClick()
-{
-    calibchange::CheckTagliaExtraIniettateClick(calibScreen(), calibControls());
-}
-
-// ---- OBD ------------------------------------------------------------------------
-
-void TTabAutoTar::CheckAdattativitaClick()
-{
-    calibchange::CheckAdattativitaClick(calibScreen(), calibControls());
-}
-
-void TTabAutoTar::RadioAdattaDirittiClick(QRadioButton *sender)
-{
-    calibchange::RadioAdattaDirittiClick(calibScreen(), sender);
-}
-
-void TTabAutoTar::CheckAzzeraErroriObdClick()
-{
-    calibchange::CheckAzzeraErroriObdClick(calibScreen(), calibControls());
-}
-
-void TTabAutoTar::CheckAzzeraBlackListObdClick()
-{
-    calibchange::CheckAzzeraBlackListObdClick(calibScreen(), calibControls());
-}
-
-void TTabAutoTar::CheckBloccoAdattativitaAlMinimoClick()
-{
-    calibchange::CheckBloccoAdattativitaAlMinimoClick(calibScreen(), calibControls());
-}
-
-void TTabAutoTar::ComboTipoObdKeyPress(QChar key)
-{
-    if (key.unicode() == 13)
-        calibchange::ComboTipoObdKeyPress(calibScreen(), calibControls());
-}
-
-void TTabAutoTar::EditSogliaGiriPerAdattativitaKeyPress(QChar key)
-{
-    if (key.unicode() == 13)
-        calibchange::EditSogliaGiriPerAdattativitaKeyPress(calibScreen(), calibControls());
 }
 
 // ---- manual carburation -------------------------------------------------------------

@@ -48,21 +48,8 @@ public:
     static constexpr int Model93PanelShift = calibchange::kModel93PanelShift;
 
     // Handlers.
-    void ButtonMinusClick();
-    void ButtonPlusClick();
-    void ButtonMinusExtraInjClick();
-    void ButtonPlusExtraInjClick();
-    void CheckExtraInjClick();
-    void CheckTagliaExtraIniettateClick();
-    void CheckAdattativitaClick();
-    void CheckAzzeraErroriObdClick();
-    void CheckAzzeraBlackListObdClick();
-    void CheckBloccoAdattativitaAlMinimoClick();
-    void RadioAdattaDirittiClick(QRadioButton *sender);
-    void ComboTipoObdKeyPress(QChar key);
     void EditCorrCarbMinimoMKeyPress(TNumericEdit *sender, QChar key);
     void UpDownMapClick(bool up);
-    void EditSogliaGiriPerAdattativitaKeyPress(QChar key);
     // The OBD scan tool is not offered: nothing happens.
     void ButtonObdToolClick() {}
 
@@ -135,7 +122,7 @@ public:
 private:
     // The controls and members for the shared handlers.
     calibchange::TCalibControls calibControls() const;
-    calibchange::TCalibScreen calibScreen() const;
+    IScreenContext &calibScreen() const;
     // The stored OBD connection type selected (255: the last item).
     void SelectStoredObdType();
     // The carburation edits from the image.

@@ -142,6 +142,6 @@ private:
     bool feature(uint32_t mask) const;
     void messageBox(int textId, int icon);
     // The screen and controls for the shared sequence handlers.
-    petrolseq::TSequenceScreen sequenceScreen() const;
+    IScreenContext &sequenceScreen() const;
     petrolseq::TSequenceControls sequenceControls() const;
 };

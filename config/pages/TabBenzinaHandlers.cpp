@@ -60,11 +60,9 @@ void TTabBenzina::setQuietly(QAbstractButton *box, bool checked)
     filling = was;
 }
 
-petrolseq::TSequenceScreen TTabBenzina::sequenceScreen() const
+IScreenContext &TTabBenzina::sequenceScreen() const
 {
-    TFormConfig &form = Form();
-    return {form.DataModule(), form.Dialogs(), form, [&form](int id) { return form.MessageText(id); },
-            form.FillingControls, form.LiveFlagStatus1, form.InterfaceColour};
+    return Form().PageScreen();
 }
 
 petrolseq::TSequenceControls TTabBenzina::sequenceControls() const

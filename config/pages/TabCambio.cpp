@@ -624,7 +624,10 @@ void TTabCambio::ConnectHandlers()
     onEnter(ComboSegnaleGiri, &TTabCambio::ComboSegnaleGiriKeyPress);
     onEnter(ComboAccensione, &TTabCambio::ComboAccensioneKeyPress);
     onEnter(ComboCilindri, &TTabCambio::ComboCilindriKeyPress);
-    onEnter(ComboCarburante, &TTabCambio::ComboCarburanteKeyPress);
+    ComboCarburante->OnKeyPress = [this](QObject *, QChar &k) {
+        if (k.unicode() == 13 && !ComboCarburante->DroppedDown())
+            changeover::ComboCarburanteKeyPress(ChangeoverScreen(), ChangeoverControls());
+    };
     onEnter(ComboFullGroup, &TTabCambio::ComboFullGroupKeyPress);
     onEnter(ComboRiduttore, &TTabCambio::ComboRiduttoreKeyPress);
     onEnter(ComboTipoIniettore, &TTabCambio::ComboTipoIniettoreKeyPress);
@@ -656,9 +659,11 @@ void TTabCambio::ConnectHandlers()
     connect(CheckMultiAir, &QCheckBox::clicked, this, [this] { CheckMultiAirClick(); });
     for (QRadioButton *r : {RadioMonofuel1, RadioMonofuel2})
         connect(r, &QRadioButton::clicked, this, [this, r] { RadioMonofuelClick(r); });
-    connect(ButtonPartenze, &QPushButton::clicked, this, [this] { ButtonPartenzeClick(); });
+    connect(ButtonPartenze, &QPushButton::clicked, this,
+            [this] { changeover::ButtonPartenzeClick(ChangeoverScreen(), ChangeoverControls()); });
     connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
-    connect(EditNameIniettore, &QLineEdit::returnPressed, this, [this] { EditNameIniettoreKeyPress(); });
+    connect(EditNameIniettore, &QLineEdit::returnPressed, this,
+            [this] { changeover::EditNameIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls()); });
     MemoNoteConfig->installEventFilter(this);
 }
 
@@ -800,22 +805,12 @@ void TTabCambio::EditPartenzeEmergenzaKeyPress()
     EditPartenzeEmergenza->SetIntValue(intPart(dm.GetParamValue(213)));
 }
 
-void TTabCambio::ButtonPartenzeClick()
-{
-    changeover::ButtonPartenzeClick(ChangeoverScreen(), ChangeoverControls());
-}
-
 void TTabCambio::EditIstantaneoValueKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
     dm.SetParamElement(226, 0, 0);
     dm.SetParamElement(226, 2, EditIstantaneoValue->GetValue());
     EditIstantaneoValue->SetIntValue(intPart(dm.GetParamElement(226, 2)));
-}
-
-void TTabCambio::MemoNoteConfigKeyPress(QChar &key)
-{
-    changeover::MemoNoteConfigKeyPress(ChangeoverScreen(), ChangeoverControls(), key);
 }
 
 void TTabCambio::MemoNoteConfigExit()

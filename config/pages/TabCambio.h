@@ -47,22 +47,16 @@ public:
     void CheckTempGasBassaClick();
     void EditTempGasBassaKeyPress();
     void EditPartenzeEmergenzaKeyPress();
-    void ButtonPartenzeClick();
     void EditIstantaneoValueKeyPress();
-    // Enter stores the notes; other keys: upper case, digits, blanks and the
-    // punctuation the notes can hold (key set to null when dropped).
-    void MemoNoteConfigKeyPress(QChar &key);
     // Leaving the memo: the stored notes again (unconfirmed text dropped).
     void MemoNoteConfigExit();
 
     // ---- changes that reload default data (TabCambioReload.cpp)
-    void ComboCarburanteKeyPress();
     void ComboFullGroupKeyPress();
     void CheckMultiAirClick();
     void ComboRiduttoreKeyPress();
     void ButtonResetClick();
     void ComboTipoIniettoreKeyPress();
-    void EditNameIniettoreKeyPress();
     void EditRiduttoreEnter();
     void EditRiduttoreExit();
     void EditRiduttoreKeyPress();

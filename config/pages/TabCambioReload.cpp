@@ -16,6 +16,7 @@
 #include "ChangeoverHandlers.h"
 #include "Clock.h"
 #include "ConfigLists.h"
+#include "ConfigContext.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
@@ -57,47 +58,42 @@ using qev::selectQuietly;
 }  // namespace
 
 // The vehicle screen as the CAMBIO handlers see it.
-class TVehicleChangeoverScreen : public IChangeoverScreen {
+class TVehicleChangeoverScreen final : public TConfigContext<IChangeoverScreen> {
 public:
-    TVehicleChangeoverScreen(TTabCambio &page, TFormConfig &form) : m_page(page), m_form(form) {}
-    TStreamDati &ChangeoverDataModule() const override { return form().DataModule(); }
-    qev::IDialogService &ChangeoverDialogs() const override { return form().Dialogs(); }
-    QWidget &ChangeoverWindow() const override { return form(); }
-    QString ChangeoverText(int id) const override { return form().MessageText(id); }
-    QTimer *ChangeoverTimer() const override { return form().TimerDati; }
-    QWidget *ChangeoverOwner() const override { return form().OwnerWindow; }
-    int &LastFuelIndexRef() override { return form().LastFuelIndex; }
-    int &CurrentInjectorTypeRef() override { return form().CurrentInjectorType; }
-    int &ReducerComboIndexRef() override { return form().ReducerComboIndex; }
-    double &ShownReducerPressureRef() override { return form().ShownReducerPressure; }
-    TRangeBalloon *ChangeoverBalloon() const override { return form().BalloonHint; }
-    void ApplyReducerPressure(float bar) override { form().ApplyReducerPressure(bar); }
-    QStringList ChangeoverInjectorNames() const override { return form().InjectorCatalogueNames(); }
-    void ReloadAfterFuelOrInjector() override { form().ReloadAfterDefaultData(true, false); }
+    TVehicleChangeoverScreen(TTabCambio &page, TFormConfig &form) : TConfigContext(form), m_page(page) {}
+    QWidget *OwnerWindow() const override { return Form().OwnerWindow; }
+    int LastFuelIndex() const override { return Form().LastFuelIndex; }
+    void SetLastFuelIndex(int index) override { Form().LastFuelIndex = index; }
+    int CurrentInjectorType() const override { return Form().CurrentInjectorType; }
+    void SetCurrentInjectorType(int type) override { Form().CurrentInjectorType = type; }
+    int ReducerComboIndex() const override { return Form().ReducerComboIndex; }
+    void SetReducerComboIndex(int index) override { Form().ReducerComboIndex = index; }
+    double ShownReducerPressure() const override { return Form().ShownReducerPressure; }
+    void ApplyReducerPressure(float bar) override { Form().ApplyReducerPressure(bar); }
+    QStringList InjectorNames() const override { return Form().InjectorCatalogueNames(); }
+    void ReloadAfterFuelOrInjector() override { Form().ReloadAfterDefaultData(true, false); }
     void ReducerControlsAfterLoad(int injectorType) override
     {
-        TStreamDati &dm = form().DataModule();
+        TStreamDati &dm = Form().DataModule();
         m_page.ComboRiduttore->setVisible(dm.Personalisation().HasPersFeature(0x8000) && !dm.GetGeneralFlag(1));
         m_page.LabelRiduttore->setVisible(!m_page.ComboRiduttore->isHidden() || !m_page.EditRiduttore->isHidden());
         m_page.SetReducerLimits(injectorType);
     }
     void ReducerCurveChanged() override
     {
-        form().ComputePressDiffCellLimits();
-        form().ComputePressCollCellLimits();
+        Form().ComputePressDiffCellLimits();
+        Form().ComputePressCollCellLimits();
     }
     void CylindersChanged() override
     {
         m_page.CheckInjAcquisition->setChecked(false);
-        form().UpdateInjAcquisition();
+        Form().UpdateInjAcquisition();
     }
-    void ReloadAfterEcuReset() override { form().ReloadAfterDefaultData(true, false); }
+    void ReloadAfterEcuReset() override { Form().ReloadAfterDefaultData(true, false); }
     void ShowChangeoverPage() override { m_page.TabShow(); }
 
 private:
-    TFormConfig &form() const { return m_form; }
     TTabCambio &m_page;
-    TFormConfig &m_form;
 };
 
 IChangeoverScreen &TTabCambio::ChangeoverScreen()
@@ -137,17 +133,7 @@ void TTabCambio::ComboTipoIniettoreKeyPress()
     changeover::ComboTipoIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
 }
 
-void TTabCambio::EditNameIniettoreKeyPress()
-{
-    changeover::EditNameIniettoreKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
-
 // ---- fuel, injection mode, MultiAir ----------------------------------------------
-
-void TTabCambio::ComboCarburanteKeyPress()
-{
-    changeover::ComboCarburanteKeyPress(ChangeoverScreen(), ChangeoverControls());
-}
 
 void TTabCambio::ComboFullGroupKeyPress()
 {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ConfigContext.h"
 #include "ConfigS.h"
 #include "InjectorPageHandlers.h"
 #include "NumericEdit.h"
@@ -16,7 +17,8 @@
 using namespace pagekit;
 
 TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
-    : TConfigPageBase(form, TConfigPage::Iniezione, "TabIniezione", "INIETTORI", parent)
+    : TConfigPageBase(form, TConfigPage::Iniezione, "TabIniezione", "INIETTORI", parent),
+      m_screen(std::make_unique<TConfigInjectorScreen>(form))
 {
     setFont(pageFont());
     EditTInjBenzMaxPerCambio = AddBoundEdit("EditTInjBenzMaxPerCambio", 0, 0);
@@ -129,12 +131,17 @@ TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
 
 void TTabIniezione::ConnectHandlers()
 {
-    pagefill::OnClick(CheckTempoMaxCorrente, this, [this] { CheckTempoMaxCorrenteClick(); });
-    pagefill::OnClick(CheckIniezioneContinua, this, [this] { CheckIniezioneContinuaClick(); });
-    pagefill::OnClick(CheckRetroazioneInCorrente, this, [this] { CheckRetroazioneInCorrenteClick(); });
+    pagefill::OnClick(CheckTempoMaxCorrente, this,
+                      [this] { injectorpage::CheckTempoMaxCorrenteClick(*m_screen, injectorControls()); });
+    pagefill::OnClick(CheckIniezioneContinua, this,
+                      [this] { injectorpage::CheckIniezioneContinuaClick(*m_screen, injectorControls()); });
+    pagefill::OnClick(CheckRetroazioneInCorrente, this,
+                      [this] { injectorpage::CheckRetroazioneInCorrenteClick(*m_screen, injectorControls()); });
     for (TNumericEdit *e : {EditAperturaInj, EditChiusuraInj})
         e->OnKeyPress = [this, e](QObject *, QChar &key) { EditAperturaInjKeyPress(e, key); };
 }
+
+TTabIniezione::~TTabIniezione() = default;
 
 injectorpage::TInjectorControls TTabIniezione::injectorControls() const
 {
@@ -164,30 +171,9 @@ injectorpage::TInjectorControls TTabIniezione::injectorControls() const
     return c;
 }
 
-injectorpage::TInjectorScreen TTabIniezione::injectorScreen() const
-{
-    TFormConfig &f = Form();
-    return {f.DataModule(), f.FillingControls, f.SavedContinuousInjectionTime};
-}
-
 void TTabIniezione::TabShow()
 {
-    injectorpage::Show(injectorScreen(), injectorControls());
-}
-
-void TTabIniezione::CheckTempoMaxCorrenteClick()
-{
-    injectorpage::CheckTempoMaxCorrenteClick(injectorScreen(), injectorControls());
-}
-
-void TTabIniezione::CheckIniezioneContinuaClick()
-{
-    injectorpage::CheckIniezioneContinuaClick(injectorScreen(), injectorControls());
-}
-
-void TTabIniezione::CheckRetroazioneInCorrenteClick()
-{
-    injectorpage::CheckRetroazioneInCorrenteClick(injectorScreen(), injectorControls());
+    injectorpage::Show(*m_screen, injectorControls());
 }
 
 void TTabIniezione::EditAperturaInjKeyPress(TNumericEdit *sender, QChar key)

@@ -5,6 +5,8 @@
 // CORREZIONI page by the layout by ECU model.
 #pragma once
 
+#include <memory>
+
 #include "ConfigPageBase.h"
 #include "InjectorPageHandlers.h"
 
@@ -17,20 +19,13 @@ class TTabIniezione : public TConfigPageBase {
     Q_OBJECT
 public:
     TTabIniezione(TFormConfig &form, QWidget *parent);
+    ~TTabIniezione() override;
 
     // TabIniezioneShow: the edits and check boxes from the image (loading
     // writes nothing), the holding-current rows by general flag 3.
     void TabShow() override;
     void ConnectHandlers() override;
 
-    // General flag 3 (not while loading); checked shows the holding current
-    // and the impedance, cleared the percentage.
-    void CheckTempoMaxCorrenteClick();
-    // The return to petrol on continuous injection: off stores 5.1 ms (raw
-    // 255) and remembers the time; on restores it (2.0 ms when none).
-    void CheckIniezioneContinuaClick();
-    // Second-word flag 20 where the ECU has current feedback (not while loading).
-    void CheckRetroazioneInCorrenteClick();
     // Enter: the opening (EditAperturaInj) or closing time, then what the
     // data module holds.
     void EditAperturaInjKeyPress(TNumericEdit *sender, QChar key);
@@ -79,5 +74,5 @@ public:
 
 private:
     injectorpage::TInjectorControls injectorControls() const;
-    injectorpage::TInjectorScreen injectorScreen() const;
+    std::unique_ptr<injectorpage::IInjectorScreen> m_screen;
 };

@@ -12,6 +12,7 @@
 #include "PressurePageHandlers.h"
 #include "MapParameterSearch.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "TabSensore.h"
@@ -86,7 +87,7 @@ void TTabPressione::showPressureLists()
 
 void TTabPressione::TabShow()
 {
-    pressurepage::Show(Form().DataModule(), pressureControls(), Form().FillingControls);
+    pressurepage::Show(Form().PageScreen(), pressureControls());
 }
 
 void TTabPressione::UpdatePressurePageControls()
@@ -99,11 +100,12 @@ void TTabPressione::ConnectHandlers()
     for (TKeyComboBox *c : {ComboMisuratorePressione, ComboPressioneMisurata}) {
         c->OnKeyPress = [this, c](QObject *, QChar &k) {
             if (k.unicode() == 13 && !c->DroppedDown())
-                ComboPressioneKeyPress();
+                pressurepage::ComboPressioneKeyPress(Form().DataModule(), pressureControls());
         };
     }
     for (QRadioButton *r : {RadioMapInterno, RadioMapEsterno})
-        connect(r, &QRadioButton::clicked, this, [this, r] { RadioMapInternoClick(r); });
+        connect(r, &QRadioButton::clicked, this,
+                [this, r] { pressurepage::RadioMapInternoClick(Form().PageScreen(), pressureControls(), r); });
     connect(ButtonRicercaParametri, &QPushButton::clicked, this, &TTabPressione::ButtonRicercaParametriClick);
 
     TFormConfig &form = Form();
@@ -128,16 +130,6 @@ void TTabPressione::ConnectHandlers()
     host.text = [&form](int id) { return form.MessageText(id); };
     MapParameterSearch = new TMapParameterSearch(form.DataModule(), form.Dialogs(), host, this);
     connect(ButtonAnnullaRicerca, &QPushButton::clicked, MapParameterSearch, &TMapParameterSearch::Cancel);
-}
-
-void TTabPressione::ComboPressioneKeyPress()
-{
-    pressurepage::ComboPressioneKeyPress(Form().DataModule(), pressureControls());
-}
-
-void TTabPressione::RadioMapInternoClick(QRadioButton *sender)
-{
-    pressurepage::RadioMapInternoClick(Form().DataModule(), pressureControls(), sender, Form().FillingControls);
 }
 
 void TTabPressione::ButtonRicercaParametriClick()

@@ -29,10 +29,6 @@ public:
     // pressure (general flag 13 set).
     void UpdatePressurePageControls();
 
-    // Enter on either pressure list: general flags 13 and 14, no restart.
-    void ComboPressioneKeyPress();
-    // Either MAP radio button (the sender's Tag: 1 internal, 0 external).
-    void RadioMapInternoClick(QRadioButton *sender);
     // Starts the guided search of the external MAP sensor's parameters.
     void ButtonRicercaParametriClick();
 

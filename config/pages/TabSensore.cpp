@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ButtonImage.h"
+#include "ConfigContext.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "KeyComboBox.h"
@@ -31,7 +32,8 @@ constexpr int row(int i) { return 8 + i * kPitch; }
 }  // namespace
 
 TTabSensore::TTabSensore(TFormConfig &form, QWidget *parent)
-    : TConfigPageBase(form, TConfigPage::Sensore, "TabSensore", "SENSORI", parent)
+    : TConfigPageBase(form, TConfigPage::Sensore, "TabSensore", "SENSORI", parent),
+      m_sensor(std::make_unique<TConfigSensorScreen>(form))
 {
     QFont f = font();
     f.setPixelSize(kCompactTextPixels);
@@ -253,19 +255,12 @@ constexpr int kStandardMapOffset = 100, kStandardMapSlope = 500;
 
 }  // namespace
 
+TTabSensore::~TTabSensore() = default;
+
 bool TTabSensore::feature(uint32_t mask) const
 {
     return Form().DataModule().Personalisation().HasPersFeature(mask);
 }
-
-namespace {
-
-sensorpage::TFormSensorScreen<TFormConfig> sensorScreen(TFormConfig &form)
-{
-    return {form, [](const TFormConfig &f, int id) { return f.MessageText(id); }};
-}
-
-}  // namespace
 
 sensorpage::TLevelControls TTabSensore::levelControls()
 {
@@ -453,17 +448,21 @@ void TTabSensore::ConnectHandlers()
     for (TNumericEdit *e : {EditOffset, EditPendenza, EditOffsetDiff, EditPendenzaDiff}) {
         e->OnKeyPress = [this, e](QObject *, QChar &k) {
             if (k.unicode() == 13)
-                EditOffsetKeyPress(e);
+                sensorpage::EditOffsetKeyPress(Form().DataModule(), e);
         };
     }
     EditHighTemp->OnKeyPress = [this](QObject *, QChar &k) {
         if (k.unicode() == 13)
             EditHighTempKeyPress();
     };
-    connect(ButtonAccetta, &TButtonImage::clicked, this, &TTabSensore::ButtonAccettaClick);
-    connect(ButtonMinLevel, &TButtonImage::clicked, this, &TTabSensore::ButtonMinLevelClick);
-    connect(ButtonMaxLevel, &TButtonImage::clicked, this, &TTabSensore::ButtonMaxLevelClick);
-    connect(ButtonFindLevel, &TButtonImage::clicked, this, &TTabSensore::ButtonFindLevelClick);
+    connect(ButtonAccetta, &TButtonImage::clicked, this,
+            [this] { sensorpage::ButtonAccettaClick(*m_sensor, levelControls()); });
+    connect(ButtonMinLevel, &TButtonImage::clicked, this,
+            [this] { sensorpage::AcquireLevel(*m_sensor, levelControls(), false); });
+    connect(ButtonMaxLevel, &TButtonImage::clicked, this,
+            [this] { sensorpage::AcquireLevel(*m_sensor, levelControls(), true); });
+    connect(ButtonFindLevel, &TButtonImage::clicked, this,
+            [this] { sensorpage::ButtonFindLevelClick(*m_sensor, levelControls()); });
     const std::pair<QAbstractButton *, void (TTabSensore::*)()> checks[] = {
         {CheckRitornoBenzina, &TTabSensore::CheckRitornoBenzinaClick},
         {CheckElettrovalvole, &TTabSensore::CheckElettrovalvoleClick},
@@ -478,32 +477,7 @@ void TTabSensore::ConnectHandlers()
 
 void TTabSensore::ComboSensoreKeyPress()
 {
-    auto screen = sensorScreen(Form());
-    sensorpage::ComboSensoreKeyPress(screen, levelControls());
-}
-
-void TTabSensore::ButtonAccettaClick()
-{
-    auto screen = sensorScreen(Form());
-    sensorpage::ButtonAccettaClick(screen, levelControls());
-}
-
-void TTabSensore::ButtonMinLevelClick()
-{
-    auto screen = sensorScreen(Form());
-    sensorpage::AcquireLevel(screen, levelControls(), false);
-}
-
-void TTabSensore::ButtonMaxLevelClick()
-{
-    auto screen = sensorScreen(Form());
-    sensorpage::AcquireLevel(screen, levelControls(), true);
-}
-
-void TTabSensore::ButtonFindLevelClick()
-{
-    auto screen = sensorScreen(Form());
-    sensorpage::ButtonFindLevelClick(screen, levelControls());
+    sensorpage::ComboSensoreKeyPress(*m_sensor, levelControls());
 }
 
 void TTabSensore::CheckRitornoBenzinaClick()
@@ -582,11 +556,6 @@ void TTabSensore::ComboSensoreMapKeyPress()
     dm.ResetEcu();
 }
 
-void TTabSensore::EditOffsetKeyPress(TNumericEdit *sender)
-{
-    sensorpage::EditOffsetKeyPress(Form().DataModule(), sender);
-}
-
 void TTabSensore::ComboTempRiduttoreKeyPress()
 {
     const int type = chosenObject(ComboTempRiduttore);
@@ -622,8 +591,7 @@ void TTabSensore::ComboVariatoreKeyPress()
 
 void TTabSensore::ComboCommutatoreKeyPress()
 {
-    auto screen = sensorScreen(Form());
-    sensorpage::ComboCommutatoreKeyPress(screen, ComboCommutatore);
+    sensorpage::ComboCommutatoreKeyPress(*m_sensor, ComboCommutatore);
 }
 
 void TTabSensore::CheckVariatoreClick(QAbstractButton *sender)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ConfigPageBase.h"
 
@@ -17,6 +18,7 @@ class TKeyComboBox;
 class TNumericEdit;
 class TPanelImage;
 namespace sensorpage {
+class ISensorPageScreen;
 struct TLevelControls;
 }
 
@@ -24,6 +26,7 @@ class TTabSensore : public TConfigPageBase {
     Q_OBJECT
 public:
     TTabSensore(TFormConfig &form, QWidget *parent);
+    ~TTabSensore() override;
 
     // TabSensoreShow: shows the page from the image; writes nothing.
     void TabShow() override;
@@ -37,21 +40,9 @@ public:
     //      without a choice writes nothing; check boxes write nothing while
     //      the screen fills its controls)
     void ComboSensoreKeyPress();
-    // The four thresholds in order, written, then an ECU restart.
-    void ButtonAccettaClick();
-    // The live level reading as the empty (MIN) or full (MAX) reading:
-    // connected, on petrol, engine running.
-    void ButtonMinLevelClick();
-    void ButtonMaxLevelClick();
-    // The thresholds at 20..80 % between the two readings, confirmed, then
-    // the readings cleared.
-    void ButtonFindLevelClick();
     void CheckRitornoBenzinaClick();
     void ComboSensorePressioneKeyPress();
     void ComboSensoreMapKeyPress();
-    // EditOffset, EditPendenza, EditOffsetDiff, EditPendenzaDiff: the
-    // calibration word of the edit's Tag.
-    void EditOffsetKeyPress(TNumericEdit *sender);
     void ComboTempRiduttoreKeyPress();
     void ComboTempMotoreKeyPress();
     void ComboVariatoreKeyPress();
@@ -164,4 +155,5 @@ private:
     bool feature(uint32_t mask) const;
     void buildPressure();
     void buildValves();
+    std::unique_ptr<sensorpage::ISensorPageScreen> m_sensor;
 };

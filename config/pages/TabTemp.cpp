@@ -27,38 +27,40 @@ using namespace pagekit;
 namespace {
 
 
+// The texts of this page come from the translation by id.
+QString translated(const TFormConfig &form, int id)
+{
+    const TTranslator *t = form.DataModule().Translator();
+    return t ? t->GetString(id) : QString();
+}
+
 // The screen as the curve grid sees it.
-class TCurveScreen final : public tempcurve::ICurveScreen {
+class TCurveScreen final : public TConfigGridContext<tempcurve::ICurveScreen> {
 public:
-    TCurveScreen(TFormConfig &form, TTabTemp &page) : m_grids(form), m_form(form), m_page(page) {}
-    TStreamDati &GridData() const override { return m_form.DataModule(); }
-    bool AskCellChange(bool real, double initial, double *entered, int *mode) override
-    {
-        return m_grids.AskCellChange(real, initial, entered, mode);
-    }
-    void BeginGridWrites() override { m_grids.BeginGridWrites(); }
-    void EndGridWrites(QevDrawGrid *grid) override { m_grids.EndGridWrites(grid); }
+    TCurveScreen(TFormConfig &form, TTabTemp &page) : TConfigGridContext(form), m_page(page) {}
     int LiveRaw() const override
     {
-        const TQevPacketData *item = m_form.DataModule().TempRid;
+        const TQevPacketData *item = Form().DataModule().TempRid;
         return item ? (item->RawValue() & 0xFF) : 0;
     }
     int PullUp() const override { return int(m_page.EditRPullUp->HeldValue()); }
     int DeltaT() const override { return int(m_page.EditDeltaT->HeldValue()); }
     int TMin() const override { return int(m_page.EditTMin->HeldValue()); }
-    bool Editing() const override { return m_form.TempSensorEditing; }
-    int &LearnRow() override { return m_form.TempSensorEditRow; }
+    bool Editing() const override { return Form().TempSensorEditing; }
+    int LearnRow() const override { return Form().TempSensorEditRow; }
+    void SetLearnRow(int row) override { Form().TempSensorEditRow = row; }
     QWidget *DoneButton() const override { return m_page.ButtonNuoviParametri; }
-    QString Text(int id) const override
-    {
-        const TTranslator *t = m_form.DataModule().Translator();
-        return t ? t->GetString(id) : QString();
-    }
+    QString Text(int id) const override { return translated(Form(), id); }
 
 private:
-    mutable TConfigGridScreen m_grids;
-    TFormConfig &m_form;
     TTabTemp &m_page;
+};
+
+// The screen as the temperature sensor's handlers see it.
+class TTempSensorScreen final : public TConfigSensorScreen {
+public:
+    using TConfigSensorScreen::TConfigSensorScreen;
+    QString Text(int id) const override { return translated(Form(), id); }
 };
 
 }  // namespace
@@ -130,8 +132,9 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
         w->hide();
 
     m_curve = std::make_unique<TCurveScreen>(form, *this);
-    DrawGridTemp->OnDrawCell = [this](QevDrawGrid *, int c, int r, const QRect &rect, unsigned st, QPainter &canvas) {
-        DrawGridTempDrawCell(c, r, rect, st, canvas);
+    m_sensor = std::make_unique<TTempSensorScreen>(form);
+    DrawGridTemp->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &canvas) {
+        tempcurve::PaintCell(*m_curve, g, c, r, rect, st, canvas);
     };
     DrawGridTemp->OnKeyPress = [this](QevDrawGrid *g, int &ch) { tempcurve::KeyPress(*m_curve, g, ch); };
     DrawGridTemp->OnMouseDown = [this](QevDrawGrid *grid, Qt::MouseButton b, Qt::KeyboardModifiers,
@@ -141,7 +144,7 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
         int c = -1, r = -1;
         if (!grid->MouseToCell(pos, &c, &r))
             r = -1;  // below the last row
-        DrawGridTempDblClick(c, r);
+        tempcurve::DblClick(*m_curve, grid, c, r);
     };
     DrawGridTemp->installEventFilter(this);
 }
@@ -160,7 +163,7 @@ void TTabTemp::ConnectHandlers()
     connect(CheckTempMotore, &QCheckBox::toggled, this, [this] { CheckTempMotoreClick(); });
     connect(ButtonNuoviParametri, &QPushButton::clicked, this, &TTabTemp::ButtonNuoviParametriClick);
     for (TNumericEdit *e : parameterEdits()) {
-        e->OnEnter = [this, e](QObject *) { EditRPullUpEnter(e); };
+        e->OnEnter = [this, e](QObject *) { sensorpage::TempParameterEnter(*m_sensor, e); };
         e->OnExit = [this, e](QObject *) { EditRPullUpExit(e); };
     }
 }
@@ -250,32 +253,13 @@ void TTabTemp::CheckTempMotoreClick()
         w->setVisible(on);
 }
 
-namespace {
-
-sensorpage::TFormSensorScreen<TFormConfig> tempSensorScreen(TFormConfig &form)
-{
-    return {form, [](const TFormConfig &f, int id) {
-                const TTranslator *t = f.DataModule().Translator();
-                return t ? t->GetString(id) : QString();
-            }};
-}
-
-}  // namespace
-
 void TTabTemp::ButtonNuoviParametriClick()
 {
-    auto screen = tempSensorScreen(Form());
-    if (sensorpage::OpenTempEditing(screen, sensorControls())) {
+    if (sensorpage::OpenTempEditing(*m_sensor, sensorControls())) {
         EditRPullUp->setFocus(Qt::OtherFocusReason);
         return;
     }
-    sensorpage::CloseTempEditing(screen, sensorControls());
-}
-
-void TTabTemp::EditRPullUpEnter(TNumericEdit *sender)
-{
-    auto screen = tempSensorScreen(Form());
-    sensorpage::TempParameterEnter(screen, sender);
+    sensorpage::CloseTempEditing(*m_sensor, sensorControls());
 }
 
 void TTabTemp::EditRPullUpExit(TNumericEdit *sender)
@@ -283,21 +267,10 @@ void TTabTemp::EditRPullUpExit(TNumericEdit *sender)
     TFormConfig &f = Form();
     if (f.BalloonHint)
         f.BalloonHint->HideFor(sender);
-    auto screen = tempSensorScreen(f);
-    sensorpage::TempParameterExit(screen, sensorControls(), sender->property("Tag").toInt());
+    sensorpage::TempParameterExit(*m_sensor, sensorControls(), sender->property("Tag").toInt());
 }
 
 // ---- the curve grid ------------------------------------------------------------------
-
-void TTabTemp::DrawGridTempDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas)
-{
-    tempcurve::PaintCell(*m_curve, DrawGridTemp, col, row, rect, state, canvas);
-}
-
-void TTabTemp::DrawGridTempDblClick(int col, int row)
-{
-    tempcurve::DblClick(*m_curve, DrawGridTemp, col, row);
-}
 
 void TTabTemp::DrawGridTempEnter()
 {

@@ -16,6 +16,7 @@ class QevDrawGrid;
 class TNumericEdit;
 class TPanelImage;
 namespace sensorpage {
+class ISensorPageScreen;
 struct TTempSensorControls;
 }
 namespace tempcurve {
@@ -44,9 +45,8 @@ public:
     // Opens the sensor editing (the parameters writable, the curve's first
     // row to learn) or closes it (general flag 10 set).
     void ButtonNuoviParametriClick();
-    // The parameters' range balloon; leaving one while editing writes it and
-    // shows the parameters and the curve's rows again.
-    void EditRPullUpEnter(TNumericEdit *sender);
+    // Leaving a parameter hides its range balloon; while editing, it is
+    // written and the parameters and the curve's rows are shown again.
     void EditRPullUpExit(TNumericEdit *sender);
 
     // The sensor parameters as the image holds them.
@@ -54,8 +54,6 @@ public:
     int StoredPointCount() const;
 
     // The curve grid (see TempCurveGrid.h).
-    void DrawGridTempDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
-    void DrawGridTempDblClick(int col, int row);
     void DrawGridTempEnter();
     void DrawGridTempExit();
 
@@ -88,4 +86,5 @@ private:
     QList<TNumericEdit *> parameterEdits() const;
     sensorpage::TTempSensorControls sensorControls() const;
     std::unique_ptr<tempcurve::ICurveScreen> m_curve;
+    std::unique_ptr<sensorpage::ISensorPageScreen> m_sensor;
 };

@@ -107,7 +107,8 @@ void TabAutoTarTest::obdTypeNoneIsStored255()
     // No item selected: Enter writes nothing and restarts nothing.
     const int calls = m_ecu.sim()->CallCount(), busyNow = m_dialogs.busyCount;
     p->ComboTipoObd->setCurrentIndex(-1);
-    p->ComboTipoObdKeyPress(QChar(13));
+    p->ComboTipoObd->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p->ComboTipoObd, Qt::Key_Return);
     QCOMPARE(m_ecu.sim()->CallCount(), calls);
     QCOMPARE(m_dialogs.busyCount, busyNow);
     qevtest::saveGrab(m_form.get(), QStringLiteral("modifica_calibr.png"));

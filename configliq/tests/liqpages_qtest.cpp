@@ -4,6 +4,7 @@
 // screen's pages: what the show fills, the engine-temperature sensor
 // editing, the probe kind, the advanced sequence, the model-93 layout, and
 // the pages opened in turn writing nothing.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +47,7 @@ private slots:
     void advancedSequenceOnAndFailure();
     void minGasTimeBoxWritesFlag15();
     void gasTemperatureBoxRestartsOnClickOnly();
+    void levelThresholdsAcceptedFromTheButton();
     void calibrationChangesOnModel93_data();
     void calibrationChangesOnModel93();
     void everyPageInTurnWritesNothing();
@@ -303,6 +305,29 @@ void LiqPagesTest::gasTemperatureBoxRestartsOnClickOnly()
     QVERIFY(!s->CheckTempGas->isChecked());
     QCOMPARE(m_dialogs.busyCount, shown);
     QVERIFY(!m_dm->IsModified());
+}
+
+void LiqPagesTest::levelThresholdsAcceptedFromTheButton()
+{
+    open(m_form->ButtonSensori);
+    liq::TTabSensore *s = m_form->TabSensore;
+    // A sensor type with thresholds, chosen from the list.
+    for (int i = 0; i < s->ComboSensore->count() && !s->GroupRifSensore->isVisible(); ++i)
+        choose(s->ComboSensore, i);
+    QVERIFY(s->GroupRifSensore->isVisible());
+    const bool inverted = m_dm->IsLevelSensorInverted();
+    for (int k = 0; k < 4; ++k) {
+        TNumericEdit *e = s->NumericEdit(QStringLiteral("EditLivello%1").arg(k + 1));
+        QVERIFY(e);
+        typeInto(e, QString::number(inverted ? 40 - 10 * k : 10 * (k + 1)));
+    }
+    const int busy = m_dialogs.busyCount;
+    auto *accept = s->findChild<QAbstractButton *>(QStringLiteral("ButtonAccetta"));
+    QVERIFY(accept && accept->isVisible());
+    click(accept);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(m_dm->GetLevelThreshold(k), inverted ? 40 - 10 * k : 10 * (k + 1));
+    QVERIFY(m_dialogs.busyCount > busy);  // the ECU restarted
 }
 
 void LiqPagesTest::calibrationChangesOnModel93_data()
