@@ -58,7 +58,6 @@ class IInjectorScreen;
 namespace sensorpage {
 class ISensorPageScreen;
 }
-namespace pagehandlers {
 class TRangeBalloon;
 namespace qev {
 class IDialogService;
