@@ -400,8 +400,11 @@ void TFormConfig::TranslateForm()
             system == muMilliBarOnV || system == muMilliPsiOnV)
             e->SetMeasureUnitUser(system);
     }
-    // 6. The page buttons' new captions, on one line or two.
+    // 6. The page buttons' new captions, on one line or two, and the page
+    //    tabs' where the row is shown.
     FitPageButtonCaptions();
+    if (PageTabBar && !PageTabBar->isHidden())
+        UpdatePageTabs();
 }
 
 void TFormConfig::ReplaceUnitText(QLabel *label, const QString &oldText, const QString &newText)

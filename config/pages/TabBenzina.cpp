@@ -55,23 +55,26 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     for (const auto &t : times)
         t.e->setProperty("Tag", t.tag);
 
-    PanelRetropassaggioMil = panel(this, "PanelRetropassaggioMil", lx, 320, lw, 150);
+    // Across the page below both columns: return to petrol with the MIL on,
+    // then split fuel, whose ten cells need the whole width.
+    const int fx = lx, fw = 798;
+    PanelRetropassaggioMil = panel(this, "PanelRetropassaggioMil", fx, 320, fw, 76);
     CheckRetropassaggioBenzinaMilOn = check(PanelRetropassaggioMil, "CheckRetropassaggioBenzinaMilOn",
                                             QStringLiteral("Retropassaggio a benzina con MIL ON "), 12, 8, 374);
     CheckRetropassaggioSelettivoBenzinaMilOn =
         check(PanelRetropassaggioMil, "CheckRetropassaggioSelettivoBenzinaMilOn",
-              QStringLiteral("Retropassaggio selettivo a benzina con MIL ON "), 12, 36, 374);
+              QStringLiteral("Retropassaggio selettivo a benzina con MIL ON "), 12, 42, 374);
     ButtonBafErrorsHandling = pushButton(PanelRetropassaggioMil, "ButtonBafErrorsHandling",
-                                         QStringLiteral("Gestione errori"), 34, 66, 150, 30);
+                                         QStringLiteral("Gestione errori"), 418, 38, 150, 30);
     ButtonBafErrorsHandling->setEnabled(false);
     LabelTempoBenzinaCutOffDefBaf = label(PanelRetropassaggioMil, "LabelTempoBenzinaCutOffDefBaf",
-                                          QStringLiteral("Tempo benzina in uscita da cut off"), 12, 112, 250);
+                                          QStringLiteral("Tempo benzina in uscita da cut off"), 418, 8, 250);
     EditTempoBenzinaCutOffDefBaf =
-        edit(PanelRetropassaggioMil, "EditTempoBenzinaCutOffDefBaf", 268, 111, 56, 1, 0, 65, QStringLiteral("s"));
+        edit(PanelRetropassaggioMil, "EditTempoBenzinaCutOffDefBaf", 674, 7, 56, 1, 0, 65, QStringLiteral("s"));
 
     // Right column: changeover and sequence, split fuel.
     const int rx = 414, rw = 392;
-    PanelGasBenzina = panel(this, "PanelGasBenzina", rx, 8, rw, 236);
+    PanelGasBenzina = panel(this, "PanelGasBenzina", rx, 8, rw, 304);
     CheckIstantaneo = check(PanelGasBenzina, "CheckIstantaneo",
                             QStringLiteral("Passaggio benzina gas in modo sequenziale"), 12, 8, 368);
     CheckGoToPetrolWhenTGasMin = check(PanelGasBenzina, "CheckGoToPetrolWhenTGasMin",
@@ -96,17 +99,18 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     ComboSequenza = combo(PanelGasBenzina, "ComboSequenza", {}, 0, 0, 30, 24);
     ComboSequenza->setVisible(false);
 
-    PanelSplitFuel = panel(this, "PanelSplitFuel", rx, 252, rw, 142);
+    PanelSplitFuel = panel(this, "PanelSplitFuel", fx, 404, fw, 104);
     CheckSplitFuel = check(PanelSplitFuel, "CheckSplitFuel", QStringLiteral("Split fuel"), 12, 8, 160);
     LabelRpmForSplitFuel =
-        label(PanelSplitFuel, "LabelRpmForSplitFuel", QStringLiteral("Giri per split fuel"), 12, 40, 170);
-    EditRpmForSplitFuel = place(AddBoundEdit("EditRpmForSplitFuel", 0, 0, 62), PanelSplitFuel, 190, 39);
-    // The row captions before the grid's ten columns of 24 pixels.
-    ImageRifSplitFuel = picture(PanelSplitFuel, "ImageRifSplitFuel", 12, 76, 124, 26);
-    ImageCoeffSplitFuel = picture(PanelSplitFuel, "ImageCoeffSplitFuel", 12, 102, 124, 26);
-    LabelRifSplitFuel = label(PanelSplitFuel, "LabelRifSplitFuel", QStringLiteral("Rif. (bar)"), 16, 76, 120, 26);
-    LabelCoeffSplitFuel = label(PanelSplitFuel, "LabelCoeffSplitFuel", QStringLiteral("Coeff."), 16, 102, 120, 26);
-    DrawGridSplitFuel = place(AddGrid("DrawGridSplitFuel", 10, 2, 0, 0, 0, 0, 240, 52, false), PanelSplitFuel, 138, 76);
+        label(PanelSplitFuel, "LabelRpmForSplitFuel", QStringLiteral("Giri per split fuel"), 418, 8, 170);
+    EditRpmForSplitFuel = place(AddBoundEdit("EditRpmForSplitFuel", 0, 0, 62), PanelSplitFuel, 596, 7);
+    // The row captions before the grid's ten columns.
+    ImageRifSplitFuel = picture(PanelSplitFuel, "ImageRifSplitFuel", 12, 40, 124, 26);
+    ImageCoeffSplitFuel = picture(PanelSplitFuel, "ImageCoeffSplitFuel", 12, 66, 124, 26);
+    LabelRifSplitFuel = label(PanelSplitFuel, "LabelRifSplitFuel", QStringLiteral("Rif. (bar)"), 16, 40, 120, 26);
+    LabelCoeffSplitFuel = label(PanelSplitFuel, "LabelCoeffSplitFuel", QStringLiteral("Coeff."), 16, 66, 120, 26);
+    DrawGridSplitFuel =
+        place(AddGrid("DrawGridSplitFuel", 10, 2, 0, 0, 0, 0, fw - 150, 52, false), PanelSplitFuel, 138, 40);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelRpmForSplitFuel, EditRpmForSplitFuel, ImageRifSplitFuel,
                                                        ImageCoeffSplitFuel, LabelRifSplitFuel, LabelCoeffSplitFuel})
         w->setVisible(false);

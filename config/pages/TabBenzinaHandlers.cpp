@@ -138,6 +138,12 @@ void TTabBenzina::TabShow()
     UpdateSplitFuelControls();
     // 11. The MIL boxes as stored: their handlers then only refresh the page.
     PanelRetropassaggioMil->setVisible(dm.HasMilBackSwitch());
+    // Split fuel takes the MIL panel's place when that is hidden.
+    {
+        const QRect mil = PanelRetropassaggioMil->geometry();
+        const int gap = mil.top() - (PanelAltiGiriBenzina->geometry().bottom() + 1);
+        PanelSplitFuel->move(PanelSplitFuel->x(), PanelRetropassaggioMil->isHidden() ? mil.top() : mil.bottom() + 1 + gap);
+    }
     {
         bool &filling = form.FillingControls;
         const bool was = filling;

@@ -256,20 +256,6 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
         }
     }
     m_form->hide();
-    // The split-fuel cells are still narrower than a pressure in psi: listed,
-    // to be widened with their panel.
-    static const QStringList stillNarrow = {"DrawGridSplitFuel"};
-    for (auto f = faults.begin(); f != faults.end();) {
-        const bool known = std::any_of(stillNarrow.begin(), stillNarrow.end(), [&f](const QString &g) {
-            return f->contains(QStringLiteral("]: ") + g + QStringLiteral(": cell"));
-        });
-        if (known) {
-            qWarning("still narrow: %s", qPrintable(*f));
-            f = faults.erase(f);
-        } else {
-            ++f;
-        }
-    }
     m_dm->SetPressureUnitUser(muBar);
     m_dm->SetTemperatureUnitUser(muCelsius);
     tr->SetLanguage(0);

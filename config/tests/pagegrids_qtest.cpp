@@ -214,6 +214,7 @@ void PageGridsTest::splitFuelAxisInPsiAndLiveColumn()
     select(g, 3, 0, 5, 0);
     answer(decimal("31.91"));
     enter(g);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("splitfuel_psi.png"));
     dm.SetPressureUnitUser(muBar);
     QCOMPARE(m_offered, decimal("36.260"));  // 2.5 bar
     QCOMPARE(dm.GetSplitFuelAxis(3), 2.2);
