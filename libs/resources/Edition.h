@@ -44,8 +44,11 @@ public:
     uint16_t subCustomerCode() const { return 0; }
     int32_t programme() const { return 1; }
     uint8_t defaultFuel() const { return 0; }  // LPG
-    int8_t defaultKMapRows() const { return 11; }
-    int8_t defaultKMapColumns() const { return 11; }
+    // The K map of the ECUs this edition ships with (the simulated one too):
+    // a default configuration of another size would leave its last
+    // breakpoints at zero in the ECU.
+    int8_t defaultKMapRows() const { return 12; }
+    int8_t defaultKMapColumns() const { return 12; }
     uint32_t interfaceColour() const { return 0; }  // standard look
 
     // Feature codes and answers.
