@@ -42,6 +42,33 @@ struct TCalibControls {
     TQevLabel *RtLabelCorrGas = nullptr;
 };
 
+// The controls of a MODIFICA CALIBR page, which both screens' pages declare
+// under these names, and the screen's gas-correction label.
+template <class TPage>
+TCalibControls CalibControlsOf(const TPage &page, TQevLabel *rtLabelCorrGas)
+{
+    TCalibControls c;
+    c.TrackBarArricchimento = page.TrackBarArricchimento;
+    c.CheckExtraInj = page.CheckExtraInj;
+    c.PanelTrackInj = page.PanelTrackInj;
+    c.ButtonMinusExtraInj = page.ButtonMinusExtraInj;
+    c.TrackBarExtraInj = page.TrackBarExtraInj;
+    c.ButtonPlusExtraInj = page.ButtonPlusExtraInj;
+    c.EditTempoExtrainiettate = page.EditTempoExtrainiettate;
+    c.CheckTagliaExtraIniettate = page.CheckTagliaExtraIniettate;
+    c.EditRiconoscimentoExtrainiettate = page.EditRiconoscimentoExtrainiettate;
+    c.ComboTipoObd = page.ComboTipoObd;
+    c.CheckAdattativita = page.CheckAdattativita;
+    c.RadioAdattaDiritti = page.RadioAdattaDiritti;
+    c.RadioAdattaInvertiti = page.RadioAdattaInvertiti;
+    c.CheckAzzeraErroriObd = page.CheckAzzeraErroriObd;
+    c.CheckAzzeraBlackListObd = page.CheckAzzeraBlackListObd;
+    c.CheckBloccoAdattativitaAlMinimo = page.CheckBloccoAdattativitaAlMinimo;
+    c.EditSogliaGiriPerAdattativita = page.EditSogliaGiriPerAdattativita;
+    c.RtLabelCorrGas = rtLabelCorrGas;
+    return c;
+}
+
 // The design pixels the panels below the OBD panel move up on model 93.
 inline constexpr int kModel93PanelShift = 237;
 

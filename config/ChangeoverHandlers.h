@@ -47,6 +47,26 @@ struct TChangeoverControls {
     QLabel *LabelPartenze = nullptr;
 };
 
+// The controls of a CAMBIO page, which both screens' pages declare under
+// these names.
+template <class TPage>
+TChangeoverControls ChangeoverControlsOf(const TPage &page)
+{
+    TChangeoverControls c;
+    c.ComboCarburante = page.ComboCarburante;
+    c.ComboTipoIniettore = page.ComboTipoIniettore;
+    c.ComboCilindri = page.ComboCilindri;
+    c.ComboAccensione = page.ComboAccensione;
+    c.ComboSegnaleGiri = page.ComboSegnaleGiri;
+    c.ComboRiduttore = page.ComboRiduttore;
+    c.EditRiduttore = page.EditRiduttore;
+    c.EditNameIniettore = page.EditNameIniettore;
+    c.ShapeNameIniettore = page.ShapeNameIniettore;
+    c.MemoNoteConfig = page.MemoNoteConfig;
+    c.LabelPartenze = page.LabelPartenze;
+    return c;
+}
+
 // What the handlers need of their screen beyond the common questions.
 class IChangeoverScreen : public IScreenContext {
 public:

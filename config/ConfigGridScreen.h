@@ -2,20 +2,14 @@
 #pragma once
 
 #include "ConfigContext.h"
-#include "PageGridFamily.h"
+#include "FormGridContext.h"
 
-// The grid edits' questions over the form; a base of the screens of the
-// grids that ask more (the engine-temperature curve).
+// A base of the screens of the grids that ask more (the engine-temperature
+// curve).
 template <class TInterface = pagegrid::IGridScreen>
-class TConfigGridContext : public TConfigContext<TInterface> {
+class TConfigGridContext : public TFormGridContext<TFormConfig, TInterface> {
 public:
-    using TConfigContext<TInterface>::TConfigContext;
-    bool AskCellChange(bool real, double initial, double *entered, int *mode) override
-    {
-        return this->Form().AskGridCellChange(real, initial, entered, mode);
-    }
-    void BeginGridWrites() override { this->Form().BeginGridWrites(); }
-    void EndGridWrites(QevDrawGrid *grid) override { this->Form().EndGridWrites(grid); }
+    using TFormGridContext<TFormConfig, TInterface>::TFormGridContext;
 };
 
 using TConfigGridScreen = TConfigGridContext<>;

@@ -161,7 +161,6 @@ struct TPressureCurve {
 
 constexpr int kTempColumns = 9;
 constexpr int kPressurePoints = 15;
-constexpr double kPsiToBar = 0.0689475729;
 
 }  // namespace
 
@@ -256,13 +255,7 @@ void TFormConfig::editPressureCurve(QevDrawGrid *g, bool differential)
             if (const auto v = ApplyCellChange(p.coeff(c), e, mode, rule))
                 p.setCoeff(c, *v);
     } else {
-        // The entry in bar: an absolute value converted once (hundredths
-        // kept), an increment by the factor alone.
-        double bar = e;
-        if (psi && mode == 0)
-            bar = ConvertMeasureUnit(muPsi, muBar, e, 0.01);
-        else if (psi && mode == 1)
-            bar = e * kPsiToBar;
+        const double bar = psi ? PsiEntryInBar(e, mode) : e;
         const TCellChangeRule rule{0, 1000, false, false};
         for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kPressurePoints - 1); ++c) {
             const auto v = ApplyCellChange(p.rif(c), bar, mode, rule);

@@ -1,6 +1,7 @@
 // The configuration screen's cell limits: the axis loaders that turn the data
 // module's breakpoints into the limits the operating-point markers are placed
 // by (rules in CellLimits.h), and the chart-marker seam of the live refresh.
+#include "AxisLimits.h"
 #include "CellLimits.h"
 #include "ConfigS.h"
 #include "PageHandlers.h"
@@ -23,10 +24,7 @@ std::vector<double> realAxis(int n, F breakpoint)
 void TFormConfig::ComputeKMapCellLimits()
 {
     // Sized by the K map as it is now, so a changed map size rebuilds both axes.
-    std::vector<uint32_t> rpm;
-    for (int c = 0; c < m_dm.GetKMapColCount(); ++c)
-        rpm.push_back(uint32_t(std::max(0, m_dm.GetRifGiriK(c))));
-    KMapRpmLimits = cfglimits::ruleAInt(rpm, 1000);
+    KMapRpmLimits = cfglimits::kMapRpmLimits(m_dm);
     KMapTimeLimits =
         cfglimits::ruleAReal(realAxis(m_dm.GetKMapRowCount(), [this](int r) { return m_dm.GetRifTempiK(r); }), 2.5);
 }
@@ -44,7 +42,7 @@ void TFormConfig::ComputeEmissionsMapCellLimits()
 
 void TFormConfig::ComputeFilterMapCellLimits()
 {
-    FilterMapLimits = cfglimits::ruleAReal(realAxis(12, [this](int i) { return m_dm.GetFilterRowTime(i); }), 0.5);
+    FilterMapLimits = cfglimits::filterMapLimits(m_dm);
 }
 
 void TFormConfig::ComputePressDiffCellLimits()
@@ -64,8 +62,7 @@ void TFormConfig::ComputeSplitFuelCellLimits()
 
 void TFormConfig::ComputePetrolMapCellLimits()
 {
-    PetrolMapLimits = cfglimits::petrolMapLimits(
-        realAxis(cfglimits::kPetrolMapRows, [this](int i) { return m_dm.GetPetrolMapRowRef(i); }));
+    PetrolMapLimits = cfglimits::petrolMapLimits(m_dm);
 }
 
 void TFormConfig::NotifyScopeEcuEvent() { pagehandlers::NotifyScopeEcuEvent(m_dm); }

@@ -63,14 +63,7 @@ void UpdateSecondProbeControls(TStreamDati &dm, const TControls &c)
 
 void TFormConfig::UpdateSecondProbeControls()
 {
-    secondprobe::TControls c;
-    c.RtLabelLambda2 = RtLabelLambda2;
-    c.RtLabelApMot = RtLabelApMot;
-    c.RtLabelApMot2 = RtLabelApMot2;
-    c.RtLabelApMotBenz = RtLabelApMotBenz;
-    c.RtLabelApMot2Benz = RtLabelApMot2Benz;
-    // Design pixels scaled by the screen's zoom.
-    c.Scale = double(PanelBarra->width()) / DesignClientWidth;
+    secondprobe::TControls c = secondprobe::StatusBarControls(*this);
     c.Correctors = {{TabLambda->LabelCorrBancata2, TabLambda->EditCorrBancata2},
                     {TabSensore->LabelCorrBancata2KX46, TabSensore->EditCorrBancata2KX46}};
     secondprobe::UpdateSecondProbeControls(m_dm, c);

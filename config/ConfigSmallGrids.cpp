@@ -25,7 +25,6 @@ namespace {
 constexpr int kVariatorPoints = 8;     // rpm breakpoints and advance values
 constexpr int kVariatorMapRows = 5;    // pressure breakpoints and map rows
 constexpr int kSplitFuelPoints = 10;
-constexpr double kPsiToBar = 0.0689475729;
 constexpr double kWide = 1.0e9;        // the setter's own limits apply
 
 }  // namespace
@@ -204,13 +203,7 @@ void TFormConfig::EditSplitFuelCells()
             if (const auto v = ApplyCellChange(dm.GetSplitFuelValue(c), e, mode, rule))
                 dm.SetSplitFuelValue(c, int(*v));
     } else {
-        // The entry in bar: an absolute value converted once (hundredths
-        // kept), an increment by the factor alone.
-        double bar = e;
-        if (psi && mode == TFormModificaMappa::ModeAbsolute)
-            bar = ConvertMeasureUnit(muPsi, muBar, e, 0.01);
-        else if (psi && mode == TFormModificaMappa::ModeLinear)
-            bar = e * kPsiToBar;
+        const double bar = psi ? PsiEntryInBar(e, mode) : e;
         const TCellChangeRule rule{0, kWide, false, false};
         const auto point = [&dm](int c) { return dm.GetSplitFuelAxis(c); };
         for (int c = first; c <= last; ++c) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "CellValueField.h"
+#include "MeasureUnit.h"
 #include "NumberFormat.h"
 
 TFormModificaMappa::TFormModificaMappa(QWidget *owner) : QDialog(owner)
@@ -173,4 +174,13 @@ std::optional<double> ApplyCellChange(double cell, double entered, int mode, con
     if (!std::isfinite(v))
         return std::nullopt;
     return std::clamp(v, rule.min, rule.max);
+}
+
+double PsiEntryInBar(double entered, int mode)
+{
+    if (mode == TFormModificaMappa::ModeAbsolute)
+        return ConvertMeasureUnit(muPsi, muBar, entered, 0.01);
+    if (mode == TFormModificaMappa::ModeLinear)
+        return ConvertMeasureUnit(muPsi, muBar, entered, 0.0);
+    return entered;
 }

@@ -93,3 +93,7 @@ struct TCellChangeRule {
 // double and clamped to the rule's range; none for a mode outside 0..2
 // (nothing is written).
 std::optional<double> ApplyCellChange(double cell, double entered, int mode, const TCellChangeRule &rule);
+// An entry typed in psi for cells held in bar: an absolute value converted
+// once (hundredths kept), an increment by the factor alone, a percentage as
+// typed.
+double PsiEntryInBar(double entered, int mode);

@@ -2,8 +2,8 @@
 // vehicle one and the liquid-injection one) may ask of its screen. The
 // handler families extend it with what only they need (IPageScreen,
 // ISensorPageScreen, IChangeoverScreen, pagegrid::IGridScreen, ...); each
-// screen answers these common questions in one place (TConfigContext,
-// TLiqContext) whatever family it serves.
+// screen answers these common questions in one place (TFormContext, over
+// either form) whatever family it serves.
 #pragma once
 
 #include <QString>

@@ -25,6 +25,22 @@ struct TControls {
     std::vector<std::pair<QWidget *, TNumericEdit *>> Correctors;
 };
 
+// The status bar's part of the controls, of a screen that names its labels,
+// its status bar and its design width as both configuration screens do.
+template <class TForm>
+TControls StatusBarControls(const TForm &form)
+{
+    TControls c;
+    c.RtLabelLambda2 = form.RtLabelLambda2;
+    c.RtLabelApMot = form.RtLabelApMot;
+    c.RtLabelApMot2 = form.RtLabelApMot2;
+    c.RtLabelApMotBenz = form.RtLabelApMotBenz;
+    c.RtLabelApMot2Benz = form.RtLabelApMot2Benz;
+    // Design pixels scaled by the screen's zoom.
+    c.Scale = double(form.PanelBarra->width()) / TForm::DesignClientWidth;
+    return c;
+}
+
 void UpdateSecondProbeControls(TStreamDati &dm, const TControls &c);
 
 }  // namespace secondprobe

@@ -13,9 +13,8 @@
 #include <cmath>
 
 #include "ButtonImage.h"
-#include "CellLimits.h"
+#include "AxisLimits.h"
 #include "ConfigLiqInj.h"
-#include "ConfigLists.h"
 #include "KeyComboBox.h"
 #include "LiqContext.h"
 #include "NumericEdit.h"
@@ -54,28 +53,15 @@ void setReducerLimits(TStreamDati &dm, TNumericEdit *edit, int injectorType)
 }
 
 // This screen as the CAMBIO handlers see it.
-class TLiqChangeoverScreen final : public TLiqContext<IChangeoverScreen> {
+class TLiqChangeoverScreen final : public TFormChangeoverContext<TFormConfigLiqInj> {
 public:
-    using TLiqContext::TLiqContext;
+    using TFormChangeoverContext::TFormChangeoverContext;
     QString Text(int id) const override
     {
         for (const auto &k : kKeptTexts)
             if (k.textId == id && !Form().UnitText(k.slot).isEmpty())
                 return Form().UnitText(k.slot);
         return Form().Text(id);
-    }
-    QWidget *OwnerWindow() const override { return Form().OwnerWindow; }
-    int LastFuelIndex() const override { return Form().LastFuelIndex; }
-    void SetLastFuelIndex(int index) override { Form().LastFuelIndex = index; }
-    int CurrentInjectorType() const override { return Form().CurrentInjectorType; }
-    void SetCurrentInjectorType(int type) override { Form().CurrentInjectorType = type; }
-    int ReducerComboIndex() const override { return Form().ReducerComboIndex; }
-    void SetReducerComboIndex(int index) override { Form().ReducerComboIndex = index; }
-    double ShownReducerPressure() const override { return Form().ShownReducerPressure; }
-    void ApplyReducerPressure(float bar) override { Form().ApplyReducerPressure(bar); }
-    QStringList InjectorNames() const override
-    {
-        return configlists::InjectorCatalogueNames(Form().DataModule().Personalisation());
     }
     void ReloadAfterFuelOrInjector() override { Form().ReloadAfterDefaultData(false); }
     // Only the reducer edit's limits; the reducer controls stay hidden here.
@@ -173,23 +159,7 @@ void TFormConfigLiqInj::releaseCambio()
     m_memoFilter = nullptr;
 }
 
-TChangeoverControls TFormConfigLiqInj::ChangeoverControls() const
-{
-    const liq::TTabCambio *p = TabCambio;
-    TChangeoverControls c;
-    c.ComboCarburante = p->ComboCarburante;
-    c.ComboTipoIniettore = p->ComboTipoIniettore;
-    c.ComboCilindri = p->ComboCilindri;
-    c.ComboAccensione = p->ComboAccensione;
-    c.ComboSegnaleGiri = p->ComboSegnaleGiri;
-    c.ComboRiduttore = p->ComboRiduttore;
-    c.EditRiduttore = p->EditRiduttore;
-    c.EditNameIniettore = p->EditNameIniettore;
-    c.ShapeNameIniettore = p->ShapeNameIniettore;
-    c.MemoNoteConfig = p->MemoNoteConfig;
-    c.LabelPartenze = p->LabelPartenze;
-    return c;
-}
+TChangeoverControls TFormConfigLiqInj::ChangeoverControls() const { return ChangeoverControlsOf(*TabCambio); }
 
 void TFormConfigLiqInj::TabCambioShow()
 {
@@ -274,13 +244,7 @@ void TFormConfigLiqInj::ReloadAfterDefaultData(bool resetOrder)
 
 void TFormConfigLiqInj::UpdateSecondProbeControls()
 {
-    secondprobe::TControls c;
-    c.RtLabelLambda2 = RtLabelLambda2;
-    c.RtLabelApMot = RtLabelApMot;
-    c.RtLabelApMot2 = RtLabelApMot2;
-    c.RtLabelApMotBenz = RtLabelApMotBenz;
-    c.RtLabelApMot2Benz = RtLabelApMot2Benz;
-    c.Scale = double(PanelBarra->width()) / DesignClientWidth;
+    secondprobe::TControls c = secondprobe::StatusBarControls(*this);
     // No bank panel of the sensors page here.
     c.Correctors = {{TabLambda->LabelCorrBancata2, TabLambda->EditCorrBancata2}};
     secondprobe::UpdateSecondProbeControls(m_dm, c);
@@ -288,10 +252,7 @@ void TFormConfigLiqInj::UpdateSecondProbeControls()
 
 void TFormConfigLiqInj::ComputePetrolMapCellLimits()
 {
-    std::vector<double> rows;
-    for (int i = 0; i < cfglimits::kPetrolMapRows; ++i)
-        rows.push_back(m_dm.GetPetrolMapRowRef(i));
-    PetrolMapLimits = cfglimits::petrolMapLimits(rows);
+    PetrolMapLimits = cfglimits::petrolMapLimits(m_dm);
 }
 
 void TFormConfigLiqInj::ApplyInjectorDefaults(const std::optional<std::array<uint32_t, 12>> &record)

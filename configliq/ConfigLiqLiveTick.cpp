@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "AxisLimits.h"
 #include "CellLimits.h"
 #include "ChildLabel.h"
 #include "ConfigLiqInj.h"
@@ -221,19 +222,13 @@ void TFormConfigLiqInj::ShowObdConnectionType(bool show)
 
 void TFormConfigLiqInj::ComputeKMapCellLimits()
 {
-    std::vector<uint32_t> rpm;
-    for (int c = 0; c < m_dm.GetKMapColCount(); ++c)
-        rpm.push_back(uint32_t(std::max(0, m_dm.GetRifGiriK(c))));
-    KMapRpmLimits = cfglimits::ruleAInt(rpm, 1000);
+    KMapRpmLimits = cfglimits::kMapRpmLimits(m_dm);
     FilterPointPlaced = false;
 }
 
 void TFormConfigLiqInj::ComputeFilterMapCellLimits()
 {
-    std::vector<double> rows;
-    for (int i = 0; i < 12; ++i)
-        rows.push_back(m_dm.GetFilterRowTime(i));
-    FilterMapLimits = cfglimits::ruleAReal(rows, 0.5);
+    FilterMapLimits = cfglimits::filterMapLimits(m_dm);
     FilterPointPlaced = false;
 }
 

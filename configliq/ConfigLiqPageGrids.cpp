@@ -40,62 +40,6 @@ void onDoubleClick(QevDrawGrid *grid, std::function<void(int col, int row)> act)
 
 }  // namespace
 
-bool TLiqGridScreen::AskCellChange(bool real, double initial, double *entered, int *mode)
-{
-    return pagegrid::AskCellChange(Form().CellChangeDialog, real, initial, entered, mode);
-}
-
-void TLiqGridScreen::BeginGridWrites()
-{
-    pagegrid::BeginWrites(Form().Dialogs(), Form().TimerDati, &Form());
-}
-
-void TLiqGridScreen::EndGridWrites(QevDrawGrid *grid)
-{
-    pagegrid::EndWrites(Form().Dialogs(), Form().TimerDati, grid);
-}
-
-int TLiqGridScreen::LiveRaw() const
-{
-    const TQevPacketData *item = Form().DataModule().TempRid;
-    return item ? (item->RawValue() & 0xFF) : 0;
-}
-
-int TLiqGridScreen::PullUp() const
-{
-    return int(Form().TabSensore->EditRPullUp->HeldValue());
-}
-
-int TLiqGridScreen::DeltaT() const
-{
-    return int(Form().TabSensore->EditDeltaT->HeldValue());
-}
-
-int TLiqGridScreen::TMin() const
-{
-    return int(Form().TabSensore->EditTMin->HeldValue());
-}
-
-bool TLiqGridScreen::Editing() const
-{
-    return Form().TempSensorEditing;
-}
-
-int TLiqGridScreen::LearnRow() const
-{
-    return Form().TempSensorEditRow;
-}
-
-void TLiqGridScreen::SetLearnRow(int row)
-{
-    Form().TempSensorEditRow = row;
-}
-
-QWidget *TLiqGridScreen::DoneButton() const
-{
-    return Form().TabSensore->ButtonNuoviParametri;
-}
-
 void TFormConfigLiqInj::buildPageGrids()
 {
     m_gridScreen = std::make_unique<TLiqGridScreen>(*this);

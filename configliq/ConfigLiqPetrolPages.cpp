@@ -41,27 +41,7 @@ petrolseq::TSequenceControls sequenceControls(const liq::TTabBenzina *b)
 
 calibchange::TCalibControls calibControls(TFormConfigLiqInj &form)
 {
-    const liq::TTabAutoTar *a = form.TabAutoTar;
-    calibchange::TCalibControls c;
-    c.TrackBarArricchimento = a->TrackBarArricchimento;
-    c.CheckExtraInj = a->CheckExtraInj;
-    c.PanelTrackInj = a->PanelTrackInj;
-    c.ButtonMinusExtraInj = a->ButtonMinusExtraInj;
-    c.TrackBarExtraInj = a->TrackBarExtraInj;
-    c.ButtonPlusExtraInj = a->ButtonPlusExtraInj;
-    c.EditTempoExtrainiettate = a->EditTempoExtrainiettate;
-    c.CheckTagliaExtraIniettate = a->CheckTagliaExtraIniettate;
-    c.EditRiconoscimentoExtrainiettate = a->EditRiconoscimentoExtrainiettate;
-    c.ComboTipoObd = a->ComboTipoObd;
-    c.CheckAdattativita = a->CheckAdattativita;
-    c.RadioAdattaDiritti = a->RadioAdattaDiritti;
-    c.RadioAdattaInvertiti = a->RadioAdattaInvertiti;
-    c.CheckAzzeraErroriObd = a->CheckAzzeraErroriObd;
-    c.CheckAzzeraBlackListObd = a->CheckAzzeraBlackListObd;
-    c.CheckBloccoAdattativitaAlMinimo = a->CheckBloccoAdattativitaAlMinimo;
-    c.EditSogliaGiriPerAdattativita = a->EditSogliaGiriPerAdattativita;
-    c.RtLabelCorrGas = form.RtLabelCorrGas;
-    return c;
+    return calibchange::CalibControlsOf(*form.TabAutoTar, form.RtLabelCorrGas);
 }
 
 }  // namespace

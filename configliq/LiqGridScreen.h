@@ -4,21 +4,12 @@
 // editing on SENSORI.
 #pragma once
 
+#include "FormGridContext.h"
 #include "LiqContext.h"
-#include "TempCurveGrid.h"
+#include "LiqPages.h"
 
-class TLiqGridScreen final : public TLiqContext<tempcurve::ICurveScreen> {
+class TLiqGridScreen final : public TFormCurveScreen<TFormConfigLiqInj, liq::TTabSensore> {
 public:
-    using TLiqContext::TLiqContext;
-    bool AskCellChange(bool real, double initial, double *entered, int *mode) override;
-    void BeginGridWrites() override;
-    void EndGridWrites(QevDrawGrid *grid) override;
-    int LiveRaw() const override;
-    int PullUp() const override;
-    int DeltaT() const override;
-    int TMin() const override;
-    bool Editing() const override;
-    int LearnRow() const override;
-    void SetLearnRow(int row) override;
-    QWidget *DoneButton() const override;
+    // After the pages are built.
+    explicit TLiqGridScreen(TFormConfigLiqInj &form) : TFormCurveScreen(form, *form.TabSensore) {}
 };

@@ -5,6 +5,7 @@
 #include "ConfigBindings.h"
 #include "MeasureUnit.h"
 #include "NumericEdit.h"
+#include "PageKit.h"
 #include "QevDrawGrid.h"
 
 TConfigPageBase::TConfigPageBase(TFormConfig &form, TConfigPage page, const char *objectName, const char *caption,
@@ -46,16 +47,7 @@ TNumericEdit *TConfigPageBase::AddBoundEdit(const char *name, int left, int top,
 QevDrawGrid *TConfigPageBase::AddGrid(const char *name, int cols, int rows, int fixedCols, int fixedRows, int left,
                                       int top, int width, int height, bool visible)
 {
-    auto *g = new QevDrawGrid(this);
-    g->setObjectName(QString::fromLatin1(name));
-    g->SetColCount(cols);
-    g->SetRowCount(rows);
-    g->SetFixedCols(fixedCols);
-    g->SetFixedRows(fixedRows);
-    g->move(left, top);
-    g->SetDefaultColWidth(std::max(1, width / std::max(1, cols)));
-    g->SetDefaultRowHeight(std::max(1, height / std::max(1, rows)));
-    g->SetClientSize(width / std::max(1, cols) * cols, height / std::max(1, rows) * rows);
+    QevDrawGrid *g = pagekit::drawGrid(this, name, cols, rows, fixedCols, fixedRows, left, top, width, height);
     g->setVisible(visible);
     return g;
 }

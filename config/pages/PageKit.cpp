@@ -208,6 +208,22 @@ QPlainTextEdit *memo(QWidget *parent, const char *name, int left, int top, int w
     return m;
 }
 
+QevDrawGrid *drawGrid(QWidget *parent, const char *name, int cols, int rows, int fixedCols, int fixedRows, int left,
+                      int top, int width, int height, int cellGap)
+{
+    auto *g = named(new QevDrawGrid(parent), name);
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+    g->SetFixedCols(fixedCols);
+    g->SetFixedRows(fixedRows);
+    g->move(left, top);
+    const int colShare = width / std::max(1, cols), rowShare = height / std::max(1, rows);
+    g->SetDefaultColWidth(std::max(1, colShare - cellGap));
+    g->SetDefaultRowHeight(std::max(1, rowShare - cellGap));
+    g->SetClientSize(colShare * cols, rowShare * rows);
+    return g;
+}
+
 TNumericEdit *placeEdit(TNumericEdit *e, QWidget *parent, int left, int top, int width, int height)
 {
     if (e->parentWidget() != parent)

@@ -100,6 +100,11 @@ QSlider *trackBar(QWidget *parent, const char *name, int minimum, int maximum, i
                   int height = 26);
 QLineEdit *textEdit(QWidget *parent, const char *name, int left, int top, int width, int height = kCompactFieldHeight);
 QPlainTextEdit *memo(QWidget *parent, const char *name, int left, int top, int width, int height);
+// An owner-drawn grid of cols x rows cells with its fixed columns and rows:
+// each cell takes its share of width x height less `cellGap` pixels, the
+// client area the whole cells' shares.
+QevDrawGrid *drawGrid(QWidget *parent, const char *name, int cols, int rows, int fixedCols, int fixedRows, int left,
+                      int top, int width, int height, int cellGap = 0);
 
 // Moves a bound edit (created by the page base) into `parent` at the given
 // bounds and shows it.

@@ -226,26 +226,7 @@ void TTabAutoTar::ConnectHandlers()
 
 calibchange::TCalibControls TTabAutoTar::calibControls() const
 {
-    calibchange::TCalibControls c;
-    c.TrackBarArricchimento = TrackBarArricchimento;
-    c.CheckExtraInj = CheckExtraInj;
-    c.PanelTrackInj = PanelTrackInj;
-    c.ButtonMinusExtraInj = ButtonMinusExtraInj;
-    c.TrackBarExtraInj = TrackBarExtraInj;
-    c.ButtonPlusExtraInj = ButtonPlusExtraInj;
-    c.EditTempoExtrainiettate = EditTempoExtrainiettate;
-    c.CheckTagliaExtraIniettate = CheckTagliaExtraIniettate;
-    c.EditRiconoscimentoExtrainiettate = EditRiconoscimentoExtrainiettate;
-    c.ComboTipoObd = ComboTipoObd;
-    c.CheckAdattativita = CheckAdattativita;
-    c.RadioAdattaDiritti = RadioAdattaDiritti;
-    c.RadioAdattaInvertiti = RadioAdattaInvertiti;
-    c.CheckAzzeraErroriObd = CheckAzzeraErroriObd;
-    c.CheckAzzeraBlackListObd = CheckAzzeraBlackListObd;
-    c.CheckBloccoAdattativitaAlMinimo = CheckBloccoAdattativitaAlMinimo;
-    c.EditSogliaGiriPerAdattativita = EditSogliaGiriPerAdattativita;
-    c.RtLabelCorrGas = Form().RtLabelCorrGas;
-    return c;
+    return calibchange::CalibControlsOf(*this, Form().RtLabelCorrGas);
 }
 
 IScreenContext &TTabAutoTar::calibScreen() const

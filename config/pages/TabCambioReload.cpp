@@ -58,19 +58,9 @@ using qev::selectQuietly;
 }  // namespace
 
 // The vehicle screen as the CAMBIO handlers see it.
-class TVehicleChangeoverScreen final : public TConfigContext<IChangeoverScreen> {
+class TVehicleChangeoverScreen final : public TFormChangeoverContext<TFormConfig> {
 public:
-    TVehicleChangeoverScreen(TTabCambio &page, TFormConfig &form) : TConfigContext(form), m_page(page) {}
-    QWidget *OwnerWindow() const override { return Form().OwnerWindow; }
-    int LastFuelIndex() const override { return Form().LastFuelIndex; }
-    void SetLastFuelIndex(int index) override { Form().LastFuelIndex = index; }
-    int CurrentInjectorType() const override { return Form().CurrentInjectorType; }
-    void SetCurrentInjectorType(int type) override { Form().CurrentInjectorType = type; }
-    int ReducerComboIndex() const override { return Form().ReducerComboIndex; }
-    void SetReducerComboIndex(int index) override { Form().ReducerComboIndex = index; }
-    double ShownReducerPressure() const override { return Form().ShownReducerPressure; }
-    void ApplyReducerPressure(float bar) override { Form().ApplyReducerPressure(bar); }
-    QStringList InjectorNames() const override { return Form().InjectorCatalogueNames(); }
+    TVehicleChangeoverScreen(TTabCambio &page, TFormConfig &form) : TFormChangeoverContext(form), m_page(page) {}
     void ReloadAfterFuelOrInjector() override { Form().ReloadAfterDefaultData(true, false); }
     void ReducerControlsAfterLoad(int injectorType) override
     {
@@ -103,22 +93,7 @@ IChangeoverScreen &TTabCambio::ChangeoverScreen()
     return *m_changeoverScreen;
 }
 
-TChangeoverControls TTabCambio::ChangeoverControls() const
-{
-    TChangeoverControls c;
-    c.ComboCarburante = ComboCarburante;
-    c.ComboTipoIniettore = ComboTipoIniettore;
-    c.ComboCilindri = ComboCilindri;
-    c.ComboAccensione = ComboAccensione;
-    c.ComboSegnaleGiri = ComboSegnaleGiri;
-    c.ComboRiduttore = ComboRiduttore;
-    c.EditRiduttore = EditRiduttore;
-    c.EditNameIniettore = EditNameIniettore;
-    c.ShapeNameIniettore = ShapeNameIniettore;
-    c.MemoNoteConfig = MemoNoteConfig;
-    c.LabelPartenze = LabelPartenze;
-    return c;
-}
+TChangeoverControls TTabCambio::ChangeoverControls() const { return ChangeoverControlsOf(*this); }
 
 TFormAttesa *TTabCambio::ShowWaitDialog() { return changeover::ShowWaitDialog(ChangeoverScreen()); }
 

@@ -35,25 +35,10 @@ QString translated(const TFormConfig &form, int id)
 }
 
 // The screen as the curve grid sees it.
-class TCurveScreen final : public TConfigGridContext<tempcurve::ICurveScreen> {
+class TCurveScreen final : public TFormCurveScreen<TFormConfig, TTabTemp> {
 public:
-    TCurveScreen(TFormConfig &form, TTabTemp &page) : TConfigGridContext(form), m_page(page) {}
-    int LiveRaw() const override
-    {
-        const TQevPacketData *item = Form().DataModule().TempRid;
-        return item ? (item->RawValue() & 0xFF) : 0;
-    }
-    int PullUp() const override { return int(m_page.EditRPullUp->HeldValue()); }
-    int DeltaT() const override { return int(m_page.EditDeltaT->HeldValue()); }
-    int TMin() const override { return int(m_page.EditTMin->HeldValue()); }
-    bool Editing() const override { return Form().TempSensorEditing; }
-    int LearnRow() const override { return Form().TempSensorEditRow; }
-    void SetLearnRow(int row) override { Form().TempSensorEditRow = row; }
-    QWidget *DoneButton() const override { return m_page.ButtonNuoviParametri; }
+    using TFormCurveScreen::TFormCurveScreen;
     QString Text(int id) const override { return translated(Form(), id); }
-
-private:
-    TTabTemp &m_page;
 };
 
 // The screen as the temperature sensor's handlers see it.

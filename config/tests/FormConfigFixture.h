@@ -425,6 +425,42 @@ protected:
         m_form->TimerDati->stop();
     }
 
+    // One wait of the fuel switch: its length and general flags 4 and 5 as
+    // they stood when it began.
+    struct TFuelSwitchWait {
+        qint64 ms;
+        bool flag4, flag5;
+    };
+    // The waits that `act` (a click on a fuel picture of either screen) runs
+    // on the clock, and whether `statusPanel` stayed disabled through them.
+    QList<TFuelSwitchWait> recordFuelSwitch(QWidget *statusPanel, const std::function<void()> &act,
+                                            bool *panelDisabled)
+    {
+        QList<TFuelSwitchWait> waits;
+        qint64 last = m_clock.nowMs();
+        bool disabled = true;
+        m_clock.onAdvance = [&](qint64 now) {
+            waits.append({now - last, m_dm->GetGeneralFlag(4), m_dm->GetGeneralFlag(5)});
+            last = now;
+            disabled = disabled && !statusPanel->isEnabled();
+        };
+        act();
+        m_clock.onAdvance = nullptr;
+        *panelDisabled = disabled;
+        return waits;
+    }
+    // The switch from the fuel running (`gas`): flag 5 set to it with flag 4
+    // raised, flag 5 inverted, flag 4 down.
+    static void verifyFuelSwitchOrder(const QList<TFuelSwitchWait> &waits, bool gas)
+    {
+        QCOMPARE(waits.size(), 3);
+        QCOMPARE(waits[0].flag4, true);
+        QCOMPARE(waits[0].flag5, gas);
+        QCOMPARE(waits[1].flag4, true);
+        QCOMPARE(waits[1].flag5, !gas);
+        QCOMPARE(waits[2].flag4, false);
+    }
+
     QTemporaryDir m_settings;
     TPersonalisation m_pers;
     qev::FakeClock m_clock;

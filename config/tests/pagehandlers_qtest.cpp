@@ -348,33 +348,18 @@ void PageHandlersTest::fuelSwitch()
     m_form->LiveFlagStatus1 = status;
     if (!connected)
         m_dm->QevConnection()->Link()->Disconnect();
-    struct Step {
-        qint64 ms;
-        bool flag4, flag5;
-    };
-    QList<Step> steps;
-    qint64 last = m_clock.nowMs();
-    bool panelEnabled = true;
-    m_clock.onAdvance = [&](qint64 now) {
-        steps.append({now - last, m_dm->GetGeneralFlag(4), m_dm->GetGeneralFlag(5)});
-        last = now;
-        panelEnabled = m_form->PanelStato->isEnabled();
-    };
-    const bool gas = (status & 0x18) != 0;
-    click(m_form->ImageGasFuel);
-    m_clock.onAdvance = nullptr;
+    bool panelDisabled = false;
+    const QList<TFuelSwitchWait> steps =
+        recordFuelSwitch(m_form->PanelStato, [this] { click(m_form->ImageGasFuel); }, &panelDisabled);
     QCOMPARE(int(steps.size()), int(waits.size()));
     if (waits.isEmpty())
         return;
-    // Flag 5 set from the fuel running, flag 4 raised, flag 5 inverted, flag 4 down.
     for (int i = 0; i < 3; ++i)
         QCOMPARE(int(steps[i].ms), waits[i]);
-    QCOMPARE(steps[0].flag4, true);
-    QCOMPARE(steps[0].flag5, gas);
-    QCOMPARE(steps[1].flag4, true);
-    QCOMPARE(steps[1].flag5, !gas);
-    QCOMPARE(steps[2].flag4, false);
-    QVERIFY(!panelEnabled);
+    verifyFuelSwitchOrder(steps, (status & 0x18) != 0);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(panelDisabled);
     QVERIFY(m_form->PanelStato->isEnabled());
     QCOMPARE(m_dialogs.busyCount, 1);
     QVERIFY(!m_dialogs.busy());

@@ -110,17 +110,8 @@ TQevGrid *TLiqPageBase::AddMapGrid(QWidget *parent, const char *name, int cols, 
 QevDrawGrid *TLiqPageBase::AddDrawGrid(QWidget *parent, const char *name, int cols, int rows, int fixedCols,
                                        int fixedRows, int left, int top, int width, int height)
 {
-    auto *g = new QevDrawGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->SetColCount(cols);
-    g->SetRowCount(rows);
-    g->SetFixedCols(fixedCols);
-    g->SetFixedRows(fixedRows);
-    g->move(left, top);
-    g->SetDefaultColWidth(std::max(1, width / std::max(1, cols) - 1));
-    g->SetDefaultRowHeight(std::max(1, height / std::max(1, rows) - 1));
-    g->SetClientSize(width / std::max(1, cols) * cols, height / std::max(1, rows) * rows);
-    return g;
+    // A pixel of each cell's share is left to the grid lines.
+    return pagekit::drawGrid(parent, name, cols, rows, fixedCols, fixedRows, left, top, width, height, 1);
 }
 
 TTabFlexFuel::TTabFlexFuel(TStreamDati &dm, QWidget *parent)

@@ -66,31 +66,17 @@ void LiqKeysTest::fuelPicturesSwitchTheFuel()
     m_form->TimerDatiTimer();
     m_form->TimerDati->stop();
     m_form->LiveFlagStatus1 = status;
-    struct Step {
-        qint64 ms;
-        bool flag4, flag5;
-    };
-    QList<Step> steps;
-    qint64 last = m_clock.nowMs();
-    bool panelEnabled = true;
-    m_clock.onAdvance = [&](qint64 now) {
-        steps.append({now - last, m_dm->GetGeneralFlag(4), m_dm->GetGeneralFlag(5)});
-        last = now;
-        panelEnabled = panelEnabled && m_form->PanelStato->isEnabled();
-    };
     QLabel *picture = shownFuelPicture();
     QVERIFY(picture->isVisible());
-    QTest::mouseClick(picture, Qt::LeftButton);
-    m_clock.onAdvance = nullptr;
-    QCOMPARE(steps.size(), 3);
-    const bool gas = status != 0;
-    for (const Step &s : steps)
+    bool panelDisabled = false;
+    const QList<TFuelSwitchWait> steps = recordFuelSwitch(
+        m_form->PanelStato, [picture] { QTest::mouseClick(picture, Qt::LeftButton); }, &panelDisabled);
+    verifyFuelSwitchOrder(steps, status != 0);
+    if (QTest::currentTestFailed())
+        return;
+    for (const TFuelSwitchWait &s : steps)
         QCOMPARE(int(s.ms), 500);
-    QCOMPARE(steps[0].flag4, true);
-    QCOMPARE(steps[0].flag5, gas);
-    QCOMPARE(steps[1].flag5, !gas);
-    QCOMPARE(steps[2].flag4, false);
-    QVERIFY(!panelEnabled);
+    QVERIFY(panelDisabled);
     QVERIFY(m_form->PanelStato->isEnabled());
 }
 
