@@ -261,6 +261,8 @@ public:
     TQevGrid *DrawGridOffsetVBatt = nullptr;
     TQevGrid *GridColdCrankingFuelFactor = nullptr;
     TValueEditEx *EditTimeEmergStartInj = nullptr;
+    // The room of the general factor's chart, under its grid.
+    TPanelImage *PanelChartGeneralFactor = nullptr;
 };
 
 // GAS/BENZINA: the petrol sequence, the dry-run protection and the return
