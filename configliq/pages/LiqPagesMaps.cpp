@@ -150,7 +150,7 @@ TTabCorrezioni::TTabCorrezioni(TStreamDati &dm, QWidget *parent)
     GridColdCrankingFuelFactor->resize(gridWidth, 54);
     EditTimeEmergStartInj =
         AddValueEdit(p, "EditTimeEmergStartInj", QStringLiteral("Tempo iniezione avviamento emergenza"),
-                     QStringLiteral("ms"), dm.TimeEmergStartInj, 14, 92, 280);
+                     QStringLiteral("ms"), dm.TimeEmergStartInj, 14, 92, 292, 56);
 }
 
 TTabBenzina::TTabBenzina(TStreamDati &dm, QWidget *parent)
