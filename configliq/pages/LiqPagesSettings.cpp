@@ -183,11 +183,11 @@ TTabSensore::TTabSensore(TStreamDati &dm, QWidget *parent)
     }
     button(GroupRifSensore, "ButtonAccetta", QStringLiteral("Accetta"), 200, 18, 170, 30);
     label(GroupRifSensore, "LabelLivelloAD", QStringLiteral("Livello A/D"), 200, 56, 170);
-    button(p, "ButtonMinLevel", QStringLiteral("Min"), lx, 222, 90, 30);
+    button(p, "ButtonMinLevel", QStringLiteral("MIN level"), lx, 222, 90, 30);
     LabelMinLevel = label(p, "LabelMinLevel", QStringLiteral("0"), 110, 226, 50);
-    button(p, "ButtonMaxLevel", QStringLiteral("Max"), 170, 222, 90, 30);
+    button(p, "ButtonMaxLevel", QStringLiteral("MAX level"), 170, 222, 90, 30);
     LabelMaxLevel = label(p, "LabelMaxLevel", QStringLiteral("0"), 266, 226, 50);
-    button(p, "ButtonFindLevel", QStringLiteral("Cerca"), lx, 260, 90, 30);
+    button(p, "ButtonFindLevel", QStringLiteral("FIND"), lx, 260, 90, 30);
     LabelCommutatore = label(p, "LabelCommutatore", QStringLiteral("Commutatore"), 120, 264, 150);
     ComboCommutatore = combo(p, "ComboCommutatore", {}, 274, 264, 130, kCompactFieldHeight);
     LabelCommutatore->hide();
