@@ -189,6 +189,8 @@ public:
     TNumericEdit *EditTMin = nullptr;
     TNumericEdit *EditTMax = nullptr;
     QevDrawGrid *DrawGridTemp = nullptr;
+    // The curve's grid is as tall as its points: it scrolls in this box.
+    QScrollArea *ScrollBoxCaratteristicaTemp = nullptr;
     TButtonImage *ButtonNuoviParametri = nullptr;
     TButtonImage *ButtonAccettaParametriTemp = nullptr;
     TQevCheckBox *CheckTempRiduttore = nullptr;
