@@ -22,20 +22,11 @@ double asStored(double ms) { return std::round(ms * 10.0) / 10.0; }
 
 void TFormConfigLiqInj::buildGeneralFactorChart()
 {
-    // Under the general factor's grid; the panels below it move down.
-    liq::TTabCorrezioni *k = TabCorrezioni;
-    QWidget *content = k->Content();
-    auto *gridPanel = content->findChild<QWidget *>(QStringLiteral("PanelInjGeneralFactor"));
-    const int top = gridPanel ? gridPanel->geometry().bottom() + 1 : content->height();
-    constexpr int gap = 8, frame = 6;
-    const int height = TGeneralFactorChart::DesignHeight + 2 * frame;
-    for (QWidget *w : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->y() >= top)
-            w->move(w->x(), w->y() + height + gap);
-    TPanelImage *panel = pagekit::panel(content, "PanelChartGeneralFactor", 8, top + gap, 860, height);
+    // In its panel under the general factor's grid, filling it.
+    TPanelImage *panel = TabCorrezioni->PanelChartGeneralFactor;
+    constexpr int frame = 6;
     ChartGeneralFactor = new TGeneralFactorChart(panel);
-    ChartGeneralFactor->move((860 - TGeneralFactorChart::DesignWidth) / 2, frame);
-    content->resize(content->width(), std::max(content->height(), content->childrenRect().bottom() + gap));
+    ChartGeneralFactor->setGeometry(panel->rect().adjusted(frame, frame, -frame, -frame));
 
     ChartGeneralFactor->OnClickSeries = [this](int index) { ChartGeneralFactorClickSeries(index); };
     ChartGeneralFactor->OnMouseMove = [this](const QPoint &pos) { ChartGeneralFactorMouseMove(pos); };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWheelEvent>
@@ -603,6 +604,10 @@ bool TFormConfigLiqInj::eventFilter(QObject *watched, QEvent *event)
     pageGridFocusEvent(watched, event);
     if (event->type() == QEvent::Wheel && isVisible()) {
         auto *w = qobject_cast<QWidget *>(watched);
+        // Over the sensor curve, its own box scrolls.
+        const QScrollArea *curve = TabSensore ? TabSensore->ScrollBoxCaratteristicaTemp : nullptr;
+        if (w && curve && curve->isAncestorOf(w) && curve->verticalScrollBar()->maximum() > 0)
+            return QWidget::eventFilter(watched, event);
         if (w && w->window() == this) {
             auto *wheel = static_cast<QWheelEvent *>(event);
             if (pagehandlers::WheelScroll(*m_pageScreen, QApplication::focusWidget(), wheel->angleDelta().y()))

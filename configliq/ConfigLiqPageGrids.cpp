@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
 
 #include "ButtonImage.h"
@@ -67,6 +68,13 @@ void TFormConfigLiqInj::buildPageGrids()
     curve->OnKeyPress = [&screen](QevDrawGrid *g, int &ch) { tempcurve::KeyPress(screen, g, ch); };
     onDoubleClick(curve, [&screen, curve](int c, int r) { tempcurve::DblClick(screen, curve, c, r); });
     curve->installEventFilter(this);
+    // The chosen point stays in view in the curve's box.
+    curve->OnSelectCell = [this](QevDrawGrid *g, int c, int r) {
+        const QRect cell = g->CellRect(c, r);
+        TabSensore->ScrollBoxCaratteristicaTemp->ensureVisible(cell.center().x(), cell.center().y(), 0,
+                                                               cell.height() / 2 + 1);
+        return true;
+    };
 
     // FILTRO: the filter map and the release row, with this screen's live cell.
     QevDrawGrid *filter = TabFiltroBenzina->DrawGridFiltro;

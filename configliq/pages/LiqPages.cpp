@@ -132,8 +132,8 @@ TTabFlexFuel::TTabFlexFuel(TStreamDati &dm, QWidget *parent)
     LabelFlexFuel = pagekit::label(p, "LabelFlexFuel", QStringLiteral("Flex fuel"), 14, 62, 300);
     LabFlexFuel = pagekit::label(p, "LabFlexFuel", QStringLiteral("0"), 320, 62, 80);
     LabFlexFuel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ButtonFlexFuel = pagekit::button(p, "ButtonFlexFuel", QStringLiteral("Apprendimento"), 14, 110, 220, 40);
-    ButtonResetFlexFuel = pagekit::button(p, "ButtonResetFlexFuel", QStringLiteral("Azzera"), 250, 110, 220, 40);
+    ButtonFlexFuel = pagekit::button(p, "ButtonFlexFuel", QStringLiteral("Flex fuel calibration"), 14, 110, 220, 40);
+    ButtonResetFlexFuel = pagekit::button(p, "ButtonResetFlexFuel", QStringLiteral("Reset"), 250, 110, 220, 40);
 }
 
 }  // namespace liq

@@ -189,6 +189,8 @@ public:
     TNumericEdit *EditTMin = nullptr;
     TNumericEdit *EditTMax = nullptr;
     QevDrawGrid *DrawGridTemp = nullptr;
+    // The curve's grid is as tall as its points: it scrolls in this box.
+    QScrollArea *ScrollBoxCaratteristicaTemp = nullptr;
     TButtonImage *ButtonNuoviParametri = nullptr;
     TButtonImage *ButtonAccettaParametriTemp = nullptr;
     TQevCheckBox *CheckTempRiduttore = nullptr;
@@ -261,6 +263,8 @@ public:
     TQevGrid *DrawGridOffsetVBatt = nullptr;
     TQevGrid *GridColdCrankingFuelFactor = nullptr;
     TValueEditEx *EditTimeEmergStartInj = nullptr;
+    // The room of the general factor's chart, under its grid.
+    TPanelImage *PanelChartGeneralFactor = nullptr;
 };
 
 // GAS/BENZINA: the petrol sequence, the dry-run protection and the return

@@ -68,36 +68,45 @@ TTabCorrezioni::TTabCorrezioni(TStreamDati &dm, QWidget *parent)
     : TLiqPageBase(dm, TLiqPage::Correzioni, "TabCorrezioni", "ScrollBoxCorrezioni", "CORREZIONI", parent)
 {
     QWidget *c = Content();
-    // Dead times and extra injections.
-    PanelOffset = panel(c, "PanelOffset", 8, 8, 420, 140);
+    // The page fits its design area without scrolling: the times in two rows
+    // over the whole width, the general factor's grid with its chart below,
+    // then the battery offset and the cold-cranking factor side by side.
+    constexpr int margin = 8, gap = 8, right = kPageWidth - margin;
+    constexpr int fullWidth = right - margin;
+    constexpr int halfWidth = (fullWidth - gap) / 2;
+
+    // Dead times (first row) and extra injections (second), gas on the left,
+    // petrol (shown by the edition) on the right.
+    PanelOffset = panel(c, "PanelOffset", margin, margin, fullWidth, 70);
     const struct {
         QLabel *TTabCorrezioni::*label;
         TNumericEdit *TTabCorrezioni::*edit;
         const char *labelName, *editName, *caption;
         bool bound;
+        int column, row;
     } rows[] = {
-        {&TTabCorrezioni::LabelTempoMortoBenz, &TTabCorrezioni::EditTempoMortoBenz, "LabelTempoMortoBenz",
-         "EditTempoMortoBenz", "Tempo morto benzina", false},
         {&TTabCorrezioni::LabelTempoMortoGas, &TTabCorrezioni::EditTempoMortoGas, "LabelTempoMortoGas",
-         "EditTempoMortoGas", "Tempo morto gas", false},
-        {&TTabCorrezioni::LabelExtraIniettate, &TTabCorrezioni::EditTempoBenzExtra, "LabelExtraIniettate",
-         "EditTempoBenzExtra", "Extra-iniettate benzina", true},
+         "EditTempoMortoGas", "Tempo morto gas", false, 0, 0},
+        {&TTabCorrezioni::LabelTempoMortoBenz, &TTabCorrezioni::EditTempoMortoBenz, "LabelTempoMortoBenz",
+         "EditTempoMortoBenz", "Tempo morto benzina", false, 1, 0},
         {&TTabCorrezioni::LabelExtraIniettate2, &TTabCorrezioni::EditTempoGasExtra, "LabelExtraIniettate2",
-         "EditTempoGasExtra", "Extra-iniettate gas", true},
+         "EditTempoGasExtra", "Extra-iniettate gas", true, 0, 1},
+        {&TTabCorrezioni::LabelExtraIniettate, &TTabCorrezioni::EditTempoBenzExtra, "LabelExtraIniettate",
+         "EditTempoBenzExtra", "Extra-iniettate benzina", true, 1, 1},
     };
-    int y = 12;
     for (const auto &r : rows) {
-        this->*r.label = label(PanelOffset, r.labelName, QString::fromUtf8(r.caption), 14, y, 260);
-        this->*r.edit = r.bound ? AddBoundEdit(PanelOffset, r.editName, 280, y, 60)
-                                : AddEdit(PanelOffset, r.editName, 280, y, 60, 0.02, 0, 5, QStringLiteral("ms"));
-        y += 30;
+        const int x = 14 + r.column * (fullWidth / 2), y = 10 + r.row * 30;
+        this->*r.label = label(PanelOffset, r.labelName, QString::fromUtf8(r.caption), x, y, 250);
+        this->*r.edit = r.bound ? AddBoundEdit(PanelOffset, r.editName, x + 256, y, 60)
+                                : AddEdit(PanelOffset, r.editName, x + 256, y, 60, 0.02, 0, 5, QStringLiteral("ms"));
     }
 
     // The general factor by petrol time.
-    TPanelImage *p = panel(c, "PanelInjGeneralFactor", 8, 156, 860, 110);
+    int y = PanelOffset->geometry().bottom() + 1 + gap;
+    TPanelImage *p = panel(c, "PanelInjGeneralFactor", margin, y, fullWidth, 90);
     heading(p, "LabelInjGeneralFactor", QStringLiteral("Fattore generale iniezione"), 14, 6, 500);
-    label(p, "LabelRifInjGeneralFactor", QStringLiteral("ms"), 14, 36, 40);
-    DrawGridInjGeneralFactor = AddMapGrid(p, "DrawGridInjGeneralFactor", 17, 2, 46, 24, 60, 32);
+    label(p, "LabelRifInjGeneralFactor", QStringLiteral("ms"), 14, 42, 40);
+    DrawGridInjGeneralFactor = AddMapGrid(p, "DrawGridInjGeneralFactor", 17, 2, 46, 24, 60, 30);
     DrawGridInjGeneralFactor->SetData(dm.CoeffInjGeneralFactor);
     if (TGridReference *r = DrawGridInjGeneralFactor->ColReferences())
         r->SetData(dm.RifInjGeneralFactor);
@@ -105,13 +114,21 @@ TTabCorrezioni::TTabCorrezioni(TStreamDati &dm, QWidget *parent)
         r->SetVisible(false);
     if (TGridWorkingPoint *wp = DrawGridInjGeneralFactor->WorkingPoint())
         wp->SetHorizontalPosition(dm.TInjBenz);
-    DrawGridInjGeneralFactor->resize(790, 66);
+    DrawGridInjGeneralFactor->resize(fullWidth - 60 - 14, 54);
+
+    // Its chart (the screen puts it in).
+    y = p->geometry().bottom() + 1 + gap;
+    constexpr int lowerHeight = 124;
+    PanelChartGeneralFactor =
+        panel(c, "PanelChartGeneralFactor", margin, y, fullWidth, kPageHeight - margin - lowerHeight - gap - y);
 
     // The offset by battery voltage.
-    p = panel(c, "PanelOffsetVBatt", 8, 274, 860, 110);
-    heading(p, "LabelOffsetVBatt", QStringLiteral("Offset tensione batteria"), 14, 6, 500);
-    label(p, "LabelRifOffsetVBatt", QStringLiteral("V"), 14, 36, 40);
-    DrawGridOffsetVBatt = AddMapGrid(p, "DrawGridOffsetVBatt", 9, 2, 60, 24, 60, 32);
+    y = PanelChartGeneralFactor->geometry().bottom() + 1 + gap;
+    constexpr int unitWidth = 28, gridLeft = 14 + unitWidth, gridWidth = halfWidth - gridLeft - 10;
+    p = panel(c, "PanelOffsetVBatt", margin, y, halfWidth, lowerHeight);
+    heading(p, "LabelOffsetVBatt", QStringLiteral("Offset tensione batteria"), 14, 6, halfWidth - 28);
+    label(p, "LabelRifOffsetVBatt", QStringLiteral("V"), 14, 42, unitWidth - 4);
+    DrawGridOffsetVBatt = AddMapGrid(p, "DrawGridOffsetVBatt", 9, 2, 60, 24, gridLeft, 30);
     DrawGridOffsetVBatt->SetData(dm.CoeffOffsetVBat);
     if (TGridReference *r = DrawGridOffsetVBatt->ColReferences())
         r->SetData(dm.RifOffsetVBat);
@@ -119,20 +136,21 @@ TTabCorrezioni::TTabCorrezioni(TStreamDati &dm, QWidget *parent)
         r->SetVisible(false);
     if (TGridWorkingPoint *wp = DrawGridOffsetVBatt->WorkingPoint())
         wp->SetHorizontalPosition(dm.TensioneBatteria);
-    DrawGridOffsetVBatt->resize(560, 66);
+    DrawGridOffsetVBatt->resize(gridWidth, 54);
 
     // The cold-cranking fuel factor by temperature, and the emergency start.
-    p = panel(c, "PanelColdCranking", 8, 392, 860, 150);
-    heading(p, "LabelColdCrankingFuelFactor", QStringLiteral("Fattore carburante avviamento a freddo"), 14, 6, 500);
-    label(p, "LabelRifColdCrankingFuelFactor", QString::fromUtf8("°C"), 14, 36, 40);
-    GridColdCrankingFuelFactor = AddMapGrid(p, "GridColdCrankingFuelFactor", 10, 2, 54, 24, 60, 32);
+    p = panel(c, "PanelColdCranking", margin + halfWidth + gap, y, halfWidth, lowerHeight);
+    heading(p, "LabelColdCrankingFuelFactor", QStringLiteral("Fattore carburante avviamento a freddo"), 14, 6,
+            halfWidth - 28);
+    label(p, "LabelRifColdCrankingFuelFactor", QString::fromUtf8("°C"), 14, 42, unitWidth - 4);
+    GridColdCrankingFuelFactor = AddMapGrid(p, "GridColdCrankingFuelFactor", 10, 2, 54, 24, gridLeft, 30);
     GridColdCrankingFuelFactor->SetData(dm.CoeffColdCrankingFuel);
     if (TGridReference *r = GridColdCrankingFuelFactor->RowReferences())
         r->SetVisible(false);
-    GridColdCrankingFuelFactor->resize(560, 66);
+    GridColdCrankingFuelFactor->resize(gridWidth, 54);
     EditTimeEmergStartInj =
         AddValueEdit(p, "EditTimeEmergStartInj", QStringLiteral("Tempo iniezione avviamento emergenza"),
-                     QStringLiteral("ms"), dm.TimeEmergStartInj, 14, 110, 320);
+                     QStringLiteral("ms"), dm.TimeEmergStartInj, 14, 92, 292, 56);
 }
 
 TTabBenzina::TTabBenzina(TStreamDati &dm, QWidget *parent)

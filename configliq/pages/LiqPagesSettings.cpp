@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 
 #include "ButtonImage.h"
 #include "GridReference.h"
@@ -183,11 +185,11 @@ TTabSensore::TTabSensore(TStreamDati &dm, QWidget *parent)
     }
     button(GroupRifSensore, "ButtonAccetta", QStringLiteral("Accetta"), 200, 18, 170, 30);
     label(GroupRifSensore, "LabelLivelloAD", QStringLiteral("Livello A/D"), 200, 56, 170);
-    button(p, "ButtonMinLevel", QStringLiteral("Min"), lx, 222, 90, 30);
+    button(p, "ButtonMinLevel", QStringLiteral("MIN level"), lx, 222, 90, 30);
     LabelMinLevel = label(p, "LabelMinLevel", QStringLiteral("0"), 110, 226, 50);
-    button(p, "ButtonMaxLevel", QStringLiteral("Max"), 170, 222, 90, 30);
+    button(p, "ButtonMaxLevel", QStringLiteral("MAX level"), 170, 222, 90, 30);
     LabelMaxLevel = label(p, "LabelMaxLevel", QStringLiteral("0"), 266, 226, 50);
-    button(p, "ButtonFindLevel", QStringLiteral("Cerca"), lx, 260, 90, 30);
+    button(p, "ButtonFindLevel", QStringLiteral("FIND"), lx, 260, 90, 30);
     LabelCommutatore = label(p, "LabelCommutatore", QStringLiteral("Commutatore"), 120, 264, 150);
     ComboCommutatore = combo(p, "ComboCommutatore", {}, 274, 264, 130, kCompactFieldHeight);
     LabelCommutatore->hide();
@@ -234,7 +236,21 @@ TTabSensore::TTabSensore(TStreamDati &dm, QWidget *parent)
     GroupCaratteristicaTemp = group(c, "GroupCaratteristicaTemp",
                                     QStringLiteral("Caratteristica sensore di temperatura motore"), 440, 190, 424, 296);
     label(GroupCaratteristicaTemp, "LabelInstr", QString(), 12, 22, 400);
-    DrawGridTemp = AddDrawGrid(GroupCaratteristicaTemp, "DrawGridTemp", 4, 9, 0, 1, 12, 48, 400, 236);
+    // The grid takes the height of all its points; its box shows nine whole
+    // rows of them within the group and scrolls the rest, room kept for the
+    // scroll bar.
+    constexpr int curveRows = 9, curveHeight = 236 / curveRows * curveRows;
+    ScrollBoxCaratteristicaTemp = new QScrollArea(GroupCaratteristicaTemp);
+    ScrollBoxCaratteristicaTemp->setObjectName(QStringLiteral("ScrollBoxCaratteristicaTemp"));
+    ScrollBoxCaratteristicaTemp->setFrameShape(QFrame::NoFrame);
+    ScrollBoxCaratteristicaTemp->setFocusPolicy(Qt::NoFocus);
+    ScrollBoxCaratteristicaTemp->setWidgetResizable(false);
+    ScrollBoxCaratteristicaTemp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBoxCaratteristicaTemp->setGeometry(12, 48, 400, curveHeight);
+    const int bar = ScrollBoxCaratteristicaTemp->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    DrawGridTemp =
+        AddDrawGrid(GroupCaratteristicaTemp, "DrawGridTemp", 4, curveRows, 0, 1, 0, 0, 400 - bar, curveHeight);
+    ScrollBoxCaratteristicaTemp->setWidget(DrawGridTemp);
     GroupCaratteristicaTemp->setEnabled(false);
     ButtonNuoviParametri = button(c, "ButtonNuoviParametri", QStringLiteral("Nuovi parametri"), 440, 494, 250, 46);
     ButtonAccettaParametriTemp = button(c, "ButtonAccettaParametriTemp", QStringLiteral("Conferma"), 700, 494, 164, 46);

@@ -494,14 +494,19 @@ void FormConfigLiqTest::captionsFitInEveryLanguage()
                 QWidget *content = m_form->Page(TLiqPage(i))->Content();
                 for (const QString &f : qevtest::controlCaptionFaults(content))
                     faults << QStringLiteral("%1 [%2]: %3").arg(content->objectName(), where, f);
-                // The page fits its area: nothing to scroll to (CORREZIONI,
-                // with the general factor's chart, still scrolls).
-                const QSize area = m_form->Page(TLiqPage(i))->ScrollBox()->viewport()->size();
+                // The page fits its area: nothing to scroll to, no panel past
+                // its edge.
+                QScrollArea *box = m_form->Page(TLiqPage(i))->ScrollBox();
+                if (box->verticalScrollBar()->maximum() > 0)
+                    faults << QStringLiteral("%1 [%2]: scrolls by %3 pixels")
+                                  .arg(content->objectName(), where)
+                                  .arg(box->verticalScrollBar()->maximum());
+                const QSize area = box->viewport()->size();
                 for (QWidget *w : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-                    if (TLiqPage(i) != TLiqPage::Correzioni && w->isVisibleTo(content) &&
+                    if (w->isVisibleTo(content) &&
                         (w->geometry().bottom() >= area.height() || w->geometry().right() >= area.width()))
-                        faults << QStringLiteral("%1: %2 reaches %3, %4 past the page area %5 x %6")
-                                      .arg(content->objectName(), w->objectName())
+                        faults << QStringLiteral("%1 [%2]: %3 reaches %4, %5 past the page area %6 x %7")
+                                      .arg(content->objectName(), where, w->objectName())
                                       .arg(w->geometry().right() + 1)
                                       .arg(w->geometry().bottom() + 1)
                                       .arg(area.width())

@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
 
@@ -39,6 +42,7 @@ private slots:
     void init();
     void cleanup();
     void sensorPageShowsTheImage();
+    void sensorCurveScrollsToItsLastPoint();
     void commutatorOnlyOnModel50WithItsFeature();
     void sensorEditingWritesAndClosesWithFlag10();
     void newTMinKeptAfterReopening();
@@ -114,6 +118,58 @@ void LiqPagesTest::sensorPageShowsTheImage()
     tick();
     QCOMPARE(m_form->LabelPressSensor->text(), m_form->Text(596));
     qevtest::saveGrab(m_form.get(), QStringLiteral("liq_sensori.png"));
+}
+
+// The curve's 25 rows are taller than its group: its box shows whole rows
+// and, while the curve is edited, scrolls them under the wheel and with the
+// arrows that choose a point, so the last point comes into view.
+void LiqPagesTest::sensorCurveScrollsToItsLastPoint()
+{
+    const int params[] = {19, -120, 5, -20, 24};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(m_dm->SetEngineTempCurveParam(i, params[i]));
+    open(m_form->ButtonSensori);
+    m_form->TimerDati->stop();
+    liq::TTabSensore *s = m_form->TabSensore;
+    QScrollArea *box = s->ScrollBoxCaratteristicaTemp;
+    QevDrawGrid *grid = s->DrawGridTemp;
+    QCOMPARE(grid->RowCount(), 25);
+    QVERIFY(s->GroupCaratteristicaTemp->contentsRect().contains(box->geometry()));
+    QScrollBar *bar = box->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const auto inView = [&](int row) {
+        const QRect cell = grid->CellRect(0, row);
+        return box->viewport()->rect().contains(QRect(grid->mapTo(box->viewport(), cell.topLeft()), cell.size()));
+    };
+    QVERIFY(inView(1) && !inView(24));
+    QCOMPARE(box->viewport()->height() % (grid->DefaultRowHeight() + grid->GridLineWidth()), 0);
+
+    // Editing the curve: the wheel over it scrolls it, and Down from the
+    // first point to the last keeps the chosen point in view.
+    click(s->ButtonNuoviParametri);
+    click(s->ButtonAccettaParametriTemp);
+    QVERIFY(grid->isEnabled());
+    // The grid passes the mouse's wheel on to its box, whose viewport
+    // scrolls; the page stays.
+    const QPoint at = grid->CellRect(1, 2).center();
+    QWheelEvent overGrid(at, grid->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid, &overGrid);
+    QVERIFY(!overGrid.isAccepted());
+    const QPoint port = grid->mapTo(box->viewport(), at);
+    QWheelEvent overBox(port, box->viewport()->mapToGlobal(port), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box->viewport(), &overBox);
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(s->ScrollBox()->verticalScrollBar()->value(), 0);
+    bar->setValue(0);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->CellRect(1, 1).center());
+    QCOMPARE(QApplication::focusWidget(), grid);
+    for (int r = 1; r < grid->RowCount() - 1; ++r)
+        QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->Row(), 24);
+    QVERIFY(inView(24));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_sensori_curve_end.png"));
 }
 
 void LiqPagesTest::commutatorOnlyOnModel50WithItsFeature()

@@ -1,8 +1,8 @@
 // The caption check of CaptionFit.h taught the controls library: a picture
-// button's drawn caption, a picture panel's caption, a numeric edit's or key
-// combo box's back shape and unit label, a numeric edit's value at either
-// limit, and the text of every cell of a grid in its cell. Only for tests that
-// link `controls`.
+// button's drawn caption, a picture panel's caption, the back shape and unit
+// label of a numeric edit, key combo box or value editor, a numeric edit's
+// value at either limit, and the text of every cell of a grid in its cell.
+// Only for tests that link `controls`.
 //
 //   const QStringList faults = qevtest::controlCaptionFaults(&form);
 #pragma once
@@ -15,6 +15,7 @@
 #include "QevDrawGrid.h"
 #include "Shape.h"
 #include "SkinFrame.h"
+#include "ValueEditEx.h"
 
 namespace qevtest {
 
@@ -24,6 +25,8 @@ inline TSkinFrame *controlSkinFrame(QWidget *f)
         return e->Frame();
     if (auto *c = qobject_cast<TKeyComboBox *>(f))
         return c->Frame();
+    if (auto *v = qobject_cast<TValueEditEx *>(f))
+        return v->Frame();
     return nullptr;
 }
 
