@@ -366,6 +366,9 @@ void ConfigTextsFitTest::pagesFitTheirArea()
         if (w->isVisibleTo(p) && (w->geometry().bottom() >= area.height() || w->geometry().right() >= area.width()))
             beyond << QStringLiteral("%1 reaches %2, %3").arg(w->objectName()).arg(w->geometry().right() + 1).arg(
                           w->geometry().bottom() + 1);
+    // Nor is the page itself left taller than the area (a scroll bar over nothing).
+    if (m_form->PageControl->height() > area.height())
+        beyond << QStringLiteral("the page is %1 high").arg(m_form->PageControl->height());
     m_form->hide();
     QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("area %1 x %2: ").arg(area.width()).arg(area.height()) +
                                           beyond.join(QStringLiteral("; "))));
