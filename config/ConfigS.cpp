@@ -449,6 +449,8 @@ void TFormConfig::SetActivePage(TConfigPage page)
     PageControl->setCurrentWidget(p);
     syncPageSelection();
     p->TabShow();
+    // The show handler may move or show panels: the page's height follows.
+    fitPageArea();
     // Tab follows the page as its show and the layout left it.
     qev::OrderTabsByLayout(p);
 }

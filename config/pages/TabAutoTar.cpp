@@ -60,7 +60,8 @@ TTabAutoTar::TTabAutoTar(TFormConfig &form, QWidget *parent)
               140, 11, 220);
     LabelCurrObdConnectionType =
         label(PanelObd, "LabelCurrObdConnectionType", QStringLiteral("Tipo connessione trovata:"), 12, 44, 190);
-    LabelCurrObdConnectionTypeResult = label(PanelObd, "LabelCurrObdConnectionTypeResult", QString(), 204, 44, 176);
+    // The type found, as the list names it, up to the right column.
+    LabelCurrObdConnectionTypeResult = label(PanelObd, "LabelCurrObdConnectionTypeResult", QString(), 204, 44, 196);
     LabelCurrObdConnectionType->setVisible(false);
     LabelCurrObdConnectionTypeResult->setVisible(false);
     CheckAdattativita = check(PanelObd, "CheckAdattativita", QStringLiteral("Adattativit\u00E0"), 12, 74, 368);

@@ -34,8 +34,10 @@ TTabBenzina::TTabBenzina(TFormConfig &form, QWidget *parent)
     RadioContributoAltiGiri =
         radio(PanelAltiGiriBenzina, "RadioContributoAltiGiri", QStringLiteral("Contributo benzina"), 196, 38, 190, 2);
     LabelGiriPerBenzina =
-        label(PanelAltiGiriBenzina, "LabelGiriPerBenzina", QStringLiteral("Giri per benzina"), 12, 74, 130);
-    LabelRpmRangeStart = label(PanelAltiGiriBenzina, "LabelRpmRangeStart", QStringLiteral("da"), 142, 74, 34);
+        label(PanelAltiGiriBenzina, "LabelGiriPerBenzina", QStringLiteral("Giri per benzina"), 12, 74, 126);
+    // "da" ends a few pixels before its field.
+    LabelRpmRangeStart = label(PanelAltiGiriBenzina, "LabelRpmRangeStart", QStringLiteral("da"), 140, 74, 34, kRowHeight,
+                               Qt::AlignRight | Qt::AlignVCenter);
     EditGiriPerBenzina = edit(PanelAltiGiriBenzina, "EditGiriPerBenzina", 180, 73, 62, 1, 100, 9000);
     EditGiriPerBenzina->setProperty("Tag", 1);
     LabelRpmRangeStop = label(PanelAltiGiriBenzina, "LabelRpmRangeStop", QStringLiteral("a"), 254, 74, 16);

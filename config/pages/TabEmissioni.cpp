@@ -70,18 +70,19 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     QWidget *pp = PanelParamEmissioni;
     auto field = [this, pp](const char *labelName, const char *caption, const char *editName, int x, int y, QLabel *&l,
                             TNumericEdit *&e) {
-        l = label(pp, labelName, QString::fromUtf8(caption), x, y, 150);
-        e = place(AddBoundEdit(editName, 0, 0, 54), pp, x + 154, y - 1);
+        // The caption's room ends a few pixels before the field's back shape.
+        l = label(pp, labelName, QString::fromUtf8(caption), x, y, 152);
+        e = place(AddBoundEdit(editName, 0, 0, 54), pp, x + 160, y - 1);
     };
     field("LabelLivEmulAlto", "Livello emul. alto", "EditLivEmulAlto", 12, 8, LabelLivEmulAlto, EditLivEmulAlto);
-    field("LabelLivEmulBasso", "Livello emul. basso", "EditLivEmulBasso", 270, 8, LabelLivEmulBasso, EditLivEmulBasso);
+    field("LabelLivEmulBasso", "Livello emul. basso", "EditLivEmulBasso", 272, 8, LabelLivEmulBasso, EditLivEmulBasso);
     field("LabelLivEmulStabilizzato", "Livello stabilizzato", "EditLivEmulStabilizzato", 12, 36,
           LabelLivEmulStabilizzato, EditLivEmulStabilizzato);
-    field("LabelLivEmulCutoff", "Livello in cut-off", "EditLivEmulCutoff", 270, 36, LabelLivEmulCutoff,
+    field("LabelLivEmulCutoff", "Livello in cut-off", "EditLivEmulCutoff", 272, 36, LabelLivEmulCutoff,
           EditLivEmulCutoff);
     field("LabelRitardoGiriEmulazione", "Ritardo emulazione", "EditRitardoGiriEmulazione", 12, 64,
           LabelRitardoGiriEmulazione, EditRitardoGiriEmulazione);
-    field("LabelSmagrRientroCutoff", "Smagr. rientro cut-off", "EditSmagrRientroCutoff", 270, 64,
+    field("LabelSmagrRientroCutoff", "Smagr. rientro cut-off", "EditSmagrRientroCutoff", 272, 64,
           LabelSmagrRientroCutoff, EditSmagrRientroCutoff);
     field("LabelNumeroIniettateSmagr", "Iniettate smagrite", "EditNumeroIniettateSmagr", 12, 92,
           LabelNumeroIniettateSmagr, EditNumeroIniettateSmagr);
@@ -153,15 +154,15 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     ShapeIntervalloBenzina = shape(PanelIntervalloBenzina, "ShapeIntervalloBenzina", 8, 32, 244, 32, stRoundRect);
     ShapeIntervalloBenzina->SetBrushColor(colour(kShapeColour));
     LabPetrolRangeStart =
-        label(PanelIntervalloBenzina, "LabPetrolRangeStart", QStringLiteral("da"), 12, 37, 34, 22, Qt::AlignCenter);
+        label(PanelIntervalloBenzina, "LabPetrolRangeStart", QStringLiteral("da"), 12, 37, 38, 22, Qt::AlignCenter);
     onColour(LabPetrolRangeStart);
-    EditIntervalloBenzina0 = place(AddBoundEdit("EditIntervalloBenzina0", 0, 0, 56), PanelIntervalloBenzina, 50, 36);
+    EditIntervalloBenzina0 = place(AddBoundEdit("EditIntervalloBenzina0", 0, 0, 56), PanelIntervalloBenzina, 56, 36);
     LabPetrolRangeStop =
-        label(PanelIntervalloBenzina, "LabPetrolRangeStop", QStringLiteral("a"), 108, 37, 20, 22, Qt::AlignCenter);
+        label(PanelIntervalloBenzina, "LabPetrolRangeStop", QStringLiteral("a"), 114, 37, 20, 22, Qt::AlignCenter);
     onColour(LabPetrolRangeStop);
-    EditIntervalloBenzina1 = place(AddBoundEdit("EditIntervalloBenzina1", 0, 0, 56), PanelIntervalloBenzina, 134, 36);
+    EditIntervalloBenzina1 = place(AddBoundEdit("EditIntervalloBenzina1", 0, 0, 56), PanelIntervalloBenzina, 140, 36);
     LabIntervalloBenzina =
-        label(PanelIntervalloBenzina, "LabIntervalloBenzina", QStringLiteral("s"), 198, 37, 20, 22, Qt::AlignCenter);
+        label(PanelIntervalloBenzina, "LabIntervalloBenzina", QStringLiteral("s"), 204, 37, 20, 22, Qt::AlignCenter);
     onColour(LabIntervalloBenzina);
     LabelTempIntervallo =
         label(PanelIntervalloBenzina, "LabelTempIntervallo", QStringLiteral("Temperatura"), 12, 76, 100);

@@ -87,20 +87,22 @@ void TTabSensore::buildLevel()
     ButtonAccetta = button(g, "ButtonAccetta", QStringLiteral("&Conferma"), bx, grow(4) - 1, bw, 25);
     LabelLivelloAD = label(g, "LabelLivelloAD", QStringLiteral("Livello A/D"), lx, grow(5), 200);
 
-    constexpr int fx = 300;
+    // The fields' column: the widest (a pressure with its unit) keeps clear
+    // of the panel's right edge.
+    constexpr int fx = 294;
     CheckRitornoBenzina = plainCheck(p, "CheckRitornoBenzina",
                                      QStringLiteral("&Ritorno a benzina con basso livello gas"), lx, row(6), 370);
     LabelRitornoBenzina =
-        label(p, "LabelRitornoBenzina", QStringLiteral("Tempo di bassa pressione per il ritorno"), lx, row(7), 280);
+        label(p, "LabelRitornoBenzina", QStringLiteral("Tempo di bassa pressione per il ritorno"), lx, row(7), 276);
     placeEdit(EditRitornoBenzina, p, fx, row(7), 44, kCompactFieldHeight);
     LabelBassaPressione =
-        label(p, "LabelBassaPressione", QStringLiteral("Valore di bassa pressione per il ritorno"), lx, row(8), 280);
+        label(p, "LabelBassaPressione", QStringLiteral("Valore di bassa pressione per il ritorno"), lx, row(8), 276);
     // Low-pressure threshold in bar, shown in the user's pressure unit; its
     // limits come from the data module at construction.
-    EditBassaPressione = edit(p, "EditBassaPressione", fx, row(8), 56, 0.005, 0.4, 2.0, QStringLiteral("bar"),
+    EditBassaPressione = edit(p, "EditBassaPressione", fx, row(8), 54, 0.005, 0.4, 2.0, QStringLiteral("bar"),
                               kCompactFieldHeight, muBar);
     LabelHighTemp =
-        label(p, "LabelHighTemp", QStringLiteral("Valore di alta temperatura per diagnosi"), lx, row(9), 280);
+        label(p, "LabelHighTemp", QStringLiteral("Valore di alta temperatura per diagnosi"), lx, row(9), 276);
     EditHighTemp = edit(p, "EditHighTemp", fx, row(9), 44, 1, 110, 140, QStringLiteral("°C"), kCompactFieldHeight);
 
     // Left column, bottom: the banks of ECU model 93 (shown by the page).

@@ -30,10 +30,83 @@
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "TabAutoTar.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Translator.h"
 #include "iodata.h"
+
+namespace {
+
+// A field's back shape runs past the panel that holds it: the panel's edge
+// cuts its rounded end and its unit.
+QStringList shapesPastTheirPanel(QWidget *page)
+{
+    QStringList faults;
+    for (QWidget *f : page->findChildren<QWidget *>()) {
+        TSkinFrame *frame = qevtest::controlSkinFrame(f);
+        if (!frame || !f->isVisibleTo(page) || !frame->BackShape() || !frame->BackShape()->isVisibleTo(page))
+            continue;
+        const QRect shape = frame->BackShape()->geometry();
+        if (!frame->BackShape()->parentWidget()->rect().contains(shape))
+            faults << QStringLiteral("%1: its back shape (%2..%3) runs past %4 (0..%5)")
+                          .arg(f->objectName())
+                          .arg(shape.left())
+                          .arg(shape.right() + 1)
+                          .arg(frame->BackShape()->parentWidget()->objectName())
+                          .arg(frame->BackShape()->parentWidget()->width());
+    }
+    return faults;
+}
+
+// A label's text that reaches within a few pixels of a field shown beside it
+// reads as one with the field.
+QStringList labelsTouchingFields(QWidget *page)
+{
+    constexpr int kClearance = 4;
+    const qevtest::CaptionFitHooks hooks = qevtest::controlHooks();
+    QList<QWidget *> fields;
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (qevtest::isField(w) && w->isVisibleTo(page) && !w->objectName().isEmpty() &&
+            !w->objectName().startsWith(QLatin1String("qt_")))
+            fields.append(w);
+    QStringList faults;
+    for (QLabel *l : page->findChildren<QLabel *>()) {
+        if (l->objectName().isEmpty() || l->text().isEmpty() || !l->pixmap().isNull() || !l->isVisibleTo(page) ||
+            l->wordWrap())
+            continue;
+        const QRect text = qevtest::labelTextRect(l, page);
+        const QRect near = text.adjusted(0, 0, kClearance, 0);
+        for (QWidget *f : fields) {
+            const QRect field = qevtest::fieldRect(f, page, hooks);
+            if (f->isAncestorOf(l) || text.intersects(field) || !near.intersects(field))
+                continue;
+            if (TSkinFrame *frame = qevtest::controlSkinFrame(f); frame && frame->UnitLabel() == l)
+                continue;
+            faults << QStringLiteral("%1: \"%2\" ends %3 px before %4").arg(l->objectName(), l->text()).arg(
+                          field.left() - text.right() - 1).arg(f->objectName());
+        }
+    }
+    return faults;
+}
+
+// Labels the connected ECU fills: each text it may show there, whole.
+QStringList ecuTextFaults(TFormConfig &form)
+{
+    QStringList faults;
+    // The OBD connection the ECU found, named as the OBD type list names it.
+    QLabel *found = form.TabAutoTar->LabelCurrObdConnectionTypeResult;
+    const QString held = found->text();
+    for (int i = 0; i < form.TabAutoTar->ComboTipoObd->count(); ++i) {
+        found->setText(form.TabAutoTar->ComboTipoObd->itemText(i));
+        if (const QString f = qevtest::controlCutCaptionText(found); !f.isEmpty())
+            faults << QStringLiteral("%1: %2").arg(found->objectName(), f);
+    }
+    found->setText(held);
+    return faults;
+}
+
+}  // namespace
 
 class ConfigTextsFitTest : public QObject, protected qevtest::FormConfigFixture<> {
     Q_OBJECT
@@ -234,7 +307,11 @@ void ConfigTextsFitTest::captionsFitInEveryLanguage()
             // The page as its show handler fills it.
             if (shown)
                 m_form->SetActivePage(TConfigPage(i));
-            for (const QString &f : qevtest::controlCaptionFaults(page))
+            QStringList pageFaults =
+                qevtest::controlCaptionFaults(page) + shapesPastTheirPanel(page) + labelsTouchingFields(page);
+            if (page == m_form->TabAutoTar)
+                pageFaults += ecuTextFaults(*m_form);
+            for (const QString &f : pageFaults)
                 faults << QStringLiteral("%1 [%2]: %3").arg(page->objectName(), tr->GetLanguageName(language), f);
             if (!grab)
                 continue;
@@ -289,6 +366,9 @@ void ConfigTextsFitTest::pagesFitTheirArea()
         if (w->isVisibleTo(p) && (w->geometry().bottom() >= area.height() || w->geometry().right() >= area.width()))
             beyond << QStringLiteral("%1 reaches %2, %3").arg(w->objectName()).arg(w->geometry().right() + 1).arg(
                           w->geometry().bottom() + 1);
+    // Nor is the page itself left taller than the area (a scroll bar over nothing).
+    if (m_form->PageControl->height() > area.height())
+        beyond << QStringLiteral("the page is %1 high").arg(m_form->PageControl->height());
     m_form->hide();
     QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("area %1 x %2: ").arg(area.width()).arg(area.height()) +
                                           beyond.join(QStringLiteral("; "))));

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollArea>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -34,6 +35,7 @@ private slots:
     void buttonStaysBelowTheLastPageButton_data();
     void buttonStaysBelowTheLastPageButton();
     void pagePanelsAtZoom150();
+    void pageFitsItsAreaWithTheAdvancedCalibration();
     void buttonHiddenWhenNotArmedUnlessAsked();
     void arrowsAndOverlayAtTheGridsEdges();
     void overlayTellsEachZone();
@@ -163,6 +165,24 @@ void TabAutocalibrazioneTest::pagePanelsAtZoom150()
     openPage();
     QCOMPARE(page()->PanelMenuAutocalibrazione->size(), QSize(720, 104));  // 480 x 69
     QCOMPARE(page()->PanelAutocalMain->y(), 111);                           // 74
+}
+
+// With the advanced calibration the panels move down under the larger menu:
+// the page still fits the area below the tab row, with no scroll bar.
+void TabAutocalibrazioneTest::pageFitsItsAreaWithTheAdvancedCalibration()
+{
+    openPage();
+    const QSize area = m_form->PageScrollBox->viewport()->size();
+    QStringList beyond;
+    for (QWidget *w : page()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(page()) && (w->geometry().bottom() >= area.height() || w->geometry().right() >= area.width()))
+            beyond << QStringLiteral("%1 reaches %2, %3").arg(w->objectName()).arg(w->geometry().right() + 1).arg(
+                          w->geometry().bottom() + 1);
+    // Nor is the page left at its height from before its panels moved.
+    if (m_form->PageControl->height() > area.height())
+        beyond << QStringLiteral("the page is %1 high").arg(m_form->PageControl->height());
+    QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("area %1 x %2: ").arg(area.width()).arg(area.height()) +
+                                          beyond.join(QStringLiteral("; "))));
 }
 
 void TabAutocalibrazioneTest::buttonHiddenWhenNotArmedUnlessAsked()
