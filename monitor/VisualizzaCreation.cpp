@@ -72,11 +72,13 @@ QPixmap thermometerPicture(bool fahrenheit)
     p.setFont(tahoma(9));
     for (int i = 0; i <= 4; ++i) {
         // 0..100 C over the column's full height (182 px above 230).
+        // The lowest mark stands beside the bulb: its tick and its number
+        // keep clear of the bulb's outline.
         const int y = 230 - i * 182 / 4;
-        p.drawLine(QPointF(42, y), QPointF(48, y));
+        p.drawLine(QPointF(47, y), QPointF(53, y));
         const int c = i * 25;
         const int shown = fahrenheit ? int(c * 9 / 5 + 32) : c;
-        p.drawText(QRectF(0, y - 7, 19, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(shown));
+        p.drawText(QRectF(0, y - 7, i == 0 ? 13 : 19, 14), Qt::AlignRight | Qt::AlignVCenter, QString::number(shown));
     }
     return pm;
 }
