@@ -150,20 +150,25 @@ EngineInputs SimulatedEcu::engineInputs() const
 {
     EngineInputs in;
     int32_t v = 0;
-    if (m_memory.get(20, 0, &v) && (v & 0x3F))
-        in.cylinders = v & 0x3F;
+    // The cylinders: the injection type (parameter 52) plus one, its low 4
+    // bits; the count that the configuration screens show and write.
+    int cylinderCode = 0;
+    if (m_memory.get(52, 0, &v))
+        cylinderCode = (v + 1) & 0x0F;
+    if (cylinderCode)
+        in.cylinders = cylinderCode;
     if (m_memory.get(15, 0, &v))
         in.changeoverRaw = v;
     if (m_memory.get(172, 0, &v))
         in.cutOutMask = v & 0x3FF;
     in.forcedFuel = m_forcedFuel;
     const int model = m_settings.model;
-    // The injector positions follow the injection type (parameter 52 + 1);
-    // the four-injector liquid ECU uses the first two of each bank.
+    // The injector positions follow the cylinder code; the four-injector
+    // liquid ECU uses the first two of each bank.
     if (model == 99 && m_settings.subVersion == 0)
         in.positions = 0x033;
-    else if (m_memory.get(52, 0, &v))
-        in.positions = EngineModel::injectorPositions((v + 1) & 0x0F);
+    else
+        in.positions = EngineModel::injectorPositions(cylinderCode);
     if (in.positions == 0)
         in.positions = (1 << std::clamp(in.cylinders, 1, 10)) - 1;
     in.batteryRatio = (model == 93 || model == 94 || model == 99) ? 4.0 : 3.0;

@@ -370,7 +370,7 @@ TEST_F(Ecu, CommandsAnswerWithTheirReplyLayouts)
 TEST_F(Ecu, InjectionSequenceAcquisitionFinishesAndFillsTheSequence)
 {
     ASSERT_TRUE(probe());
-    ASSERT_TRUE(sim->PokeValue(20, 0, 4));  // a four-cylinder engine
+    ASSERT_TRUE(sim->PokeValue(52, 0, 3));  // a four-cylinder engine ("4 cilindri")
     clock.advance(3000);  // engine running
     uint8_t start[5] = {0, 0xB8, 0x0B, 0, 0};
     int32_t len = 3;
@@ -390,6 +390,48 @@ TEST_F(Ecu, InjectionSequenceAcquisitionFinishesAndFillsTheSequence)
     uint8_t stop[2] = {2, 0};
     EXPECT_TRUE(link->SendCommand(39, stop, &len, 2, 2));
 }
+
+// The acquired sequence fires one slot per cylinder, the cylinders counted
+// from the injection type as the configuration screens write it (object =
+// raw + 1, low 4 bits), whatever the ignition type in parameter 20.
+struct SequenceCase {
+    int injectionType;  // raw parameter 52
+    int ignition;       // parameter 20
+    int fired;          // slots 0..fired-1 fired, the others 182
+};
+
+class AcquiredSequence : public Ecu, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(AcquiredSequence, FiresOneSlotPerCylinder)
+{
+    const auto c = GetParam();
+    ASSERT_TRUE(probe());
+    ASSERT_TRUE(sim->PokeValue(52, 0, c.injectionType));
+    ASSERT_TRUE(sim->PokeValue(20, 0, c.ignition));
+    for (int i = 0; i < 8; ++i)  // nothing left from before the acquisition
+        ASSERT_TRUE(sim->PokeValue(14, i, 182));
+    clock.advance(3000);
+    uint8_t start[5] = {0, 0xB8, 0x0B, 0, 0};
+    int32_t len = 3;
+    ASSERT_TRUE(link->SendCommand(39, start, &len, 5, 5));
+    clock.advance(3000);
+    int32_t seq[8];
+    ASSERT_TRUE(link->ReadValue(arr(14, 8), seq, 8));
+    std::vector<int32_t> expected(8, 182);
+    for (int i = 0; i < c.fired; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(std::vector<int32_t>(seq, seq + 8), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CylinderCodes, AcquiredSequence,
+                         ::testing::Values(SequenceCase{1, 2, 2},    // object 2, double coil
+                                           SequenceCase{2, 1, 3},    // object 3, single coil
+                                           SequenceCase{3, 2, 4},    // object 4, double coil: the default car
+                                           SequenceCase{3, 6, 4},    // object 4, rev counter of six
+                                           SequenceCase{19, 4, 4},   // object 20: its low 4 bits give four
+                                           SequenceCase{5, 2, 6},    // object 6
+                                           SequenceCase{7, 8, 8},    // object 8
+                                           SequenceCase{9, 10, 8})); // object 10: the eight slots
 
 TEST_F(Ecu, StandardCalibrationRunsItsPhasesAndTrimsTheKMap)
 {
