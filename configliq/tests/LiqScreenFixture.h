@@ -105,6 +105,10 @@ protected:
         m_form->resize(1024, 745);
         QApplication::setActiveWindow(m_form.get());
         m_form->TimerDati->stop();
+        // A tick that ran while the window was being exposed has handed the
+        // link back to the data module's refresh: off too, so that only the
+        // test's own steps talk to the ECU.
+        m_dm->SetTimerRefreshEnabled(false);
         return QString();
     }
 
