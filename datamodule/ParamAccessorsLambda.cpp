@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "InjectionSequence.h"
 #include "Logging.h"
 #include "ParamAccessors.h"
 
@@ -22,18 +23,11 @@ constexpr LambdaDefault kLambdaThresholds[] = {
 constexpr int kLambdaRefs = 12;
 constexpr int kEmissionRows = 3, kEmissionCols = 12;
 
-// The injection-sequence tables, by the low 4 bits of parameter 52.
-constexpr int kSlots = 8;
-constexpr int U = TParamAccessors::SequenceSlotUnused;
-constexpr int kCylinderBits[7][kSlots] = {
-    {1, 2, 0, 0, 0, 0, 0, 0},      {1, 2, 12, 0, 0, 0, 0, 0},     {1, 2, 4, 8, 0, 0, 0, 0},
-    {1, 2, 12, 0, 16, 32, 0, 0},   {1, 2, 12, 0, 16, 32, 192, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
-    {1, 2, 4, 8, 16, 32, 64, 128},
-};
-constexpr int kSlotNumbers[7][kSlots] = {
-    {0, 1, U, U, U, U, U, U}, {0, 1, 2, U, U, U, U, U}, {0, 1, 2, 3, U, U, U, U}, {0, 1, 2, U, 4, 5, U, U},
-    {0, 1, 2, U, 4, 5, 6, U}, {U, U, U, U, U, U, U, U}, {0, 1, 2, 3, 4, 5, 6, 7},
-};
+// The injection-sequence tables, shared with the ECU.
+constexpr int kSlots = ecu::kSequenceSlots;
+constexpr auto &kCylinderBits = ecu::kSequenceCylinderBits;
+constexpr auto &kSlotNumbers = ecu::kSequenceSlotNumbers;
+static_assert(ecu::kSequenceSlotUnused == TParamAccessors::SequenceSlotUnused);
 
 }  // namespace
 
@@ -164,8 +158,7 @@ bool TParamAccessors::HasLambdaProbe(int probe) const
 
 int TParamAccessors::SequenceTableRow() const
 {
-    const int row = RawValue(52) & 0x0F;
-    return row < int(std::size(kCylinderBits)) ? row : -1;
+    return ecu::SequenceTableRow(RawValue(52));
 }
 
 int TParamAccessors::SequenceCylinderBits(int slot) const

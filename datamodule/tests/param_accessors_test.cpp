@@ -8,8 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "ParamAccessors.h"
+#include "Clock.h"
 #include "MessageRecorder.h"
+#include "ParamAccessors.h"
 #include "SimulatedEcuFixture.h"
 #include "WinMessages.h"
 
@@ -570,7 +571,7 @@ TEST_F(ParamAccessors, InjectionSequenceAcquisition)
         {"a value above 7", {0, 1, 9, 3, U, U, U, U}, -4},
         {"unused value in a used slot", {0, 1, U, 3, U, U, U, U}, -5},
     };
-    image.SetRawValue(52, 0, 2);  // four cylinders
+    image.SetRawValue(52, 0, 3);  // four cylinders ("4 cilindri" writes raw 3)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         poke(13, {7, 7, 7, 7, 7, 7, 7, 7});
@@ -585,10 +586,35 @@ TEST_F(ParamAccessors, InjectionSequenceAcquisition)
     EXPECT_EQ(image.AcquireInjectionSequence(), -2);
 }
 
+// What the ECU finds for each cylinder count of the CAMBIO list passes the
+// table check: each fired slot has its injector, the others none.
+TEST_F(ParamAccessors, AcquisitionOfTheEcuFitsTheTableOfEveryCylinderCount)
+{
+    qev::FakeClock clock;
+    ecu.useClock(&clock);
+    for (int cylinders : {2, 3, 4, 5, 6, 8}) {
+        SCOPED_TRACE(cylinders);
+        const int raw = cylinders - 1;  // the list's object is raw + 1
+        image.SetRawValue(52, 0, raw);
+        ASSERT_TRUE(sim->PokeValue(52, 0, raw));
+        clock.advance(3000);
+        uint8_t start[5] = {0, 0xB8, 0x0B, 0, 0};  // at 3000 rpm
+        int32_t len = 3;
+        ASSERT_TRUE(link->SendCommand(39, start, &len, 5, 5));
+        clock.advance(3000);
+        ASSERT_EQ(image.AcquireInjectionSequence(), 0);
+        int used = 0;
+        for (int s = 0; s < 8; ++s)
+            used += image.IsSequenceSlotUsed(s) && image.GetInjectionSequence(0, s) != 182;
+        EXPECT_EQ(used, cylinders);
+    }
+    ecu.useClock(nullptr);
+}
+
 TEST_F(ParamAccessors, InjectionSequenceDefaultsAndAdvance)
 {
     constexpr int U = 182;
-    image.SetRawValue(52, 0, 3);  // table row 3
+    image.SetRawValue(52, 0, 4);  // five cylinders: table row 3
     ASSERT_TRUE(image.SetDefaultInjectionSequence());
     const int32_t petrol[8] = {0, 1, 2, U, 4, 5, U, U}, gas[8] = {1, 2, 12, 0, 16, 32, 0, 0};
     for (int s = 0; s < 8; ++s) {
@@ -601,7 +627,7 @@ TEST_F(ParamAccessors, InjectionSequenceDefaultsAndAdvance)
         EXPECT_EQ(ecuValue(13, 8 + s), petrol[s]) << s;
 
     // Eight cylinders fired in order: one step gives each slot the next cylinder's bits.
-    image.SetRawValue(52, 0, 6);
+    image.SetRawValue(52, 0, 7);
     ASSERT_TRUE(image.SetDefaultInjectionSequence());
     ASSERT_TRUE(image.AdvanceGasSequence(1));
     for (int s = 0; s < 8; ++s)

@@ -1,6 +1,7 @@
 #include "SimulatedEcu.h"
 
 #include "FirmwareSRecords.h"
+#include "InjectionSequence.h"
 
 #include <algorithm>
 #include <chrono>
@@ -140,9 +141,16 @@ void SimulatedEcu::update()
         m_forcedFuel = -1;
     m_engine.advanceTo(t, engineInputs());
     if (m_calibration.sequenceDone(t)) {
+        // The petrol injectors found in the slots of the injection type's
+        // table; a type with no table fires one slot per cylinder.
+        int32_t type = 0;
+        m_memory.get(52, 0, &type);
+        const int row = ecu::SequenceTableRow(type);
         const int cylinders = std::clamp(engineInputs().cylinders, 1, 8);
         for (int i = 0; i < 8; ++i)
-            m_memory.set(kSequenceCode, i, i < cylinders ? i : kNoSlot);
+            m_memory.set(kSequenceCode, i,
+                          row >= 0 ? (ecu::kSequenceCylinderBits[row][i] ? ecu::kSequenceSlotNumbers[row][i] : kNoSlot)
+                                   : (i < cylinders ? i : kNoSlot));
     }
 }
 

@@ -391,18 +391,19 @@ TEST_F(Ecu, InjectionSequenceAcquisitionFinishesAndFillsTheSequence)
     EXPECT_TRUE(link->SendCommand(39, stop, &len, 2, 2));
 }
 
-// The acquired sequence fires one slot per cylinder, the cylinders counted
-// from the injection type as the configuration screens write it (object =
-// raw + 1, low 4 bits), whatever the ignition type in parameter 20.
+// The acquired sequence finds a petrol injector in each slot that the
+// injection type's table fires, the type as the configuration screens write
+// it (object = raw + 1, low 4 bits = the cylinders), whatever the ignition
+// type in parameter 20; a type with no table fires one slot per cylinder.
 struct SequenceCase {
     int injectionType;  // raw parameter 52
     int ignition;       // parameter 20
-    int fired;          // slots 0..fired-1 fired, the others 182
+    std::vector<int32_t> found;
 };
 
 class AcquiredSequence : public Ecu, public ::testing::WithParamInterface<SequenceCase> {};
 
-TEST_P(AcquiredSequence, FiresOneSlotPerCylinder)
+TEST_P(AcquiredSequence, FindsAnInjectorInEachFiredSlot)
 {
     const auto c = GetParam();
     ASSERT_TRUE(probe());
@@ -417,21 +418,21 @@ TEST_P(AcquiredSequence, FiresOneSlotPerCylinder)
     clock.advance(3000);
     int32_t seq[8];
     ASSERT_TRUE(link->ReadValue(arr(14, 8), seq, 8));
-    std::vector<int32_t> expected(8, 182);
-    for (int i = 0; i < c.fired; ++i)
-        expected[size_t(i)] = i;
-    EXPECT_EQ(std::vector<int32_t>(seq, seq + 8), expected);
+    EXPECT_EQ(std::vector<int32_t>(seq, seq + 8), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(CylinderCodes, AcquiredSequence,
-                         ::testing::Values(SequenceCase{1, 2, 2},    // object 2, double coil
-                                           SequenceCase{2, 1, 3},    // object 3, single coil
-                                           SequenceCase{3, 2, 4},    // object 4, double coil: the default car
-                                           SequenceCase{3, 6, 4},    // object 4, rev counter of six
-                                           SequenceCase{19, 4, 4},   // object 20: its low 4 bits give four
-                                           SequenceCase{5, 2, 6},    // object 6
-                                           SequenceCase{7, 8, 8},    // object 8
-                                           SequenceCase{9, 10, 8})); // object 10: the eight slots
+constexpr int32_t U = 182;
+INSTANTIATE_TEST_SUITE_P(
+    CylinderCodes, AcquiredSequence,
+    ::testing::Values(SequenceCase{1, 2, {0, 1, U, U, U, U, U, U}},    // object 2, double coil
+                      SequenceCase{2, 1, {0, 1, 2, U, U, U, U, U}},    // object 3, single coil
+                      SequenceCase{3, 2, {0, 1, 2, 3, U, U, U, U}},    // object 4, double coil: the default car
+                      SequenceCase{3, 6, {0, 1, 2, 3, U, U, U, U}},    // object 4, rev counter of six
+                      SequenceCase{19, 4, {0, 1, 2, 3, U, U, U, U}},   // object 20: its low 4 bits give four
+                      SequenceCase{4, 2, {0, 1, 2, U, 4, 5, U, U}},    // object 5
+                      SequenceCase{5, 2, {0, 1, 2, U, 4, 5, 6, U}},    // object 6
+                      SequenceCase{7, 8, {0, 1, 2, 3, 4, 5, 6, 7}},    // object 8
+                      SequenceCase{9, 10, {0, 1, 2, 3, 4, 5, 6, 7}})); // object 10: no table, the eight slots
 
 TEST_F(Ecu, StandardCalibrationRunsItsPhasesAndTrimsTheKMap)
 {
