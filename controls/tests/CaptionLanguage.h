@@ -119,6 +119,7 @@ inline QStringList keptCaptionFaults(const QMap<QString, QString> &kept, const Q
             if (reading.contains(it.key()) && reading.value(it.key()) != plainCaption(it.value()))
                 faults << QStringLiteral("%1: \"%2\" instead of \"%3\"")
                               .arg(it.key(), reading.value(it.key()), it.value());
+    faults.removeDuplicates();
     return faults;
 }
 
