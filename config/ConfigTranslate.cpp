@@ -51,6 +51,7 @@ const TNamedText kCaptions[] = {
     {"LabelRedAttention", 626}, {"LabelAttention", 627}, {"ButtonPartenze", 870}, {"LabelAvviamento", 810},
     {"LabelMin", 811}, {"LabelMax", 812}, {"LabelTemperaturaMonofuel", 813}, {"LabelIniettateMonofuel", 814},
     {"LabelTempoMonofuel", 815},
+    {"LabelNameIniettore", 1140}, {"LabelCodeIniettore", 1141},
     // LAMBDA (the probe labels depend on the edition, below).
     {"LabelTipoLambda", 581}, {"LabelNumeroSonde", 582}, {"LabelCorrBancata2", 541}, {"LabelRitardoLambda", 155},
     {"LabelRifLambda", 156}, {"LabelRifSupCalda", 157}, {"LabelRifInfCalda", 158}, {"LabelRifSupFredda", 159},
@@ -62,6 +63,9 @@ const TNamedText kCaptions[] = {
     {"LabelGiriCutoff", 831}, {"LabelTempoCutoff", 832}, {"LabelEmissioni", 353}, {"LabEmissioni", 354},
     {"LabelIntervalloBenzina", 636}, {"LabPetrolRangeStart", 637}, {"LabPetrolRangeStop", 638},
     {"LabelOxigen", 625},
+    {"LabelLivEmulStabilizzato", 1126}, {"LabelLivEmulCutoff", 1125}, {"LabelChangeOver", 1113},
+    {"LabelChangeOverSim", 1114}, {"LabelChangeOverReal", 1115}, {"LabelLambdaMax", 1123},
+    {"LabelLambdaOffset", 1124}, {"LabelTempIntervallo", 372}, {"PanelLabelDelay", 1151},
     // SENSORI.
     {"ButtonAccetta", 110}, {"LabelCorrBancata2KX46", 541}, {"LabelSensoreLivello", 163},
     {"LabelSensorePressione", 534}, {"LabelOffsetDiff", 330}, {"LabelPendenzaDiff", 331}, {"LabelSensoreMap", 840},
@@ -82,12 +86,15 @@ const TNamedText kCaptions[] = {
     // TEMPERATURA.
     {"CheckTempRiduttore", 365}, {"CheckTempGas", 366}, {"CheckTempMotore", 367}, {"LabelParametriTemp", 368},
     {"LabelCaratteristicaTemp", 369}, {"LabelInstr", 370}, {"ButtonNuoviParametri", 375},
+    {"LabelRPullUp", 1118}, {"LabelDeltaT", 1119}, {"LabelTMin", 1120}, {"LabelTMax", 1121},
     // INIETTORI.
     {"LabelTInjBenzMaxPerCambio", 196}, {"LabelTempoMaxCorr", 179}, {"LabelTempoInterSpegnimento", 181},
     {"LabelImpedenzaIniettori", 182}, {"LabelValPercHoldingCurrent", 183}, {"LabelCorrente", 184},
     {"CheckTempoMaxCorrente", 188}, {"LabelTAperturaInj", 186}, {"LabelAperturaExtra", 488},
     {"LabelTMaxExtraInjBenz", 489}, {"LabelTChiusuraInj", 187}, {"LabelSafeDelay", 189},
     {"CheckIniezioneContinua", 500}, {"LabelIniezioneContinua", 501},
+    {"LabelTitleCorrente", 1134}, {"LabelCorrenteCutoff", 1116}, {"LabelParamInj", 1129}, {"LabelTitleTempi", 1138},
+    {"LabelTitleIniezioneContinua", 1135},
     // MODIFICA CALIBR.
     {"CheckTagliaExtraIniettate", 717}, {"LabelSmagrimento", 516}, {"LabelArricchimento", 555}, {"CheckExtraInj", 556},
     {"LabelRiconoscimentoExtrainiettate", 968}, {"CheckAdattativita", 632}, {"CheckAzzeraErroriObd", 712},
@@ -101,6 +108,8 @@ const TNamedText kCaptions[] = {
     {"LabelSafetyTime", 185}, {"LabelTempTaratura", 193}, {"LabelGiriAutotaratura", 197},
     {"LabelScartoMinFuoriMin", 194}, {"LabelScartoMinAlMin", 195}, {"LabelTInjDefault", 450},
     {"LabelMinUgelli", 971}, {"LabelMaxUgelli", 972},
+    {"LabelTitleTaratura", 1136}, {"LabelTitleTaraturaFull", 1137}, {"LabelDeltaK", 1117},
+    {"LabelNumControlli", 1127}, {"LabelNumControlliOk", 1128},
     // MAPPA.
     {"PanelLabelMappa", 803}, {"CheckColor", 806}, {"ButtonModificaRifTar", 305}, {"LabelCorrSlow", 623},
     {"LabelCorrFast", 624}, {"RadioMappaCal", 1002}, {"RadioAdatta", 1001}, {"ButtonAzzeraMappa", 644},
@@ -118,13 +127,17 @@ const TNamedText kCaptions[] = {
     {"LabelCoeffSplitFuel", 820}, {"LabelRpmForSplitFuel", 821}, {"LabelTempoBenzinaCutOffDefBaf", 991},
     {"CheckRetropassaggioBenzinaMilOn", 992}, {"CheckRetropassaggioSelettivoBenzinaMilOn", 993},
     {"ButtonBafErrorsHandling", 994},
-    // FILTRO, TEST.
-    {"LabelMappaFiltroBenzina", 695}, {"LabelRiccoForzato", 361},
+    // FILTRO, TEST, FLEX FUEL.
+    {"LabelMappaFiltroBenzina", 695}, {"LabelTInjSup22", 1130}, {"LabelRiccoForzato", 361}, {"LabelTitleTest", 1139},
+    {"LabelTestWord", 1131}, {"LabelTestByte", 1132}, {"LabelTestTempo", 1133}, {"LabelFlexFuel", 1122},
     // AUTOCALIBRAZIONE.
     {"PanelLabelMappaKAutocal", 803}, {"ButtonAutocalOverlay", 873}, {"PanelStatoAutocalibrazione", 874},
     {"PanelLabelPetrolMap", 882}, {"PanelLabelPetrolNum", 882}, {"LabelSogliaGiriPerInterpolS", 958},
     {"ButtonAdAutoCalOverlay", 873}, {"ButtonAdAutocalRestart", 966}, {"ButtonAdAutocalEnd", 967},
     {"ButtonAdAutocalReset", 965},
+    {"PanelLabelMappaDiffK", 803}, {"LabelTitleParamAutocal", 1142}, {"LabelTitleSoglieZone", 1143},
+    {"LabelTitleModifica", 1144}, {"LabelLL", 1145}, {"LabelLH", 1146}, {"LabelML", 1147}, {"LabelMH", 1148},
+    {"LabelHL", 1149}, {"LabelHH", 1150},
     // Status bar: the captions of the value labels, and plain labels.
     {"RtLabelLambda", 199}, {"RtLabelLambda2", 230}, {"RtLabelGiri", 202}, {"RtLabelApMot", 203},
     {"RtLabelApMot2", 203}, {"RtLabelCorrGas", 633}, {"RtLabelBatteria", 1051}, {"RtLabelTempRid", 210},

@@ -51,6 +51,7 @@ constexpr TNamedText kCaptions[] = {
     {"LabelRedAttention", 626},
     {"LabelAttention", 627},
     {"ButtonPartenze", 870},
+    {"LabelNameIniettore", 1140},
     // LAMBDA
     {"LabelTipoLambda", 581},
     {"LabelNumeroSonde", 582},
@@ -85,6 +86,10 @@ constexpr TNamedText kCaptions[] = {
     {"LabelSensore3", 172},
     {"LabelSensore4", 173},
     {"LabelLivelloAD", 533},
+    {"LabelRPullUp", 1118},
+    {"LabelDeltaT", 1119},
+    {"LabelTMin", 1120},
+    {"LabelTMax", 1121},
     // PRESSIONE
     {"LabelTipoMisuratorePressione", 412},
     {"LabelTipoPressioneMisurata", 415},
@@ -142,12 +147,15 @@ constexpr TNamedText kCaptions[] = {
     {"LabCutoff", 211},
     // FILTRO and MAPPA
     {"LabelMappaFiltroBenzina", 695},
+    {"LabelTInjSup22", 1130},
     {"LabelCorrSlow", 623},
     {"LabelCorrFast", 624},
     {"ButtonAzzeraMappa", 644},
     // POMPA LPI
     {"LabelControlloPwmPompa", 1070},
     {"CheckReleStaccoPompaBenz", 1075},
+    // FLEX FUEL
+    {"LabelFlexFuel", 1122},
 };
 
 // Caption labels of value editors (EditLabel) and of live labels (ChildLabel).
@@ -179,6 +187,9 @@ constexpr TNamedText kFieldCaptions[] = {
     {"EditGradinoTempAccPompa", 1074},
     {"EditPeriodoTOnPompaBenz", 1076},
     {"EditPeriodoTOffPompaBenz", 1077},
+    {"ValueEditEx5", 1152},
+    {"ValueEditEx8", 1153},
+    {"ValueEditEx14", 1154},
     {"RtLabelLambda", 199},
     {"RtLabelLambda2", 230},
     {"RtLabelGiri", 202},

@@ -123,19 +123,20 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
     EditLambdaOffset = place(AddBoundEdit("EditLambdaOffset", 0, 0, 56), PanelExtraEmissioni, 158, 43);
     PanelExtraEmissioni->setVisible(false);
 
-    // The panel's caption is a note of up to four lines above its check box.
-    PanelEmulazioneEmissioni = panel(this, "PanelEmulazioneEmissioni", rx, 96, rw, 118);
+    // The panel's caption is a note of up to four lines above its check box,
+    // whose caption takes two lines.
+    PanelEmulazioneEmissioni = panel(this, "PanelEmulazioneEmissioni", rx, 96, rw, 138);
     LabelNotaEmiss =
         note(PanelEmulazioneEmissioni, "LabelNotaEmiss", QStringLiteral("Emulazione lambda"), 12, 8, 236, 72);
     QFont bold = LabelNotaEmiss->font();
     bold.setBold(true);
     LabelNotaEmiss->setFont(bold);
-    CheckEmulazioneAttiva =
-        check(PanelEmulazioneEmissioni, "CheckEmulazioneAttiva", QStringLiteral("Sempre attiva a gas"), 12, 84, 236);
+    CheckEmulazioneAttiva = check(PanelEmulazioneEmissioni, "CheckEmulazioneAttiva",
+                                  QStringLiteral("Emulation always active\nin gas mode"), 12, 84, 236, 44);
 
-    PanelSmagrimentoMin = panel(this, "PanelSmagrimentoMin", rx, 222, rw, 74);
+    PanelSmagrimentoMin = panel(this, "PanelSmagrimentoMin", rx, 242, rw, 74);
     CheckSmagrimentoMin =
-        check(PanelSmagrimentoMin, "CheckSmagrimentoMin", QStringLiteral("Smagrimento al minimo"), 12, 8, 240);
+        check(PanelSmagrimentoMin, "CheckSmagrimentoMin", QStringLiteral("Leaning entering into idle"), 12, 8, 240);
     ShapeSmagrimentoMin = shape(PanelSmagrimentoMin, "ShapeSmagrimentoMin", 28, 36, 120, 30, stRoundRect);
     ShapeSmagrimentoMin->SetBrushColor(colour(kShapeColour));
     LabelMeno = label(PanelSmagrimentoMin, "LabelMeno", QStringLiteral("-"), 34, 40, 12, 22, Qt::AlignCenter);
@@ -148,7 +149,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
          std::initializer_list<QWidget *>{ShapeSmagrimentoMin, LabelMeno, EditSmagrimentoMin, LabSmagrimentoMin})
         w->setVisible(false);
 
-    PanelIntervalloBenzina = panel(this, "PanelIntervalloBenzina", rx, 304, rw, 110);
+    PanelIntervalloBenzina = panel(this, "PanelIntervalloBenzina", rx, 324, rw, 110);
     LabelIntervalloBenzina =
         heading(PanelIntervalloBenzina, "LabelIntervalloBenzina", QStringLiteral("Intervallo benzina"), 12, 6, 236);
     ShapeIntervalloBenzina = shape(PanelIntervalloBenzina, "ShapeIntervalloBenzina", 8, 32, 244, 32, stRoundRect);
@@ -168,7 +169,7 @@ TTabEmissioni::TTabEmissioni(TFormConfig &form, QWidget *parent)
         label(PanelIntervalloBenzina, "LabelTempIntervallo", QStringLiteral("Temperatura"), 12, 76, 100);
     EditTempIntervallo = place(AddBoundEdit("EditTempIntervallo", 0, 0, 56), PanelIntervalloBenzina, 120, 75);
 
-    PanelChangeOver = panel(this, "PanelChangeOver", rx, 422, rw, 104);
+    PanelChangeOver = panel(this, "PanelChangeOver", rx, 442, rw, 104);
     LabelChangeOver = heading(PanelChangeOver, "LabelChangeOver", QStringLiteral("Simulazione commutazione"), 12, 6, 236);
     ShapeChangeOver = shape(PanelChangeOver, "ShapeChangeOver", 8, 32, 4, 62, stRectangle);
     ShapeChangeOver->SetBrushColor(colour(kShapeColour));

@@ -129,7 +129,7 @@ TTabFlexFuel::TTabFlexFuel(TStreamDati &dm, QWidget *parent)
     bold.setBold(true);
     bold.setPixelSize(16);
     StaticFlexFuel->setFont(bold);
-    LabelFlexFuel = pagekit::label(p, "LabelFlexFuel", QStringLiteral("Flex fuel"), 14, 62, 300);
+    LabelFlexFuel = pagekit::label(p, "LabelFlexFuel", QStringLiteral("Correttore flex fuel"), 14, 62, 300);
     LabFlexFuel = pagekit::label(p, "LabFlexFuel", QStringLiteral("0"), 320, 62, 80);
     LabFlexFuel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ButtonFlexFuel = pagekit::button(p, "ButtonFlexFuel", QStringLiteral("Flex fuel calibration"), 14, 110, 220, 40);

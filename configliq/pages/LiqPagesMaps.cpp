@@ -54,7 +54,7 @@ TTabKCoefficienti::TTabKCoefficienti(TStreamDati &dm, QWidget *parent)
     LabCorrFast1 = label(k, "LabCorrFast1", QStringLiteral("n.d."), 526, 9, 54);
     for (QLabel *l : {LabCorrSlow1, LabCorrFast1})
         l->hide();
-    LabelOpenLoop = label(k, "LabelOpenLoop", QStringLiteral("Open loop"), 586, 9, 80);
+    LabelOpenLoop = label(k, "LabelOpenLoop", QStringLiteral("OPEN LOOP"), 586, 9, 80);
     LabelOpenLoop->hide();
     ButtonAzzeraMappa = button(c, "ButtonAzzeraMappa", QStringLiteral("Azzera mappa"), 686, 532, 176, 36);
 }
@@ -221,8 +221,8 @@ TTabFiltroBenzina::TTabFiltroBenzina(TStreamDati &dm, QWidget *parent)
     DrawGridFiltro = AddDrawGrid(PanelImageFiltro, "DrawGridFiltro", 2, 2, 1, 1, 14, 34, 800, 420);
     DrawGridSgancio = AddDrawGrid(PanelImageFiltro, "DrawGridSgancio", 2, 2, 1, 1, 14, 462, 800, 50);
     DrawGridSgancio->hide();
-    LabelTInjSup22 = label(PanelImageFiltro, "LabelTInjSup22", QStringLiteral("T.inj. sup."), 14, 524, 200);
-    EditTInjSup22 = AddEdit(PanelImageFiltro, "EditTInjSup22", 220, 524, 60, 0.02, 0.02, 30, QStringLiteral("ms"));
+    LabelTInjSup22 = label(PanelImageFiltro, "LabelTInjSup22", QStringLiteral("Tempo iniezione superiore del filtro"), 14, 524, 300);
+    EditTInjSup22 = AddEdit(PanelImageFiltro, "EditTInjSup22", 320, 524, 60, 0.02, 0.02, 30, QStringLiteral("ms"));
     LabelTInjSup22->hide();
     EditTInjSup22->hide();
 }

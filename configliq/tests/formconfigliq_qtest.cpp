@@ -17,6 +17,7 @@
 
 #include "ButtonImage.h"
 #include "CaptionFitControls.h"
+#include "CaptionLanguage.h"
 #include "Clock.h"
 #include "ConfigBindings.h"
 #include "ComponentResizer.h"
@@ -78,6 +79,8 @@ private slots:
     void injectorButtonOfItsEdition();
     void translation();
     void captionsFitInEveryLanguage();
+    void captionsChangeWithTheLanguage_data();
+    void captionsChangeWithTheLanguage();
     void sensorEditingAsksBeforeLeaving();
     void wheelScrollsThePumpPage();
 
@@ -524,6 +527,63 @@ void FormConfigLiqTest::captionsFitInEveryLanguage()
     tr->SetLanguage(0);
     m_form->close();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// With English chosen, no caption on any page still reads as in Italian, but
+// for the captions kept in every language, which read exactly their text in
+// both languages (by component, a grid's drawn text as "grid: text"). Shown
+// captions, then every component's (other ECU models and editions show them).
+void FormConfigLiqTest::captionsChangeWithTheLanguage_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shown captions") << false;
+    QTest::newRow("every component") << true;
+}
+
+void FormConfigLiqTest::captionsChangeWithTheLanguage()
+{
+    QFETCH(bool, hidden);
+    const QMap<QString, QString> kept = {
+        {"ButtonMinLevel", "MIN level"},
+        {"ButtonMaxLevel", "MAX level"},
+        {"ButtonFindLevel", "FIND"},
+        {"ButtonObdTool", "OBD Scan tool"},
+        {"CheckRetroazioneInCorrente", "Retroazione in corrente"},
+        {"ButtonFlexFuel", "Flex fuel calibration"},
+        {"ButtonResetFlexFuel", "Reset"},
+        {"StaticFlexFuel", "FLEX FUEL DISABLED"},  // flex fuel is off in the simulated ECU
+        {"LabelOpenLoop", "OPEN LOOP"},
+        {"DrawGridFiltro: bar/rpm", "bar/rpm"},
+        {"DrawGridSgancio: Options", "Options"},
+        {"DrawGridTest: BYTE", "BYTE"},
+        {"DrawGridTest: WORD", "WORD"},
+        {"DrawGridTest: TIME", "TIME"},
+    };
+    TTranslator *tr = m_dm->Translator();
+    QCOMPARE(tr->GetLanguageName(0), QStringLiteral("Italiano"));
+    QCOMPARE(tr->GetLanguageName(1), QStringLiteral("English"));
+    const QSet<QString> alike = qevtest::alikeTexts(*tr, 0, 1);
+    auto captions = [this, tr, hidden](int language) {
+        tr->SetLanguage(language);
+        m_form->TranslateForm();
+        QMap<QString, QString> all;
+        for (int i = 0; i < liq::kLiqPageCount; ++i) {
+            m_form->SetActivePage(TLiqPage(i));
+            const QMap<QString, QString> shown =
+                qevtest::shownCaptions(m_form->Page(TLiqPage(i))->Content(), hidden);
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                all.insert(it.key(), it.value());
+        }
+        return all;
+    };
+    const QMap<QString, QString> italian = captions(0), english = captions(1);
+    tr->SetLanguage(0);
+    QVERIFY(italian.size() > 50);
+    QStringList same = qevtest::sameInBothLanguages(italian, english, qevtest::keysOf(kept), alike);
+    same += qevtest::keptCaptionFaults(kept, {italian, english});
+    for (const QString &s : same)
+        qWarning("%s", qPrintable(s));
+    QVERIFY2(same.isEmpty(), qPrintable(QString::number(same.size()) + QStringLiteral(" captions still Italian (listed above)")));
 }
 
 // With the sensor parameters open on SENSORI, leaving the page or closing
