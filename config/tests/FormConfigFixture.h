@@ -74,6 +74,8 @@
 #include "QevConnection.h"
 #include "QevPacketData.h"
 #include "SimulatedEcu.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
 #include "iodata.h"
 
 // Fails the running test function with what a set-up step returned, unless
@@ -284,6 +286,14 @@ protected:
 
     // The screen over m_dm.
     void openForm() { m_form = std::make_unique<TFormConfig>(*m_dm, &m_dialogs); }
+
+    // The values of a real configuration: the screen's built-in default, as
+    // the program loads it without an ECU.
+    bool loadBuiltInDefault()
+    {
+        TTransferEngine engine(*m_dm);
+        return engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false);
+    }
 
     // The edition, the data module and the screen; empty when ready.
     QString openFormConfig()

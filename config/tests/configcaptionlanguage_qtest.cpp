@@ -88,8 +88,7 @@ void ConfigCaptionLanguageTest::initTestCase()
     m_dm = makeDataModule();
     QVERIFY(m_dm->Translator()->IsLoaded());
     openForm();
-    TTransferEngine engine(*m_dm);
-    QVERIFY(engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false));
+    QVERIFY(loadBuiltInDefault());
 }
 
 void ConfigCaptionLanguageTest::cleanupTestCase()

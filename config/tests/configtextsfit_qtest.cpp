@@ -129,8 +129,7 @@ void ConfigTextsFitTest::initTestCase()
     openForm();
     // The values of a real configuration: the built-in default, as the
     // program loads it without an ECU.
-    TTransferEngine engine(*m_dm);
-    QVERIFY(engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false));
+    QVERIFY(loadBuiltInDefault());
 }
 
 void ConfigTextsFitTest::cleanupTestCase()

@@ -210,8 +210,7 @@ void TabCambioTest::lowGasTemperatureSwitch()
 {
     TTabCambio *p = page();
     // The temperatures need the sensor curves of a configuration.
-    TTransferEngine engine(*m_dm);
-    QVERIFY(engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false));
+    QVERIFY(loadBuiltInDefault());
     m_dm->SetCapabilityAvailable(true);
     QVERIFY(m_dm->SetRawValue(194, 6, m_dm->RawValue(194, 6) | 0x02));
     QVERIFY(m_dm->SetDiagnosisTemperature(2, -40));
