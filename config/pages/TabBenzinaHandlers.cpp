@@ -174,6 +174,9 @@ void TTabBenzina::UpdateSplitFuelControls()
     const bool rpm = grid && dm.ParamPresent(200);
     EditRpmForSplitFuel->setVisible(rpm);
     LabelRpmForSplitFuel->setVisible(rpm);
+    // The panel closes up to its check box while the grid is hidden.
+    const QWidget *last = grid ? static_cast<QWidget *>(DrawGridSplitFuel) : CheckSplitFuel;
+    PanelSplitFuel->resize(PanelSplitFuel->width(), last->geometry().bottom() + 1 + CheckSplitFuel->y());
     EditRpmForSplitFuel->SetIntValue(whole(dm.GetParamValue(200)));
 }
 
