@@ -114,7 +114,18 @@ void QevGridDrawTest::markerMoveRepaintsOnlyItsCells()
     const QRect c44 = f.grid.CellRect(5, 5);
     QCOMPARE(f.grid.MarkerCentre(), c44.center() + QPoint(c44.width() % 2 ? 0 : 1, c44.height() % 2 ? 0 : 1));
     QCOMPARE(f.grid.ActiveCol(), 4);
-    QCOMPARE(f.grid.grab().toImage().pixelColor(f.grid.CellRect(5, 0).topLeft() + QPoint(2, 2)), QColor(255, 255, 0));
+    const QImage marked = f.grid.grab().toImage();
+    QCOMPARE(marked.pixelColor(f.grid.CellRect(5, 0).topLeft() + QPoint(2, 2)), QColor(255, 255, 0));
+    // Its breakpoint is written in navy on the yellow, not in the header's white.
+    int navy = 0, white = 0;
+    const QRect header = f.grid.CellRect(5, 0);
+    for (int y = header.top(); y <= header.bottom(); ++y)
+        for (int x = header.left(); x <= header.right(); ++x) {
+            const QColor c = marked.pixelColor(x, y);
+            navy += c.red() < 60 && c.green() < 60 && c.blue() > 90;
+            white += c.red() > 240 && c.green() > 240 && c.blue() > 240;
+        }
+    QVERIFY2(navy > 0 && white == 0, qPrintable(QStringLiteral("navy %1, white %2").arg(navy).arg(white)));
 
     // A move inside the same cell: the old and the new marker square only.
     const long long before = f.grid.DrawnCells();
