@@ -213,10 +213,11 @@ void TFormConfigLiqInj::drawTemperatureTableCell(TQevGrid *grid, const std::vect
     if (row == 0) {
         // The breakpoint on the live column's colour, else the skin's.
         const TGridWorkingPoint *wp = TabKCoefficienti->DrawGridInjPressureFactor->WorkingPoint();
-        p.fillRect(rect, designColour(col == liveCol && wp ? wp->ActiveRefColor() : InterfaceColour));
+        const QColor fill = designColour(col == liveCol && wp ? wp->ActiveRefColor() : InterfaceColour);
+        p.fillRect(rect, fill);
         const QString text = size_t(col) < breakpoints.size() ? QString::number(breakpoints[size_t(col)]) : QString();
         p.setFont(grid->font());
-        p.setPen(Qt::white);
+        p.setPen(ActiveRefTextColour(fill, Qt::white));
         const QFontMetrics fm(grid->font());
         p.drawText(rect.left() + (rect.width() - fm.horizontalAdvance(text)) / 2,
                    rect.top() + (rect.height() - fm.height()) / 2 + fm.ascent(), text);

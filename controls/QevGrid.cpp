@@ -18,16 +18,13 @@ constexpr uint32_t kResizeEnd = 0x8176;
 
 using qev::winColor;
 
-// The text of a header cell marked with the working point's colour: a light
-// marking colour (the designed yellow) takes navy text, which stays legible
-// where the header's own text colour is white.
-QColor activeRefText(const QColor &fill, const QColor &text)
+}  // namespace
+
+QColor ActiveRefTextColour(const QColor &fill, const QColor &text)
 {
     const double luma = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
     return luma > 0.6 ? QColor(Qt::darkBlue) : text;
 }
-
-}  // namespace
 
 TQevGrid::TQevGrid(QWidget *parent) : QevDrawGrid(parent)
 {
@@ -495,7 +492,7 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
         if (m_alphaBlend) {
             p.fillRect(rect, activeRef ? winColor(wp->ActiveRefColor()) : palette().color(QPalette::Window));
             if (activeRef)
-                textColour = activeRefText(winColor(wp->ActiveRefColor()), textColour);
+                textColour = ActiveRefTextColour(winColor(wp->ActiveRefColor()), textColour);
             p.setOpacity(m_alphaValue / 255.0);
             if (!pic->isNull())
                 p.drawImage(rect, *pic);
@@ -530,7 +527,7 @@ void TQevGrid::DrawCell(int col, int row, const QRect &rect, unsigned state, QPa
         }
         if (activeRef) {
             fill = winColor(wp->ActiveRefColor());
-            textColour = activeRefText(fill, textColour);
+            textColour = ActiveRefTextColour(fill, textColour);
             doFill = true;
         }
     } else {

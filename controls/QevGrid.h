@@ -18,6 +18,7 @@
 
 #include <optional>
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -38,6 +39,11 @@ class QDialog;
 namespace qev {
 class IDialogService;
 }
+
+// The text colour of a header cell marked with the working point's colour
+// `fill`: a light marking colour (the designed yellow) takes navy, which
+// stays legible where the header's own `text` colour is white.
+QColor ActiveRefTextColour(const QColor &fill, const QColor &text);
 
 class TQevGrid : public QevDrawGrid {
     Q_OBJECT
