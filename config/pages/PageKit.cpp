@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -248,5 +250,28 @@ void moveEdit(TNumericEdit *e, QWidget *parent, int left, int top)
     e->SetBounds(left, top, e->width(), e->height());
     e->setVisible(!hidden);
 }
+
+QPixmap warningPicture(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tri;
+    tri.moveTo(size / 2.0, 2);
+    tri.lineTo(size - 2, size - 3);
+    tri.lineTo(2, size - 3);
+    tri.closeSubpath();
+    p.fillPath(tri, QColor(0xF2, 0xC2, 0x00));
+    p.setPen(QPen(QColor(0x40, 0x30, 0x00), 2));
+    p.drawPath(tri);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(size / 2);
+    p.setFont(f);
+    p.drawText(QRect(0, size / 4, size, size * 3 / 4 - 2), Qt::AlignCenter, QStringLiteral("!"));
+    return pm;
+}
+
 
 }  // namespace pagekit

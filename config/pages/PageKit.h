@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -65,6 +66,8 @@ QLabel *heading(QWidget *parent, const char *name, const QString &text, int left
 QLabel *note(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height = 40);
 // A picture (cell backgrounds, markers), hidden unless asked: the drawing copies from it.
 QLabel *picture(QWidget *parent, const char *name, int left, int top, int width, int height, bool visible = false);
+// The warning sign beside a CAMBIO page's reset button (an edition's skin may replace it).
+QPixmap warningPicture(int size);
 
 // A check box that can be bound to a data item.
 TQevCheckBox *check(QWidget *parent, const char *name, const QString &text, int left, int top, int width,

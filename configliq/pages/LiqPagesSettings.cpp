@@ -105,8 +105,8 @@ TTabCambio::TTabCambio(TStreamDati &dm, QWidget *parent)
     ButtonReset = button(c, "ButtonReset", QStringLiteral("Azzera centralina"), 8, row(6) + 110, 200, 34);
 
     // The warning about the pump and the reserve.
-    ImageAttenzione = picture(c, "ImageAttenzione", 8, 480, 32, 32, true);
-    ImageAttenzione->setText(QStringLiteral("\u26a0"));
+    ImageAttenzione = picture(c, "ImageAttenzione", 4, 474, 40, 40, true);
+    ImageAttenzione->setPixmap(warningPicture(36));
     ImageAttenzione->setAlignment(Qt::AlignCenter);
     LabelRedAttention = heading(c, "LabelRedAttention", QStringLiteral("ATTENZIONE"), 48, 478, 300);
     {
