@@ -160,29 +160,25 @@ void ConfiguredCarTest::everyListNamesAChoice()
     main->ActionConfExecute();
     QStringList empty;
     const QString grab = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-    if (liquid) {
-        auto *screen = qobject_cast<TFormConfigLiqInj *>(main->LiquidConfigScreen.data());
+    // Every page of the screen shown, its lists looked at.
+    auto walk = [&](auto *screen, int pageCount, auto pageType) {
+        using TPage = decltype(pageType);
         QVERIFY(screen && screen->isVisible());
         screen->resize(1024, 745);
-        for (int p = 0; p < liq::kLiqPageCount; ++p) {
-            screen->SetActivePage(liq::TLiqPage(p));
+        for (int p = 0; p < pageCount; ++p) {
+            screen->SetActivePage(TPage(p));
             QCoreApplication::processEvents();
-            empty << emptyLists(screen->Page(liq::TLiqPage(p)), screen->Page(liq::TLiqPage(p))->objectName());
+            empty << emptyLists(screen->Page(TPage(p)), screen->Page(TPage(p))->objectName());
             qevtest::saveGrab(screen, QStringLiteral("car_%1_%2.png").arg(grab).arg(p));
         }
         screen->close();
-    } else {
-        auto *screen = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
-        QVERIFY(screen && screen->isVisible());
-        screen->resize(1024, 745);
-        for (int p = 0; p < kConfigPageCount; ++p) {
-            screen->SetActivePage(TConfigPage(p));
-            QCoreApplication::processEvents();
-            empty << emptyLists(screen->Page(TConfigPage(p)), screen->Page(TConfigPage(p))->objectName());
-            qevtest::saveGrab(screen, QStringLiteral("car_%1_%2.png").arg(grab).arg(p));
-        }
-        screen->close();
-    }
+    };
+    if (liquid)
+        walk(qobject_cast<TFormConfigLiqInj *>(main->LiquidConfigScreen.data()), liq::kLiqPageCount, liq::TLiqPage{});
+    else
+        walk(qobject_cast<TFormConfig *>(main->ConfigScreen.data()), kConfigPageCount, TConfigPage{});
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("lists with nothing chosen: ") + empty.join(QStringLiteral(", "))));
     ecu.useClock(nullptr);
 }

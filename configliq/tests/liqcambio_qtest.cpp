@@ -161,11 +161,6 @@ void LiqCambioTest::init()
 {
     m_notify.chartNotices = 0;
     QEV_VERIFY_READY(openScreen());
-    // A live tick that ran while the screen was being shown (on a slow run)
-    // has set the data module's live refresh going, which then reads the ECU
-    // every 50 ms by itself: off, so that the ECU calls counted here are the
-    // test's own.
-    m_dm->SetTimerRefreshEnabled(false);
     QCoreApplication::processEvents();
     m_dialogs.boxes.clear();
 }
