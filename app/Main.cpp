@@ -20,6 +20,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFeatures.h"
+#include "LinkNotify.h"
 #include "Logging.h"
 #include "PanelImage.h"
 #include "PersPictures.h"

@@ -21,6 +21,7 @@
 #include "EcuModels.h"
 #include "EncryptedFile.h"
 #include "FirmwareCheck.h"
+#include "LinkNotify.h"
 #include "LinkTimersPause.h"
 #include "Logging.h"
 #include "Main.h"

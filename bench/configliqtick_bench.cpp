@@ -1,4 +1,4 @@
-// links: configliq qev_test_sim
+// links: configliq datamodule_testing
 // One tick of the liquid-injection screen's live refresh (TimerDatiTimer,
 // every 50 ms) against the simulated liquid ECU (model 99), offscreen, with
 // the engine moving 50 ms a tick and the repaint of what moved included: on

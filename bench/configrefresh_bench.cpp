@@ -1,4 +1,4 @@
-// links: config qev_test_sim
+// links: config datamodule_testing
 // One tick of the configuration screen's live refresh (TimerDatiTimer, every
 // 50 ms) against the simulated ECU, offscreen, on the pages with the most
 // work: MAPPA (the live packet, the OBD packet and the connection type),

@@ -1,4 +1,4 @@
-// links: config qev_test_sim
+// links: config datamodule_testing
 // A cell-change edit of the whole 12 x 12 K map on the MAPPA page against the
 // simulated ECU, offscreen: the dialog answered at once (linear, +1 then -1),
 // the undo step, 144 cell writes and the 12 of row 12, the range and the

@@ -1,4 +1,4 @@
-// links: monitor ecu_link_testing
+// links: monitor
 // The chart window with recordings of 10 minutes, one hour and four hours
 // (30,000, 180,000 and 720,000 samples per trace, 18 traces and the marker
 // bars), offscreen: one chart frame in the sampling view (the last 30 s) and

@@ -1,4 +1,4 @@
-// links: monitor qev_test_sim
+// links: monitor datamodule_testing
 // One tick of the live view (TimerTimer, every 50 ms) against the simulated
 // ECU, offscreen: the data module's live refresh, every label, the
 // thermometers, lambda bars, packet 8 with the OBD icons and trims; the

@@ -6,6 +6,7 @@
 
 #include "Attesa.h"
 #include "EncryptedFile.h"
+#include "LinkNotify.h"
 #include "QevConnection.h"
 #include "WinMessages.h"
 #include "iodata.h"

@@ -9,8 +9,6 @@
 #include <QObject>
 #include <cstdint>
 
-#include "EcuLink.h"
-
 namespace qev {
 
 constexpr uint32_t WM_APP = 0x8000;
@@ -20,8 +18,6 @@ constexpr uint32_t CM_DATACHANGED = 0x8173;              // WParam the item
 constexpr uint32_t CM_MATRIXSIZECHANGED = 0x8175;        // WParam columns, LParam rows
 constexpr uint32_t CM_PACKETARRIVED = 0x8178;            // WParam the packet buffer
 constexpr uint32_t CM_ECUSTATUS = 0x8179;                // WParam the item, LParam status word
-
-static_assert(WM_MAIN_NOTIFY == ecu::kMsgMainNotify && WM_TRANSFER_PROGRESS == ecu::kMsgTransferProgress);
 
 // Kinds of WM_MAIN_NOTIFY (LParam).
 enum MainNotifyKind : int {
@@ -53,9 +49,5 @@ public:
 void postMessage(QObject *target, uint32_t msg, intptr_t wParam, intptr_t lParam);
 // Direct delivery (SendMessage / Perform); returns the receiver's result.
 intptr_t sendMessage(QObject *target, uint32_t msg, intptr_t wParam, intptr_t lParam);
-
-// The notification target handed to the communication library for `window`.
-// The owner clears it (SetNotifyWindow with a null window) before `window` dies.
-ecu::NotifyTarget notifyTargetFor(QObject *window);
 
 }  // namespace qev

@@ -4,6 +4,8 @@
 
 #include "Dialogs.h"
 #include "LibraryLoader.h"
+#include "LinkNotify.h"
+#include "MessageRecorder.h"
 #include "QevConnection.h"
 
 namespace {
@@ -125,3 +127,19 @@ TEST_P(Unload, DisconnectsWhenConnectedElseShutsDown)
 INSTANTIATE_TEST_SUITE_P(States, Unload, ::testing::Bool());
 
 }  // namespace
+
+// The library's view of a window: what it posts is queued, what it sends
+// arrives at once, as the program's own window messages.
+TEST(LinkNotify, PostsAndSendsAsWindowMessages)
+{
+    qevtest::MessageRecorder window;
+    const ecu::NotifyTarget t = qev::notifyTargetFor(&window);
+    t.post(t.window, ecu::kMsgMainNotify, 0, 1);
+    t.send(t.window, ecu::kMsgTransferProgress, 50, 0);
+    ASSERT_EQ(window.got.size(), 1u);  // the sent one arrived, the posted one waits
+    EXPECT_EQ(window.count(qev::WM_TRANSFER_PROGRESS), 1);
+    window.deliverPosted();
+    ASSERT_EQ(window.got.size(), 2u);
+    EXPECT_EQ(window.countNotify(qev::NotifyLinkUp), 1);
+    EXPECT_EQ(qev::notifyTargetFor(nullptr).window, nullptr);
+}

@@ -22,11 +22,11 @@ TEST(IniFile, ReadsCaseInsensitivelyAndIgnoresJunk)
 {
     TQevIniFile ini;
     ini.loadFromBytes("DECRYPTED_QNDR_FILE\r\nstray=1\r\n[Generale]\r\n  N cilindri = 6 \r\n; note=1\r\n"
-                      "no equals sign\r\nDescrizAuto=Fiat =Punto\n[GENERALE]\r\nValvole=16\r\nn CILINDRI=8\r\n"
+                      "no equals sign\r\nDescrizAuto=Norvia =Talmo\n[GENERALE]\r\nValvole=16\r\nn CILINDRI=8\r\n"
                       "[Empty]");
     EXPECT_EQ(ini.sections(), QStringList({"Generale", "Empty"}));
     EXPECT_EQ(ini.readInteger("generale", "N CILINDRI", -1), 6); // first one counts
-    EXPECT_EQ(ini.readString("Generale", "descrizauto"), "Fiat =Punto");
+    EXPECT_EQ(ini.readString("Generale", "descrizauto"), "Norvia =Talmo");
     EXPECT_EQ(ini.readInteger("Generale", "Valvole"), 16);
     EXPECT_FALSE(ini.valueExists("Generale", "stray"));
     EXPECT_FALSE(ini.valueExists("Generale", "; note"));

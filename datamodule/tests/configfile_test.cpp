@@ -213,7 +213,7 @@ TEST_F(ConfigFileTest, WrapperRules)
     cf.WriteIniString(QByteArray("not a number"), "RifGiri1", "RiferimentiGiri");
     cf.WriteIniBool(true, "Ufficiale", "Generale");
     cf.WriteIniString(QByteArray("0123456789ABCDE"), "Euro", "Generale");
-    cf.WriteIniString(QByteArray("Citro\xEBn"), "DescrizAuto", "Generale");
+    cf.WriteIniString(QByteArray("Tarv\xEBn"), "DescrizAuto", "Generale");
 
     int i = 99;
     EXPECT_FALSE(cf.ReadIniInteger(i, "RifGiri2", "RiferimentiGiri"));  // absent: the caller's default stands
@@ -236,13 +236,13 @@ TEST_F(ConfigFileTest, WrapperRules)
     EXPECT_TRUE(cf.ReadIniString(s, "Euro", "Generale", 0));  // no limit
     EXPECT_EQ(s, "0123456789ABCDE");
     EXPECT_TRUE(cf.ReadIniString(s, "DescrizAuto", "Generale", 0));
-    EXPECT_EQ(s, QByteArray("Citro\xEBn"));  // 8-bit text both ways
+    EXPECT_EQ(s, QByteArray("Tarv\xEBn"));  // 8-bit text both ways
     // A cut that ends in blanks drops them, as a save and a reload would.
-    cf.WriteIniString(QByteArray("Fiat    Panda"), "Motore", "Generale");
+    cf.WriteIniString(QByteArray("Orvo    Talma"), "Motore", "Generale");
     EXPECT_TRUE(cf.ReadIniString(s, "Motore", "Generale", 8));
-    EXPECT_EQ(s, "Fiat");
+    EXPECT_EQ(s, "Orvo");
     EXPECT_TRUE(cf.ReadIniString(s, "Motore", "Generale", 7));
-    EXPECT_EQ(s, "Fiat");
+    EXPECT_EQ(s, "Orvo");
     cf.DiscardConfigurationIni();
     EXPECT_FALSE(cf.IsIniOpen());
 }

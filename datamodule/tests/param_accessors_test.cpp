@@ -332,7 +332,7 @@ TEST_F(ParamAccessors, ConfigurationNameLengths)
         QByteArray shown;
     };
     const Case cases[] = {
-        {"Golf 1.6 16V", "Golf 1.6 16V"},
+        {"Talma 1.6 16V", "Talma 1.6 16V"},
         {QByteArray(40, 'x'), QByteArray(28, 'x')},
         {"Abc", "Abc"},
         {"", ""},

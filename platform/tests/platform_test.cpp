@@ -38,15 +38,6 @@ TEST(Messages, SentIsDirectPostedIsQueued)
     QCoreApplication::processEvents();
     ASSERT_EQ(r.got.size(), 2);
     EXPECT_EQ(r.got[1], std::make_tuple(0x8190u, intptr_t(0), intptr_t(9)));
-
-    // The library's view of the same target.
-    const ecu::NotifyTarget t = qev::notifyTargetFor(&r);
-    t.post(t.window, ecu::kMsgMainNotify, 0, 1);
-    t.send(t.window, ecu::kMsgTransferProgress, 50, 0);
-    ASSERT_EQ(r.got.size(), 3);  // the sent one arrived, the posted one waits
-    QCoreApplication::processEvents();
-    EXPECT_EQ(r.got.size(), 4);
-    EXPECT_EQ(qev::notifyTargetFor(nullptr).window, nullptr);
 }
 
 TEST(Clock, FakeWaitsTakeNoTime)

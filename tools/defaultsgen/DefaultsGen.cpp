@@ -20,6 +20,10 @@
 // ECU starts from that file, so it answers as a car configured from the very
 // defaults the program offers.
 //
+// Its data modules and the simulated ECU run on a fake clock: the waits for
+// the ECU (the pause after a transfer, the restart after a write) advance
+// simulated time instead of sleeping, so the run takes the time of its work.
+//
 // Usage: qevdefaultsgen <output folder> [<library folder> [<memory file>]]
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +36,7 @@
 #include <span>
 #include <string>
 
+#include "Clock.h"
 #include "Edition.h"
 #include "LibraryLoader.h"
 #include "Personalisation.h"
@@ -218,13 +223,19 @@ constexpr int kConfigurationName = 53;
 
 // The simulated ECU of `model` and `fuel` after the default configuration
 // `cfg` was written into it, as lines of the memory file.
-bool simulatedCar(TStreamDati &dm, int model, int fuel, const QString &cfg, QByteArray &text)
+int64_t fakeNow(void *clock)
+{
+    return static_cast<qev::FakeClock *>(clock)->nowMs();
+}
+
+bool simulatedCar(TStreamDati &dm, qev::FakeClock &clock, int model, int fuel, const QString &cfg, QByteArray &text)
 {
     ecu::EcuLink *link = dm.QevConnection()->Link();
     ecu::EcuSimulation *sim = link ? link->Simulation() : nullptr;
     if (!sim)
         return false;
     sim->ResetSimulation();
+    sim->SetTimeSource(&fakeNow, &clock);
     if (!sim->SetSwitch("model", std::to_string(model).c_str()) || !sim->SetSwitch("fuel", fuel ? "cng" : "lpg") ||
         !link->Connect() || !dm.IdentifyEcu())
         return false;
@@ -251,6 +262,7 @@ bool simulatedCar(TStreamDati &dm, int model, int fuel, const QString &cfg, QByt
         }
     }
     link->Disconnect();
+    sim->SetTimeSource(nullptr, nullptr);
     return ok;
 }
 
@@ -263,7 +275,8 @@ bool writeSimulatedCars(TPersonalisation &pers, const QDir &out, const QString &
         if (std::find(models.begin(), models.end(), int(m.code)) == models.end())
             models.push_back(m.code);
     const int injector = pers.GetDefInjType(pers.GetPersProg(-1), 0) & 0xFF;
-    TStreamDati dm(pers, nullptr, nullptr, nullptr);
+    qev::FakeClock clock;
+    TStreamDati dm(pers, &clock, nullptr, nullptr);
     dm.SetTimerIOEnabled(false);
     QByteArray text = "# The simulated ECU of each model and fuel, configured from the program's\n"
                       "# built-in default: serial code, then its elements. Written by the build.\n";
@@ -273,7 +286,7 @@ bool writeSimulatedCars(TPersonalisation &pers, const QDir &out, const QString &
             const QString cfg = out.filePath(QStringLiteral("256/%1.cfg").arg(id));
             if (id == 0 || !QFile::exists(cfg))
                 continue;
-            if (!simulatedCar(dm, model, fuel, cfg, text)) {
+            if (!simulatedCar(dm, clock, model, fuel, cfg, text)) {
                 std::fprintf(stderr, "qevdefaultsgen: the simulated ECU %d (%s) could not be configured\n", model,
                              fuel ? "cng" : "lpg");
                 return false;
@@ -308,7 +321,8 @@ int main(int argc, char **argv)
     }
     pers.InitPers();
     pers.InitPersonalisation();
-    TStreamDati dm(pers, nullptr, nullptr, nullptr);
+    qev::FakeClock clock;
+    TStreamDati dm(pers, &clock, nullptr, nullptr);
     dm.SetTimerIOEnabled(false);
     if (ecu::EcuLink *link = dm.QevConnection()->Link())
         link->Disconnect();

@@ -358,8 +358,8 @@ void FileDialogTest::keepsTheNameAsTyped()
     struct Case {
         QString typed, file, name;
     };
-    for (const Case &c : {Case{"Panda 1.2", "Panda 1.2.qe0", "Panda 1.2"}, Case{"Punto.QE0", "Punto.QE0", "Punto"},
-                          Case{"Uno.qe0.qe0", "Uno.qe0.qe0", "Uno.qe0"}}) {
+    for (const Case &c : {Case{"Talma 1.2", "Talma 1.2.qe0", "Talma 1.2"}, Case{"Orvo.QE0", "Orvo.QE0", "Orvo"},
+                          Case{"Vesk.qe0.qe0", "Vesk.qe0.qe0", "Vesk.qe0"}}) {
         saveAs(c.typed);
         QVERIFY2(QFile::exists(QDir(lpg()).filePath(c.file)), qPrintable(c.file));
         QCOMPARE(qev::fromWindows1252(m_dm->GetConfigurationName()), c.name);
@@ -367,7 +367,7 @@ void FileDialogTest::keepsTheNameAsTyped()
         m_dm->SetConfigurationName(QByteArrayLiteral("Other"));
         m_dm->ClearModified();
         auto f = form(TFormFile::ModeLoad);
-        if (c.typed == QLatin1String("Panda 1.2"))
+        if (c.typed == QLatin1String("Talma 1.2"))
             qevtest::saveGrab(f.get(), QStringLiteral("file_load_typed_name.png"));
         f->EditName->setEnabled(true);
         f->EditName->setText(c.file);

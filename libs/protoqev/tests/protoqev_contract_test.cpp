@@ -19,7 +19,7 @@
 #include "EcuSim.h"
 #include "LibraryLoader.h"
 #include "QevConnection.h"
-#include "../../testing/SimulatedEcu.h"  // the shared fixture (this folder has a SimulatedEcu.h of its own)
+#include "../../../data/testing/SimulatedEcu.h"  // the shared fixture (this folder has a SimulatedEcu.h of its own)
 
 using namespace ecu;
 

@@ -10,7 +10,7 @@
 //   ecu.peek(56) ...
 //
 // The test executable needs QEV_BIN_DIR (qev_tests defines it) and a build
-// dependency on ProtoQev (the qev_test_sim target brings it).
+// dependency on ProtoQev (the data_testing target brings it).
 #pragma once
 
 #include <QString>
