@@ -1,8 +1,8 @@
 // The liquid-injection screen as a person uses it with the mouse and the
 // keyboard, over the simulated liquid ECU (model 99, fake clock): the fuel
-// switch on the status bar's pictures, Escape from the focus a person has,
-// MODIFICA CALIBR's extra-injection cut after CAMBIO shows, and Tab walking
-// every page in the order the page shows.
+// switch on the status bar's pictures (a click each, a double click too),
+// Escape from the focus a person has, MODIFICA CALIBR's extra-injection cut
+// after CAMBIO shows, and Tab walking every page in the order the page shows.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +13,7 @@
 #include "ConfigLiqInj.h"
 #include "Grab.h"
 #include "LiqScreenFixture.h"
+#include "PictureGestures.h"
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "QevGrid.h"
@@ -29,6 +30,8 @@ private slots:
     void cleanup() { closeScreen(); }
     void fuelPicturesSwitchTheFuel_data();
     void fuelPicturesSwitchTheFuel();
+    void fuelPictureTakesClicksAsAButton_data();
+    void fuelPictureTakesClicksAsAButton();
     void petrolPictureOfflineCursor();
     void escapeClosesFromAnyFocus_data();
     void escapeClosesFromAnyFocus();
@@ -78,6 +81,27 @@ void LiqKeysTest::fuelPicturesSwitchTheFuel()
         QCOMPARE(int(s.ms), 500);
     QVERIFY(panelDisabled);
     QVERIFY(m_form->PanelStato->isEnabled());
+}
+
+void LiqKeysTest::fuelPictureTakesClicksAsAButton_data()
+{
+    qevtest::addPictureGestureRows();
+}
+
+// The picture shown, through the screen's window: one switch per click, a
+// double click too; none for a right click or a press released elsewhere.
+void LiqKeysTest::fuelPictureTakesClicksAsAButton()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, clicks);
+    m_form->TimerDatiTimer();
+    m_form->TimerDati->stop();
+    m_form->LiveFlagStatus1 = 0x10;
+    QLabel *picture = shownFuelPicture();
+    bool panelDisabled = false;
+    const QList<TFuelSwitchWait> steps = recordFuelSwitch(
+        m_form->PanelStato, [picture, &gesture] { qevtest::pictureGesture(picture, gesture); }, &panelDisabled);
+    QCOMPARE(int(steps.size()), 3 * clicks);
 }
 
 // Offline the petrol picture shows the forbidden cursor and a click does

@@ -2,7 +2,8 @@
 // used as an installer uses it: the fault list and its refresh, the clearing
 // button, the enable boxes by mouse and by Enter, the gas-injector cut-out by
 // mouse, the operating times and their reset, the injection times, the fuel
-// switch, F12, the keep-alive and the close that gives the link poll back.
+// switch (a click each, a double click too), F12, the keep-alive and the close
+// that gives the link poll back.
 #include <QApplication>
 #include <QCheckBox>
 #include <QSettings>
@@ -23,6 +24,7 @@
 #include "LibraryLoader.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "PictureGestures.h"
 #include "QevConnection.h"
 #include "ScopeChart.h"
 #include "SimulatedEcu.h"
@@ -61,6 +63,8 @@ private slots:
     void operatingTimes();
     void injectionTimesOffline();
     void fuelSwitch();
+    void fuelPictureTakesClicksAsAButton_data();
+    void fuelPictureTakesClicksAsAButton();
     void markerKeyAndKeepAlive();
     void closeGivesThePollBack();
 
@@ -364,6 +368,26 @@ void DiagnosiTest::fuelSwitch()
     click(m_form->ImagePetrolFuel2);
     QCOMPARE(m_clock.sleptMs, before);
     QCOMPARE(m_ecu.peek(3, 0), flags);
+}
+
+void DiagnosiTest::fuelPictureTakesClicksAsAButton_data()
+{
+    qevtest::addPictureGestureRows();
+}
+
+// The picture through the screen's window: one switch (its waits) per click,
+// a double click too; none for a right click or a press released elsewhere.
+void DiagnosiTest::fuelPictureTakesClicksAsAButton()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, clicks);
+    m_clock.advance(90000);
+    open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_form->ImageGasFuel2->isVisible());
+    const qint64 slept = m_clock.sleptMs;
+    qevtest::pictureGesture(m_form->ImageGasFuel2, gesture);
+    QCOMPARE(m_clock.sleptMs - slept, 1500 * clicks);
 }
 
 // F12 reaches the chart when there is one; the keep-alive's refresh restarts
