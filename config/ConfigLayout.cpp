@@ -569,8 +569,11 @@ void TFormConfig::showEvent(QShowEvent *event)
     // Tab follows the active page as it stands.
     qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // The keyboard starts on the page's first field.
+        qev::FocusFirstControl(ActivePage());
+    }
 }
 
 void TFormConfig::closeEvent(QCloseEvent *event)

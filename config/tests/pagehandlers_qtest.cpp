@@ -400,6 +400,10 @@ void PageHandlersTest::wheelScrollsThePageNotAnUnfocusedList()
     m_form->UpdatePageTabs();
     QVERIFY(bar->maximum() > 0);
     TKeyComboBox *combo = m_form->TabCambio->ComboCambio;
+    // The focus in a field, not in a list (the screen opens with it on the
+    // page's first list).
+    click(m_form->TabCambio->EditGiriCambio);
+    QCOMPARE(QApplication::focusWidget(), m_form->TabCambio->EditGiriCambio);
     const int index = combo->currentIndex();
     QWheelEvent down(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -1,8 +1,9 @@
 // The liquid-injection screen as a person uses it with the mouse and the
 // keyboard, over the simulated liquid ECU (model 99, fake clock): the fuel
 // switch on the status bar's pictures (a click each, a double click too),
-// Escape from the focus a person has, MODIFICA CALIBR's extra-injection cut
-// after CAMBIO shows, and Tab walking every page in the order the page shows.
+// Escape from the focus a person has, the focus on the page from the opening,
+// MODIFICA CALIBR's extra-injection cut after CAMBIO shows, and Tab walking
+// every page in the order the page shows.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "QevGrid.h"
+#include "TabOrder.h"
 #include "TabWalk.h"
 #include "Translator.h"
 
@@ -32,6 +34,7 @@ private slots:
     void fuelPicturesSwitchTheFuel();
     void fuelPictureTakesClicksAsAButton_data();
     void fuelPictureTakesClicksAsAButton();
+    void opensWithTheFocusOnThePage();
     void petrolPictureOfflineCursor();
     void escapeClosesFromAnyFocus_data();
     void escapeClosesFromAnyFocus();
@@ -102,6 +105,21 @@ void LiqKeysTest::fuelPictureTakesClicksAsAButton()
     const QList<TFuelSwitchWait> steps = recordFuelSwitch(
         m_form->PanelStato, [picture, &gesture] { qevtest::pictureGesture(picture, gesture); }, &panelDisabled);
     QCOMPARE(int(steps.size()), 3 * clicks);
+}
+
+// The screen opens with the focus on its page's first field: the keys work
+// from the start, Tab and typing alike.
+void LiqKeysTest::opensWithTheFocusOnThePage()
+{
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first);
+    QVERIFY(m_form->ActivePage());
+    QVERIFY(m_form->ActivePage()->isAncestorOf(first));
+    QCOMPARE(first, qev::TabOrderByLayout(m_form->ActivePage()).first());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != first);
+    QVERIFY(m_form->isAncestorOf(QApplication::focusWidget()));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liqkeys_opening_focus.png"));
 }
 
 // Offline the petrol picture shows the forbidden cursor and a click does
