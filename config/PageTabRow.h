@@ -1,6 +1,7 @@
 // The row of tabs above a configuration screen's pages: one checkable button
 // for each page whose tab is set visible (the pages without a page button are
-// reached this way), the active page's button checked. Both configuration
+// reached this way), the active page's button checked. The row is one Tab
+// stop: Left and Right open the tab beside the active one. Both configuration
 // screens build their row here; what a click does is the screen's.
 #pragma once
 
@@ -31,6 +32,6 @@ QList<QAbstractButton *> Buttons(const QWidget *bar);
 // `width` and `height` and shows it when it has a tab; true when it has one.
 bool Rebuild(QWidget *bar, const QList<TTab> &tabs, const QFont &font, int left, int width, int height);
 // Checks the button of the page named `activePage` (none when empty).
-void Sync(const QWidget *bar, const QString &activePage);
+void Sync(QWidget *bar, const QString &activePage);
 
 }  // namespace pagetabs

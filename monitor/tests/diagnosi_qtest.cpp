@@ -3,7 +3,7 @@
 // button, the enable boxes by mouse and by Enter, the gas-injector cut-out by
 // mouse, the operating times and their reset, the injection times, the fuel
 // switch (a click each, a double click too), F12, the keep-alive and the close
-// that gives the link poll back.
+// that gives the link poll back (Enter on "Esci" too).
 #include <QApplication>
 #include <QCheckBox>
 #include <QSettings>
@@ -67,6 +67,7 @@ private slots:
     void fuelPictureTakesClicksAsAButton();
     void markerKeyAndKeepAlive();
     void closeGivesThePollBack();
+    void exitByTabAndEnter();
 
 private:
     void open()
@@ -425,6 +426,22 @@ void DiagnosiTest::closeGivesThePollBack()
     // A tick that was already queued does nothing after the close.
     m_form->TimerTempiTimer();
     QVERIFY(!m_form->TimerTempi->isActive());
+}
+
+// Tab to "Esci" from the screen's opening focus, then Enter: the screen
+// closes, as with a click.
+void DiagnosiTest::exitByTabAndEnter()
+{
+    open();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    for (int i = 0; i < 50 && QApplication::focusWidget() != m_form->ButtonExit; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->ButtonExit);
+    QVERIFY(m_form->ButtonExit->ShowsFocusFrame());
+    QTest::keyClick(m_form->ButtonExit, Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_closed, 1);
 }
 
 QTEST_MAIN(DiagnosiTest)
