@@ -571,8 +571,10 @@ void TFormConfig::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
-        // The keyboard starts on the page's first field.
+        // The keyboard starts on the page's first field, in this window: the
+        // window system leaves the keys with the window that opened it.
         qev::FocusFirstControl(ActivePage());
+        activateWindow();
     }
 }
 
