@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "TabOrder.h"
+
 namespace pagetabs {
 
 namespace {
@@ -26,9 +28,9 @@ QAbstractButton *checkedButton(const QWidget *bar)
     return nullptr;
 }
 
-// The row as one Tab stop, as the platform's tab bars are: Left and Right
-// open the tab beside the active one, the focus framed around that tab (the
-// whole row while no tab is active).
+// The row as one Tab stop, as the platform's tab bars are: the focus framed
+// around the active tab (the first while no tab is active), Left and Right
+// open the tab beside it, Space and Enter the framed one.
 class TTabRowKeys : public QObject {
 public:
     explicit TTabRowKeys(QWidget *bar) : QObject(bar), m_bar(bar)
@@ -46,11 +48,23 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
-                (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right))
+            if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
                 return false;
-            step(key->key() == Qt::Key_Right);
-            return true;
+            switch (key->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                step(key->key() == Qt::Key_Right);
+                return true;
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (QAbstractButton *tab = framed(); tab && !tab->isChecked())
+                    tab->click();
+                m_bar->update();
+                return true;
+            default:
+                return false;
+            }
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -66,31 +80,44 @@ protected:
     }
 
 private:
-    void step(bool forward)
+    QList<QAbstractButton *> tabs() const
     {
-        QList<QAbstractButton *> tabs;
+        QList<QAbstractButton *> out;
         for (QAbstractButton *b : Buttons(m_bar))
             if (!b->isHidden() && b->isEnabled())
-                tabs.append(b);
-        if (tabs.isEmpty())
+                out.append(b);
+        return out;
+    }
+
+    QAbstractButton *framed() const
+    {
+        const QList<QAbstractButton *> all = tabs();
+        QAbstractButton *active = checkedButton(m_bar);
+        return all.contains(active) ? active : all.value(0);
+    }
+
+    void step(bool forward)
+    {
+        const QList<QAbstractButton *> all = tabs();
+        if (all.isEmpty())
             return;
-        const qsizetype at = tabs.indexOf(checkedButton(m_bar));
-        qsizetype next = at < 0 ? (forward ? 0 : tabs.size() - 1) : at + (forward ? 1 : -1);
-        if (next < 0 || next >= tabs.size())
+        const qsizetype at = all.indexOf(checkedButton(m_bar));
+        const qsizetype next = at < 0 ? (forward ? 0 : all.size() - 1) : at + (forward ? 1 : -1);
+        if (next < 0 || next >= all.size())
             return;  // no wrap at the row's ends
-        tabs[next]->click();
+        all[next]->click();
         m_bar->update();
     }
 
     void paintFocus()
     {
-        const QAbstractButton *tab = checkedButton(m_bar);
-        const QRectF around = tab ? QRectF(tab->geometry()).adjusted(-1, -1, 1, 1)
-                                  : QRectF(m_bar->rect()).adjusted(1, 1, -1, -1);
+        const QAbstractButton *tab = framed();
+        if (!tab)
+            return;
         QPainter p(m_bar);
         p.setPen(QPen(m_bar->palette().color(QPalette::Active, QPalette::Highlight), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(around);
+        p.drawRect(QRectF(tab->geometry()).adjusted(-1, -1, 1, 1));
     }
 
     QWidget *m_bar;
@@ -132,6 +159,16 @@ bool Rebuild(QWidget *bar, const QList<TTab> &tabs, const QFont &font, int left,
     bar->setGeometry(left, 0, width, height);
     bar->setVisible(any);
     return any;
+}
+
+void ChainBeforePage(QWidget *bar, QWidget *page)
+{
+    const QList<QWidget *> order = qev::TabOrderByLayout(page);
+    if (!bar || order.isEmpty())
+        return;
+    // The first control moves after the row; the page's chain follows it.
+    QWidget::setTabOrder(bar, order.first());
+    qev::OrderTabsByLayout(page);
 }
 
 void Sync(QWidget *bar, const QString &activePage)

@@ -330,8 +330,10 @@ void TFormConfigLiqInj::SetActivePage(TLiqPage page)
     PageControl->setCurrentWidget(Page(page));
     syncPageSelection();
     Page(page)->TabShow();
-    // Tab follows the page as its show and the layout left it.
+    // Tab follows the page as its show and the layout left it, from the tab
+    // row above it.
     qev::OrderTabsByLayout(Page(page));
+    pagetabs::ChainBeforePage(PageTabBar, Page(page));
 }
 
 liq::TLiqPageBase *TFormConfigLiqInj::NextVisiblePage(bool forward) const

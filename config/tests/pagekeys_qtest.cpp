@@ -143,9 +143,9 @@ void PageKeysTest::everyTabStopShowsTheFocus()
     qevtest::saveGrab(m_form.get(), QStringLiteral("pagekeys_focus.png"));
 }
 
-// Tab to the tab row: Right opens the next tab (the first while a page button's
-// page is open), Left the one before; Tab on to a page button: Enter (and
-// Return) opens its page.
+// Tab to the tab row: Space opens the framed tab, Right the next tab (the
+// first while a page button's page is open), Left the one before; Tab on to a
+// page button: Enter (and Return) opens its page.
 void PageKeysTest::tabRowAndPageButtonsByKeys()
 {
     const QList<QAbstractButton *> tabs = m_form->PageTabButtons();
@@ -155,6 +155,11 @@ void PageKeysTest::tabRowAndPageButtonsByKeys()
             key(Qt::Key_Tab);
         return QApplication::focusWidget() == target;
     };
+    QVERIFY(tabTo(m_form->PageTabBar));
+    // No tab active: the first is framed, Space opens it.
+    key(Qt::Key_Space);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Pressione));
+    click(m_form->ButtonCambio);
     QVERIFY(tabTo(m_form->PageTabBar));
     key(Qt::Key_Right);
     QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Pressione));
@@ -166,9 +171,11 @@ void PageKeysTest::tabRowAndPageButtonsByKeys()
     key(Qt::Key_Left);  // no wrap at the row's start
     QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Pressione));
     qevtest::saveGrab(m_form.get(), QStringLiteral("pagekeys_tabrow.png"));
-    // Tab from the row goes on into the page.
+    // Tab from the row goes on into the page, Shift+Tab from there back.
     key(Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != m_form->PageTabBar);
+    QCOMPARE(QApplication::focusWidget(), qev::TabOrderByLayout(m_form->ActivePage()).first());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), m_form->PageTabBar);
 
     QVERIFY(tabTo(m_form->ButtonSensori));
     key(Qt::Key_Enter);
