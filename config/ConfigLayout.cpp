@@ -569,8 +569,13 @@ void TFormConfig::showEvent(QShowEvent *event)
     // Tab follows the active page as it stands.
     qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // The keyboard starts on the page's first field, in this window: the
+        // window system leaves the keys with the window that opened it.
+        qev::FocusFirstControl(ActivePage());
+        activateWindow();
+    }
 }
 
 void TFormConfig::closeEvent(QCloseEvent *event)

@@ -21,6 +21,7 @@
 #include "ModMappa.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
+#include "PageTabRow.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
@@ -451,8 +452,10 @@ void TFormConfig::SetActivePage(TConfigPage page)
     p->TabShow();
     // The show handler may move or show panels: the page's height follows.
     fitPageArea();
-    // Tab follows the page as its show and the layout left it.
+    // Tab follows the page as its show and the layout left it, from the tab
+    // row above it.
     qev::OrderTabsByLayout(p);
+    pagetabs::ChainBeforePage(PageTabBar, p);
 }
 
 void TFormConfig::ButtonPageClick(TButtonImage *sender)

@@ -2,10 +2,10 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 
 #include "PageHandlers.h"
+#include "PictureClick.h"
 
 namespace fuelpictures {
 
@@ -26,12 +26,6 @@ protected:
         if (!picture)
             return false;
         switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-                return false;
-            if (m_handlers.ButtonSwitchClick)
-                m_handlers.ButtonSwitchClick();
-            return true;
         case QEvent::Enter:
             if (watched == m_petrol.data() && m_handlers.ImagePetrolFuelMouseEnter)
                 m_handlers.ImagePetrolFuelMouseEnter();
@@ -60,6 +54,8 @@ void Install(QLabel *gas, QLabel *petrol, THandlers handlers)
     QLabel *owner = petrol ? petrol : gas;
     if (!owner)
         return;
+    for (QLabel *l : {gas, petrol})
+        TPictureClick::Install(l, handlers.ButtonSwitchClick);
     auto *events = new fuelevents::TFuelPictureEvents(gas, petrol, std::move(handlers), owner);
     for (QLabel *l : {gas, petrol})
         if (l)

@@ -1,6 +1,7 @@
 // The status bar's fuel pictures (ImageGasFuel, ImagePetrolFuel) as the fuel
-// switch of both configuration screens: a left click on either picture runs
-// the screen's ButtonSwitchClick; the petrol picture shows the forbidden
+// switch of both configuration screens: a click on either picture, as a
+// button takes it (controls/PictureClick.h), runs the screen's
+// ButtonSwitchClick; the petrol picture shows the forbidden
 // cursor while no ECU is connected.
 #pragma once
 

@@ -330,8 +330,10 @@ void TFormConfigLiqInj::SetActivePage(TLiqPage page)
     PageControl->setCurrentWidget(Page(page));
     syncPageSelection();
     Page(page)->TabShow();
-    // Tab follows the page as its show and the layout left it.
+    // Tab follows the page as its show and the layout left it, from the tab
+    // row above it.
     qev::OrderTabsByLayout(Page(page));
+    pagetabs::ChainBeforePage(PageTabBar, Page(page));
 }
 
 liq::TLiqPageBase *TFormConfigLiqInj::NextVisiblePage(bool forward) const
@@ -575,8 +577,13 @@ void TFormConfigLiqInj::showEvent(QShowEvent *event)
     // Tab follows the active page as it stands.
     qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // The keyboard starts on the page's first field, in this window: the
+        // window system leaves the keys with the window that opened it.
+        qev::FocusFirstControl(ActivePage());
+        activateWindow();
+    }
 }
 
 void TFormConfigLiqInj::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #include "ButtonImage.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -117,6 +118,12 @@ const QPixmap &TButtonImage::PaintedPicture() const
     return chosen->isNull() ? m_pictureNotSelected : *chosen;
 }
 
+bool TButtonImage::ShowsFocusFrame() const
+{
+    // As the platform's buttons: a focus given by the mouse is not framed.
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QColor TButtonImage::CaptionColor() const
 {
     return isEnabled() ? palette().color(QPalette::Active, QPalette::ButtonText) : ShadowColor();
@@ -162,6 +169,15 @@ void TButtonImage::paintEvent(QPaintEvent *)
         p.setPen(CaptionColor());
         p.drawText(CaptionRect(), CaptionFlags() | Qt::TextShowMnemonic, m_caption);
     }
+    if (ShowsFocusFrame()) {
+        // A dotted frame inside the edge, legible on light and dark pictures.
+        const QRect frame = rect().adjusted(3, 3, -4, -4);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(frame);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(frame);
+    }
 }
 
 void TButtonImage::enterEvent(QEnterEvent *event)
@@ -195,4 +211,17 @@ void TButtonImage::focusOutEvent(QFocusEvent *event)
 {
     QPushButton::focusOutEvent(event);
     update();
+}
+
+void TButtonImage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the button, in a dialog too (and only it: the
+        // dialog's default button stays unpressed).
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

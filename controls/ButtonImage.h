@@ -1,6 +1,8 @@
 // A push button that paints itself from three pictures: the normal look, the
 // selected look and the hovered or focused look, with its own caption drawn
 // at a chosen place. The screens swap the pictures for the edition's skin.
+// The focus reached by the keyboard is framed whatever the pictures; Enter
+// presses the button as Space does.
 #pragma once
 
 #include <QColor>
@@ -57,6 +59,9 @@ public:
     const QPixmap &PaintedPicture() const;
     // The caption's colour now: grey when disabled.
     QColor CaptionColor() const;
+    // Whether a paint frames the button as the focus (the focus came by the
+    // keyboard).
+    bool ShowsFocusFrame() const;
     // The caption's rectangle and drawing flags.
     QRect CaptionRect() const;
     int CaptionFlags() const;
@@ -70,6 +75,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPixmap m_pictureSelected;

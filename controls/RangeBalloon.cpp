@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <algorithm>
 
 #include "NumberFormat.h"
 
@@ -15,9 +16,7 @@ QString RangeTitle(double min, double max)
 
 }  // namespace qev
 
-TRangeBalloon::TRangeBalloon(QWidget *owner)
-    : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                        Qt::WindowDoesNotAcceptFocus)
+TRangeBalloon::TRangeBalloon(QWidget *owner) : QLabel(owner ? owner->window() : nullptr)
 {
     setObjectName(QStringLiteral("BalloonHint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -37,9 +36,21 @@ void TRangeBalloon::ShowFor(QWidget *field, const QString &title)
 {
     m_field = field;
     setText(title);
+    // A child of the field's window: a window of its own would take the
+    // mouse where it stands on some window systems.
+    if (field && field->window() != parentWidget())
+        setParent(field->window());
     adjustSize();
-    if (field)
-        move(field->mapToGlobal(QPoint(field->width() / 2, field->height() + 2)));
+    if (QWidget *window = parentWidget(); field && window) {
+        // Under the field from its middle, inside the window: above the
+        // field where there is no room below it.
+        QPoint at = field->mapTo(window, QPoint(field->width() / 2, field->height() + 2));
+        if (at.y() + height() > window->height())
+            at.setY(field->mapTo(window, QPoint(0, 0)).y() - height() - 2);
+        at.setX(std::clamp(at.x(), 0, std::max(0, window->width() - width())));
+        at.setY(std::max(0, at.y()));
+        move(at);
+    }
     show();
     raise();
     m_timer->start();
@@ -61,8 +72,9 @@ bool TRangeBalloon::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         // A press on the field itself is the one that gave it the focus (and
         // the balloon): the balloon stays for it.
+        // The window's own press comes first; its widget's follows.
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && m_field && (w == m_field || m_field->isAncestorOf(w)))
+        if (!w || (m_field && (w == m_field || m_field->isAncestorOf(w))))
             break;
         m_timer->stop();
         hide();

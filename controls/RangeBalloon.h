@@ -1,7 +1,8 @@
 // The range balloon of the screens' edits: "[min - max]" shown under a field
-// while it has the focus, for at most two seconds. It is only a picture: the
-// mouse goes through it to whatever lies below, it never takes the focus,
-// and any key or mouse press (other than on its own field) puts it away.
+// while it has the focus, for at most two seconds. It is only a picture drawn
+// over the field's window: the mouse goes through it to the control below, it
+// never takes the focus, and any key or mouse press (other than on its own
+// field) puts it away.
 #pragma once
 
 #include <QLabel>
@@ -21,7 +22,7 @@ class TRangeBalloon : public QLabel {
 public:
     static constexpr int HideAfterMs = 2000;
     explicit TRangeBalloon(QWidget *owner);
-    // The balloon under `field` (screen coordinates) with `title`.
+    // The balloon under `field` with `title`.
     void ShowFor(QWidget *field, const QString &title);
     // Hides the balloon when it belongs to `field`.
     void HideFor(QWidget *field);

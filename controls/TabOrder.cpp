@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "FocusChain.h"
+
 namespace qev {
 
 namespace {
@@ -170,6 +172,19 @@ void OrderTabsByLayout(QWidget *root)
     const QList<QWidget *> order = TabOrderByLayout(root);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+QWidget *FocusFirstControl(QWidget *root)
+{
+    for (QWidget *w : TabOrderByLayout(root))
+        if (canTakeFocus(w)) {
+            // As Tab gives it: the control shows the focus at once, also
+            // when its window is not active yet.
+            w->setFocus(Qt::TabFocusReason);
+            w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            return w;
+        }
+    return nullptr;
 }
 
 void InstallTabOrderByLayout(QWidget *window, std::function<QWidget *()> activePage)

@@ -19,6 +19,10 @@ QList<QWidget *> TabOrderByLayout(QWidget *root);
 // chain of the rest of the window stays as it was.
 void OrderTabsByLayout(QWidget *root);
 
+// Gives the focus, as Tab does, to the first of those controls that can take
+// it now (shown and enabled); that control, or null.
+QWidget *FocusFirstControl(QWidget *root);
+
 // Tab or Shift+Tab pressed in `window` orders the page that `activePage`
 // answers first, as it stands then (a control shown since it opened takes
 // its place). Installed once per window.

@@ -21,6 +21,7 @@
 #include "FuelSwitch.h"
 #include "LiveTickRules.h"
 #include "PanelImage.h"
+#include "PictureClick.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevRegistryData.h"
@@ -152,14 +153,9 @@ QFont titleFont()
 
 }  // namespace
 
-void TDiagnosiImage::mousePressEvent(QMouseEvent *event)
+TDiagnosiImage::TDiagnosiImage(QWidget *parent) : QLabel(parent)
 {
-    if (event->button() == Qt::LeftButton) {
-        event->accept();
-        emit clicked();
-        return;
-    }
-    QLabel::mousePressEvent(event);
+    TPictureClick::Install(this, [this] { emit clicked(); });
 }
 
 // ---- creation ------------------------------------------------------------------

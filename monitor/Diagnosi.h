@@ -42,16 +42,14 @@ namespace qev {
 class IDialogService;
 }
 
-// A picture that reports a left click (the design's clickable images).
+// A picture that reports a click as a button does (the design's clickable
+// images; controls/PictureClick.h).
 class TDiagnosiImage : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    explicit TDiagnosiImage(QWidget *parent = nullptr);
 signals:
     void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
 };
 
 class TFormDiagnosi : public QWidget {

@@ -21,6 +21,7 @@
 #include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "PanelImage.h"
+#include "PictureGestures.h"
 #include "QevDrawGrid.h"
 #include "TabAutocalibrazione.h"
 #include "TabCambio.h"
@@ -50,6 +51,8 @@ private slots:
     void temperatureGuard();
     void fuelSwitch_data();
     void fuelSwitch();
+    void fuelPictureTakesClicksAsAButton_data();
+    void fuelPictureTakesClicksAsAButton();
     void wheelScrollsThePageNotAnUnfocusedList();
     void gridEdgeWalksOutOfTheGrid();
     void markerGuards_data();
@@ -365,6 +368,28 @@ void PageHandlersTest::fuelSwitch()
     QVERIFY(!m_dialogs.busy());
 }
 
+void PageHandlersTest::fuelPictureTakesClicksAsAButton_data()
+{
+    qevtest::addPictureGestureRows();
+}
+
+// The picture shown, through the screen's window: one switch per click, a
+// double click too; none for a right click or a press released elsewhere.
+void PageHandlersTest::fuelPictureTakesClicksAsAButton()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, clicks);
+    m_form->LiveFlagStatus1 = 0x10;
+    m_form->TimerDatiTimer();
+    m_form->TimerDati->stop();
+    QLabel *picture = m_form->ImageGasFuel->isVisible() ? m_form->ImageGasFuel : m_form->ImagePetrolFuel;
+    QVERIFY(picture->isVisible());
+    bool panelDisabled = false;
+    const QList<TFuelSwitchWait> steps = recordFuelSwitch(
+        m_form->PanelStato, [picture, &gesture] { qevtest::pictureGesture(picture, gesture); }, &panelDisabled);
+    QCOMPARE(int(steps.size()), 3 * clicks);
+}
+
 void PageHandlersTest::wheelScrollsThePageNotAnUnfocusedList()
 {
     QScrollBar *bar = m_form->PageScrollBox->verticalScrollBar();
@@ -375,6 +400,10 @@ void PageHandlersTest::wheelScrollsThePageNotAnUnfocusedList()
     m_form->UpdatePageTabs();
     QVERIFY(bar->maximum() > 0);
     TKeyComboBox *combo = m_form->TabCambio->ComboCambio;
+    // The focus in a field, not in a list (the screen opens with it on the
+    // page's first list).
+    click(m_form->TabCambio->EditGiriCambio);
+    QCOMPARE(QApplication::focusWidget(), m_form->TabCambio->EditGiriCambio);
     const int index = combo->currentIndex();
     QWheelEvent down(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -1,6 +1,7 @@
 // The configuration screen as a person uses it with the mouse and the
 // keyboard: the rpm reading from the variator ticked on either page that
-// shows it, and Tab walking every page in the order the page shows.
+// shows it, Tab walking every page in the order the page shows, every Tab
+// stop showing the focus, the tab row and the page buttons by keys.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QtTest>
@@ -9,6 +10,8 @@
 #include "Grab.h"
 #include "QevCheckBox.h"
 #include "TabSensore.h"
+#include "TabCambio.h"
+#include "TabOrder.h"
 #include "TabVariatore.h"
 #include "TabWalk.h"
 
@@ -24,6 +27,8 @@ private slots:
     void variatorReadingClicked();
     void tabFollowsEveryPage_data();
     void tabFollowsEveryPage();
+    void everyTabStopShowsTheFocus();
+    void tabRowAndPageButtonsByKeys();
 };
 
 void PageKeysTest::variatorReadingClicked_data()
@@ -107,6 +112,78 @@ void PageKeysTest::tabFollowsEveryPage()
     }
     QVERIFY(pages >= 8);
     qevtest::saveGrab(m_form.get(), QStringLiteral("pagekeys_last_page_m%1.png").arg(model));
+}
+
+// From the screen's opening, Tab round the whole window: the focus starts on
+// the page's first field and every stop looks different while it has the
+// focus; the tab row is one of them.
+void PageKeysTest::everyTabStopShowsTheFocus()
+{
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first);
+    QVERIFY(m_form->ActivePage()->isAncestorOf(first));
+    QCOMPARE(first, qev::TabOrderByLayout(m_form->ActivePage()).first());
+    QList<QWidget *> stops{first};
+    QStringList unmarked;
+    for (int i = 0; i < 200; ++i) {
+        QWidget *w = QApplication::focusWidget();
+        const QImage focused = w->grab().toImage();
+        key(Qt::Key_Tab);
+        if (w->grab().toImage() == focused)
+            unmarked << describe(w);
+        if (QApplication::focusWidget() == stops.first())
+            break;
+        stops.append(QApplication::focusWidget());
+    }
+    QCOMPARE(QApplication::focusWidget(), stops.first());  // round the window
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QStringLiteral("; "))));
+    QVERIFY(stops.contains(m_form->PageTabBar));
+    QVERIFY(stops.contains(m_form->ButtonSensori));
+    QVERIFY(stops.contains(m_form->TabCambio->ButtonReset));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("pagekeys_focus.png"));
+}
+
+// Tab to the tab row: Space opens the framed tab, Right the next tab (the
+// first while a page button's page is open), Left the one before; Tab on to a
+// page button: Enter (and Return) opens its page.
+void PageKeysTest::tabRowAndPageButtonsByKeys()
+{
+    const QList<QAbstractButton *> tabs = m_form->PageTabButtons();
+    QVERIFY(tabs.size() >= 3);
+    auto tabTo = [](QWidget *target) {
+        for (int i = 0; i < 200 && QApplication::focusWidget() != target; ++i)
+            key(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    QVERIFY(tabTo(m_form->PageTabBar));
+    // No tab active: the first is framed, Space opens it.
+    key(Qt::Key_Space);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Pressione));
+    click(m_form->ButtonCambio);
+    QVERIFY(tabTo(m_form->PageTabBar));
+    key(Qt::Key_Right);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Pressione));
+    QVERIFY(tabs[0]->isChecked());
+    key(Qt::Key_Right);
+    QVERIFY(tabs[1]->isChecked());
+    QCOMPARE(QApplication::focusWidget(), m_form->PageTabBar);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);  // no wrap at the row's start
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Pressione));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("pagekeys_tabrow.png"));
+    // Tab from the row goes on into the page, Shift+Tab from there back.
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), qev::TabOrderByLayout(m_form->ActivePage()).first());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), m_form->PageTabBar);
+
+    QVERIFY(tabTo(m_form->ButtonSensori));
+    key(Qt::Key_Enter);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Sensore));
+    QVERIFY(m_form->ButtonSensori->Selected());
+    QVERIFY(tabTo(m_form->ButtonCambio));
+    key(Qt::Key_Return);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TConfigPage::Cambio));
 }
 
 QTEST_MAIN(PageKeysTest)

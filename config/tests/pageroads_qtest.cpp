@@ -100,7 +100,9 @@ void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->Field(), rpm);
     // Where the balloon stands over the temperature field.
-    const QRect over = balloon->frameGeometry() & QRect(temp->mapToGlobal(QPoint(0, 0)), temp->size());
+    QVERIFY(!balloon->isWindow());
+    const QRect over = QRect(balloon->mapTo(m_form.get(), QPoint(0, 0)), balloon->size()) &
+                       QRect(temp->mapTo(m_form.get(), QPoint(0, 0)), temp->size());
     QVERIFY2(!over.isEmpty(), "the balloon does not cover the next field");
     const QPoint middle = over.center();
     qevtest::saveGrab(m_form.get(), QStringLiteral("pageroads_balloon.png"));
@@ -117,15 +119,11 @@ void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
         key(Qt::Key_Tab);
     click(rpm);
     QVERIFY(balloon->isVisible());
-    // The window system passes the mouse where the balloon stands to the
-    // screen's window below it, and so to the field there.
-    QVERIFY(balloon->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QWidget *target = m_form->childAt(m_form->mapFromGlobal(middle));
-    QVERIFY(target);
-    QVERIFY2(target == temp || temp->isAncestorOf(target), target->metaObject()->className());
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(middle));
+    // The click goes to the screen's window where the balloon stands, as the
+    // window system hands it over.
+    QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
     QCOMPARE(QApplication::focusWidget(), temp);
+    QVERIFY(!balloon->isVisible() || balloon->Field() == temp);
     typeOver(QStringLiteral("40"));
     QCOMPARE(temp->text(), QStringLiteral("40"));
     key(Qt::Key_Return);

@@ -1,6 +1,7 @@
 // The liquid-injection screen as a person uses it with the mouse and the
 // keyboard, over the simulated liquid ECU (model 99, fake clock): the fuel
-// switch on the status bar's pictures, Escape from the focus a person has,
+// switch on the status bar's pictures (a click each, a double click too),
+// Escape from the focus a person has, the focus on the page from the opening,
 // MODIFICA CALIBR's extra-injection cut after CAMBIO shows, and Tab walking
 // every page in the order the page shows.
 #include <QAbstractButton>
@@ -13,9 +14,11 @@
 #include "ConfigLiqInj.h"
 #include "Grab.h"
 #include "LiqScreenFixture.h"
+#include "PictureGestures.h"
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "QevGrid.h"
+#include "TabOrder.h"
 #include "TabWalk.h"
 #include "Translator.h"
 
@@ -29,6 +32,9 @@ private slots:
     void cleanup() { closeScreen(); }
     void fuelPicturesSwitchTheFuel_data();
     void fuelPicturesSwitchTheFuel();
+    void fuelPictureTakesClicksAsAButton_data();
+    void fuelPictureTakesClicksAsAButton();
+    void opensWithTheFocusOnThePage();
     void petrolPictureOfflineCursor();
     void escapeClosesFromAnyFocus_data();
     void escapeClosesFromAnyFocus();
@@ -78,6 +84,42 @@ void LiqKeysTest::fuelPicturesSwitchTheFuel()
         QCOMPARE(int(s.ms), 500);
     QVERIFY(panelDisabled);
     QVERIFY(m_form->PanelStato->isEnabled());
+}
+
+void LiqKeysTest::fuelPictureTakesClicksAsAButton_data()
+{
+    qevtest::addPictureGestureRows();
+}
+
+// The picture shown, through the screen's window: one switch per click, a
+// double click too; none for a right click or a press released elsewhere.
+void LiqKeysTest::fuelPictureTakesClicksAsAButton()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, clicks);
+    m_form->TimerDatiTimer();
+    m_form->TimerDati->stop();
+    m_form->LiveFlagStatus1 = 0x10;
+    QLabel *picture = shownFuelPicture();
+    bool panelDisabled = false;
+    const QList<TFuelSwitchWait> steps = recordFuelSwitch(
+        m_form->PanelStato, [picture, &gesture] { qevtest::pictureGesture(picture, gesture); }, &panelDisabled);
+    QCOMPARE(int(steps.size()), 3 * clicks);
+}
+
+// The screen opens with the focus on its page's first field: the keys work
+// from the start, Tab and typing alike.
+void LiqKeysTest::opensWithTheFocusOnThePage()
+{
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first);
+    QVERIFY(m_form->ActivePage());
+    QVERIFY(m_form->ActivePage()->isAncestorOf(first));
+    QCOMPARE(first, qev::TabOrderByLayout(m_form->ActivePage()).first());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != first);
+    QVERIFY(m_form->isAncestorOf(QApplication::focusWidget()));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liqkeys_opening_focus.png"));
 }
 
 // Offline the petrol picture shows the forbidden cursor and a click does

@@ -1,5 +1,6 @@
 // The picture button's and the picture panel's looks (offscreen).
 #include <QApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QtTest>
@@ -29,6 +30,9 @@ private slots:
     void panelRectangles();
     void panelAlphaValueIsClamped();
     void panelPaintsFrameAroundItsColour();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
+    void keyboardFocusIsFramed();
 };
 
 void ButtonImageTest::buttonShowsItsLook_data()
@@ -194,6 +198,77 @@ void ButtonImageTest::panelPaintsFrameAroundItsColour()
     // An empty picture draws nothing in its rectangle.
     p.SetPicture(TPanelImage::TopCenter, QPixmap());
     QCOMPARE(p.grab().toImage().pixelColor(30, 1), QColor(Qt::white));
+}
+
+void ButtonImageTest::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+}
+
+// Two picture buttons in a dialog, the second the dialog's default: a key on
+// the focused first presses it alone.
+void ButtonImageTest::keysPressTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicks);
+    QDialog dialog;
+    auto *first = new TButtonImage(&dialog);
+    first->setGeometry(10, 10, 80, 30);
+    auto *other = new TButtonImage(&dialog);
+    other->setGeometry(100, 10, 80, 30);
+    other->setDefault(true);
+    int firstClicks = 0, otherClicks = 0;
+    connect(first, &QPushButton::clicked, this, [&firstClicks] { ++firstClicks; });
+    connect(other, &QPushButton::clicked, this, [&otherClicks] { ++otherClicks; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(firstClicks, clicks);
+    QCOMPARE(otherClicks, 0);
+    QVERIFY(dialog.isVisible());
+}
+
+// The focus reached by Tab is framed on any picture (none, or the focused
+// one); the focus a click gave is not.
+void ButtonImageTest::keyboardFocusIsFramed()
+{
+    QWidget window;
+    window.resize(200, 60);
+    auto *plain = new TButtonImage(&window);
+    plain->setGeometry(10, 10, 80, 30);
+    auto *pictured = new TButtonImage(&window);
+    pictured->setGeometry(100, 10, 80, 30);
+    pictured->SetPictureNotSelected(solid(Qt::gray, QSize(80, 30)));
+    pictured->SetPictureFocused(solid(Qt::darkGray, QSize(80, 30)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    const QImage plainAlone = plain->grab().toImage();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 25));
+    QCOMPARE(QApplication::focusWidget(), plain);
+    QVERIFY(!plain->ShowsFocusFrame());
+    QTest::mouseMove(window.windowHandle(), QPoint(195, 55));
+    QCOMPARE(plain->grab().toImage(), plainAlone);
+    QTest::keyClick(plain, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), pictured);
+    QVERIFY(pictured->ShowsFocusFrame());
+    const QImage framed = pictured->grab().toImage();
+    QTest::keyClick(pictured, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), plain);
+    QVERIFY(plain->ShowsFocusFrame());
+    QVERIFY(plain->grab().toImage() != plainAlone);
+    // The focused picture is the hover's look too: the frame on it tells the
+    // focus.
+    QVERIFY(framed.pixelColor(3, 3) != QColor(Qt::darkGray));
+    QCOMPARE(framed.pixelColor(1, 1), QColor(Qt::darkGray));
 }
 
 QTEST_MAIN(ButtonImageTest)

@@ -2,7 +2,8 @@
 // used as an installer uses it: the fault list and its refresh, the clearing
 // button, the enable boxes by mouse and by Enter, the gas-injector cut-out by
 // mouse, the operating times and their reset, the injection times, the fuel
-// switch, F12, the keep-alive and the close that gives the link poll back.
+// switch (a click each, a double click too), F12, the keep-alive and the close
+// that gives the link poll back (Enter on "Esci" too).
 #include <QApplication>
 #include <QCheckBox>
 #include <QSettings>
@@ -23,6 +24,7 @@
 #include "LibraryLoader.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "PictureGestures.h"
 #include "QevConnection.h"
 #include "ScopeChart.h"
 #include "SimulatedEcu.h"
@@ -61,8 +63,11 @@ private slots:
     void operatingTimes();
     void injectionTimesOffline();
     void fuelSwitch();
+    void fuelPictureTakesClicksAsAButton_data();
+    void fuelPictureTakesClicksAsAButton();
     void markerKeyAndKeepAlive();
     void closeGivesThePollBack();
+    void exitByTabAndEnter();
 
 private:
     void open()
@@ -366,6 +371,26 @@ void DiagnosiTest::fuelSwitch()
     QCOMPARE(m_ecu.peek(3, 0), flags);
 }
 
+void DiagnosiTest::fuelPictureTakesClicksAsAButton_data()
+{
+    qevtest::addPictureGestureRows();
+}
+
+// The picture through the screen's window: one switch (its waits) per click,
+// a double click too; none for a right click or a press released elsewhere.
+void DiagnosiTest::fuelPictureTakesClicksAsAButton()
+{
+    QFETCH(QString, gesture);
+    QFETCH(int, clicks);
+    m_clock.advance(90000);
+    open();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_form->ImageGasFuel2->isVisible());
+    const qint64 slept = m_clock.sleptMs;
+    qevtest::pictureGesture(m_form->ImageGasFuel2, gesture);
+    QCOMPARE(m_clock.sleptMs - slept, 1500 * clicks);
+}
+
 // F12 reaches the chart when there is one; the keep-alive's refresh restarts
 // the injection times that a failed read had stopped.
 void DiagnosiTest::markerKeyAndKeepAlive()
@@ -401,6 +426,22 @@ void DiagnosiTest::closeGivesThePollBack()
     // A tick that was already queued does nothing after the close.
     m_form->TimerTempiTimer();
     QVERIFY(!m_form->TimerTempi->isActive());
+}
+
+// Tab to "Esci" from the screen's opening focus, then Enter: the screen
+// closes, as with a click.
+void DiagnosiTest::exitByTabAndEnter()
+{
+    open();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    for (int i = 0; i < 50 && QApplication::focusWidget() != m_form->ButtonExit; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->ButtonExit);
+    QVERIFY(m_form->ButtonExit->ShowsFocusFrame());
+    QTest::keyClick(m_form->ButtonExit, Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_closed, 1);
 }
 
 QTEST_MAIN(DiagnosiTest)

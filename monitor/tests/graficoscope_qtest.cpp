@@ -903,11 +903,12 @@ void GraficoScopeTest::rangeEditsShowTheirLimitsAndLetTheMouseThrough()
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->Title(), qev::RangeTitle(-100, 0));
     QCOMPARE(balloon->HideTimer()->interval(), 2000);
-    // The window system passes the mouse where the balloon stands to the
-    // window below it.
-    QVERIFY(balloon->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
-    QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QTest::mouseClick(m_chart->EditMaxRange, Qt::LeftButton);
+    // A click through the window on the next edit, where the balloon stands
+    // over it when it does, reaches the edit.
+    QVERIFY(!balloon->isWindow());
+    const QRect next(m_chart->EditMaxRange->mapTo(m_chart, QPoint(0, 0)), m_chart->EditMaxRange->size());
+    const QRect over = balloon->geometry() & next;
+    QTest::mouseClick(m_chart->windowHandle(), Qt::LeftButton, {}, over.isEmpty() ? next.center() : over.center());
     QCOMPARE(QApplication::focusWidget(), m_chart->EditMaxRange);
     QCOMPARE(balloon->Title(), qev::RangeTitle(0, 100));
     QCOMPARE(balloon->Field(), m_chart->EditMaxRange);
