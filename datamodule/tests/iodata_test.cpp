@@ -22,6 +22,7 @@
 #include "EcuSim.h"
 #include "IniFile.h"
 #include "LibraryLoader.h"
+#include "LinkTimersPause.h"
 #include "MessageRecorder.h"
 #include "Personalisation.h"
 #include "QevMatrix.h"
@@ -655,6 +656,48 @@ TEST_F(WithEcu, PacketPollFillsTheBufferAndPostsNothing)
     const auto &buffer = dm->GetLivePacketBuffer();
     EXPECT_GT(buffer[0] | (buffer[1] << 8), 0);  // rpm
     EXPECT_FALSE(dm->IsTimerIOActive());         // a screen holds it off
+}
+
+// A transfer holds the link timer, the live refresh and every registered
+// screen timer, and gives each back the state it had: a screen timer stopped
+// before stays stopped, a running one runs again, one destroyed meanwhile is
+// left alone.
+TEST_F(DataModule, TransferHoldGivesEveryTimerItsOwnStateBack)
+{
+    make();
+    for (const bool linkTimerOn : {true, false}) {
+        SCOPED_TRACE(linkTimerOn ? "link timer on, refresh off" : "link timer off, refresh on");
+        dm->SetTimerIOEnabled(linkTimerOn);
+        dm->SetTimerRefreshEnabled(!linkTimerOn);
+        QTimer running, stopped;
+        auto *gone = new QTimer;
+        for (QTimer *t : {&running, &stopped, gone}) {
+            t->setInterval(50);
+            dm->RegisterLinkTimer(t);
+        }
+        running.start();
+        gone->start();
+        {
+            TLinkTimersPause hold(*dm);
+            EXPECT_FALSE(running.isActive());
+            EXPECT_FALSE(dm->IsTimerIOActive());
+            EXPECT_FALSE(dm->IsTimerRefreshActive());
+            hold.resume();  // a message of the transfer: the data module's timers only
+            EXPECT_EQ(dm->IsTimerIOActive(), linkTimerOn);
+            EXPECT_EQ(dm->IsTimerRefreshActive(), !linkTimerOn);
+            EXPECT_FALSE(running.isActive());
+            hold.pause();
+            delete gone;
+        }
+        EXPECT_TRUE(running.isActive());
+        EXPECT_FALSE(stopped.isActive());
+        EXPECT_EQ(dm->IsTimerIOEnabled(), linkTimerOn);
+        EXPECT_EQ(dm->IsTimerIOActive(), linkTimerOn);
+        EXPECT_EQ(dm->IsTimerRefreshActive(), !linkTimerOn);
+        EXPECT_EQ(dm->LinkTimers().size(), 2);
+        dm->UnregisterLinkTimer(&running);
+        dm->UnregisterLinkTimer(&stopped);
+    }
 }
 
 // ---- live data ----
