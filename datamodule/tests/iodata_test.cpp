@@ -658,6 +658,80 @@ TEST_F(WithEcu, PacketPollFillsTheBufferAndPostsNothing)
     EXPECT_FALSE(dm->IsTimerIOActive());         // a screen holds it off
 }
 
+// Whoever's call finds the link gone (a screen's own packet or value read
+// through the connection, a read or a write of the image), the link counts as
+// lost and the supervision's tick connects again once the ECU answers.
+TEST_F(WithEcu, ACallThatFindsTheLinkGoneIsConnectedAgainByTheSupervision)
+{
+    struct Case {
+        const char *op;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases = {
+        {"ReadPacket",
+         [&] {
+             uint8_t buffer[40] = {};
+             int32_t length = 40;
+             link->ReadPacket(4, buffer, &length);
+         }},
+        {"ReadValue",
+         [&] {
+             int32_t v = 0;
+             link->ReadValue(32, &v, 1);
+         }},
+        {"ReadValue", [&] { dm->GetDiagnosisByte(0, 1); }},
+        {"WriteValue", [&] { dm->SetParamValue(78, 0); }},
+        {"WriteIndexedValue", [&] { dm->SetDiagnosisByte(0, 1, 0); }},
+    };
+    dm->SetTimerIOEnabled(false);  // a screen holds the link timer and runs the poll itself
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.op);
+        setSwitch("link_down_ms", "5000");
+        setSwitch("lose_link_at", c.op);
+        c.call();
+        ASSERT_FALSE(link->IsConnected());
+        EXPECT_TRUE(dm->LinkLost());
+        dm->TimerIOTimer();  // the ECU does not answer yet
+        EXPECT_FALSE(link->IsConnected());
+        clock.advance(5000);
+        dm->TimerIOTimer();
+        EXPECT_TRUE(link->IsConnected());
+        EXPECT_FALSE(dm->LinkLost());
+    }
+}
+
+// A call on a link that was down already finds nothing gone: the user ended
+// it, or the program went offline. A transfer's call handles its own loss.
+TEST_F(WithEcu, CallsOnAnEndedLinkOrInATransferMarkNothing)
+{
+    dm->SetTimerIOEnabled(false);
+    dm->ForgetLink();
+    link->Disconnect();
+    int32_t v = 0;
+    EXPECT_FALSE(link->ReadValue(32, &v, 1));
+    dm->GetDiagnosisByte(0, 1);
+    EXPECT_FALSE(dm->LinkLost());
+    dm->TimerIOTimer();
+    EXPECT_FALSE(link->IsConnected());
+
+    ASSERT_TRUE(link->Connect());
+    setSwitch("link_down_ms", "0");
+    setSwitch("lose_link_at", "ReadValue");
+    dm->SetTransferBusy(true);
+    EXPECT_FALSE(link->ReadValue(32, &v, 1));
+    dm->SetTransferBusy(false);
+    EXPECT_FALSE(dm->LinkLost());
+
+    // Lost, then offline by the user's choice: no connection behind its back.
+    ASSERT_TRUE(link->Connect());
+    setSwitch("lose_link_at", "ReadValue");
+    EXPECT_FALSE(link->ReadValue(32, &v, 1));
+    EXPECT_TRUE(dm->LinkLost());
+    dm->SetOfflineIdentity(55);
+    dm->TimerIOTimer();
+    EXPECT_FALSE(link->IsConnected());
+}
+
 // A transfer holds the link timer, the live refresh and every registered
 // screen timer, and gives each back the state it had: a screen timer stopped
 // before stays stopped, a running one runs again, one destroyed meanwhile is

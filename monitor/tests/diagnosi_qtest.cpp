@@ -63,6 +63,8 @@ private slots:
     void fuelSwitch();
     void markerKeyAndKeepAlive();
     void closeGivesThePollBack();
+    void linkGoneUnderTheScreen_data();
+    void linkGoneUnderTheScreen();
 
 private:
     void open()
@@ -401,6 +403,48 @@ void DiagnosiTest::closeGivesThePollBack()
     // A tick that was already queued does nothing after the close.
     m_form->TimerTempiTimer();
     QVERIFY(!m_form->TimerTempi->isActive());
+}
+
+// The link gone under the screen: the injector indicators stop saying
+// "read correctly" (or ON) at the tick that finds it gone. A link lost under
+// the screen's own reads is connected again when the screen closes, once the
+// ECU answers; one that was ended stays down.
+void DiagnosiTest::linkGoneUnderTheScreen_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("lost under the injection times' read") << true;
+    QTest::newRow("ended, seen by the keep-alive") << false;
+}
+
+void DiagnosiTest::linkGoneUnderTheScreen()
+{
+    QFETCH(bool, lost);
+    QVERIFY(m_ecu.poke(172, 0, 0x01));
+    open();
+    QVERIFY(m_form->PetrolRows[0].ImageOk->isVisible());
+    QVERIFY(m_form->GasRows[1].ImageOn->isVisible());
+    if (lost) {
+        QVERIFY(m_ecu.setSwitch("link_down_ms", "5000"));
+        QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+        m_form->TimerTempi->start();
+        m_form->TimerTempiTimer();
+        QVERIFY(!m_form->TimerTempi->isActive());
+    } else {
+        m_ecu.link()->Disconnect();
+        m_form->TimerTimer();
+    }
+    QVERIFY(!m_ecu.link()->IsConnected());
+    for (int n = 0; n < 4; ++n) {
+        QVERIFY(!m_form->PetrolRows[size_t(n)].ImageOk->isVisible());
+        QVERIFY(!m_form->PetrolRows[size_t(n)].ImageKo->isVisible());
+        QVERIFY(!m_form->GasRows[size_t(n)].ImageOn->isVisible());
+        QVERIFY(!m_form->GasRows[size_t(n)].ImageOff->isVisible());
+    }
+    m_form->TimerTimer();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    m_clock.advance(5000);
+    click(m_form->ButtonExit);
+    QCOMPARE(m_ecu.link()->IsConnected(), lost);
 }
 
 QTEST_MAIN(DiagnosiTest)
