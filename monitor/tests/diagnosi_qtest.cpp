@@ -56,6 +56,8 @@ private slots:
     void faultListRefresh();
     void injectorCaptions();
     void clearing();
+    void failedClearing_data();
+    void failedClearing();
     void enableBoxes();
     void cutOutByMouse();
     void operatingTimes();
@@ -206,6 +208,54 @@ void DiagnosiTest::clearing()
     QCOMPARE(m_beeps, 1);
     QVERIFY(m_ecu.link()->IsConnected());
     QVERIFY(m_clock.sleptMs > 0);  // the restart's reconnection waited
+}
+
+// A clearing the ECU does not take (the link lost meanwhile, or the fault
+// bytes refused) is told, keeps the faults the ECU holds listed and leaves
+// the configuration as it was; an item the ECU lacks is no failure.
+void DiagnosiTest::failedClearing_data()
+{
+    QTest::addColumn<QString>("profile");  // switches set after the screen opened, "key=value;..."
+    QTest::addColumn<bool>("tickFirst");   // the injection times' tick runs before the click
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<bool>("told");
+    const QString down = QStringLiteral("link_down_ms=25000;lose_link_at=");
+    QTest::newRow("link lost before") << down + "ReadPacket" << true << QList<int>{17, 4} << true;
+    QTest::newRow("link lost at the second byte") << down + "WriteIndexedValue:2" << false << QList<int>{17} << true;
+    QTest::newRow("fault bytes refused") << "refuse_write=29" << false << QList<int>{17, 4} << true;
+    QTest::newRow("start counter absent") << "absent=78" << false << QList<int>{} << false;
+}
+
+void DiagnosiTest::failedClearing()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, tickFirst);
+    QFETCH(QList<int>, after);
+    QFETCH(bool, told);
+    setFaultByte(0, 0x10);
+    setFaultByte(2, 0x02);
+    open();
+    QCOMPARE(rows(), (QList<int>{17, 4}));
+    m_dm->ClearModified();
+    for (const QString &sw : profile.split(QLatin1Char(';'))) {
+        const QStringList kv = sw.split(QLatin1Char('='));
+        QVERIFY(m_ecu.setSwitch(kv[0].toLatin1().constData(), kv[1].toLatin1().constData()));
+    }
+    if (tickFirst) {
+        m_form->TimerTempiTimer();
+        QVERIFY(!m_ecu.link()->IsConnected());
+    }
+    click(m_form->ButtonAzzeraErrori);
+    QCOMPARE(rows(), after);
+    QCOMPARE(m_dialogs.boxes.size(), told ? 1 : 0);
+    if (!told)
+        return;
+    QVERIFY(!text(1188).isEmpty());
+    QCOMPARE(m_dialogs.boxes[0].text, text(1188));
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    QVERIFY(!m_dm->IsModified());
+    QCOMPARE(m_ecu.peek(kFaultBytesCode, 0), after.contains(4) ? 0x10 : 0);
+    QCOMPARE(m_ecu.peek(kFaultBytesCode, 2), 0x02);
 }
 
 // The enable box writes the default set of the edition when the user ticks
