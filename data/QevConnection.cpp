@@ -5,14 +5,19 @@
 #include "Dialogs.h"
 #include "LibraryLoader.h"
 #include "Logging.h"
+#include "WatchedLink.h"
 
-TQevConnection::TQevConnection(QObject *owner) : QObject(owner) {}
+TQevConnection::TQevConnection(QObject *owner) : QObject(owner), m_watched(std::make_unique<TWatchedLink>()) {}
 
 TQevConnection::~TQevConnection()
 {
     if (m_loaded)
         UnloadDll();
 }
+
+ecu::EcuLink *TQevConnection::Link() const { return m_link ? m_watched.get() : nullptr; }
+
+void TQevConnection::SetLinkLostHandler(std::function<void()> handler) { m_watched->SetOnLost(std::move(handler)); }
 
 void TQevConnection::SetDllName(const QString &name)
 {
@@ -34,6 +39,7 @@ bool TQevConnection::CheckDllVersion()
 void TQevConnection::releaseLibrary()
 {
     m_link = nullptr;
+    m_watched->SetInner(nullptr);
     m_create = nullptr;
     m_destroy = nullptr;
     m_version = nullptr;
@@ -84,6 +90,7 @@ bool TQevConnection::LoadDll()
         failLoad(QStringLiteral("no link object"));
         return false;
     }
+    m_watched->SetInner(m_link);
     m_loaded = true;
     m_failed = false;
     m_error.clear();
@@ -104,6 +111,7 @@ void TQevConnection::AttachLink(ecu::EcuLink *link, DestroyClassInstanceFn destr
     if (m_loaded || !link)
         return;
     m_link = link;
+    m_watched->SetInner(link);
     m_destroy = destroy;
     m_loaded = true;
     m_failed = false;

@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "EcuLink.h"
 
 class QLibrary;
+class TWatchedLink;
 
 namespace qev {
 class IDialogService;
@@ -43,8 +45,13 @@ public:
     void AttachLink(ecu::EcuLink *link, DestroyClassInstanceFn destroy);
 
     bool IsLoaded() const { return m_loaded; }
-    // Null until loaded.
-    ecu::EcuLink *Link() const { return m_link; }
+    // Null until loaded. Every caller gets the same link object, which hands
+    // each call on to the library's and reports a call that found the link
+    // gone (see SetLinkLostHandler).
+    ecu::EcuLink *Link() const;
+    // Runs after any call that talks to the ECU, made while the link was up,
+    // failed and left the link down, whoever made it (WatchedLink.h).
+    void SetLinkLostHandler(std::function<void()> handler);
 
     // The lock (recursive: a conversion may call the link again while held).
     void Acquire() { m_lock.lock(); }
@@ -64,6 +71,7 @@ private:
     void releaseLibrary();
 
     ecu::EcuLink *m_link = nullptr;
+    std::unique_ptr<TWatchedLink> m_watched;  // hands every call on to m_link
     bool m_autoLoadLibrary = false;
     QString m_dllName;
     bool m_loaded = false;

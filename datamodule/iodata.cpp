@@ -74,6 +74,12 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
 
     // The communication library and the link settings.
     LoadCommunicationLibrary();
+    // Whoever's call finds the link gone, the supervision connects again; a
+    // transfer handles a lost link itself (retry, or the main window's connect).
+    m_connection->SetLinkLostHandler([this] {
+        if (!m_transferBusy)
+            m_linkLost = true;
+    });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));

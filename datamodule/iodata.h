@@ -178,8 +178,9 @@ public:
     void RegisterLinkTimer(QTimer *timer);
     void UnregisterLinkTimer(QTimer *timer);
     QList<QTimer *> LinkTimers() const;
-    // A poll or a live read found the link lost (nobody ended it): every
-    // supervision tick tries once to connect again, until the ECU answers.
+    // A call to the ECU found the link gone (the poll's, the live read's or
+    // any screen's, outside a transfer; nobody ended it): every supervision
+    // tick tries once to connect again, until the ECU answers.
     bool LinkLost() const { return m_linkLost; }
     // The user ended the link: no reconnection.
     void ForgetLink() { m_linkLost = false; }

@@ -112,6 +112,7 @@ void TStreamDati::PollLink()
         }
         return;
     }
+    m_linkLost = false;  // up again, whoever connected it
     const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
     auto block = ImageSlot(0);
     if (idBlock)
@@ -124,6 +125,7 @@ void TStreamDati::PollLink()
         PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
         return;
     }
+    m_linkLost = false;  // the read failed, or the link, and it was regained within the tick
 
     if (idBlock) {
         const bool replaced = !std::equal(m_prevIdBlock.begin(), m_prevIdBlock.end(), block.begin());
@@ -234,6 +236,9 @@ bool TStreamDati::IdentifyEcu()
 
 void TStreamDati::SetOfflineIdentity(int modelCode)
 {
+    // From now on the program works offline: an ECU that answers again is
+    // not connected behind its back with an offline image.
+    m_linkLost = false;
     EcuIdentification.customerCode = m_pers.GetCliCode();
     EcuIdentification.subCustomerCode = m_pers.GetSubCliCode() & 0xFFFF;
     const bool liquidEdition = IsEditionFeatureEnabled(0x800000) && m_pers.GetSubCliCode() == 35;

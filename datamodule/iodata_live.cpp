@@ -77,11 +77,8 @@ bool TStreamDati::ReadLivePacket()
     // The whole data area every time: a short reply must not shrink later reads.
     int32_t length = LivePacketDataSize;
     const bool ok = link->ReadPacket(int32_t(LivePacketDescriptor), m_liveRecord.data() + 4, &length);
-    if (!ok) {
-        if (!link->IsConnected())
-            m_linkLost = true;  // lost during the read: the supervision connects again
-        return false;
-    }
+    if (!ok)
+        return false;  // a read that lost the link is marked by the link itself (LinkLost)
     const int32_t count = std::clamp<int32_t>(length, 0, LivePacketDataSize);
     std::memcpy(m_liveRecord.data(), &count, sizeof count);
     for (TQevPacketData *item : std::as_const(m_liveItems))

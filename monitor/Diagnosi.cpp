@@ -744,6 +744,8 @@ void TFormDiagnosi::TimerTimer()
         // run again now that the link answers.
         if (!TimerTempi->isActive() && !m_closed)
             TimerTempi->start();
+    } else if (!isConnected()) {
+        showLinkGone();
     }
     m_busy = false;
     if (!m_closed)

@@ -167,6 +167,8 @@ private:
     void updateInjectorCaptions();
     void updateCutOutIndicators();
     void updatePetrolSignalIndicators();
+    // The link is down: both injector panels' indicators hidden.
+    void showLinkGone();
     void showOperatingTimes();
     // A raw read of parameter `id` through the link (8-bit, or 16-bit with
     // `word`); 0 when it failed.

@@ -4,8 +4,11 @@
 #include <QTreeWidget>
 
 #include "Diagnosi.h"
+#include "Dialogs.h"
+#include "EcuLink.h"
 #include "ErrorBeep.h"
 #include "Personalisation.h"
+#include "QevConnection.h"
 #include "iodata.h"
 
 
@@ -43,21 +46,38 @@ void TFormDiagnosi::updateInjectorCaptions()
 
 // ---- clearing and enable flags ---------------------------------------------------
 
+// A fault byte counts as cleared only when the connected ECU took the zero:
+// without a link the library keeps a write on the PC, and the list would
+// empty while the ECU keeps its faults. A failed clearing is told, and the
+// refresh lists what the ECU still holds.
 void TFormDiagnosi::ButtonAzzeraErroriClick()
 {
     const bool wasBusy = m_busy;
     m_busy = true;
+    const bool wasModified = m_dm.IsModified();
+    bool cleared = true;
     for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
-        m_dm.SetDiagnosisByte(i, 1, 0);
+        if (!isConnected() || !m_dm.SetDiagnosisByte(i, 1, 0)) {
+            int32_t status = ecu::kStatusTimeout;
+            if (isConnected())
+                status = m_dm.QevConnection()->Link()->GetStatus();
+            cleared = cleared && ecu::isAbsent(status);  // a byte this ECU lacks holds no fault
+        }
         FaultBytes[size_t(i)] = m_dm.GetDiagnosisByte(i, 1);
         PreviousFaultBytes[size_t(i)] = 255;
     }
     ListDiagnosi->clear();
-    m_dm.SetParamValue(78, 0);
+    if (isConnected())
+        m_dm.SetParamValue(78, 0);
+    // A clearing that failed edited nothing of the configuration.
+    if (!cleared && !wasModified)
+        m_dm.ClearModified();
     ForceFullRefresh = true;
     RefreshDiagnosis();
     m_dm.ResetEcu();
     qev::errorBeep();
+    if (!cleared)
+        dialogs().messageBox(text(1188), windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
     m_busy = wasBusy;
 }
 

@@ -50,6 +50,14 @@ void TFormDiagnosi::updatePetrolSignalIndicators()
     }
 }
 
+// Without a link no indicator says what the ECU holds: none shows "read
+// correctly" (or ON) for an injector that can no longer be read.
+void TFormDiagnosi::showLinkGone()
+{
+    updateCutOutIndicators();
+    updatePetrolSignalIndicators();
+}
+
 // ---- injection times -------------------------------------------------------------
 
 void TFormDiagnosi::showTimes(int packet, bool petrol, bool connected)
@@ -92,6 +100,8 @@ void TFormDiagnosi::TimerTempiTimer()
     m_timesRead = false;
     showTimes(4, true, connected);
     showTimes(5, false, connected);
+    if (connected && !isConnected())
+        showLinkGone();
     m_busy = false;
     if (m_timesRead && !m_closed)
         TimerTempi->start();

@@ -10,6 +10,7 @@
 #include "QevVector.h"
 #include "MessageRecorder.h"
 #include "RecordingConnection.h"
+#include "WatchedLink.h"
 
 using qevtest::MessageRecorder;
 using qevtest::RecordingConnection;
@@ -77,7 +78,8 @@ TQevPacketData *packet(TQevConnection *c)
     p->SetDataLength(2);
     p->SetOffset(1);
     p->SetDataRefresher(refresher);
-    static_cast<RecordingLink *>(c->Link())->packet = {9, 0x34, 0x12};
+    // The connection hands out its watch over the recording link.
+    static_cast<RecordingLink *>(static_cast<TWatchedLink *>(c->Link())->Inner())->packet = {9, 0x34, 0x12};
     return p;
 }
 

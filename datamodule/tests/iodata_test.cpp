@@ -22,6 +22,7 @@
 #include "EcuSim.h"
 #include "IniFile.h"
 #include "LibraryLoader.h"
+#include "LinkTimersPause.h"
 #include "MessageRecorder.h"
 #include "Personalisation.h"
 #include "QevMatrix.h"
@@ -655,6 +656,122 @@ TEST_F(WithEcu, PacketPollFillsTheBufferAndPostsNothing)
     const auto &buffer = dm->GetLivePacketBuffer();
     EXPECT_GT(buffer[0] | (buffer[1] << 8), 0);  // rpm
     EXPECT_FALSE(dm->IsTimerIOActive());         // a screen holds it off
+}
+
+// Whoever's call finds the link gone (a screen's own packet or value read
+// through the connection, a read or a write of the image), the link counts as
+// lost and the supervision's tick connects again once the ECU answers.
+TEST_F(WithEcu, ACallThatFindsTheLinkGoneIsConnectedAgainByTheSupervision)
+{
+    struct Case {
+        const char *op;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases = {
+        {"ReadPacket",
+         [&] {
+             uint8_t buffer[40] = {};
+             int32_t length = 40;
+             link->ReadPacket(4, buffer, &length);
+         }},
+        {"ReadValue",
+         [&] {
+             int32_t v = 0;
+             link->ReadValue(32, &v, 1);
+         }},
+        {"ReadValue", [&] { dm->GetDiagnosisByte(0, 1); }},
+        {"WriteValue", [&] { dm->SetParamValue(78, 0); }},
+        {"WriteIndexedValue", [&] { dm->SetDiagnosisByte(0, 1, 0); }},
+    };
+    dm->SetTimerIOEnabled(false);  // a screen holds the link timer and runs the poll itself
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.op);
+        setSwitch("link_down_ms", "5000");
+        setSwitch("lose_link_at", c.op);
+        c.call();
+        ASSERT_FALSE(link->IsConnected());
+        EXPECT_TRUE(dm->LinkLost());
+        dm->TimerIOTimer();  // the ECU does not answer yet
+        EXPECT_FALSE(link->IsConnected());
+        clock.advance(5000);
+        dm->TimerIOTimer();
+        EXPECT_TRUE(link->IsConnected());
+        EXPECT_FALSE(dm->LinkLost());
+    }
+}
+
+// A call on a link that was down already finds nothing gone: the user ended
+// it, or the program went offline. A transfer's call handles its own loss.
+TEST_F(WithEcu, CallsOnAnEndedLinkOrInATransferMarkNothing)
+{
+    dm->SetTimerIOEnabled(false);
+    dm->ForgetLink();
+    link->Disconnect();
+    int32_t v = 0;
+    EXPECT_FALSE(link->ReadValue(32, &v, 1));
+    dm->GetDiagnosisByte(0, 1);
+    EXPECT_FALSE(dm->LinkLost());
+    dm->TimerIOTimer();
+    EXPECT_FALSE(link->IsConnected());
+
+    ASSERT_TRUE(link->Connect());
+    setSwitch("link_down_ms", "0");
+    setSwitch("lose_link_at", "ReadValue");
+    dm->SetTransferBusy(true);
+    EXPECT_FALSE(link->ReadValue(32, &v, 1));
+    dm->SetTransferBusy(false);
+    EXPECT_FALSE(dm->LinkLost());
+
+    // Lost, then offline by the user's choice: no connection behind its back.
+    ASSERT_TRUE(link->Connect());
+    setSwitch("lose_link_at", "ReadValue");
+    EXPECT_FALSE(link->ReadValue(32, &v, 1));
+    EXPECT_TRUE(dm->LinkLost());
+    dm->SetOfflineIdentity(55);
+    dm->TimerIOTimer();
+    EXPECT_FALSE(link->IsConnected());
+}
+
+// A transfer holds the link timer, the live refresh and every registered
+// screen timer, and gives each back the state it had: a screen timer stopped
+// before stays stopped, a running one runs again, one destroyed meanwhile is
+// left alone.
+TEST_F(DataModule, TransferHoldGivesEveryTimerItsOwnStateBack)
+{
+    make();
+    for (const bool linkTimerOn : {true, false}) {
+        SCOPED_TRACE(linkTimerOn ? "link timer on, refresh off" : "link timer off, refresh on");
+        dm->SetTimerIOEnabled(linkTimerOn);
+        dm->SetTimerRefreshEnabled(!linkTimerOn);
+        QTimer running, stopped;
+        auto *gone = new QTimer;
+        for (QTimer *t : {&running, &stopped, gone}) {
+            t->setInterval(50);
+            dm->RegisterLinkTimer(t);
+        }
+        running.start();
+        gone->start();
+        {
+            TLinkTimersPause hold(*dm);
+            EXPECT_FALSE(running.isActive());
+            EXPECT_FALSE(dm->IsTimerIOActive());
+            EXPECT_FALSE(dm->IsTimerRefreshActive());
+            hold.resume();  // a message of the transfer: the data module's timers only
+            EXPECT_EQ(dm->IsTimerIOActive(), linkTimerOn);
+            EXPECT_EQ(dm->IsTimerRefreshActive(), !linkTimerOn);
+            EXPECT_FALSE(running.isActive());
+            hold.pause();
+            delete gone;
+        }
+        EXPECT_TRUE(running.isActive());
+        EXPECT_FALSE(stopped.isActive());
+        EXPECT_EQ(dm->IsTimerIOEnabled(), linkTimerOn);
+        EXPECT_EQ(dm->IsTimerIOActive(), linkTimerOn);
+        EXPECT_EQ(dm->IsTimerRefreshActive(), !linkTimerOn);
+        EXPECT_EQ(dm->LinkTimers().size(), 2);
+        dm->UnregisterLinkTimer(&running);
+        dm->UnregisterLinkTimer(&stopped);
+    }
 }
 
 // ---- live data ----

@@ -58,6 +58,8 @@ private slots:
     void faultListRefresh();
     void injectorCaptions();
     void clearing();
+    void failedClearing_data();
+    void failedClearing();
     void enableBoxes();
     void cutOutByMouse();
     void operatingTimes();
@@ -68,6 +70,8 @@ private slots:
     void markerKeyAndKeepAlive();
     void closeGivesThePollBack();
     void exitByTabAndEnter();
+    void linkGoneUnderTheScreen_data();
+    void linkGoneUnderTheScreen();
 
 private:
     void open()
@@ -209,6 +213,54 @@ void DiagnosiTest::clearing()
     QCOMPARE(m_beeps, 1);
     QVERIFY(m_ecu.link()->IsConnected());
     QVERIFY(m_clock.sleptMs > 0);  // the restart's reconnection waited
+}
+
+// A clearing the ECU does not take (the link lost meanwhile, or the fault
+// bytes refused) is told, keeps the faults the ECU holds listed and leaves
+// the configuration as it was; an item the ECU lacks is no failure.
+void DiagnosiTest::failedClearing_data()
+{
+    QTest::addColumn<QString>("profile");  // switches set after the screen opened, "key=value;..."
+    QTest::addColumn<bool>("tickFirst");   // the injection times' tick runs before the click
+    QTest::addColumn<QList<int>>("after");
+    QTest::addColumn<bool>("told");
+    const QString down = QStringLiteral("link_down_ms=25000;lose_link_at=");
+    QTest::newRow("link lost before") << down + "ReadPacket" << true << QList<int>{17, 4} << true;
+    QTest::newRow("link lost at the second byte") << down + "WriteIndexedValue:2" << false << QList<int>{17} << true;
+    QTest::newRow("fault bytes refused") << "refuse_write=29" << false << QList<int>{17, 4} << true;
+    QTest::newRow("start counter absent") << "absent=78" << false << QList<int>{} << false;
+}
+
+void DiagnosiTest::failedClearing()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, tickFirst);
+    QFETCH(QList<int>, after);
+    QFETCH(bool, told);
+    setFaultByte(0, 0x10);
+    setFaultByte(2, 0x02);
+    open();
+    QCOMPARE(rows(), (QList<int>{17, 4}));
+    m_dm->ClearModified();
+    for (const QString &sw : profile.split(QLatin1Char(';'))) {
+        const QStringList kv = sw.split(QLatin1Char('='));
+        QVERIFY(m_ecu.setSwitch(kv[0].toLatin1().constData(), kv[1].toLatin1().constData()));
+    }
+    if (tickFirst) {
+        m_form->TimerTempiTimer();
+        QVERIFY(!m_ecu.link()->IsConnected());
+    }
+    click(m_form->ButtonAzzeraErrori);
+    QCOMPARE(rows(), after);
+    QCOMPARE(m_dialogs.boxes.size(), told ? 1 : 0);
+    if (!told)
+        return;
+    QVERIFY(!text(1188).isEmpty());
+    QCOMPARE(m_dialogs.boxes[0].text, text(1188));
+    QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
+    QVERIFY(!m_dm->IsModified());
+    QCOMPARE(m_ecu.peek(kFaultBytesCode, 0), after.contains(4) ? 0x10 : 0);
+    QCOMPARE(m_ecu.peek(kFaultBytesCode, 2), 0x02);
 }
 
 // The enable box writes the default set of the edition when the user ticks
@@ -442,6 +494,48 @@ void DiagnosiTest::exitByTabAndEnter()
     QTest::keyClick(m_form->ButtonExit, Qt::Key_Return);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_closed, 1);
+}
+
+// The link gone under the screen: the injector indicators stop saying
+// "read correctly" (or ON) at the tick that finds it gone. A link lost under
+// the screen's own reads is connected again when the screen closes, once the
+// ECU answers; one that was ended stays down.
+void DiagnosiTest::linkGoneUnderTheScreen_data()
+{
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("lost under the injection times' read") << true;
+    QTest::newRow("ended, seen by the keep-alive") << false;
+}
+
+void DiagnosiTest::linkGoneUnderTheScreen()
+{
+    QFETCH(bool, lost);
+    QVERIFY(m_ecu.poke(172, 0, 0x01));
+    open();
+    QVERIFY(m_form->PetrolRows[0].ImageOk->isVisible());
+    QVERIFY(m_form->GasRows[1].ImageOn->isVisible());
+    if (lost) {
+        QVERIFY(m_ecu.setSwitch("link_down_ms", "5000"));
+        QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+        m_form->TimerTempi->start();
+        m_form->TimerTempiTimer();
+        QVERIFY(!m_form->TimerTempi->isActive());
+    } else {
+        m_ecu.link()->Disconnect();
+        m_form->TimerTimer();
+    }
+    QVERIFY(!m_ecu.link()->IsConnected());
+    for (int n = 0; n < 4; ++n) {
+        QVERIFY(!m_form->PetrolRows[size_t(n)].ImageOk->isVisible());
+        QVERIFY(!m_form->PetrolRows[size_t(n)].ImageKo->isVisible());
+        QVERIFY(!m_form->GasRows[size_t(n)].ImageOn->isVisible());
+        QVERIFY(!m_form->GasRows[size_t(n)].ImageOff->isVisible());
+    }
+    m_form->TimerTimer();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    m_clock.advance(5000);
+    click(m_form->ButtonExit);
+    QCOMPARE(m_ecu.link()->IsConnected(), lost);
 }
 
 QTEST_MAIN(DiagnosiTest)

@@ -1,0 +1,132 @@
+// The link object as the connection component hands it out: every call goes
+// on to the library's link object unchanged. A call that talks to the ECU
+// (a read, a write, a command or a connection attempt) made while the link
+// was up, that fails and leaves the link down, has found the link gone: the
+// connection's owner hears of it through `onLost`, whoever made the call.
+// A call made on a link that was already down reports nothing (the user ended
+// it, or nobody had connected yet).
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "EcuLink.h"
+
+class TWatchedLink final : public ecu::EcuLink {
+public:
+    TWatchedLink() = default;
+    ~TWatchedLink() override = default;
+    TWatchedLink(const TWatchedLink &) = delete;
+    TWatchedLink &operator=(const TWatchedLink &) = delete;
+
+    void SetInner(ecu::EcuLink *inner) { m = inner; }
+    ecu::EcuLink *Inner() const { return m; }
+    void SetOnLost(std::function<void()> onLost) { m_onLost = std::move(onLost); }
+
+    int32_t GetComPort() override { return m->GetComPort(); }
+    void SetComPort(int32_t port) override { m->SetComPort(port); }
+    void SetLinkOption1(int32_t value) override { m->SetLinkOption1(value); }
+    void SetLinkOption2(int32_t value) override { m->SetLinkOption2(value); }
+    void SetLinkOption3(int32_t value) override { m->SetLinkOption3(value); }
+    void Shutdown() override { m->Shutdown(); }
+    void SetAppTitle(const char *utf8) override { m->SetAppTitle(utf8); }
+    void SetMessageText(const char *utf8, int32_t index) override { m->SetMessageText(utf8, index); }
+    void SetNotifyWindow(ecu::NotifyTarget target) override { m->SetNotifyWindow(target); }
+    void BeginReconnect() override { m->BeginReconnect(); }
+    void EndReconnect() override { m->EndReconnect(); }
+    void ResetLink() override { m->ResetLink(); }
+    void SetReplyTimeout(int32_t ms) override { m->SetReplyTimeout(ms); }
+    bool ReadIdentification(ecu::EcuIdentification *record) override
+    {
+        return watch([&] { return m->ReadIdentification(record); });
+    }
+    bool Connect() override
+    {
+        return watch([&] { return m->Connect(); });
+    }
+    void Disconnect() override { m->Disconnect(); }
+    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+                     int32_t capacity) override
+    {
+        return watch([&] { return m->SendCommand(command, data, replyLength, dataLength, capacity); });
+    }
+    bool ReadValue(uint32_t descriptor, int32_t *values, int32_t capacity) override
+    {
+        return watch([&] { return m->ReadValue(descriptor, values, capacity); });
+    }
+    bool ReadIndexedValue(uint32_t descriptor, int32_t *values, int32_t capacity, int32_t index) override
+    {
+        return watch([&] { return m->ReadIndexedValue(descriptor, values, capacity, index); });
+    }
+    bool ReadMatrixValue(uint32_t descriptor, int32_t *value, int32_t row, int32_t col) override
+    {
+        return watch([&] { return m->ReadMatrixValue(descriptor, value, row, col); });
+    }
+    bool ReadPacket(int32_t packet, uint8_t *data, int32_t *length) override
+    {
+        return watch([&] { return m->ReadPacket(packet, data, length); });
+    }
+    bool ReadValueByAddress(uint32_t descriptor, int32_t address, int32_t *value) override
+    {
+        return watch([&] { return m->ReadValueByAddress(descriptor, address, value); });
+    }
+    bool WriteArray(uint32_t descriptor, const int32_t *values, int32_t count) override
+    {
+        return watch([&] { return m->WriteArray(descriptor, values, count); });
+    }
+    bool WriteValue(uint32_t descriptor, int32_t value) override
+    {
+        return watch([&] { return m->WriteValue(descriptor, value); });
+    }
+    bool WriteIndexedValue(uint32_t descriptor, int32_t index, int32_t value) override
+    {
+        return watch([&] { return m->WriteIndexedValue(descriptor, index, value); });
+    }
+    bool WriteMatrixValue(uint32_t descriptor, int32_t row, int32_t col, int32_t value) override
+    {
+        return watch([&] { return m->WriteMatrixValue(descriptor, row, col, value); });
+    }
+    bool WriteRow(uint32_t descriptor, const int32_t *values, int32_t count, int32_t row) override
+    {
+        return watch([&] { return m->WriteRow(descriptor, values, count, row); });
+    }
+    bool WriteValueByAddress(uint32_t descriptor, int32_t address, int32_t value) override
+    {
+        return watch([&] { return m->WriteValueByAddress(descriptor, address, value); });
+    }
+    int8_t GetElementSize(uint32_t descriptor, int32_t which) override { return m->GetElementSize(descriptor, which); }
+    bool ReadBootIdentification(ecu::BootIdentification *record) override
+    {
+        return watch([&] { return m->ReadBootIdentification(record); });
+    }
+    bool IsApplicationPresent() override { return m->IsApplicationPresent(); }
+    bool IsConnected() override { return m->IsConnected(); }
+    int32_t GetStatus() override { return m->GetStatus(); }
+    bool IsWirelessDevicePresent() override { return m->IsWirelessDevicePresent(); }
+    void ShowWirelessDeviceManager() override { m->ShowWirelessDeviceManager(); }
+    int32_t ReprogramFromFile(const char *fileName8bit, int32_t code, int32_t reserved1, int32_t reserved2) override
+    {
+        return m->ReprogramFromFile(fileName8bit, code, reserved1, reserved2);
+    }
+    int32_t ReprogramFromImage(const uint8_t *image, size_t imageSize, int32_t code, int32_t reserved1,
+                               int32_t reserved2) override
+    {
+        return m->ReprogramFromImage(image, imageSize, code, reserved1, reserved2);
+    }
+    ecu::EcuSimulation *Simulation() override { return m->Simulation(); }
+
+private:
+    template <class Call> bool watch(Call call)
+    {
+        if (!m_onLost)
+            return call();
+        const bool wasUp = m->IsConnected();
+        const bool ok = call();
+        if (!ok && wasUp && !m->IsConnected())
+            m_onLost();
+        return ok;
+    }
+
+    ecu::EcuLink *m = nullptr;
+    std::function<void()> m_onLost;
+};
