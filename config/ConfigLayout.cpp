@@ -471,9 +471,10 @@ void TFormConfig::FormShow()
     for (const auto &c : checks)
         if (auto *b = button(c.name))
             b->setChecked(c.word == 1 ? m_dm.GetGeneralFlag(c.bit) : m_dm.GetGeneralFlag2(c.bit));
-    // 10. The cell limits of the live operating point (the marker grids'
-    //     ball hooked once), then the layout. (The second probe's controls
-    //     come with the pages' own handlers.)
+    // 10. The status bar's probe labels and the bank-2 correctors for the
+    //     banks the image holds; the cell limits of the live operating point
+    //     (the marker grids' ball hooked once), then the layout.
+    UpdateSecondProbeControls();
     ComputeKMapCellLimits();
     ComputeEmissionsMapCellLimits();
     ComputeFilterMapCellLimits();

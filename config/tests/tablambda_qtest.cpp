@@ -21,6 +21,8 @@
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
+#include "QevLabel.h"
+#include "ChildLabel.h"
 #include "SimulatedEcu.h"
 #include "TabBenzina.h"
 #include "TabLambda.h"
@@ -38,6 +40,8 @@ private slots:
     void kindChangeGreysUntilTheNextTick();
     void noChoiceWritesNothing();
     void banksSwitchTheAdvancedSequenceOff();
+    void statusBarFollowsTheBanksFromTheFirstShow_data();
+    void statusBarFollowsTheBanksFromTheFirstShow();
     void correctorReachesEveryElementFromEitherEdit();
     void limitsSetAsAPair();
 };
@@ -114,6 +118,34 @@ void TabLambdaTest::banksSwitchTheAdvancedSequenceOff()
     QCOMPARE(clicks, 1);  // through its own click handler
     QCOMPARE(page->LabelCorrBancata2->isVisible(), banks == 1);
     QCOMPARE(page->EditCorrBancata2->isVisible(), banks == 1);
+}
+
+void TabLambdaTest::statusBarFollowsTheBanksFromTheFirstShow_data()
+{
+    QTest::addColumn<int>("banks");
+    QTest::newRow("one bank") << 1;
+    QTest::newRow("two banks") << 2;
+}
+
+// A new screen over an ECU with that many banks: its first showing (on
+// CAMBIO, LAMBDA never shown) lays the injection times out for them.
+void TabLambdaTest::statusBarFollowsTheBanksFromTheFirstShow()
+{
+    QFETCH(int, banks);
+    QVERIFY(m_dm->SetLambdaProbeCount(banks));
+    m_form.reset();
+    openForm();
+    m_form->TranslateForm();
+    QVERIFY(showForm());
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Cambio));
+    const bool two = banks == 2;
+    for (TQevLabel *second : {m_form->RtLabelApMot2, m_form->RtLabelApMot2Benz})
+        QCOMPARE(second->isVisible(), two);
+    for (TQevLabel *first : {m_form->RtLabelApMot, m_form->RtLabelApMotBenz}) {
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->ChildLabel()->isVisible(), !two);  // its caption stands alone with one bank
+    }
+    QCOMPARE(m_form->TabLambda->EditCorrBancata2->isVisibleTo(m_form->TabLambda), two);
 }
 
 void TabLambdaTest::correctorReachesEveryElementFromEitherEdit()
