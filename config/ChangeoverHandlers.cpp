@@ -426,21 +426,22 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
     }
     // 2.
     stopTimer(screen);
+    bool written = true;
     {
         TBusy busy(screen.Dialogs());
         screen.Window().repaint();
         screen.SetReducerComboIndex(index);
-        // 3.
-        if (const reducer::TCurve *curve = reducer::ReducerTypeCurve(index)) {
-            for (int i = 0; i < reducer::kPoints; ++i) {
-                dm.SetPressDiffRif(i, curve->bar[size_t(i)]);
-                dm.SetPressDiffCoeff(i, curve->percent[size_t(i)]);
-            }
-        }
+        // 3. The first refused write stops the curve (no restart then).
+        if (const reducer::TCurve *curve = reducer::ReducerTypeCurve(index))
+            written = reducerpressure::WriteCurve(dm, *curve);
         // 4.
         screen.ReducerCurveChanged();
-        dm.ResetEcu();
+        if (written)
+            dm.ResetEcu();
     }
+    if (!written)
+        reducerpressure::TellRefused(screen);
+    // The list shows the type of the curve the ECU holds.
     screen.ShowChangeoverPage();
     startTimer(screen);
 }

@@ -73,9 +73,7 @@ void TFormConfig::ApplyReducerPressure(float bar)
     t.ShownReducerPressure = &ShownReducerPressure;
     t.EditBassaPressione = TabSensore ? TabSensore->EditBassaPressione : nullptr;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
-    t.WriteRefused = [this] {
-        Dialogs().messageBox(MessageText(959), windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
-    };
+    t.WriteRefused = [this] { reducerpressure::TellRefused(PageScreen()); };
     // 8. Also after a refused write: the points written before it stand.
     reducerpressure::Apply(m_dm, t, bar);
     ComputePressDiffCellLimits();
