@@ -123,6 +123,8 @@ bool TParamAccessors::WriteWithClass(TWriteClass cls, const std::function<bool(e
     case TWriteClass::N:
         break;
     }
+    if (!accepted)
+        emit WriteRefused();
     return accepted;
 }
 

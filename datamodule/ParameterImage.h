@@ -219,6 +219,11 @@ public:
     // write, no marks): the transfer's load and read.
     void SetConfigurationNotesText(const QByteArray &text);
 
+signals:
+    // The ECU refused a write (the image kept its value): emitted after the
+    // setter is done, so a screen may show what the image holds again.
+    void WriteRefused();
+
 protected:
     // The byte-form flag of the differential-pressure coefficients, kept by
     // the data module beside the image; a snapshot carries it with them.
