@@ -8,6 +8,7 @@
 
 #include "ChangeoverHandlers.h"
 #include "ConfigS.h"
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
 #include "NumericEdit.h"
@@ -19,16 +20,6 @@
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "iodata.h"
-
-namespace {
-
-struct TBusy {
-    explicit TBusy(qev::IDialogService &d) : dialogs(d) { dialogs.setBusyCursor(true); }
-    ~TBusy() { dialogs.setBusyCursor(false); }
-    qev::IDialogService &dialogs;
-};
-
-}  // namespace
 
 void TFormConfig::UpdateInjAcquisitionCheck()
 {
@@ -96,7 +87,7 @@ void TFormConfig::EditBassaPressioneKeyPress()
     }
     TimerDati->stop();
     {
-        TBusy busy(Dialogs());
+        qev::TBusyCursor busy(Dialogs());
         const reducer::TCurve curve = reducer::ComputedCurve(P, L);
         for (int i = 0; i < reducer::kPoints; ++i) {
             m_dm.SetPressDiffRif(i, curve.bar[size_t(i)]);

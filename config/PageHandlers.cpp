@@ -69,6 +69,13 @@ protected:
 
 }  // namespace
 
+bool Ask(IScreenContext &screen, int textId, bool yesDefault)
+{
+    return screen.Dialogs().messageBoxWithDefault(screen.Text(textId), screen.Window().windowTitle(),
+                                                  qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo,
+                                                  yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
+}
+
 void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void()> showStored)
 {
     struct TState {

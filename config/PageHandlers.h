@@ -57,6 +57,10 @@ using qev::RangeTitle;
 // stored (standard: the autocalibration page's edits).
 void ShowEditRange(TRangeBalloon &balloon, TNumericEdit *edit, bool standard = false);
 
+// A Yes/No question with the screen's caption and text `textId`; No is
+// Enter's answer unless `yesDefault`. True for Yes.
+bool Ask(IScreenContext &screen, int textId, bool yesDefault = false);
+
 // After a write the ECU refused, `screen` shows what the image holds again:
 // `showStored` runs once the handler that wrote has finished (several
 // refusals of one action run it once; refusals while it runs are its own and
