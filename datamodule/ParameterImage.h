@@ -93,6 +93,13 @@ public:
     int32_t RawValue(int id, int index = 0, int form = -1) const;
     // False (nothing stored) outside the slot.
     bool SetRawValue(int id, int index, int32_t raw, int form = -1);
+    // SetRawValue; true when the stored value changed.
+    bool StoreRaw(int id, int index, int32_t raw, int form = -1)
+    {
+        if (RawValue(id, index, form) == raw)
+            return false;
+        return SetRawValue(id, index, raw, form);
+    }
     // The availability flag beside a parameter: the ECU has it.
     bool IsParamAvailable(int id) const;
     void SetParamAvailable(int id, bool available);
