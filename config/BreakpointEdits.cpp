@@ -3,6 +3,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "NumberFormat.h"
 #include "NumericEdit.h"
@@ -27,7 +28,11 @@ double EnteredValue(const TNumericEdit *edit)
 
 int EnteredInt(const TNumericEdit *edit)
 {
-    return int(std::floor(EnteredValue(edit) + 0.5));
+    // An edit without limits may hold any number: the nearest int.
+    const double v = std::floor(EnteredValue(edit) + 0.5);
+    if (std::isnan(v))
+        return 0;
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 TNumericEdit *AddEdit(QWidget *parent, const QString &name, int left, int top, int width, double minValue,

@@ -21,6 +21,7 @@ int FirstNotRising(const QList<double> &values);
 // The value the edit shows: its text read as a number, snapped to its step
 // and kept within its limits; the held value when the text is no number.
 double EnteredValue(const TNumericEdit *edit);
+// That value rounded to the nearest int, within the int range.
 int EnteredInt(const TNumericEdit *edit);
 
 // A numeric edit of a breakpoint dialog: limits, step, the value shown, and

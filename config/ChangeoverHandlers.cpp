@@ -13,6 +13,7 @@
 
 #include "Attesa.h"
 #include "Clock.h"
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
 #include "InjectorRules.h"
@@ -36,20 +37,6 @@ namespace changeover {
 namespace {
 
 int intPart(double v) { return int(std::trunc(v + (v < 0 ? -1e-7 : 1e-7))); }
-
-struct TBusy {
-    explicit TBusy(qev::IDialogService &d) : dialogs(d) { dialogs.setBusyCursor(true); }
-    ~TBusy() { dialogs.setBusyCursor(false); }
-    qev::IDialogService &dialogs;
-};
-
-// Yes/No with the screen's caption; No is Enter's answer unless `yesDefault`.
-bool ask(IChangeoverScreen &screen, int textId, bool yesDefault = false)
-{
-    return screen.Dialogs().messageBoxWithDefault(
-               screen.Text(textId), screen.Window().windowTitle(), qev::MsgIcon::Question,
-               qev::BtnYes | qev::BtnNo, yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
-}
 
 using qev::selectQuietly;
 
@@ -212,7 +199,7 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
         return;
     auto refuse = [combo, currentIndex] { selectQuietly(combo, currentIndex); };
     // 2.
-    if (!ask(screen, 419))
+    if (!pagehandlers::Ask(screen, 419))
         return refuse();
     const int code = pers.GetInjCode(qev::toWindows1252(combo->currentText()));
     // 3. An ECU of model 55 with sub-version 1 asks when the type differs
@@ -222,7 +209,7 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
     if (link && !link->ReadValue(uint32_t(pers.paramCodes().ParamCodeTable[21]), &subVersion, 1))
         subVersion = 0;
     if (dm.GetEcuModelCode() == 55 && subVersion == 1 && (code & 0x3F) != dm.GetInjectorType(0)) {
-        if (!ask(screen, 420))
+        if (!pagehandlers::Ask(screen, 420))
             return refuse();
     }
     // 4. Type 23 needs a recent firmware on models 30 and 31.
@@ -242,7 +229,7 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
     dm.Clock().sleepMs(200);
     stopTimer(screen);
     {
-        TBusy busy(screen.Dialogs());
+        qev::TBusyCursor busy(screen.Dialogs());
         TFormAttesa *wait = ShowWaitDialog(screen);
         // 7. Kept: the gas pressure sensor and the injection mode.
         const int sensorOffset = dm.GetSensorCalibration(4), sensorSlope = dm.GetSensorCalibration(5);
@@ -305,7 +292,7 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
     if (index < 0 || index == screen.LastFuelIndex())
         return;
     // 1.
-    if (!ask(screen, 418)) {
+    if (!pagehandlers::Ask(screen, 418)) {
         selectQuietly(c.ComboCarburante, screen.LastFuelIndex());
         return;
     }
@@ -315,7 +302,7 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
     dm.Clock().sleepMs(200);
     stopTimer(screen);
     {
-        TBusy busy(screen.Dialogs());
+        qev::TBusyCursor busy(screen.Dialogs());
         TFormAttesa *wait = ShowWaitDialog(screen);
         // 3.
         const bool fullGroup = dm.GetGeneralFlag(18);
@@ -420,27 +407,28 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
     if (index < 0 || index == screen.ReducerComboIndex())
         return;
     // 1. Yes is Enter's answer here.
-    if (!ask(screen, 419, true)) {
+    if (!pagehandlers::Ask(screen, 419, true)) {
         selectQuietly(c.ComboRiduttore, screen.ReducerComboIndex());
         return;
     }
     // 2.
     stopTimer(screen);
+    bool written = true;
     {
-        TBusy busy(screen.Dialogs());
+        qev::TBusyCursor busy(screen.Dialogs());
         screen.Window().repaint();
         screen.SetReducerComboIndex(index);
-        // 3.
-        if (const reducer::TCurve *curve = reducer::ReducerTypeCurve(index)) {
-            for (int i = 0; i < reducer::kPoints; ++i) {
-                dm.SetPressDiffRif(i, curve->bar[size_t(i)]);
-                dm.SetPressDiffCoeff(i, curve->percent[size_t(i)]);
-            }
-        }
+        // 3. The first refused write stops the curve (no restart then).
+        if (const reducer::TCurve *curve = reducer::ReducerTypeCurve(index))
+            written = reducerpressure::WriteCurve(dm, *curve);
         // 4.
         screen.ReducerCurveChanged();
-        dm.ResetEcu();
+        if (written)
+            dm.ResetEcu();
     }
+    if (!written)
+        reducerpressure::TellRefused(screen);
+    // The list shows the type of the curve the ECU holds.
     screen.ShowChangeoverPage();
     startTimer(screen);
 }
@@ -612,14 +600,14 @@ void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
     if (std::abs(value - shown) < 1e-9)
         return;
     // 2.
-    if (!ask(screen, 419)) {
+    if (!pagehandlers::Ask(screen, 419)) {
         c.EditRiduttore->SetValue(shown);
         return;
     }
     // 3.
     stopTimer(screen);
     {
-        TBusy busy(screen.Dialogs());
+        qev::TBusyCursor busy(screen.Dialogs());
         screen.Window().repaint();
         screen.ApplyReducerPressure(float(value));
         screen.DataModule().ResetEcu();

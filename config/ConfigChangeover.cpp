@@ -8,6 +8,7 @@
 
 #include "ChangeoverHandlers.h"
 #include "ConfigS.h"
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
 #include "NumericEdit.h"
@@ -19,16 +20,6 @@
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "iodata.h"
-
-namespace {
-
-struct TBusy {
-    explicit TBusy(qev::IDialogService &d) : dialogs(d) { dialogs.setBusyCursor(true); }
-    ~TBusy() { dialogs.setBusyCursor(false); }
-    qev::IDialogService &dialogs;
-};
-
-}  // namespace
 
 void TFormConfig::UpdateInjAcquisitionCheck()
 {
@@ -73,9 +64,7 @@ void TFormConfig::ApplyReducerPressure(float bar)
     t.ShownReducerPressure = &ShownReducerPressure;
     t.EditBassaPressione = TabSensore ? TabSensore->EditBassaPressione : nullptr;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
-    t.WriteRefused = [this] {
-        Dialogs().messageBox(MessageText(959), windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
-    };
+    t.WriteRefused = [this] { reducerpressure::TellRefused(PageScreen()); };
     // 8. Also after a refused write: the points written before it stand.
     reducerpressure::Apply(m_dm, t, bar);
     ComputePressDiffCellLimits();
@@ -98,7 +87,7 @@ void TFormConfig::EditBassaPressioneKeyPress()
     }
     TimerDati->stop();
     {
-        TBusy busy(Dialogs());
+        qev::TBusyCursor busy(Dialogs());
         const reducer::TCurve curve = reducer::ComputedCurve(P, L);
         for (int i = 0; i < reducer::kPoints; ++i) {
             m_dm.SetPressDiffRif(i, curve.bar[size_t(i)]);

@@ -14,6 +14,7 @@
 #include "Attesa.h"
 #include "CentriCelleK.h"
 #include "ConfigS.h"
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "KMapRules.h"
 #include "KMapUndo.h"
@@ -31,13 +32,6 @@ namespace {
 
 constexpr int kLastShownRow = 11;  // row 12 of the ECU copies it
 constexpr uint32_t kFeatureResetId9 = 0x4000;
-
-// The hourglass while an edit runs, restored on every way out.
-struct TBusyCursor {
-    qev::IDialogService &dialogs;
-    explicit TBusyCursor(qev::IDialogService &d) : dialogs(d) { dialogs.setBusyCursor(true); }
-    ~TBusyCursor() { dialogs.setBusyCursor(false); }
-};
 
 }  // namespace
 
@@ -92,7 +86,7 @@ void TFormConfig::EditKMapCells()
         // 4.
         PushKMapUndo(s.Left, s.Top, s.Right, s.Bottom);
         NotifyScopeAutoEvent();
-        TBusyCursor busy(Dialogs());
+        qev::TBusyCursor busy(Dialogs());
         TimerDati->stop();
         repaint();
         // 5. Mode 0 writes the entry's absolute value, mode 2 is truncated;
@@ -124,7 +118,7 @@ void TFormConfig::EditAdaptMapCells()
     CellChangeDialog->GroupModalita->setEnabled(true);
     if (CellChangeDialog->EditIntegerCell(&value, &mode) != TFormModificaMappa::ResultOk)
         return;
-    TBusyCursor busy(Dialogs());
+    qev::TBusyCursor busy(Dialogs());
     TimerDati->stop();
     repaint();
     // The adaptive corrections stay within -50..50; percent is truncated.
@@ -163,7 +157,7 @@ void TFormConfig::UndoKMapEdit()
 {
     if (!MenuUndoMappa || !MenuUndoMappa->isEnabled() || !MapUndoList || !MapUndoList->canUndo())
         return;
-    TBusyCursor busy(Dialogs());
+    qev::TBusyCursor busy(Dialogs());
     repaint();
     MapUndoList->undo();
     UpdateKMapRange();
@@ -181,7 +175,7 @@ void TFormConfig::StepKMapSelection(bool up)
     const int step = TabKCoefficienti->EditMappaKStep->text().trimmed().toInt(&ok, 10);
     if (!ok || step == 0)
         return;
-    TBusyCursor busy(Dialogs());
+    qev::TBusyCursor busy(Dialogs());
     const TGridRect s = g->Selection();
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
     for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows); ++r)
@@ -286,7 +280,7 @@ bool TFormConfig::ResetKMapToDefault()
     TimerDati->stop();
     bool loaded = false;
     {
-        TBusyCursor busy(Dialogs());
+        qev::TBusyCursor busy(Dialogs());
         auto *wait = new TFormAttesa(this, &m_dm.Clock());
         wait->Animate->SetClip(10001);
         wait->Animate->Play();

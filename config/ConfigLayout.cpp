@@ -453,27 +453,11 @@ void TFormConfig::FormShow()
         external->setChecked(true);
     FillingControls = true;
     // 9. Check boxes from the flag words: loading writes nothing.
-    const struct {
-        const char *name;
-        int word, bit;
-    } checks[] = {{"CheckTempRiduttore", 1, 8},
-                  {"CheckTempGas", 1, 9},
-                  {"CheckTempMotore", 1, 10},
-                  {"CheckAzzeraErroriObd", 2, 4},
-                  {"CheckAzzeraBlackListObd", 2, 7},
-                  {"CheckAdattativita", 1, 25},
-                  {"CheckTagliaExtraIniettate", 2, 0},
-                  {"CheckPartenzaGasCaldo", 2, 1},
-                  {"CheckValvetronik", 2, 2},
-                  {"CheckStartAndStop", 2, 12},
-                  {"CheckMultiAir", 2, 3},
-                  {"CheckRiscaldamentoIniettori", 2, 6}};
-    for (const auto &c : checks)
-        if (auto *b = button(c.name))
-            b->setChecked(c.word == 1 ? m_dm.GetGeneralFlag(c.bit) : m_dm.GetGeneralFlag2(c.bit));
-    // 10. The cell limits of the live operating point (the marker grids'
-    //     ball hooked once), then the layout. (The second probe's controls
-    //     come with the pages' own handlers.)
+    ShowFlagChecks();
+    // 10. The status bar's probe labels and the bank-2 correctors for the
+    //     banks the image holds; the cell limits of the live operating point
+    //     (the marker grids' ball hooked once), then the layout.
+    UpdateSecondProbeControls();
     ComputeKMapCellLimits();
     ComputeEmissionsMapCellLimits();
     ComputeFilterMapCellLimits();
@@ -537,6 +521,45 @@ void TFormConfig::FormShow()
     m_dm.SetTimerIOEnabled(false);
     TimerDati->start();
     unsetCursor();
+}
+
+// The check boxes that show a flag of the flag words wherever they stand
+// (under the showing's guard: setting them writes nothing).
+void TFormConfig::ShowFlagChecks()
+{
+    auto button = [this](const char *name) { return Named<QAbstractButton>(name); };
+    const struct {
+        const char *name;
+        int word, bit;
+    } checks[] = {{"CheckTempRiduttore", 1, 8},
+                  {"CheckTempGas", 1, 9},
+                  {"CheckTempMotore", 1, 10},
+                  {"CheckAzzeraErroriObd", 2, 4},
+                  {"CheckAzzeraBlackListObd", 2, 7},
+                  {"CheckAdattativita", 1, 25},
+                  {"CheckTagliaExtraIniettate", 2, 0},
+                  {"CheckPartenzaGasCaldo", 2, 1},
+                  {"CheckValvetronik", 2, 2},
+                  {"CheckStartAndStop", 2, 12},
+                  {"CheckMultiAir", 2, 3},
+                  {"CheckRiscaldamentoIniettori", 2, 6}};
+    for (const auto &c : checks)
+        if (auto *b = button(c.name))
+            b->setChecked(c.word == 1 ? m_dm.GetGeneralFlag(c.bit) : m_dm.GetGeneralFlag2(c.bit));
+}
+
+// What the image holds, on every control of the active page and on the flag
+// check boxes, without writing anything back.
+void TFormConfig::ShowStoredState()
+{
+    {
+        const bool was = FillingControls;
+        FillingControls = true;
+        ShowFlagChecks();
+        FillingControls = was;
+    }
+    if (TConfigPageBase *page = ActivePage())
+        page->TabShow();
 }
 
 bool TFormConfig::FormCloseQuery()

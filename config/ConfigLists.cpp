@@ -110,14 +110,19 @@ bool InjectionModeFlags(int mode, bool *a, bool *b, bool *c)
 
 QStringList InjectorCatalogueNames(const TPersonalisation &pers)
 {
+    // The first type is listed whatever it is; 255 ends the list from the
+    // second on. Every type keeps its place (a nameless one shows blank), so
+    // an item's index is the type's index in the catalogue. At most 255
+    // questions: a catalogue that never answers 255 still ends.
     QStringList names;
-    for (int index = 0; index < 255; ++index) {
-        const uint8_t type = pers.GetDefInjType(pers.GetPersProg(-1), index);
+    uint8_t type = pers.GetDefInjType(pers.GetPersProg(-1), 0);
+    for (int index = 1;; ++index) {
+        names.append(qev::fromWindows1252(pers.GetInjName(type)));
+        if (index >= 255)
+            break;
+        type = pers.GetDefInjType(pers.GetPersProg(-1), index);
         if (type == 255)
             break;
-        const QByteArray name = pers.GetInjName(type);
-        if (!name.isEmpty())
-            names.append(qev::fromWindows1252(name));
     }
     return names;
 }

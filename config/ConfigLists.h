@@ -52,8 +52,8 @@ int InjectionModeIndex(bool a, bool b, bool c);
 // any other mode.
 bool InjectionModeFlags(int mode, bool *a, bool *b, bool *c);
 // The injector catalogue of the edition, as both configuration screens list
-// it: at most 255 questions to the personalisation library; type 255 ends
-// it, a nameless type is left out.
+// it: the first type always, then type 255 ends it; a nameless type keeps
+// its place; at most 255 questions to the personalisation library.
 QStringList InjectorCatalogueNames(const TPersonalisation &pers);
 
 }  // namespace configlists

@@ -161,6 +161,8 @@ TFormConfig::TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs, QWidget 
     // The MAPPA page's grid menu and its shortcuts.
     if (TabKCoefficienti)
         TabKCoefficienti->ConnectMenus();
+    // A refused write leaves no control showing the refused choice.
+    pagehandlers::ShowStoredAfterRefusal(this, m_dm, [this] { ShowStoredState(); });
 }
 
 TFormConfig::~TFormConfig()

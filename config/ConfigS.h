@@ -678,6 +678,11 @@ public:
     // The live lambda labels of the status bar and the bank-2 corrector edits
     // for one or two probes (ConfigSecondProbe.cpp).
     void UpdateSecondProbeControls();
+    // The flag check boxes as the flag words hold them (the caller guards).
+    void ShowFlagChecks();
+    // Every control of the active page and the flag check boxes as the
+    // image holds them (after a refused write).
+    void ShowStoredState();
 
     // ---- the CAMBIO page's operations (ConfigChangeover.cpp)
 

@@ -69,6 +69,35 @@ protected:
 
 }  // namespace
 
+bool Ask(IScreenContext &screen, int textId, bool yesDefault)
+{
+    return screen.Dialogs().messageBoxWithDefault(screen.Text(textId), screen.Window().windowTitle(),
+                                                  qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo,
+                                                  yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
+}
+
+void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void()> showStored)
+{
+    struct TState {
+        bool pending = false;
+        bool showing = false;
+    };
+    auto state = std::make_shared<TState>();
+    QObject::connect(&dm, &TParameterImage::WriteRefused, screen, [screen, state, showStored] {
+        if (state->pending || state->showing)
+            return;
+        state->pending = true;
+        QTimer::singleShot(0, screen, [screen, state, showStored] {
+            state->pending = false;
+            if (!screen->isVisible())
+                return;
+            state->showing = true;
+            showStored();
+            state->showing = false;
+        });
+    });
+}
+
 void ToggleOnEnter(QAbstractButton *box)
 {
     if (box)

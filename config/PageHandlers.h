@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "RangeBalloon.h"
 #include "ScreenContext.h"
@@ -55,6 +56,17 @@ using qev::RangeTitle;
 // The balloon of an edit: its limits in the user's unit (converted), or as
 // stored (standard: the autocalibration page's edits).
 void ShowEditRange(TRangeBalloon &balloon, TNumericEdit *edit, bool standard = false);
+
+// A Yes/No question with the screen's caption and text `textId`; No is
+// Enter's answer unless `yesDefault`. True for Yes.
+bool Ask(IScreenContext &screen, int textId, bool yesDefault = false);
+
+// After a write the ECU refused, `screen` shows what the image holds again:
+// `showStored` runs once the handler that wrote has finished (several
+// refusals of one action run it once; refusals while it runs are its own and
+// start nothing). So every list, box and edit shows what the ECU holds, not
+// the choice it refused.
+void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void()> showStored);
 
 // Enter on the box toggles it as a click does (its click handlers run).
 void ToggleOnEnter(QAbstractButton *box);

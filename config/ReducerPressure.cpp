@@ -8,7 +8,9 @@
 #include "ChangeoverHandlers.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
+#include "Dialogs.h"
 #include "ReducerCurves.h"
+#include "ScreenContext.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "iodata.h"
@@ -30,6 +32,20 @@ bool refused(TStreamDati &dm, const TTarget &t)
 }
 
 }  // namespace
+
+bool WriteCurve(TStreamDati &dm, const reducer::TCurve &curve)
+{
+    for (int i = 0; i < reducer::kPoints; ++i) {
+        if (!dm.SetPressDiffRif(i, curve.bar[size_t(i)]) || !dm.SetPressDiffCoeff(i, curve.percent[size_t(i)]))
+            return false;
+    }
+    return true;
+}
+
+void TellRefused(IScreenContext &screen)
+{
+    screen.Dialogs().messageBox(screen.Text(959), screen.Window().windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+}
 
 int EditionGroup(const TStreamDati &dm)
 {
@@ -73,10 +89,8 @@ bool Apply(TStreamDati &dm, const TTarget &t, float bar)
     if (const reducer::TCurve *preset = reducer::Preset(group, cng, key))
         curve = *preset;
     // 5.
-    for (int i = 0; i < reducer::kPoints; ++i) {
-        if (!dm.SetPressDiffRif(i, curve.bar[size_t(i)]) || !dm.SetPressDiffCoeff(i, curve.percent[size_t(i)]))
-            return refused(dm, t);
-    }
+    if (!WriteCurve(dm, curve))
+        return refused(dm, t);
     // 6. One edition's injector takes the K map of the pressure.
     const int injector = dm.GetInjectorType(1);
     if (dm.Personalisation().HasPersFeature(0x4000) && injector == 32) {

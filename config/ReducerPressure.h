@@ -8,10 +8,21 @@
 
 #include <functional>
 
+#include "ReducerCurves.h"
+
+class IScreenContext;
 class TNumericEdit;
 class TStreamDati;
 
 namespace reducerpressure {
+
+// Writes a reducer curve into the ECU point by point, breakpoint then
+// correction; the first write the ECU refuses stops it (false): the points
+// before it stand.
+bool WriteCurve(TStreamDati &dm, const reducer::TCurve &curve);
+
+// Tells the user that the ECU refused the curve (text 959).
+void TellRefused(IScreenContext &screen);
 
 struct TTarget {
     // The screen's reducer edit and the pressure it showed last.

@@ -33,12 +33,7 @@ constexpr int kTextCngLevelSensor = 936;
 constexpr int kTextEditingOpen = 376, kTextEditingClosed = 375;
 constexpr int kCorvelaLevelSensor = 5;
 
-void selectByObject(QComboBox *c, int object)
-{
-    const QSignalBlocker quiet(c);
-    c->setCurrentIndex(c->findData(object));
-}
-
+using qev::selectByObject;
 using qev::selectQuietly;
 
 int chosenObject(const QComboBox *c)

@@ -184,10 +184,7 @@ void TFormConfigLiqInj::TabCambioShow()
     p->ComboSegnaleGiri->setVisible(signalShown);
     p->LabelSegnaleGiri->setVisible(signalShown);
     // 5. Cylinders, by the object each item carries.
-    {
-        const QSignalBlocker quiet(p->ComboCilindri);
-        p->ComboCilindri->setCurrentIndex(p->ComboCilindri->findData(intPart(dm.GetParamValue(52))));
-    }
+    qev::selectByObject(p->ComboCilindri, intPart(dm.GetParamValue(52)));
     // 6. Ignition.
     p->LabelAccensione->setVisible(signalShown);
     p->ComboAccensione->setVisible(signalShown);

@@ -211,6 +211,8 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     // 11. No active page until the first showing; CAMBIO's button selected.
     ButtonCambio->SetSelected(true);
     qApp->installEventFilter(this);
+    // A refused write leaves no control showing the refused choice.
+    pagehandlers::ShowStoredAfterRefusal(this, m_dm, [this] { ShowStoredState(); });
 }
 
 TFormConfigLiqInj::~TFormConfigLiqInj()
@@ -406,12 +408,7 @@ void TFormConfigLiqInj::FormShow()
     (m_dm.GetGeneralFlag(12) ? TabPressione->RadioMapInterno : TabPressione->RadioMapEsterno)->setChecked(true);
     // 9. The check boxes, without writing back.
     FillingControls = true;
-    TabSensore->CheckTempRiduttore->setChecked(m_dm.GetGeneralFlag(8));
-    TabSensore->CheckTempGas->setChecked(m_dm.GetGeneralFlag(9));
-    TabAutoTar->CheckAzzeraErroriObd->setChecked(m_dm.GetGeneralFlag2(4));
-    TabAutoTar->CheckAzzeraBlackListObd->setChecked(m_dm.GetGeneralFlag2(7));
-    TabAutoTar->CheckAdattativita->setChecked(m_dm.GetGeneralFlag(25));
-    TabAutoTar->CheckTagliaExtraIniettate->setChecked(m_dm.GetGeneralFlag2(0));
+    ShowFlagChecks();
     FillingControls = false;
     // 10.
     UpdateSecondProbeControls();
@@ -434,6 +431,28 @@ void TFormConfigLiqInj::FormShow()
     m_dm.SetTimerIOEnabled(false);
     TimerDati->start();
     m_dialogs->setBusyCursor(false);
+}
+
+void TFormConfigLiqInj::ShowFlagChecks()
+{
+    TabSensore->CheckTempRiduttore->setChecked(m_dm.GetGeneralFlag(8));
+    TabSensore->CheckTempGas->setChecked(m_dm.GetGeneralFlag(9));
+    TabAutoTar->CheckAzzeraErroriObd->setChecked(m_dm.GetGeneralFlag2(4));
+    TabAutoTar->CheckAzzeraBlackListObd->setChecked(m_dm.GetGeneralFlag2(7));
+    TabAutoTar->CheckAdattativita->setChecked(m_dm.GetGeneralFlag(25));
+    TabAutoTar->CheckTagliaExtraIniettate->setChecked(m_dm.GetGeneralFlag2(0));
+}
+
+void TFormConfigLiqInj::ShowStoredState()
+{
+    {
+        const bool was = FillingControls;
+        FillingControls = true;
+        ShowFlagChecks();
+        FillingControls = was;
+    }
+    if (liq::TLiqPageBase *page = ActivePage())
+        page->TabShow();
 }
 
 void TFormConfigLiqInj::ApplyFeatureVisibility()

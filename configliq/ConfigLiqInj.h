@@ -362,6 +362,11 @@ public:
     void CheckGoToPetrolWhenTGasMinClick();
     void ButtonObdToolClick() {}
     void UpdateSecondProbeControls();
+    // The flag check boxes as the flag words hold them (the caller guards).
+    void ShowFlagChecks();
+    // Every control of the active page and the flag check boxes as the
+    // image holds them (after a refused write).
+    void ShowStoredState();
     void ComputePetrolMapCellLimits();
     void ApplyInjectorDefaults(const std::optional<std::array<uint32_t, 12>> &record);
     // The reload after default data; `resetOrder`: the second probe first.

@@ -187,9 +187,6 @@ void TFormConfigLiqInj::ApplyReducerPressure(float bar)
     t.EditRiduttore = TabCambio->EditRiduttore;
     t.ShownReducerPressure = &ShownReducerPressure;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
-    t.WriteRefused = [this] {
-        Dialogs().messageBox(Text(959, QStringLiteral("La centralina non ha accettato il comando.")), windowTitle(),
-                             qev::MsgIcon::Error, qev::BtnOk);
-    };
+    t.WriteRefused = [this] { reducerpressure::TellRefused(PageScreen()); };
     reducerpressure::Apply(m_dm, t, bar);
 }

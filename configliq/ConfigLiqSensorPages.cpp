@@ -282,9 +282,13 @@ void TFormConfigLiqInj::ComboNumeroSondeKeyPress()
     if (!sensorpage::ComboNumeroSondeKeyPress(m_dm, TabLambda->ComboNumeroSonde))
         return;
     UpdateSecondProbeControls();
-    // A change of banks switches the advanced injection sequence off.
-    if (QCheckBox *advanced = TabBenzina->CheckModificaSequenza; advanced && advanced->isChecked())
-        advanced->click();
+    // A change of banks switches the advanced injection sequence off, through
+    // the box's own handler: the box may be disabled (model 53), where a
+    // click does nothing.
+    if (QCheckBox *advanced = TabBenzina->CheckModificaSequenza; advanced && advanced->isChecked()) {
+        advanced->setChecked(false);
+        CheckModificaSequenzaClick();
+    }
 }
 
 // ---- PRESSIONE -----------------------------------------------------------------

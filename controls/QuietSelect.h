@@ -17,4 +17,14 @@ inline void selectQuietly(QComboBox *combo, int index)
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
+// The item whose data is `object` becomes the current one (none when no item
+// has it), without change signals; nothing for no list.
+inline void selectByObject(QComboBox *combo, int object)
+{
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(combo->findData(object));
+}
+
 }  // namespace qev

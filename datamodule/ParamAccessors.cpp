@@ -91,38 +91,36 @@ TParamAccessors::~TParamAccessors() = default;
 // ---- write classes ---------------------------------------------------------
 
 bool TParamAccessors::WriteWithClass(TWriteClass cls, const std::function<bool(ecu::EcuLink &)> &write,
-                                     const std::function<void()> &store)
+                                     const std::function<bool()> &store)
 {
     if (cls == TWriteClass::B)
         SetModified();
     ecu::EcuLink *link = Link();
     const bool accepted = link && write(*link);
-    if (accepted)
-        store();
-    else
+    const bool changed = accepted && store();
+    if (!accepted)
         qCDebug(lcDataModule) << "named accessor: write refused";
     switch (cls) {
     case TWriteClass::A:
-        if (accepted) {
-            SetModified();
-            ClearOfficialFlagIfSet();
-        }
+        if (changed)
+            StoredValueChanged();
         break;
     case TWriteClass::B:
         if (accepted)
             ClearOfficialFlagIfSet();
         break;
     case TWriteClass::K:
-        SetModified();
-        ClearOfficialFlagIfSet();
+        StoredValueChanged();
         break;
     case TWriteClass::M:
-        if (accepted)
+        if (changed)
             SetModified();
         break;
     case TWriteClass::N:
         break;
     }
+    if (!accepted)
+        emit WriteRefused();
     return accepted;
 }
 
@@ -136,7 +134,7 @@ bool TParamAccessors::ClassWriteIndexed(TWriteClass cls, int id, uint32_t flags,
     const uint32_t d = Code(id) | flags;
     return WriteWithClass(
         cls, [&](ecu::EcuLink &l) { return index < 0 ? l.WriteValue(d, raw) : l.WriteIndexedValue(d, index, raw); },
-        [&] { SetRawValue(id, std::max(index, 0), raw); });
+        [&] { return StoreRaw(id, std::max(index, 0), raw); });
 }
 
 bool TParamAccessors::ClassWriteMatrix(TWriteClass cls, int id, uint32_t flags, int row, int col, int32_t raw,
@@ -149,7 +147,7 @@ bool TParamAccessors::ClassWriteMatrix(TWriteClass cls, int id, uint32_t flags, 
     const uint32_t d = Code(id) | flags;
     return WriteWithClass(
         cls, [&](ecu::EcuLink &l) { return l.WriteMatrixValue(d, row, col, raw); },
-        [&] { SetRawValue(id, row * stride + col, raw); });
+        [&] { return StoreRaw(id, row * stride + col, raw); });
 }
 
 bool TParamAccessors::ClassWriteArray(TWriteClass cls, int id, uint32_t flags, std::span<const int32_t> values)
@@ -158,8 +156,10 @@ bool TParamAccessors::ClassWriteArray(TWriteClass cls, int id, uint32_t flags, s
     return WriteWithClass(
         cls, [&](ecu::EcuLink &l) { return l.WriteArray(d, values.data(), int32_t(values.size())); },
         [&] {
+            bool changed = false;
             for (size_t i = 0; i < values.size(); ++i)
-                SetRawValue(id, int(i), values[i]);
+                changed = StoreRaw(id, int(i), values[i]) || changed;
+            return changed;
         });
 }
 
@@ -256,11 +256,12 @@ bool TParamAccessors::SetConfigurationName(const QByteArray &text)
         if (!link || !link->WriteIndexedValue(Code(53), kNameFirst + i, name[size_t(i)]))
             return false;
     }
+    bool changed = false;
     for (int i = 0; i < kNameLength; ++i)
-        SetRawValue(53, kNameFirst + i, name[size_t(i)]);
+        changed = StoreRaw(53, kNameFirst + i, name[size_t(i)]) || changed;
     PostMainNotify(qev::NotifyConfigName, 0);
-    SetModified();
-    ClearOfficialFlagIfSet();
+    if (changed)
+        StoredValueChanged();
     return true;
 }
 
@@ -305,11 +306,12 @@ bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
         if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)]))
             return false;
     }
+    bool changed = false;
     for (int i = 0; i < kNotesBytes; ++i)
-        SetRawValue(27, i, bytes[size_t(i)]);
+        changed = StoreRaw(27, i, bytes[size_t(i)]) || changed;
     m_notesText = NormaliseNotes(text);
-    SetModified();
-    ClearOfficialFlagIfSet();
+    if (changed)
+        StoredValueChanged();
     return true;
 }
 
@@ -317,9 +319,12 @@ bool TParamAccessors::SetVehicleText(int kind, const QByteArray &text)
 {
     if (kind < 1 || kind > 5)
         return false;
-    m_vehicleTexts[size_t(kind - 1)] = text.left(kVehicleTextLength[kind - 1]);
-    SetModified();
-    ClearOfficialFlagIfSet();
+    QByteArray &stored = m_vehicleTexts[size_t(kind - 1)];
+    const QByteArray kept = text.left(kVehicleTextLength[kind - 1]);
+    if (stored != kept) {
+        stored = kept;
+        StoredValueChanged();
+    }
     return true;
 }
 
@@ -450,8 +455,10 @@ bool TParamAccessors::WriteServiceBlock(int hours, int pin, const QByteArray &te
     return WriteWithClass(
         TWriteClass::N, [&](ecu::EcuLink &l) { return l.WriteArray(d, block.data(), kServiceBytes); },
         [&] {
+            bool changed = false;
             for (int i = 1; i < kServiceBytes; ++i)
-                SetRawValue(227, i, block[size_t(i)]);
+                changed = StoreRaw(227, i, block[size_t(i)]) || changed;
+            return changed;
         });
 }
 

@@ -228,16 +228,17 @@ protected:
     // (cleared only when set). Every class calls the link without a
     // connection test; a missing link counts as a refusal.
     enum class TWriteClass {
-        A,  // write; refused: nothing changes; accepted: store, SetModified, clear official
+        A,  // write; refused: nothing changes; accepted: store, and StoredValueChanged when a value changed
         B,  // SetModified first; write; refused: return; accepted: store, clear official
-        K,  // write; store when accepted; SetModified and clear official in every case
-        M,  // as A, official flag untouched
+        K,  // write; store when accepted; StoredValueChanged in every case
+        M,  // as A, official flag untouched (SetModified when a value changed)
         N,  // write; store when accepted; no marks
     };
     // The core: runs `write` (true = the ECU accepted) and `store` (the image
-    // change) in the order of `cls`. Answers whether the ECU accepted.
+    // change; true when a stored value changed) in the order of `cls`.
+    // Answers whether the ECU accepted.
     bool WriteWithClass(TWriteClass cls, const std::function<bool(ecu::EcuLink &)> &write,
-                        const std::function<void()> &store);
+                        const std::function<bool()> &store);
     // WriteValue(Code(id) | flags, raw); stores element 0 of id.
     bool ClassWriteValue(TWriteClass cls, int id, uint32_t flags, int32_t raw);
     // WriteIndexedValue(Code(id) | flags, index, raw); stores element index of id.

@@ -374,6 +374,7 @@ int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell
         link && (index < 0 ? link->WriteValue(descriptor, raw) : link->WriteIndexedValue(descriptor, index, raw));
     if (!accepted) {
         qCDebug(lcDataModule) << "write refused, descriptor" << Qt::hex << descriptor;
+        emit WriteRefused();
         return 0;
     }
     if (cell == raw)

@@ -93,6 +93,13 @@ public:
     int32_t RawValue(int id, int index = 0, int form = -1) const;
     // False (nothing stored) outside the slot.
     bool SetRawValue(int id, int index, int32_t raw, int form = -1);
+    // SetRawValue; true when the stored value changed.
+    bool StoreRaw(int id, int index, int32_t raw, int form = -1)
+    {
+        if (RawValue(id, index, form) == raw)
+            return false;
+        return SetRawValue(id, index, raw, form);
+    }
     // The availability flag beside a parameter: the ECU has it.
     bool IsParamAvailable(int id) const;
     void SetParamAvailable(int id, bool available);
@@ -218,6 +225,11 @@ public:
     // The configuration note in the image only, cut to 64 characters (no ECU
     // write, no marks): the transfer's load and read.
     void SetConfigurationNotesText(const QByteArray &text);
+
+signals:
+    // The ECU refused a write (the image kept its value): emitted after the
+    // setter is done, so a screen may show what the image holds again.
+    void WriteRefused();
 
 protected:
     // The byte-form flag of the differential-pressure coefficients, kept by

@@ -386,13 +386,7 @@ struct TFilling {
     bool was;
 };
 
-// Selects an item by its object (-1: none); without signals.
-void selectByObject(QComboBox *combo, int object)
-{
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(combo->findData(object));
-}
-
+using qev::selectByObject;
 using qev::selectQuietly;
 
 }  // namespace

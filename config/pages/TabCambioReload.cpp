@@ -18,6 +18,7 @@
 #include "ConfigLists.h"
 #include "ConfigContext.h"
 #include "ConfigS.h"
+#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
 #include "InjectorRules.h"
@@ -38,20 +39,6 @@
 #include "iodata.h"
 
 namespace {
-
-struct TBusy {
-    explicit TBusy(qev::IDialogService &d) : dialogs(d) { dialogs.setBusyCursor(true); }
-    ~TBusy() { dialogs.setBusyCursor(false); }
-    qev::IDialogService &dialogs;
-};
-
-// Yes/No with the screen's caption; No is Enter's answer unless `yesDefault`.
-bool ask(TFormConfig &form, int textId, bool yesDefault = false)
-{
-    return form.Dialogs().messageBoxWithDefault(form.MessageText(textId), form.windowTitle(), qev::MsgIcon::Question,
-                                                qev::BtnYes | qev::BtnNo,
-                                                yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
-}
 
 using qev::selectQuietly;
 
@@ -118,7 +105,7 @@ void TTabCambio::ComboFullGroupKeyPress()
     if (index < 0 || index == form.ShownInjectionMode)
         return;
     // 1.
-    if (!ask(form, 419)) {
+    if (!pagehandlers::Ask(form.PageScreen(), 419)) {
         selectQuietly(ComboFullGroup, form.ShownInjectionMode);
         return;
     }
@@ -131,7 +118,7 @@ void TTabCambio::ComboFullGroupKeyPress()
     }
     {
         // 3.
-        TBusy busy(form.Dialogs());
+        qev::TBusyCursor busy(form.Dialogs());
         form.TimerDati->stop();
         dm.Clock().sleepMs(200);
         // 4. The MultiAir variant's own default data.
@@ -162,7 +149,7 @@ void TTabCambio::CheckMultiAirClick()
     TStreamDati &dm = form.DataModule();
     const bool on = CheckMultiAir->isChecked();
     // 1.
-    if (!ask(form, 419)) {
+    if (!pagehandlers::Ask(form.PageScreen(), 419)) {
         const bool was = form.FillingControls;
         form.FillingControls = true;
         CheckMultiAir->setChecked(!on);
@@ -174,7 +161,7 @@ void TTabCambio::CheckMultiAirClick()
     // 3. Editions with a MultiAir calibration load its K map.
     if (dm.Personalisation().HasPersFeature(kmap::kFeatureMultiAirDefaults)) {
         {
-            TBusy busy(form.Dialogs());
+            qev::TBusyCursor busy(form.Dialogs());
             form.TimerDati->stop();
             dm.Clock().sleepMs(200);
             const int id = kmap::MultiAirResourceId(form.DefaultDataResourceId(), true, dm.GetGeneralFlag2(3),

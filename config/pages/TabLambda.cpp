@@ -153,9 +153,13 @@ void TTabLambda::ComboNumeroSondeKeyPress(TKeyComboBox *sender)
     if (!sensorpage::ComboNumeroSondeKeyPress(form.DataModule(), sender))
         return;
     form.UpdateSecondProbeControls();
-    // A change of banks switches the advanced injection sequence off.
-    if (QAbstractButton *advanced = form.TabBenzina->CheckModificaSequenza; advanced && advanced->isChecked())
-        advanced->click();
+    // A change of banks switches the advanced injection sequence off, through
+    // the box's own handler: the box may be disabled (model 53), where a
+    // click does nothing.
+    if (QAbstractButton *advanced = form.TabBenzina->CheckModificaSequenza; advanced && advanced->isChecked()) {
+        advanced->setChecked(false);
+        form.TabBenzina->CheckModificaSequenzaClick();
+    }
 }
 
 void TTabLambda::EditCorrBancata2KeyPress(TNumericEdit *sender)

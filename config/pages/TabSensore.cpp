@@ -223,13 +223,7 @@ namespace {
 
 int rounded(double v) { return int(std::lround(v)); }
 
-// Selects the item whose object is `object` (none when no item has it).
-void selectByObject(QComboBox *c, int object)
-{
-    const QSignalBlocker quiet(c);
-    c->setCurrentIndex(c->findData(object));
-}
-
+using qev::selectByObject;
 using qev::selectQuietly;
 
 // Enter on a list with the list closed.

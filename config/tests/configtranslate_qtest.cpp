@@ -261,8 +261,10 @@ void ConfigTranslateTest::injectorCatalogue_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("calls");
     QTest::newRow("ends at 255") << QList<int>{10, 11, 255, 12} << QStringList{"N10", "N11"} << 3;
-    QTest::newRow("first answer 255") << QList<int>{255} << QStringList{} << 1;
-    QTest::newRow("nameless type left out") << QList<int>{10, 13, 11, 255} << QStringList{"N10", "N11"} << 4;
+    // The first answer is listed whatever it is; 255 ends the list from the second on.
+    QTest::newRow("first answer 255") << QList<int>{255, 10, 255} << QStringList{"N255", "N10"} << 3;
+    QTest::newRow("nameless type keeps its place") << QList<int>{10, 13, 11, 255} << QStringList{"N10", "", "N11"}
+                                                   << 4;
     QStringList many;
     for (int i = 0; i < 255; ++i)
         many << "N7";

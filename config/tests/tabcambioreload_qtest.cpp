@@ -17,6 +17,7 @@
 #include "KMapRules.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "Personalisation.h"
 #include "PageHandlers.h"
 #include "ReducerCurves.h"
 #include "TabCambio.h"
@@ -41,6 +42,8 @@ private slots:
     void reducerPressurePresetOrComputed();
     void reducerPressureTypedAsksFirst();
     void reducerPressureIgnoresNonsense();
+    void refusedReducerCurveOnEveryRoad_data();
+    void refusedReducerCurveOnEveryRoad();
     void lowPressureEdit();
 
 private:
@@ -49,6 +52,7 @@ private:
     int restarts() const { return m_restarts; }
 
     int m_restarts = 0;
+    TPersonalisation m_edition;
 };
 
 void TabCambioReloadTest::init()
@@ -300,6 +304,70 @@ void TabCambioReloadTest::reducerPressureTypedAsksFirst()
     const int boxes = m_dialogs.boxes.size();
     page()->EditRiduttoreKeyPress();
     QCOMPARE(m_dialogs.boxes.size(), boxes);
+}
+
+void TabCambioReloadTest::refusedReducerCurveOnEveryRoad_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("refused");
+    for (const char *road : {"list", "edit", "autocalibration"}) {
+        QTest::addRow("%s, points refused", road) << road << "123";
+        QTest::addRow("%s, corrections refused", road) << road << "124";
+    }
+}
+
+// Every road that writes a reducer curve stops at the first refused write,
+// says so (959) and shows the curve the ECU holds: the reducer-type list
+// (an edition that offers it), the pressure typed into the reducer edit and
+// the pressure the auto-calibration measured.
+void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, refused);
+    if (road == QLatin1String("list")) {
+        closeScreen();
+        QVERIFY(TEditionOverride::bind(m_pers, m_edition, {0x8000}, m_pers.GetSubCliCode()));
+        QVERIFY(openScreen(&m_edition));
+    }
+    click(m_form->ButtonCambio);
+    QVERIFY(m_dm->SetPressDiffRif(11, 1.27));  // "MP"
+    page()->TabShow();
+    std::array<double, 15> points{}, corrections{};
+    for (int i = 0; i < 15; ++i) {
+        points[size_t(i)] = m_dm->GetPressDiffRif(i);
+        corrections[size_t(i)] = m_dm->GetPressDiffCoeff(i);
+    }
+    QVERIFY(m_ecu.setSwitch("refuse_write", refused));
+    m_dialogs.boxes.clear();
+    if (road == QLatin1String("list")) {
+        QVERIFY(page()->ComboRiduttore->isVisible());
+        QCOMPARE(page()->ComboRiduttore->currentIndex(), 1);
+        choose(page()->ComboRiduttore, 2);  // "HP"; Yes is Enter's answer
+    } else if (road == QLatin1String("edit")) {
+        m_dialogs.queueAnswer(qev::BtnYes);
+        typeInto(page()->EditRiduttore, QStringLiteral("1.8").replace(QLatin1Char('.'), QLocale().decimalPoint()));
+    } else {
+        m_form->ApplyReducerPressure(1.8f);
+    }
+    QVERIFY(m_ecu.setSwitch("refuse_write", ""));
+    m_form->TimerDati->stop();
+    QVERIFY(!m_dialogs.boxes.isEmpty());
+    QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(959));
+    // Nothing written after the refusal: with the corrections refused only
+    // the first point went in.
+    const bool firstPointIn = refused == QLatin1String("124");
+    for (int i = firstPointIn ? 1 : 0; i < 15; ++i)
+        QCOMPARE(m_dm->GetPressDiffRif(i), points[size_t(i)]);
+    for (int i = 0; i < 15; ++i)
+        QCOMPARE(m_dm->GetPressDiffCoeff(i), corrections[size_t(i)]);
+    // The screen shows what the ECU holds.
+    QCOMPARE(page()->EditRiduttore->HeldValue(), 1.27);
+    QCOMPARE(m_form->ShownReducerPressure, 1.27);
+    if (road == QLatin1String("list")) {
+        QCOMPARE(page()->ComboRiduttore->currentIndex(), 1);
+        QCOMPARE(m_form->ReducerComboIndex, 1);
+    }
+    QVERIFY(!m_dialogs.busy());
 }
 
 // A measured pressure that is no pressure changes nothing; one outside the

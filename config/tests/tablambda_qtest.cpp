@@ -21,6 +21,8 @@
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
+#include "QevLabel.h"
+#include "ChildLabel.h"
 #include "SimulatedEcu.h"
 #include "TabBenzina.h"
 #include "TabLambda.h"
@@ -37,7 +39,10 @@ private slots:
     void showReadsTheImage();
     void kindChangeGreysUntilTheNextTick();
     void noChoiceWritesNothing();
+    void banksSwitchTheAdvancedSequenceOff_data();
     void banksSwitchTheAdvancedSequenceOff();
+    void statusBarFollowsTheBanksFromTheFirstShow_data();
+    void statusBarFollowsTheBanksFromTheFirstShow();
     void correctorReachesEveryElementFromEitherEdit();
     void limitsSetAsAPair();
 };
@@ -100,20 +105,65 @@ void TabLambdaTest::noChoiceWritesNothing()
     QCOMPARE(m_dialogs.busyCount, busy);
 }
 
+void TabLambdaTest::banksSwitchTheAdvancedSequenceOff_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::newRow("model 55: the box enabled") << 55;
+    QTest::newRow("model 53: the box disabled") << 53;
+}
+
+// The advanced sequence on in the ECU; BENZINA shows it (disabled on model
+// 53), then a change of banks on LAMBDA switches it off through the box's
+// handler: flag 27 cleared, the ECU told.
 void TabLambdaTest::banksSwitchTheAdvancedSequenceOff()
 {
+    QFETCH(int, model);
+    m_dm->setModel(model);
+    QVERIFY(m_dm->SetGeneralFlag(27, true));
+    click(m_form->ButtonBenzina);
     QCheckBox *advanced = m_form->TabBenzina->CheckModificaSequenza;
-    advanced->setChecked(true);  // as the BENZINA page showed it
-    int clicks = 0;
-    connect(advanced, &QCheckBox::clicked, this, [&clicks] { ++clicks; });
+    QVERIFY(advanced->isChecked());
+    QCOMPARE(advanced->isEnabled(), model != 53);
+    click(m_form->ButtonLambda);
+    m_dialogs.boxes.clear();
     TTabLambda *page = m_form->TabLambda;
     const int banks = page->ComboNumeroSonde->currentIndex() == 1 ? 0 : 1;
     choose(page->ComboNumeroSonde, banks);
     QCOMPARE(m_dm->GetLambdaProbeCount(), banks + 1);
     QVERIFY(!advanced->isChecked());
-    QCOMPARE(clicks, 1);  // through its own click handler
+    QVERIFY(!m_dm->GetGeneralFlag(27));
+    QCOMPARE(m_dialogs.boxes.size(), 1);  // the sequence is off (its handler's notice)
+    QCOMPARE(m_dialogs.boxes[0].text, m_form->MessageText(594));
     QCOMPARE(page->LabelCorrBancata2->isVisible(), banks == 1);
     QCOMPARE(page->EditCorrBancata2->isVisible(), banks == 1);
+}
+
+void TabLambdaTest::statusBarFollowsTheBanksFromTheFirstShow_data()
+{
+    QTest::addColumn<int>("banks");
+    QTest::newRow("one bank") << 1;
+    QTest::newRow("two banks") << 2;
+}
+
+// A new screen over an ECU with that many banks: its first showing (on
+// CAMBIO, LAMBDA never shown) lays the injection times out for them.
+void TabLambdaTest::statusBarFollowsTheBanksFromTheFirstShow()
+{
+    QFETCH(int, banks);
+    QVERIFY(m_dm->SetLambdaProbeCount(banks));
+    m_form.reset();
+    openForm();
+    m_form->TranslateForm();
+    QVERIFY(showForm());
+    QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Cambio));
+    const bool two = banks == 2;
+    for (TQevLabel *second : {m_form->RtLabelApMot2, m_form->RtLabelApMot2Benz})
+        QCOMPARE(second->isVisible(), two);
+    for (TQevLabel *first : {m_form->RtLabelApMot, m_form->RtLabelApMotBenz}) {
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->ChildLabel()->isVisible(), !two);  // its caption stands alone with one bank
+    }
+    QCOMPARE(m_form->TabLambda->EditCorrBancata2->isVisibleTo(m_form->TabLambda), two);
 }
 
 void TabLambdaTest::correctorReachesEveryElementFromEitherEdit()

@@ -49,6 +49,8 @@ private slots:
     void probeKindGreysTheReferencesUntilTheTick();
     void petrolPageShowsTheStoredSequence();
     void advancedSequenceOnAndFailure();
+    void banksSwitchTheAdvancedSequenceOff_data();
+    void banksSwitchTheAdvancedSequenceOff();
     void minGasTimeBoxWritesFlag15();
     void gasTemperatureBoxRestartsOnClickOnly();
     void levelThresholdsAcceptedFromTheButton();
@@ -314,6 +316,36 @@ void LiqPagesTest::advancedSequenceOnAndFailure()
     QCOMPARE(m_dialogs.boxes[0].text, m_form->Text(593));
     QVERIFY(b->GridSequenza->isVisible() && b->ComboSequenza->isVisible());
     QVERIFY(!m_dialogs.busy());
+}
+
+void LiqPagesTest::banksSwitchTheAdvancedSequenceOff_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::newRow("model 99: the box enabled") << 99;
+    QTest::newRow("model 53: the box disabled") << 53;
+}
+
+// The advanced sequence on; BENZINA shows it (disabled on model 53), then a
+// change of banks on LAMBDA switches it off through the box's handler.
+void LiqPagesTest::banksSwitchTheAdvancedSequenceOff()
+{
+    QFETCH(int, model);
+    m_dm->setModel(model);
+    QVERIFY(m_dm->SetGeneralFlag(27, true));
+    open(m_form->ButtonBenzina);
+    QCheckBox *advanced = m_form->TabBenzina->CheckModificaSequenza;
+    QVERIFY(advanced->isChecked());
+    QCOMPARE(advanced->isEnabled(), model != 53);
+    open(m_form->ButtonLambda);
+    m_dialogs.boxes.clear();
+    TKeyComboBox *banks = m_form->TabLambda->ComboNumeroSonde;
+    const int other = banks->currentIndex() == 1 ? 0 : 1;
+    qevtest::chooseItem(banks, other);
+    QCOMPARE(m_dm->GetLambdaProbeCount(), other + 1);
+    QVERIFY(!advanced->isChecked());
+    QVERIFY(!m_dm->GetGeneralFlag(27));
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_form->Text(594));
 }
 
 // With the edition's feature and the ECU's capability the box shows flag 15

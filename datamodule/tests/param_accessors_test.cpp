@@ -325,6 +325,44 @@ TEST_F(ParamAccessors, CarburationZones)
     EXPECT_EQ(image.GetCarbCorrection(0, 0), -128);
 }
 
+// One rule for every road: a setter that stores what the image already
+// holds leaves the configuration unmodified and official; a change marks it.
+TEST_F(ParamAccessors, OnlyAChangedValueMarksTheConfiguration)
+{
+    ASSERT_TRUE(image.SetGeneralFlag(0, true));
+    ASSERT_TRUE(image.SetConfigurationName("Same"));
+    ASSERT_TRUE(image.SetConfigurationNotes("SAME"));
+    ASSERT_TRUE(image.SetVehicleText(2, "EURO 6"));
+    ASSERT_TRUE(image.SetParamValue(6, 12) == 1);
+    const struct {
+        const char *what;
+        std::function<bool(TestAccessors &)> same, other;
+    } cases[] = {
+        {"class A flag", [](TestAccessors &a) { return a.SetGeneralFlag(0, true); },
+         [](TestAccessors &a) { return a.SetGeneralFlag(0, false); }},
+        {"configuration name", [](TestAccessors &a) { return a.SetConfigurationName("Same"); },
+         [](TestAccessors &a) { return a.SetConfigurationName("Other"); }},
+        {"notes", [](TestAccessors &a) { return a.SetConfigurationNotes("SAME"); },
+         [](TestAccessors &a) { return a.SetConfigurationNotes("OTHER"); }},
+        {"vehicle text", [](TestAccessors &a) { return a.SetVehicleText(2, "EURO 6"); },
+         [](TestAccessors &a) { return a.SetVehicleText(2, "EURO 5"); }},
+        {"by id", [](TestAccessors &a) { return a.SetParamValue(6, 12) == 1; },
+         [](TestAccessors &a) { return a.SetParamValue(6, 13) == 1; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMarks();
+        EXPECT_TRUE(c.same(image));
+        EXPECT_FALSE(image.IsModified());
+        EXPECT_TRUE(image.IsOfficialConfiguration());
+        EXPECT_EQ(ecuValue(53) & 0x80, 0x80);
+        EXPECT_TRUE(c.other(image));
+        EXPECT_TRUE(image.IsModified());
+        EXPECT_FALSE(image.IsOfficialConfiguration());
+        EXPECT_EQ(ecuValue(53) & 0x80, 0);
+    }
+}
+
 TEST_F(ParamAccessors, ConfigurationNameLengths)
 {
     struct Case {
@@ -390,6 +428,7 @@ TEST_F(ParamAccessors, NotesPacking)
         {full + "TAIL", full},                // cut to 64
         {"lower case {x}~", "LOWER CASE X"},  // upper-cased; { } ~ dropped
     };
+    QByteArray previous = "AB";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.constData());
         resetMarks();
@@ -398,8 +437,11 @@ TEST_F(ParamAccessors, NotesPacking)
         const QByteArray unpacked = unpackNotes([&](int i) { return ecuValue(27, i); });
         EXPECT_EQ(unpacked, c.stored.leftJustified(64, ' '));
         EXPECT_EQ(image.RawValue(27, 5), ecuValue(27, 5));
-        EXPECT_TRUE(image.IsModified());
-        EXPECT_FALSE(image.IsOfficialConfiguration());
+        // Only notes that differ from the stored ones mark the configuration.
+        const bool changed = c.stored != previous;
+        EXPECT_EQ(image.IsModified(), changed);
+        EXPECT_EQ(image.IsOfficialConfiguration(), !changed);
+        previous = c.stored;
     }
     resetMarks();
     setSwitch("refuse_write", "27");
