@@ -1,84 +1,88 @@
 // A configuration screen as the shared page handlers see it, for either form
 // (the vehicle screen TFormConfig, the liquid-injection screen
 // TFormConfigLiqInj): the common questions (IScreenContext) answered once for
-// every handler family, and the sensor, injector and changeover families'
-// own questions over the form's state. Both forms keep that state under the
-// same member names; what differs is said by the form's own screens
-// (ConfigContext.h, LiqContext.h).
+// every handler family over the form's TScreenState and IConfigForm, and the
+// sensor, injector and changeover families' own questions.
 #pragma once
 
 #include <QStringList>
 
 #include "ChangeoverHandlers.h"
-#include "ConfigLists.h"
 #include "InjectorPageHandlers.h"
 #include "ScreenContext.h"
+#include "ScreenState.h"
 #include "SensorPageHandlers.h"
 
-// How the handlers' message text `id` is found on a form: each form says it
-// once, beside its screens.
-template <class TForm>
-struct TFormTexts;
-
-template <class TForm, class TInterface>
-class TFormContext : public TInterface {
+template <class TInterface>
+class TScreenContext : public TInterface {
 public:
-    explicit TFormContext(TForm &form) : m_form(form) {}
+    explicit TScreenContext(IConfigForm &form) : m_form(form) {}
     TStreamDati &DataModule() const override { return m_form.DataModule(); }
     qev::IDialogService &Dialogs() const override { return m_form.Dialogs(); }
-    QWidget &Window() const override { return m_form; }
-    QString Text(int id) const override { return TFormTexts<TForm>::Text(m_form, id); }
-    int LiveStatus() const override { return m_form.LiveFlagStatus1; }
-    QTimer *LiveTimer() const override { return m_form.TimerDati; }
-    TRangeBalloon *Balloon() const override { return m_form.BalloonHint; }
-    bool Filling() const override { return m_form.FillingControls; }
-    void SetFilling(bool on) override { m_form.FillingControls = on; }
-    uint32_t InterfaceColour() const override { return m_form.InterfaceColour; }
+    QWidget &Window() const override { return m_form.FormWindow(); }
+    QString Text(int id) const override { return m_form.HandlerText(id); }
+    int LiveStatus() const override { return State().LiveFlagStatus1; }
+    QTimer *LiveTimer() const override { return m_form.FormLiveTimer(); }
+    TRangeBalloon *Balloon() const override { return m_form.FormBalloon(); }
+    bool Filling() const override { return State().FillingControls; }
+    void SetFilling(bool on) override { State().FillingControls = on; }
+    uint32_t InterfaceColour() const override { return m_form.FormColour(); }
 
 protected:
-    TForm &Form() const { return m_form; }
+    IConfigForm &ConfigForm() const { return m_form; }
+    TScreenState &State() const { return m_form.ScreenState(); }
 
 private:
-    TForm &m_form;
+    IConfigForm &m_form;
 };
 
-template <class TForm>
-class TFormSensorScreen : public TFormContext<TForm, sensorpage::ISensorPageScreen> {
+class TSensorScreen : public TScreenContext<sensorpage::ISensorPageScreen> {
 public:
-    using TFormContext<TForm, sensorpage::ISensorPageScreen>::TFormContext;
-    uint32_t LiveEngineRpm() const override { return this->Form().LiveRpm; }
-    uint32_t LiveLevelReading() const override { return this->Form().LiveLevel; }
-    bool TempSensorEditing() const override { return this->Form().TempSensorEditing; }
-    void SetTempSensorEditing(bool on) override { this->Form().TempSensorEditing = on; }
-    int TempSensorEditRow() const override { return this->Form().TempSensorEditRow; }
-    void SetTempSensorEditRow(int row) override { this->Form().TempSensorEditRow = row; }
+    using TScreenContext::TScreenContext;
+    uint32_t LiveEngineRpm() const override { return State().LiveRpm; }
+    uint32_t LiveLevelReading() const override { return State().LiveLevel; }
+    bool TempSensorEditing() const override { return State().TempSensorEditing; }
+    void SetTempSensorEditing(bool on) override { State().TempSensorEditing = on; }
+    int TempSensorEditRow() const override { return State().TempSensorEditRow; }
+    void SetTempSensorEditRow(int row) override { State().TempSensorEditRow = row; }
 };
 
-template <class TForm>
-class TFormInjectorScreen final : public TFormContext<TForm, injectorpage::IInjectorScreen> {
+class TInjectorScreen final : public TScreenContext<injectorpage::IInjectorScreen> {
 public:
-    using TFormContext<TForm, injectorpage::IInjectorScreen>::TFormContext;
-    double SavedContinuousTime() const override { return this->Form().SavedContinuousInjectionTime; }
-    void SetSavedContinuousTime(double ms) override { this->Form().SavedContinuousInjectionTime = ms; }
+    using TScreenContext::TScreenContext;
+    double SavedContinuousTime() const override { return State().SavedContinuousInjectionTime; }
+    void SetSavedContinuousTime(double ms) override { State().SavedContinuousInjectionTime = ms; }
 };
 
-// The CAMBIO handlers' state of the page, kept on the form; each screen adds
-// the loads, reloads and shows of its own.
-template <class TForm>
-class TFormChangeoverContext : public TFormContext<TForm, IChangeoverScreen> {
+// The CAMBIO handlers' screen: the page's state kept on the form, the loads,
+// reloads and shows of the screen's own (`reloads`).
+class TChangeoverScreen final : public TScreenContext<IChangeoverScreen> {
 public:
-    using TFormContext<TForm, IChangeoverScreen>::TFormContext;
-    QWidget *OwnerWindow() const override { return this->Form().OwnerWindow; }
-    int LastFuelIndex() const override { return this->Form().LastFuelIndex; }
-    void SetLastFuelIndex(int index) override { this->Form().LastFuelIndex = index; }
-    int CurrentInjectorType() const override { return this->Form().CurrentInjectorType; }
-    void SetCurrentInjectorType(int type) override { this->Form().CurrentInjectorType = type; }
-    int ReducerComboIndex() const override { return this->Form().ReducerComboIndex; }
-    void SetReducerComboIndex(int index) override { this->Form().ReducerComboIndex = index; }
-    double ShownReducerPressure() const override { return this->Form().ShownReducerPressure; }
-    void ApplyReducerPressure(float bar) override { this->Form().ApplyReducerPressure(bar); }
-    QStringList InjectorNames() const override
+    TChangeoverScreen(IConfigForm &form, IChangeoverReloads &reloads) : TScreenContext(form), m_reloads(reloads) {}
+    QString Text(int id) const override
     {
-        return configlists::InjectorCatalogueNames(this->Form().DataModule().Personalisation());
+        const QString kept = m_reloads.ChangeoverText(id);
+        return kept.isEmpty() ? TScreenContext::Text(id) : kept;
     }
+    QWidget *OwnerWindow() const override { return ConfigForm().FormOwner(); }
+    int LastFuelIndex() const override { return State().LastFuelIndex; }
+    void SetLastFuelIndex(int index) override { State().LastFuelIndex = index; }
+    int CurrentInjectorType() const override { return State().CurrentInjectorType; }
+    void SetCurrentInjectorType(int type) override { State().CurrentInjectorType = type; }
+    int ReducerComboIndex() const override { return State().ReducerComboIndex; }
+    void SetReducerComboIndex(int index) override { State().ReducerComboIndex = index; }
+    double ShownReducerPressure() const override { return State().ShownReducerPressure; }
+    void ApplyReducerPressure(float bar) override { ConfigForm().ApplyReducerPressure(bar); }
+    QStringList InjectorNames() const override;
+    void ReloadAfterFuelOrInjector() override { m_reloads.ReloadAfterFuelOrInjector(); }
+    void ReducerControlsAfterLoad(int injectorType) override { m_reloads.ReducerControlsAfterLoad(injectorType); }
+    void ReducerCurveChanged() override { m_reloads.ReducerCurveChanged(); }
+    void CylindersChanged() override { m_reloads.CylindersChanged(); }
+    void BeforeEcuReset() override { m_reloads.BeforeEcuReset(); }
+    void ReloadAfterEcuReset() override { m_reloads.ReloadAfterEcuReset(); }
+    void AfterEcuReset() override { m_reloads.AfterEcuReset(); }
+    void ShowChangeoverPage() override { m_reloads.ShowChangeoverPage(); }
+
+private:
+    IChangeoverReloads &m_reloads;
 };

@@ -80,7 +80,7 @@ void TFormConfigLiqInj::buildPageGrids()
     QevDrawGrid *filter = TabFiltroBenzina->DrawGridFiltro;
     QevDrawGrid *release = TabFiltroBenzina->DrawGridSgancio;
     filter->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
-        const pagegrid::TFilterLive live{FilterLiveCol, FilterLiveRow, (LiveZonaFiltro & 1) != 0};
+        const pagegrid::TFilterLive live{FilterLiveCol, FilterLiveRow, (State.LiveZonaFiltro & 1) != 0};
         pagegrid::PaintFilterCell(g, m_dm, live, c, r, rect, st, p);
     };
     release->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
@@ -118,7 +118,7 @@ void TFormConfigLiqInj::EditFilterMapRowBreakpoint(int i)
 void TFormConfigLiqInj::DrawGridTempEnter()
 {
     // The keys' hint while the curve is open for editing.
-    if (QLabel *hint = TabSensore->findChild<QLabel *>(QStringLiteral("LabelInstr")); hint && TempSensorEditing)
+    if (QLabel *hint = TabSensore->findChild<QLabel *>(QStringLiteral("LabelInstr")); hint && State.TempSensorEditing)
         hint->show();
 }
 

@@ -50,10 +50,10 @@ void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std
 {
     if (!box)
         return;
-    const bool loading = form.FillingControls;
-    form.FillingControls = true;
+    const bool loading = form.State.FillingControls;
+    form.State.FillingControls = true;
     setChecked(box, checked, refresh);
-    form.FillingControls = loading;
+    form.State.FillingControls = loading;
 }
 
 void SetChecked(IScreenContext &screen, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
