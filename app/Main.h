@@ -11,11 +11,14 @@
 // they exist.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -309,6 +312,15 @@ private:
     void ScaleContents(int zoom);
     int m_shownZoom = 100;
     int m_designMenuPixels = 0;
+    // The client area's controls as designed (at 100 %), kept at the first
+    // zoom: every zoom scales them from these, so steps never drift apart.
+    struct TDesignLook {
+        QPointer<QWidget> widget;
+        QRect geometry;
+        QFont font;
+        int captionLeft = 0, captionTop = 0;
+    };
+    std::vector<TDesignLook> m_designLook;
     void PlaceWindow();
     void LayoutStatusBar();
     void SetEcuPanel(bool connected);
