@@ -190,6 +190,9 @@ public:
     QPointer<QWidget> LiquidConfigScreen;  // TFormConfigLiqInj
     std::function<void()> RefreshGeneralFactorChart;  // the liquid screen's chart (kind 12)
     std::function<void()> TranslateScreens;           // the configuration screens' TranslateForm
+    // An open configuration screen shows the data module's image again (after
+    // the connect that a failed transfer asked for has replaced it).
+    std::function<void()> ShowImageOnScreens;
     std::function<void()> OpenServiceDialog;          // TFormService, modal
     // The connect action; until the full one exists, a plain link-level connect.
     std::function<void()> ConnectAction;
