@@ -43,12 +43,13 @@ struct TBusy {
     qev::IDialogService &dialogs;
 };
 
-// Yes/No with the screen's caption; No is Enter's answer unless `yesDefault`.
-bool ask(IChangeoverScreen &screen, int textId, bool yesDefault = false)
+// Yes/No with the screen's caption. Every answer Yes replaces data in the
+// ECU: No is Enter's answer.
+bool ask(IChangeoverScreen &screen, int textId)
 {
-    return screen.Dialogs().messageBoxWithDefault(
-               screen.Text(textId), screen.Window().windowTitle(), qev::MsgIcon::Question,
-               qev::BtnYes | qev::BtnNo, yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
+    return screen.Dialogs().messageBoxWithDefault(screen.Text(textId), screen.Window().windowTitle(),
+                                                  qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo,
+                                                  qev::BtnNo) == qev::BtnYes;
 }
 
 using qev::selectQuietly;
@@ -419,8 +420,8 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
     const int index = c.ComboRiduttore->currentIndex();
     if (index < 0 || index == screen.ReducerComboIndex())
         return;
-    // 1. Yes is Enter's answer here.
-    if (!ask(screen, 419, true)) {
+    // 1.
+    if (!ask(screen, 419)) {
         selectQuietly(c.ComboRiduttore, screen.ReducerComboIndex());
         return;
     }

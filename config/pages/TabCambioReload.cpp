@@ -45,12 +45,11 @@ struct TBusy {
     qev::IDialogService &dialogs;
 };
 
-// Yes/No with the screen's caption; No is Enter's answer unless `yesDefault`.
-bool ask(TFormConfig &form, int textId, bool yesDefault = false)
+// Yes/No with the screen's caption; No is Enter's answer.
+bool ask(TFormConfig &form, int textId)
 {
     return form.Dialogs().messageBoxWithDefault(form.MessageText(textId), form.windowTitle(), qev::MsgIcon::Question,
-                                                qev::BtnYes | qev::BtnNo,
-                                                yesDefault ? qev::BtnYes : qev::BtnNo) == qev::BtnYes;
+                                                qev::BtnYes | qev::BtnNo, qev::BtnNo) == qev::BtnYes;
 }
 
 using qev::selectQuietly;

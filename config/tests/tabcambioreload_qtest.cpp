@@ -178,8 +178,9 @@ void TabCambioReloadTest::reducerTypeWritesItsCurve()
     QVERIFY(m_dm->SetPressDiffRif(11, 1.27));
     m_form->ReducerComboIndex = 1;
     p->ComboRiduttore->setCurrentIndex(0);
-    p->ComboRiduttoreKeyPress();  // Yes is Enter's answer
-    QCOMPARE(m_dialogs.boxes.last().defaultButton, int(qev::BtnYes));
+    m_dialogs.queueAnswer(qev::BtnYes);
+    p->ComboRiduttoreKeyPress();
+    QCOMPARE(m_dialogs.boxes.last().defaultButton, int(qev::BtnNo));
     const reducer::TCurve *standard = reducer::ReducerTypeCurve(0);
     for (int i = 0; i < reducer::kPoints; ++i) {
         QVERIFY(std::abs(m_dm->GetPressDiffRif(i) - standard->bar[size_t(i)]) < 0.0015);
