@@ -238,20 +238,11 @@ bool TFormFile::connected() const
     return link && link->IsConnected();
 }
 
-QString TFormFile::BadNameText()
-{
-    return QStringLiteral("The file name must not contain a folder, \"..\" or control characters.");
-}
+QString TFormFile::BadNameText() const { return text(TextBadName); }
 
-QString TFormFile::NoMailProgramText()
-{
-    return QStringLiteral("No mail program is available to send the file.");
-}
+QString TFormFile::NoMailProgramText() const { return text(TextNoMailProgram); }
 
-QString TFormFile::NoExtensionText()
-{
-    return QStringLiteral("No configuration file type is known for this ECU type.");
-}
+QString TFormFile::NoExtensionText() const { return text(TextNoExtension); }
 
 // ---- construction steps
 

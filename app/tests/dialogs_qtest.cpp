@@ -55,6 +55,14 @@ public:
         boxes.append({text, caption, icon, buttons, defaultButton});
         return m_widgets.messageBoxWithDefault(text, caption, icon, buttons, defaultButton);
     }
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter,
+                         int filterIndex) override
+    {
+        if (!real)
+            return ScriptedDialogs::openFileName(caption, folder, filter, filterIndex);
+        fileDialogs.append(caption);
+        return m_widgets.openFileName(caption, folder, filter, filterIndex);
+    }
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
     {
         if (!real)
@@ -97,6 +105,7 @@ private slots:
     void cleanup();
     void questionsWithNoAsDefaultAnswerNoToEnter();
     void mainWindowSaveDialogsAskAboutTheFileWritten();
+    void openDialogsStartInAnExistingFolderWithAnEmptyName();
     void keptTextsOfTheMainWindowAreNotEmpty();
     void qtTextsFollowTheLanguage();
 
@@ -320,6 +329,41 @@ void DialogsTest::mainWindowSaveDialogsAskAboutTheFileWritten()
         QCOMPARE(f.readAll(), QByteArray("old"));
         f.close();
         QVERIFY(!QFile::exists(QFileInfo(row.file).dir().filePath(QStringLiteral("mine"))));
+    }
+}
+
+// RIPROGRAMMA and Aiuto, Istruzioni, their folders missing: the real dialog
+// opens in the data folder with nothing typed as the name.
+void DialogsTest::openDialogsStartInAnExistingFolderWithAnEmptyName()
+{
+    TFormMain &main = *m_fx.main;
+    const QString data = QDir::cleanPath(main.DataFolder);
+    QVERIFY(QDir(data).exists());
+    QVERIFY(!QDir(data).exists(QStringLiteral("Firmware")) && !QDir(data).exists(QStringLiteral("Documents")));
+    const struct {
+        const char *name;
+        QAction *action;
+    } rows[] = {{"reprogramming", main.ActionProgramma}, {"instructions", main.MenuManuals}};
+    for (const auto &row : rows) {
+        QString folder, name;
+        qevtest::ModalScript script;
+        script.then([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog)
+                return false;
+            folder = QDir::cleanPath(dialog->directory().absolutePath());
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name = edit ? edit->text() : QStringLiteral("<no name field>");
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            return true;
+        });
+        m_fx.dialogs.real = true;
+        script.start();
+        row.action->trigger();
+        m_fx.dialogs.real = false;
+        QVERIFY2(script.finished(), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") + script.why()));
+        QCOMPARE(folder, data);
+        QCOMPARE(name, QString());
     }
 }
 

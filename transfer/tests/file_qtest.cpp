@@ -330,7 +330,7 @@ void FileDialogTest::refusesBadNames()
         f->EditName->setText(name);
         f->ButtonOkClick();
         QCOMPARE(m_dialogs.boxes.size(), 1);
-        QCOMPARE(m_dialogs.boxes[0].text, TFormFile::BadNameText());
+        QCOMPARE(m_dialogs.boxes[0].text, f->BadNameText());
         QVERIFY(f->isVisible());
     }
     QVERIFY(QDir(m_data.path()).entryList({QStringLiteral("*.qe0")}, QDir::Files).isEmpty());
@@ -445,7 +445,7 @@ void FileDialogTest::acceptedNamesStayInTheFolder()
         f->EditName->setEnabled(true);
         f->EditName->setText(typed);
         f->ButtonOkClick();
-        const bool refused = !m_dialogs.boxes.isEmpty() && m_dialogs.boxes[0].text == TFormFile::BadNameText();
+        const bool refused = !m_dialogs.boxes.isEmpty() && m_dialogs.boxes[0].text == f->BadNameText();
         const QString cleaned = mode == TFormFile::ModeSave ? filename::clean(typed) : typed;
         QCOMPARE(refused, !filename::isSafe(cleaned));
         if (refused)
@@ -622,7 +622,7 @@ void FileDialogTest::mailsThroughAnArgumentList()
     f->EditName->setText(QStringLiteral("Mail me rm -rf"));
     f->ButtonSendClick();
     QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].text, TFormFile::NoMailProgramText());
+    QCOMPARE(m_dialogs.boxes[0].text, f->NoMailProgramText());
 
     host.mailProgram = QStringLiteral("/bin/true");
     host.startMail = [&](const QString &p, const QStringList &a) {
@@ -721,8 +721,14 @@ void FileDialogTest::captionsFitInEveryLanguage()
             auto f = form(mode);
             faults << qevtest::languageFaults(f.get(), name);
             qevtest::saveGrab(f.get(), QStringLiteral("file_%1_%2.png").arg(mode).arg(name));
+            for (const QString &m : {f->BadNameText(), f->NoMailProgramText(), f->NoExtensionText()}) {
+                QVERIFY2(!m.isEmpty(), qPrintable(name));
+                messages.insert(m);
+            }
         }
     }
+    // Each language its own words.
+    QCOMPARE(messages.size(), 3 * int(tr->LanguageCount()));
     for (const QString &f : faults)
         qWarning("%s", qPrintable(f));
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
