@@ -9,6 +9,7 @@
 
 #include "CommandScript.h"
 #include "ConfigFile.h"
+#include "QevMatrix.h"
 #include "QevNumber.h"
 #include "TransferContext.h"
 #include "TransferTestFixture.h"
@@ -396,13 +397,53 @@ TEST_F(Frame, FailedLoadPutsTheDataItemsBack)
     EXPECT_EQ(item->RawValue(), 9);
 }
 
+// The liquid screen's maps of one row and many columns: a failed load puts
+// every cell back in its own row and column.
+TEST_F(Frame, FailedLoadPutsTheMapsBackCellByCell)
+{
+    bool failNow = false;
+    TTransferEngine items(
+        *dm, {{.number = 0, .serialCode = 256},
+              {.number = 1, .serialCode = 258},
+              {.number = 2, .id = 5, .hooks = {.run = [&failNow](TTransferContext &ctx, const TTransferBlock &) {
+                                         if (failNow)
+                                             ctx.fail();
+                                     }}}});
+    QList<TQevMatrix *> maps;
+    for (uint32_t code : {256u, 258u})
+        for (TQevSerialData *item : dm->BoundComponents(code))
+            if (auto *m = qobject_cast<TQevMatrix *>(item))
+                maps << m;
+    ASSERT_EQ(maps.size(), 2);
+    for (TQevMatrix *m : maps)
+        ASSERT_NE(m->RowCount(), m->ColCount());
+    const auto fill = [&](int base) {
+        for (TQevMatrix *m : maps)
+            for (int r = 0; r < m->RowCount(); ++r)
+                for (int c = 0; c < m->ColCount(); ++c)
+                    m->SetRawValue(r, c, base + r * 16 + c);
+    };
+    const QString file = path("maps.qcf");
+    link.setConnected(false);
+    fill(10);
+    ASSERT_TRUE(items.TransferConfiguration(TransferSave, file, 0, GroupAll, false));
+    fill(100);
+    failNow = true;
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(items.TransferConfiguration(TransferLoad, file, 0, GroupAll, false));
+    for (TQevMatrix *m : maps)
+        for (int r = 0; r < m->RowCount(); ++r)
+            for (int c = 0; c < m->ColCount(); ++c)
+                EXPECT_EQ(m->RawValue(r, c), 100 + r * 16 + c) << qPrintable(m->objectName()) << " " << r << "," << c;
+}
+
 TEST_F(Frame, UnreadableFileFailsWithTheContainerText)
 {
     dialogs.queueAnswer(qev::BtnNo);
     dm->SetRawValue(5, 0, 41);
     EXPECT_FALSE(engine->TransferConfiguration(TransferLoad, path("absent.qcf"), 0, GroupAll, true));
     ASSERT_EQ(dialogs.boxes.size(), 1);
-    EXPECT_EQ(dialogs.boxes[0].text, dm->ConfigFile().messages().ReadFile);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->ConfigFile().messages().ReadFile + "\n" + dm->MessRetray);
     EXPECT_EQ(dm->RawValue(5), 41);
 }
 
