@@ -540,6 +540,14 @@ void TFormFile::bringMainToFront()
     }
 }
 
+// The dialog stays open after a message: it takes the front and the keys
+// back. The main window, which the dialog holds modal, is never raised over it.
+void TFormFile::comeBackToFront()
+{
+    raise();
+    activateWindow();
+}
+
 void TFormFile::SaveConfiguration()
 {
     QString name;
@@ -564,10 +572,13 @@ void TFormFile::SaveConfiguration()
     wait.reset();
     if (dialogs)
         dialogs->setBusyCursor(false);
-    bringMainToFront();
     // The engine has said why a save failed; the dialog stays open for another try.
-    if (saved)
-        accept();
+    if (!saved) {
+        comeBackToFront();
+        return;
+    }
+    bringMainToFront();
+    accept();
 }
 
 void TFormFile::LoadConfiguration()
@@ -595,7 +606,7 @@ void TFormFile::LoadConfiguration()
         if (dialogs)
             dialogs->messageBox(text(271), windowTitle(), qev::MsgIcon::Error);
         wait.reset();
-        bringMainToFront();
+        comeBackToFront();
         return;
     }
 
@@ -610,7 +621,7 @@ void TFormFile::LoadConfiguration()
     if (!loaded) {
         // The engine has put the image back and said why: the dialog stays open.
         wait.reset();
-        bringMainToFront();
+        comeBackToFront();
         return;
     }
     RestoreKDiffMap();

@@ -139,6 +139,7 @@ private:
     bool typedName(QString *name, bool forSave);
     std::unique_ptr<TFormAttesa> openWait(int clip, int caption, int label);
     void bringMainToFront();
+    void comeBackToFront();
     void FormClose();
     QString text(int id) const;
     QWidget *mainWindow() const;

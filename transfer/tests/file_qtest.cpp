@@ -36,6 +36,29 @@
 #include "WinMessages.h"
 #include "iodata.h"
 
+namespace {
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *target, QEvent::Type type, int *count) : m_type(type), m_count(count)
+    {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
+}  // namespace
+
 class FileDialogTest : public QObject {
     Q_OBJECT
 private slots:
@@ -50,6 +73,7 @@ private slots:
     void asksToSaveFirstOnLoad_data();
     void asksToSaveFirstOnLoad();
     void missingFileKeepsTheDialogOpen();
+    void failedLoadKeepsImageAndDialog_data();
     void failedLoadKeepsImageAndDialog();
     void failedSaveKeepsTheDialogOpen();
     void offlineLoadSetsTheIdentityOfTheEcuType();
@@ -250,23 +274,62 @@ void FileDialogTest::missingFileKeepsTheDialogOpen()
     QCOMPARE(f->result(), int(QDialog::Rejected));
 }
 
+void FileDialogTest::failedLoadKeepsImageAndDialog_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("broken container") << QByteArray("ENCRYPTED_QNDR_FILE\r\n\x01\x02 not a configuration");
+    QByteArray noise(2048, '\0');
+    quint32 seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    QTest::newRow("2 kB of noise") << noise;
+}
+
+// A file that cannot be read: the box asks its question in its text, with
+// No the default, and No keeps the image; the dialog stays open, in front and
+// with the keys, over a main window that nothing raised.
 void FileDialogTest::failedLoadKeepsImageAndDialog()
 {
+    QFETCH(QByteArray, content);
     QDir().mkpath(lpg());
     QFile bad(QDir(lpg()).filePath(QStringLiteral("Broken.qe0")));
     QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("ENCRYPTED_QNDR_FILE\r\n\x01\x02 not a configuration");
+    bad.write(content);
     bad.close();
     QVERIFY(m_dm->SetRifGiri(3, 3333));
     m_dm->ClearModified();
     const auto before = m_dm->TakeSnapshot();
+
+    QWidget main;
+    main.setGeometry(40, 60, 1024, 745);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    int raised = 0;
+    EventCounter mainRaised(&main, QEvent::ZOrderChange, &raised);
+    TFormFileHost host;
+    host.mainWindow = &main;
+    TFormFile f(&main, nullptr, TFormFile::ModeLoad, m_data.path(), *m_dm, host);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    raised = 0;
     m_dialogs.queueAnswer(qev::BtnNo);  // the engine's retry question
-    auto f = form(TFormFile::ModeLoad);
-    f->ButtonOkClick();
-    QVERIFY(!m_dialogs.boxes.isEmpty());
-    QVERIFY(f->isVisible());
-    QCOMPARE(f->result(), int(QDialog::Rejected));
+    f.EditName->setEnabled(true);
+    f.EditName->setText(QStringLiteral("Broken"));
+    f.ButtonOkClick();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    const qev::ScriptedDialogs::Box &box = m_dialogs.boxes[0];
+    QVERIFY2(box.text.endsWith(m_dm->MessRetray), qPrintable(box.text));
+    QCOMPARE(box.buttons, int(qev::BtnYes | qev::BtnNo));
+    QCOMPARE(box.defaultButton, int(qev::BtnNo));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), int(QDialog::Rejected));
     QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
+    QCOMPARE(raised, 0);
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
 }
 
 void FileDialogTest::failedSaveKeepsTheDialogOpen()
