@@ -634,9 +634,9 @@ void TFormFile::LoadConfiguration()
         wait.reset();
         if (dialogs) {
             dialogs->setBusyCursor(false);
-            dialogs->messageBox(m_dm.MessErrInitLoadSave + QLatin1Char(' ') + m_dm.MessRetray,
-                                qev::fromWindows1252(m_dm.Personalisation().GetAppName()), qev::MsgIcon::Error,
-                                qev::BtnOk);
+            // No retry is offered here: the failure alone.
+            dialogs->messageBox(m_dm.MessErrInitLoadSave, qev::fromWindows1252(m_dm.Personalisation().GetAppName()),
+                                qev::MsgIcon::Error, qev::BtnOk);
         }
         qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
         bringMainToFront();

@@ -621,11 +621,13 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     qev::WidgetDialogs real;
     m_dm->SetDialogs(&real);
     QStringList shown;
+    QList<QMessageBox::StandardButtons> buttons;
     QTimer answer;  // each real box gets the key a user would press
     answer.setInterval(20);
     connect(&answer, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown << box->text();
+            buttons << box->standardButtons();
             if (box->text() == text(273))
                 QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
             else
@@ -645,7 +647,9 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     QCOMPARE(f->result(), int(QDialog::Rejected));
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], text(273));  // save first? No
-    QCOMPARE(shown[1], m_dm->MessErrInitLoadSave + ' ' + m_dm->MessRetray);
+    // The failure alone, with OK: no question that cannot be answered.
+    QCOMPARE(shown[1], m_dm->MessErrInitLoadSave);
+    QCOMPARE(buttons[1], QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(m_dm->GetConfigurationName(), QByteArray("OLD NAME"));
     QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
     QVERIFY(m_dm->IsModified());
@@ -771,12 +775,14 @@ void FileDialogTest::looksFinished()
     qevtest::saveGrab(s.get(), QStringLiteral("file_dialog_save.png"));
 }
 
-// Every caption of the dialog, saving and loading, fits in every language.
+// Every caption of the dialog, saving and loading, fits in every language,
+// and its own messages speak that language.
 void FileDialogTest::captionsFitInEveryLanguage()
 {
     TTranslator *tr = m_dm->Translator();
     QVERIFY(tr->LanguageCount() >= 2);
     QStringList faults;
+    QSet<QString> messages;
     for (int language = 0; language < tr->LanguageCount(); ++language) {
         tr->SetLanguage(language);
         const QString name = tr->GetLanguageName(language);

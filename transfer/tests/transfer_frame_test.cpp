@@ -154,6 +154,7 @@ TEST_F(Frame, WriteThatLosesTheLinkFails)
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].text, blockError());
     EXPECT_EQ(dialogs.boxes[0].buttons, qev::BtnYes | qev::BtnNo);
+    EXPECT_EQ(dialogs.boxes[0].defaultButton, int(qev::BtnNo));  // Enter writes nothing again
     EXPECT_EQ(link.sentCommands, std::vector<int>({17}));  // no 18 after a failure
     EXPECT_FALSE(dm->IsTransferBusy());
     EXPECT_TRUE(dm->IsTimerIOEnabled());
@@ -235,7 +236,7 @@ TEST_F(Frame, InjectorTypeThatCannotBeReadIsToldAndNothingIsWritten)
     link.statuses = {8};  // the read of the ECU's injector type fails
     EXPECT_FALSE(engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true));
     ASSERT_EQ(dialogs.boxes.size(), 1);
-    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrInitLoadSave);
     EXPECT_TRUE(link.writes.empty());
     EXPECT_TRUE(link.sentCommands.empty());
     EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
@@ -248,9 +249,41 @@ TEST_F(Frame, FailureWithInjectorCheckIsShownThenConnectIsPosted)
     link.commands[17] = {false, 0, 0};
     EXPECT_FALSE(engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true));
     ASSERT_EQ(dialogs.boxes.size(), 1);
-    EXPECT_EQ(dialogs.boxes[0].text, blockError());
-    EXPECT_EQ(dialogs.boxes[0].buttons, int(qev::BtnOk));  // no retry: the connect action follows
+    // No retry: the failure alone, without the retry question; the connect
+    // action follows.
+    EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrInitLoadSave);
+    EXPECT_EQ(dialogs.boxes[0].buttons, int(qev::BtnOk));
     EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
+}
+
+// A file that cannot be read: its failure, then the retry question, Yes/No
+// with No the default; Yes reads the file again, No ends with the image as
+// it was.
+TEST_F(Frame, UnreadableFileAsksItsRetryQuestionAndYesReadsAgain)
+{
+    const QString broken = path("random.qe0");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    quint32 seed = 7;
+    for (int i = 0; i < 2048; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        f.putChar(char(seed >> 16));
+    }
+    f.close();
+    dm->SetRawValue(148, 1, 5);
+    dialogs.queueAnswer(qev::BtnYes);
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferLoad, broken, 0, GroupAll, false));
+    ASSERT_EQ(dialogs.boxes.size(), 2);  // Yes read it again
+    for (const auto &box : dialogs.boxes) {
+        EXPECT_EQ(box.text, dm->MessErrReadFile + "\n" + dm->MessRetray);
+        EXPECT_EQ(box.buttons, qev::BtnYes | qev::BtnNo);
+        EXPECT_EQ(box.defaultButton, int(qev::BtnNo));
+    }
+    EXPECT_EQ(dm->RawValue(148, 1), 5);
+    // A failure that asks already is not asked twice.
+    EXPECT_EQ(engine->RetryQuestion(blockError()), blockError());
+    EXPECT_EQ(engine->FailureStatement(blockError()), dm->MessErrInitLoadSave);
 }
 
 TEST_F(Frame, ScriptExportScramblesRecordsIntoTheTargetAndLeavesNoTemporary)
