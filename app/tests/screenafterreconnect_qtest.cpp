@@ -82,6 +82,8 @@ void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds()
     ecu.useClock(&m_clock);
     if (liquid)
         QVERIFY(ecu.setSwitch("model", "99"));
+    // A still engine: the live working point stays where it is between the pictures.
+    QVERIFY(ecu.setSwitch("engine", "off"));
     TFormMain *main = startup.FormMain();
     main->ConnectOnFirstIdle();
     QCoreApplication::sendPostedEvents();
