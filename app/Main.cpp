@@ -580,7 +580,30 @@ void TFormMain::ScaleContents(int zoom)
 {
     if (zoom == m_shownZoom || zoom <= 0)
         return;
-    ChangeScale(centralWidget(), zoom, m_shownZoom);
+    // Back to the design, then one scale from it: the whole layout scales
+    // together, whatever the steps before.
+    if (m_designLook.empty()) {
+        for (QWidget *w : centralWidget()->findChildren<QWidget *>()) {
+            TDesignLook d{w, w->geometry(), w->font()};
+            if (auto *b = qobject_cast<TButtonImage *>(w)) {
+                d.captionLeft = b->CaptionLeft();
+                d.captionTop = b->CaptionTop();
+            }
+            m_designLook.push_back(d);
+        }
+    } else {
+        for (const TDesignLook &d : m_designLook) {
+            if (!d.widget)
+                continue;
+            d.widget->setGeometry(d.geometry);
+            d.widget->setFont(d.font);
+            if (auto *b = qobject_cast<TButtonImage *>(d.widget.data())) {
+                b->SetCaptionLeft(d.captionLeft);
+                b->SetCaptionTop(d.captionTop);
+            }
+        }
+    }
+    ChangeScale(centralWidget(), zoom, 100);
     // The menu bar's font from its designed size, so that steps do not drift.
     QFont f = MainMenu->font();
     if (m_designMenuPixels == 0)
@@ -590,7 +613,8 @@ void TFormMain::ScaleContents(int zoom)
         MainMenu->setFont(f);
     }
     m_shownZoom = zoom;
-    PanelScroll->move(PanelScroll->x(), ButtonTermina->y() + PanelScroll->height());
+    LayoutStatusBar();
+    FormResize();
 }
 
 void TFormMain::PlaceWindow()

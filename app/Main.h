@@ -11,11 +11,14 @@
 // they exist.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -187,6 +190,9 @@ public:
     QPointer<QWidget> LiquidConfigScreen;  // TFormConfigLiqInj
     std::function<void()> RefreshGeneralFactorChart;  // the liquid screen's chart (kind 12)
     std::function<void()> TranslateScreens;           // the configuration screens' TranslateForm
+    // An open configuration screen shows the data module's image again (after
+    // the connect that a failed transfer asked for has replaced it).
+    std::function<void()> ShowImageOnScreens;
     std::function<void()> OpenServiceDialog;          // TFormService, modal
     // The connect action; until the full one exists, a plain link-level connect.
     std::function<void()> ConnectAction;
@@ -309,6 +315,15 @@ private:
     void ScaleContents(int zoom);
     int m_shownZoom = 100;
     int m_designMenuPixels = 0;
+    // The client area's controls as designed (at 100 %), kept at the first
+    // zoom: every zoom scales them from these, so steps never drift apart.
+    struct TDesignLook {
+        QPointer<QWidget> widget;
+        QRect geometry;
+        QFont font;
+        int captionLeft = 0, captionTop = 0;
+    };
+    std::vector<TDesignLook> m_designLook;
     void PlaceWindow();
     void LayoutStatusBar();
     void SetEcuPanel(bool connected);

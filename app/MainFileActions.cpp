@@ -88,8 +88,9 @@ void TFormMain::runFileDialog(int mode)
 // default into it; offline, the default of model 55 is loaded into memory.
 void TFormMain::ActionResetDaPcExecute()
 {
-    if (m_dialogs->messageBox(MainTexts.Text(71), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo) !=
-        qev::BtnYes)
+    // The reset erases the car's configuration: Enter answers No.
+    if (m_dialogs->messageBoxWithDefault(MainTexts.Text(71), windowTitle(), qev::MsgIcon::Question,
+                                         qev::BtnYes | qev::BtnNo, qev::BtnNo) != qev::BtnYes)
         return;
     ecu::EcuLink *link = Link();
     if (link && link->IsConnected()) {

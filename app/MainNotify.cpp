@@ -116,6 +116,10 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
         // up, and a trigger would be ignored. The road starts by closing the
         // link, so it runs whether or not the link still counts as up.
         ActionConnettiExecute();
+        // The connect has replaced the image under a configuration screen
+        // that may stand open: it shows what the ECU now holds.
+        if (ShowImageOnScreens)
+            ShowImageOnScreens();
         break;
     case qev::NotifyRunSave:
         ActionSalvaExecute();

@@ -132,6 +132,10 @@ void TStartup::CreateForms()
         m_formConfig->TranslateForm();
         m_formConfigLiqInj->TranslateForm();
     };
+    m_formMain->ShowImageOnScreens = [this] {
+        m_formConfig->ShowImageAgain();
+        m_formConfigLiqInj->ShowImageAgain();
+    };
 }
 
 int TStartup::Run()

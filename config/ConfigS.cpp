@@ -460,6 +460,19 @@ void TFormConfig::SetActivePage(TConfigPage page)
     pagetabs::ChainBeforePage(PageTabBar, p);
 }
 
+void TFormConfig::ShowImageAgain()
+{
+    if (!isVisible())
+        return;
+    ReloadAfterDefaultData(true, false);
+    const TConfigPageBase *active = ActivePage();
+    for (int i = 0; active && i < kConfigPageCount; ++i)
+        if (active == Page(TConfigPage(i))) {
+            SetActivePage(TConfigPage(i));
+            break;
+        }
+}
+
 void TFormConfig::ButtonPageClick(TButtonImage *sender)
 {
     if (!PageControlChanging())

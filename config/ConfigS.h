@@ -291,6 +291,10 @@ public:
     void SetActivePage(TConfigPage page);
     // The active page, or null before the first showing.
     TConfigPageBase *ActivePage() const;
+    // The data module's image was replaced under the open screen (the
+    // connect's full read after a failed write): the limits and the active
+    // page are shown again from it. Nothing happens while the screen is hidden.
+    void ShowImageAgain();
     // Last step of the constructor.
     void InitAutocalOverlay();
     // Empties the K map's undo history; MenuUndoMappa disabled.

@@ -342,6 +342,19 @@ void TFormConfigLiqInj::SetActivePage(TLiqPage page)
     pagetabs::ChainBeforePage(PageTabBar, Page(page));
 }
 
+void TFormConfigLiqInj::ShowImageAgain()
+{
+    if (!isVisible())
+        return;
+    ReloadAfterDefaultData(false);
+    const liq::TLiqPageBase *active = ActivePage();
+    for (int i = 0; active && i < liq::kLiqPageCount; ++i)
+        if (active == Page(liq::TLiqPage(i))) {
+            SetActivePage(liq::TLiqPage(i));
+            break;
+        }
+}
+
 liq::TLiqPageBase *TFormConfigLiqInj::NextVisiblePage(bool forward) const
 {
     const int n = liq::kLiqPageCount;

@@ -260,6 +260,10 @@ public:
     void ButtonPageClick(TButtonImage *sender);
     // Makes `page` the active page and runs its show handler (no question).
     void SetActivePage(liq::TLiqPage page);
+    // The data module's image was replaced under the open screen (the
+    // connect's full read after a failed write): the limits and the active
+    // page are shown again from it. Nothing happens while the screen is hidden.
+    void ShowImageAgain();
     // The page control's OnChanging: false refuses the change.
     bool PageControlChanging();
     // The page after (or before) the active one among the visible tabs,

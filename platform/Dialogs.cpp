@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "DialogFilters.h"
@@ -64,6 +65,29 @@ QString defaultSaveSuffix(const QString &filter)
         if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('.'))
             return QString();
     return suffix;
+}
+
+DialogStart dialogStart(const QString &location, bool forSave)
+{
+    DialogStart start;
+    if (location.isEmpty())
+        return start;
+    const QFileInfo info(location);
+    QString folder = location;
+    const bool namesFolder = location.endsWith(QLatin1Char('/')) || location.endsWith(QLatin1Char('\\'));
+    if (forSave && !namesFolder && !info.isDir() && !info.suffix().isEmpty()) {
+        start.name = info.fileName();
+        folder = info.path();
+    }
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    start.folder = path;
+    return start;
 }
 
 QStringList nameFilters(const QString &filter)

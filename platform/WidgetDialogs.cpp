@@ -52,13 +52,18 @@ QString WidgetDialogs::openFileName(const QString &caption, const QString &folde
 {
     const QStringList filters = nameFilters(filter);
     QString selected = filterIndex >= 1 && filterIndex <= filters.size() ? filters[filterIndex - 1] : QString();
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder,
+    // An existing folder, with an empty name.
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dialogStart(folder, false).folder,
                                         filters.join(QStringLiteral(";;")), &selected);
 }
 
 QString WidgetDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    QFileDialog dialog(QApplication::activeWindow(), caption, folder, nameFilters(filter).join(QStringLiteral(";;")));
+    const DialogStart start = dialogStart(folder, true);
+    QFileDialog dialog(QApplication::activeWindow(), caption, start.folder,
+                       nameFilters(filter).join(QStringLiteral(";;")));
+    if (!start.name.isEmpty())
+        dialog.selectFile(start.name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // A name typed without an extension takes the filter's: the dialog adds

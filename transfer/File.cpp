@@ -238,20 +238,11 @@ bool TFormFile::connected() const
     return link && link->IsConnected();
 }
 
-QString TFormFile::BadNameText()
-{
-    return QStringLiteral("The file name must not contain a folder, \"..\" or control characters.");
-}
+QString TFormFile::BadNameText() const { return text(TextBadName); }
 
-QString TFormFile::NoMailProgramText()
-{
-    return QStringLiteral("No mail program is available to send the file.");
-}
+QString TFormFile::NoMailProgramText() const { return text(TextNoMailProgram); }
 
-QString TFormFile::NoExtensionText()
-{
-    return QStringLiteral("No configuration file type is known for this ECU type.");
-}
+QString TFormFile::NoExtensionText() const { return text(TextNoExtension); }
 
 // ---- construction steps
 
@@ -549,6 +540,14 @@ void TFormFile::bringMainToFront()
     }
 }
 
+// The dialog stays open after a message: it takes the front and the keys
+// back. The main window, which the dialog holds modal, is never raised over it.
+void TFormFile::comeBackToFront()
+{
+    raise();
+    activateWindow();
+}
+
 void TFormFile::SaveConfiguration()
 {
     QString name;
@@ -573,10 +572,13 @@ void TFormFile::SaveConfiguration()
     wait.reset();
     if (dialogs)
         dialogs->setBusyCursor(false);
-    bringMainToFront();
     // The engine has said why a save failed; the dialog stays open for another try.
-    if (saved)
-        accept();
+    if (!saved) {
+        comeBackToFront();
+        return;
+    }
+    bringMainToFront();
+    accept();
 }
 
 void TFormFile::LoadConfiguration()
@@ -604,7 +606,7 @@ void TFormFile::LoadConfiguration()
         if (dialogs)
             dialogs->messageBox(text(271), windowTitle(), qev::MsgIcon::Error);
         wait.reset();
-        bringMainToFront();
+        comeBackToFront();
         return;
     }
 
@@ -619,7 +621,7 @@ void TFormFile::LoadConfiguration()
     if (!loaded) {
         // The engine has put the image back and said why: the dialog stays open.
         wait.reset();
-        bringMainToFront();
+        comeBackToFront();
         return;
     }
     RestoreKDiffMap();
@@ -632,9 +634,9 @@ void TFormFile::LoadConfiguration()
         wait.reset();
         if (dialogs) {
             dialogs->setBusyCursor(false);
-            dialogs->messageBox(m_dm.MessErrInitLoadSave + QLatin1Char(' ') + m_dm.MessRetray,
-                                qev::fromWindows1252(m_dm.Personalisation().GetAppName()), qev::MsgIcon::Error,
-                                qev::BtnOk);
+            // No retry is offered here: the failure alone.
+            dialogs->messageBox(m_dm.MessErrInitLoadSave, qev::fromWindows1252(m_dm.Personalisation().GetAppName()),
+                                qev::MsgIcon::Error, qev::BtnOk);
         }
         qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
         bringMainToFront();

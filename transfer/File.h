@@ -88,10 +88,14 @@ public:
     const std::vector<TFileEcuType> &EcuTypes() const { return m_ecuTypes; }
 
     // The texts the dialog shows for a refused name, a missing mail program
-    // and an ECU type without a configuration-file extension.
-    static QString BadNameText();
-    static QString NoMailProgramText();
-    static QString NoExtensionText();
+    // and an ECU type without a configuration-file extension, in the
+    // program's language.
+    static constexpr int TextBadName = 1155;
+    static constexpr int TextNoMailProgram = 1156;
+    static constexpr int TextNoExtension = 1157;
+    QString BadNameText() const;
+    QString NoMailProgramText() const;
+    QString NoExtensionText() const;
 
 public slots:
     void ButtonOkClick();
@@ -135,6 +139,7 @@ private:
     bool typedName(QString *name, bool forSave);
     std::unique_ptr<TFormAttesa> openWait(int clip, int caption, int label);
     void bringMainToFront();
+    void comeBackToFront();
     void FormClose();
     QString text(int id) const;
     QWidget *mainWindow() const;

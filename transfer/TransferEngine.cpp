@@ -168,17 +168,21 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
 
         qev::IDialogService *dialogs = m_dm.Dialogs();
         if (ops & TransferInjectorCheck) {
-            // The user who refused the injector type has seen why already.
+            // No retry here: the failure alone, with OK. The user who refused
+            // the injector type has seen why already.
             if (!m_injectorRefused && dialogs)
-                dialogs->messageBox(message, appTitle(), qev::MsgIcon::Error, qev::BtnOk);
+                dialogs->messageBox(FailureStatement(message), appTitle(), qev::MsgIcon::Error, qev::BtnOk);
             m_dm.Clock().processEvents();
             qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
             m_dm.SetTransferBusy(false);
             return false;
         }
-        const int answer = dialogs
-                               ? dialogs->messageBox(message, appTitle(), qev::MsgIcon::Error, qev::BtnYes | qev::BtnNo)
-                               : qev::BtnNo;
+        // The retry runs the whole transfer again, writes included: Enter
+        // answers No.
+        const int answer = dialogs ? dialogs->messageBoxWithDefault(RetryQuestion(message), appTitle(),
+                                                                    qev::MsgIcon::Error, qev::BtnYes | qev::BtnNo,
+                                                                    qev::BtnNo)
+                                   : qev::BtnNo;
         if (answer != qev::BtnYes) {
             m_dm.SetTransferBusy(false);
             // The ECU was left half written and the link closed: the main
@@ -188,6 +192,22 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             return false;
         }
     }
+}
+
+QString TTransferEngine::RetryQuestion(const QString &failure) const
+{
+    const QString &retry = m_dm.MessRetray;
+    if (retry.isEmpty() || failure.endsWith(retry))
+        return failure;
+    return failure.isEmpty() ? retry : failure + QLatin1Char('\n') + retry;
+}
+
+QString TTransferEngine::FailureStatement(const QString &failure) const
+{
+    const QString &retry = m_dm.MessRetray;
+    if (retry.isEmpty() || !failure.endsWith(retry))
+        return failure;
+    return failure.chopped(retry.size()).trimmed();
 }
 
 void TTransferEngine::runAttempt(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId)

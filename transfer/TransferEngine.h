@@ -9,9 +9,10 @@
 // block of the tables in order, the closing step (descriptions, date stamp,
 // first-start bit), command 18 with the reconnection, the progress 0 and 100,
 // and the failure path (disconnect, discard, the message with Yes to retry
-// from the first block, or kind 3 to the main window after the injector
-// check). Questions and messages go through the data module's dialog
-// service, waits through its clock, so every road runs in tests.
+// from the first block, No the default; or, after the injector check, the
+// failure with OK alone and kind 3 to the main window). Questions and
+// messages go through the data module's dialog service, waits through its
+// clock, so every road runs in tests.
 //
 // Beyond the bare frame:
 //  - a failed load or read puts the image back as it was before the run;
@@ -95,6 +96,13 @@ public:
     void SetConnectAfterFailure(bool on) { m_connectAfterFailure = on; }
     // Whether the user refused the injector type in the last run.
     bool InjectorRefused() const { return m_injectorRefused; }
+
+    // A failure's text as the retry box asks it: with the retry question
+    // (MessRetray) at its end, added when the text lacks it.
+    QString RetryQuestion(const QString &failure) const;
+    // A failure's text as a box without a retry tells it: without the retry
+    // question at its end.
+    QString FailureStatement(const QString &failure) const;
 
     // Today's date (tests fix it).
     void SetToday(std::function<QDate()> today) { m_today = std::move(today); }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,10 +19,16 @@
 #include "ConfigLiqInj.h"
 #include "ConfigS.h"
 #include "Diagnosi.h"
+#include "KeyComboBox.h"
+#include "LiqPages.h"
 #include "MainWindowFixture.h"
 #include "ModalScript.h"
+#include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "QtTexts.h"
+#include "TabCambio.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
 #include "Translator.h"
 #include "WidgetDialogs.h"
 
@@ -47,6 +54,14 @@ public:
             return ScriptedDialogs::messageBoxWithDefault(text, caption, icon, buttons, defaultButton);
         boxes.append({text, caption, icon, buttons, defaultButton});
         return m_widgets.messageBoxWithDefault(text, caption, icon, buttons, defaultButton);
+    }
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter,
+                         int filterIndex) override
+    {
+        if (!real)
+            return ScriptedDialogs::openFileName(caption, folder, filter, filterIndex);
+        fileDialogs.append(caption);
+        return m_widgets.openFileName(caption, folder, filter, filterIndex);
     }
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
     {
@@ -90,6 +105,7 @@ private slots:
     void cleanup();
     void questionsWithNoAsDefaultAnswerNoToEnter();
     void mainWindowSaveDialogsAskAboutTheFileWritten();
+    void openDialogsStartInAnExistingFolderWithAnEmptyName();
     void keptTextsOfTheMainWindowAreNotEmpty();
     void qtTextsFollowTheLanguage();
 
@@ -135,6 +151,23 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     QevDrawGrid *kmap = config.KMapGrid();
     QVERIFY(kmap);
     double gasHours = 0, petrolHours = 0;
+    TFormMain &main = *m_fx.main;
+    std::vector<std::vector<int32_t>> snapshot;
+    int32_t ecuKMapCell = 0;
+    constexpr int kKMapCode = 84;  // the K map
+    const auto connect = [&] {
+        ecu::EcuLink *link = dm.QevConnection()->Link();
+        if (!link->IsConnected())
+            QVERIFY(link->Connect());
+    };
+    const auto ecuAndImageKept = [&] {
+        return dm.TakeSnapshot().slotValues == snapshot && m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell;
+    };
+    // A K-map cell of the ECU off its default: a reset or a write would change it.
+    const auto markEcu = [&] {
+        QVERIFY(m_fx.ecu.poke(kKMapCode, 9, m_fx.ecu.peek(kKMapCode, 9) + 7));
+        ecuKMapCell = m_fx.ecu.peek(kKMapCode, 9);
+    };
 
     const struct {
         const char *name;
@@ -177,6 +210,52 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
          [&] { return dm.GetKMapCell(1, 1) == 77; }},
         {"K-map reset, vehicle screen", [&] { QVERIFY(!config.ResetKMapToDefault()); }, [] { return true; }},
         {"map reset, liquid-injection screen", [&] { liquid.ButtonAzzeraMappaClick(); }, [] { return true; }},
+        // The ECU's reset to its defaults, from the main window and from the
+        // button of both configuration screens (the same question).
+        {"ECU reset, main window",
+         [&] {
+             connect();
+             markEcu();
+             snapshot = dm.TakeSnapshot().slotValues;
+             main.ActionResetDaPc->trigger();
+         },
+         ecuAndImageKept},
+        {"ECU reset, vehicle screen",
+         [&] {
+             connect();
+             markEcu();
+             config.OwnerWindow = &main;
+             config.TabCambio->ButtonReset->click();
+         },
+         [&] { return m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell; }},
+        {"ECU reset, liquid-injection screen",
+         [&] {
+             connect();
+             markEcu();
+             liquid.OwnerWindow = &main;
+             liquid.TabCambio->ButtonReset->click();
+         },
+         [&] { return m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell; }},
+        {"retry of a failed write",
+         [&] {
+             connect();
+             QVERIFY(m_fx.ecu.setSwitch("refuse_write", "12"));
+             TTransferEngine engine(dm);
+             engine.SetConnectAfterFailure(false);
+             QVERIFY(!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
+             QVERIFY(m_fx.ecu.setSwitch("refuse_write", ""));
+         },
+         [] { return true; }},  // one box: nothing written again
+        {"injector type differing from the ECU's, before a write",
+         [&] {
+             connect();
+             markEcu();
+             dm.SetRawValue(148, 1, m_fx.ecu.peek(148, 1) + 1);
+             TTransferEngine engine(dm);
+             QVERIFY(!engine.TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll,
+                                                   false));
+         },
+         [&] { return m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell && m_fx.ecu.peek(148, 1) != dm.RawValue(148, 1); }},
     };
     for (const auto &row : rows) {
         dialogs.boxes.clear();
@@ -239,6 +318,41 @@ void DialogsTest::mainWindowSaveDialogsAskAboutTheFileWritten()
         QCOMPARE(f.readAll(), QByteArray("old"));
         f.close();
         QVERIFY(!QFile::exists(QFileInfo(row.file).dir().filePath(QStringLiteral("mine"))));
+    }
+}
+
+// RIPROGRAMMA and Aiuto, Istruzioni, their folders missing: the real dialog
+// opens in the data folder with nothing typed as the name.
+void DialogsTest::openDialogsStartInAnExistingFolderWithAnEmptyName()
+{
+    TFormMain &main = *m_fx.main;
+    const QString data = QDir::cleanPath(main.DataFolder);
+    QVERIFY(QDir(data).exists());
+    QVERIFY(!QDir(data).exists(QStringLiteral("Firmware")) && !QDir(data).exists(QStringLiteral("Documents")));
+    const struct {
+        const char *name;
+        QAction *action;
+    } rows[] = {{"reprogramming", main.ActionProgramma}, {"instructions", main.MenuManuals}};
+    for (const auto &row : rows) {
+        QString folder, name;
+        qevtest::ModalScript script;
+        script.then([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog)
+                return false;
+            folder = QDir::cleanPath(dialog->directory().absolutePath());
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name = edit ? edit->text() : QStringLiteral("<no name field>");
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            return true;
+        });
+        m_fx.dialogs.real = true;
+        script.start();
+        row.action->trigger();
+        m_fx.dialogs.real = false;
+        QVERIFY2(script.finished(), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") + script.why()));
+        QCOMPARE(folder, data);
+        QCOMPARE(name, QString());
     }
 }
 

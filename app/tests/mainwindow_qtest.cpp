@@ -60,6 +60,7 @@ private slots:
     void serviceIconRestoresReprogramming();
     void deviceChangeOnlyForNodesChanged();
     void zoomIsClamped();
+    void zoomScalesTheLayoutAsAWhole();
     void splashFadesThroughTheClock();
     void aboutBoxShowsTheVersion();
     void userListShowsNamesNotPasswords();
@@ -298,6 +299,66 @@ void MainWindowTest::zoomIsClamped()
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 1000);
     TFormMain zoomed(*m_dm, m_pers, &m_dialogs, &m_clock);
     QCOMPARE(zoomed.size(), QSize(2048, 1490));
+}
+
+// Every zoom step, in and out: the buttons and the status pictures under
+// them keep the design's places at the zoom's scale, the service picture
+// as far below AUTOCALIBRAZIONE as the design has it (at the zoom's scale).
+void MainWindowTest::zoomScalesTheLayoutAsAWhole()
+{
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
+    m_main->MenuZoomDefault->trigger();
+    m_main->ImageServiceOff->show();
+    m_main->ImageBee->show();
+    QWidget *panel = m_main->MenuWindowPanelButton;
+    const QList<QWidget *> parts = {m_main->ButtonConfig,   m_main->ButtonVisualizza, m_main->ButtonDiagnosi,
+                                    m_main->ButtonTara,     m_main->ButtonSalva,      m_main->ButtonCarica,
+                                    m_main->ButtonRiprogramma, m_main->ButtonTermina, m_main->ImageServiceOff,
+                                    m_main->ImageBee};
+    const auto placed = [&](QWidget *w) { return QRect(w->mapTo(panel, QPoint(0, 0)), w->size()); };
+    QList<QRect> design;
+    for (QWidget *w : parts)
+        design << placed(w);
+    const int designGap = design[8].top() - design[3].bottom();  // service picture under AUTOCALIBRAZIONE
+    QVERIFY(designGap > 10);
+    const auto check = [&](int zoom) {
+        for (int i = 0; i < parts.size(); ++i) {
+            const QRect r = placed(parts[i]);
+            const QRect want(design[i].x() * zoom / 100, design[i].y() * zoom / 100, design[i].width() * zoom / 100,
+                             design[i].height() * zoom / 100);
+            QVERIFY2(std::abs(r.x() - want.x()) <= 2 && std::abs(r.y() - want.y()) <= 2,
+                     qPrintable(QStringLiteral("%1 at %2 %: %3,%4 %5x%6")
+                                    .arg(parts[i]->objectName())
+                                    .arg(zoom)
+                                    .arg(r.x())
+                                    .arg(r.y())
+                                    .arg(r.width())
+                                    .arg(r.height())));
+        }
+        const int gap = placed(m_main->ImageServiceOff).top() - placed(m_main->ButtonTara).bottom();
+        QVERIFY2(std::abs(gap - designGap * zoom / 100) <= 4,
+                 qPrintable(QStringLiteral("gap %1 at %2 %").arg(gap).arg(zoom)));
+    };
+    for (int step = 1; step <= 12; ++step) {
+        m_main->MenuZoomIn->trigger();
+        const int zoom = m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom"));
+        QCOMPARE(zoom, 100 + step);
+        check(zoom);
+        if (QTest::currentTestFailed())
+            return;
+        if (step % 4 == 0)
+            qevtest::saveGrab(m_main.get(), QStringLiteral("main_zoom_%1.png").arg(zoom));
+    }
+    for (int step = 1; step <= 24; ++step) {
+        m_main->MenuZoomOut->trigger();
+        const int zoom = m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom"));
+        check(zoom);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    qevtest::saveGrab(m_main.get(), QStringLiteral("main_zoom_88.png"));
+    m_main->MenuZoomDefault->trigger();
+    check(100);
 }
 
 void MainWindowTest::splashFadesThroughTheClock()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include "Clock.h"
 #include "DialogFilters.h"
@@ -112,6 +114,38 @@ TEST(Dialogs, SaveDialogsDefaultSuffix)
     EXPECT_EQ(d.saveFileName("Save", "/x", "Rec|*.txt"), "/x/test.txt");
     EXPECT_EQ(d.saveFileName("Save", "/x", "Rec|*.txt"), "/x/test.dat");
     EXPECT_EQ(d.saveFileName("Save", "/x", "Rec|*.txt"), "");  // cancelled
+}
+
+// A file dialog opens in a folder that exists and offers no folder's name as
+// the file name; a save keeps its proposed name.
+TEST(Dialogs, StartInAnExistingFolderWithoutAFolderAsTheName)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = QDir::cleanPath(tmp.path());
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("ConfigLPG")));
+    const QString lpg = root + QStringLiteral("/ConfigLPG");
+    const struct {
+        QString location;
+        bool forSave;
+        QString folder, name;
+    } cases[] = {
+        {lpg, false, lpg, ""},
+        {lpg + "/", true, lpg, ""},
+        {root + "/Firmware", false, root, ""},
+        {root + "/Documents", false, root, ""},
+        {root + "/a/b/c", false, root, ""},
+        {root + "/ConfigCNG/", true, root, ""},
+        {root + "/Acquisizioni", true, root, ""},
+        {root + "/MY CAR.ehcf", true, root, "MY CAR.ehcf"},
+        {root + "/Acquisizioni/Acquisition.bmp", true, root, "Acquisition.bmp"},
+        {lpg + "/old.qe0", false, lpg, ""},
+    };
+    for (const auto &c : cases) {
+        const qev::DialogStart start = qev::dialogStart(c.location, c.forSave);
+        EXPECT_EQ(start.folder, c.folder) << qPrintable(c.location);
+        EXPECT_EQ(start.name, c.name) << qPrintable(c.location);
+    }
 }
 
 TEST(WinColor, ConvertsBgr)

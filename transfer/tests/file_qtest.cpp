@@ -36,6 +36,29 @@
 #include "WinMessages.h"
 #include "iodata.h"
 
+namespace {
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *target, QEvent::Type type, int *count) : m_type(type), m_count(count)
+    {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
+}  // namespace
+
 class FileDialogTest : public QObject {
     Q_OBJECT
 private slots:
@@ -50,6 +73,7 @@ private slots:
     void asksToSaveFirstOnLoad_data();
     void asksToSaveFirstOnLoad();
     void missingFileKeepsTheDialogOpen();
+    void failedLoadKeepsImageAndDialog_data();
     void failedLoadKeepsImageAndDialog();
     void failedSaveKeepsTheDialogOpen();
     void offlineLoadSetsTheIdentityOfTheEcuType();
@@ -250,23 +274,62 @@ void FileDialogTest::missingFileKeepsTheDialogOpen()
     QCOMPARE(f->result(), int(QDialog::Rejected));
 }
 
+void FileDialogTest::failedLoadKeepsImageAndDialog_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("broken container") << QByteArray("ENCRYPTED_QNDR_FILE\r\n\x01\x02 not a configuration");
+    QByteArray noise(2048, '\0');
+    quint32 seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    QTest::newRow("2 kB of noise") << noise;
+}
+
+// A file that cannot be read: the box asks its question in its text, with
+// No the default, and No keeps the image; the dialog stays open, in front and
+// with the keys, over a main window that nothing raised.
 void FileDialogTest::failedLoadKeepsImageAndDialog()
 {
+    QFETCH(QByteArray, content);
     QDir().mkpath(lpg());
     QFile bad(QDir(lpg()).filePath(QStringLiteral("Broken.qe0")));
     QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("ENCRYPTED_QNDR_FILE\r\n\x01\x02 not a configuration");
+    bad.write(content);
     bad.close();
     QVERIFY(m_dm->SetRifGiri(3, 3333));
     m_dm->ClearModified();
     const auto before = m_dm->TakeSnapshot();
+
+    QWidget main;
+    main.setGeometry(40, 60, 1024, 745);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    int raised = 0;
+    EventCounter mainRaised(&main, QEvent::ZOrderChange, &raised);
+    TFormFileHost host;
+    host.mainWindow = &main;
+    TFormFile f(&main, nullptr, TFormFile::ModeLoad, m_data.path(), *m_dm, host);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
+    raised = 0;
     m_dialogs.queueAnswer(qev::BtnNo);  // the engine's retry question
-    auto f = form(TFormFile::ModeLoad);
-    f->ButtonOkClick();
-    QVERIFY(!m_dialogs.boxes.isEmpty());
-    QVERIFY(f->isVisible());
-    QCOMPARE(f->result(), int(QDialog::Rejected));
+    f.EditName->setEnabled(true);
+    f.EditName->setText(QStringLiteral("Broken"));
+    f.ButtonOkClick();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    const qev::ScriptedDialogs::Box &box = m_dialogs.boxes[0];
+    QVERIFY2(box.text.endsWith(m_dm->MessRetray), qPrintable(box.text));
+    QCOMPARE(box.buttons, int(qev::BtnYes | qev::BtnNo));
+    QCOMPARE(box.defaultButton, int(qev::BtnNo));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), int(QDialog::Rejected));
     QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
+    QCOMPARE(raised, 0);
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
 }
 
 void FileDialogTest::failedSaveKeepsTheDialogOpen()
@@ -330,7 +393,7 @@ void FileDialogTest::refusesBadNames()
         f->EditName->setText(name);
         f->ButtonOkClick();
         QCOMPARE(m_dialogs.boxes.size(), 1);
-        QCOMPARE(m_dialogs.boxes[0].text, TFormFile::BadNameText());
+        QCOMPARE(m_dialogs.boxes[0].text, f->BadNameText());
         QVERIFY(f->isVisible());
     }
     QVERIFY(QDir(m_data.path()).entryList({QStringLiteral("*.qe0")}, QDir::Files).isEmpty());
@@ -445,7 +508,7 @@ void FileDialogTest::acceptedNamesStayInTheFolder()
         f->EditName->setEnabled(true);
         f->EditName->setText(typed);
         f->ButtonOkClick();
-        const bool refused = !m_dialogs.boxes.isEmpty() && m_dialogs.boxes[0].text == TFormFile::BadNameText();
+        const bool refused = !m_dialogs.boxes.isEmpty() && m_dialogs.boxes[0].text == f->BadNameText();
         const QString cleaned = mode == TFormFile::ModeSave ? filename::clean(typed) : typed;
         QCOMPARE(refused, !filename::isSafe(cleaned));
         if (refused)
@@ -558,11 +621,13 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     qev::WidgetDialogs real;
     m_dm->SetDialogs(&real);
     QStringList shown;
+    QList<QMessageBox::StandardButtons> buttons;
     QTimer answer;  // each real box gets the key a user would press
     answer.setInterval(20);
     connect(&answer, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown << box->text();
+            buttons << box->standardButtons();
             if (box->text() == text(273))
                 QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
             else
@@ -582,7 +647,9 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     QCOMPARE(f->result(), int(QDialog::Rejected));
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], text(273));  // save first? No
-    QCOMPARE(shown[1], m_dm->MessErrInitLoadSave + ' ' + m_dm->MessRetray);
+    // The failure alone, with OK: no question that cannot be answered.
+    QCOMPARE(shown[1], m_dm->MessErrInitLoadSave);
+    QCOMPARE(buttons[1], QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(m_dm->GetConfigurationName(), QByteArray("OLD NAME"));
     QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
     QVERIFY(m_dm->IsModified());
@@ -622,7 +689,7 @@ void FileDialogTest::mailsThroughAnArgumentList()
     f->EditName->setText(QStringLiteral("Mail me rm -rf"));
     f->ButtonSendClick();
     QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].text, TFormFile::NoMailProgramText());
+    QCOMPARE(m_dialogs.boxes[0].text, f->NoMailProgramText());
 
     host.mailProgram = QStringLiteral("/bin/true");
     host.startMail = [&](const QString &p, const QStringList &a) {
@@ -708,12 +775,14 @@ void FileDialogTest::looksFinished()
     qevtest::saveGrab(s.get(), QStringLiteral("file_dialog_save.png"));
 }
 
-// Every caption of the dialog, saving and loading, fits in every language.
+// Every caption of the dialog, saving and loading, fits in every language,
+// and its own messages speak that language.
 void FileDialogTest::captionsFitInEveryLanguage()
 {
     TTranslator *tr = m_dm->Translator();
     QVERIFY(tr->LanguageCount() >= 2);
     QStringList faults;
+    QSet<QString> messages;
     for (int language = 0; language < tr->LanguageCount(); ++language) {
         tr->SetLanguage(language);
         const QString name = tr->GetLanguageName(language);
@@ -721,8 +790,14 @@ void FileDialogTest::captionsFitInEveryLanguage()
             auto f = form(mode);
             faults << qevtest::languageFaults(f.get(), name);
             qevtest::saveGrab(f.get(), QStringLiteral("file_%1_%2.png").arg(mode).arg(name));
+            for (const QString &m : {f->BadNameText(), f->NoMailProgramText(), f->NoExtensionText()}) {
+                QVERIFY2(!m.isEmpty(), qPrintable(name));
+                messages.insert(m);
+            }
         }
     }
+    // Each language its own words.
+    QCOMPARE(messages.size(), 3 * int(tr->LanguageCount()));
     for (const QString &f : faults)
         qWarning("%s", qPrintable(f));
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +

@@ -103,7 +103,9 @@ TEST_P(FailedWrite, IsToldKeepsTheImageAndAsksForTheConnect)
     EXPECT_FALSE(run(road)) << road.name << ", link lost at " << qPrintable(at);
 
     ASSERT_EQ(dialogs.boxes.size(), 1) << road.name;
-    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    // With the injector check no retry is offered: the failure alone.
+    EXPECT_EQ(dialogs.boxes[0].text,
+              (road.ops & TransferInjectorCheck) ? dm->MessErrInitLoadSave : blockError()) << road.name;
     EXPECT_EQ(dm->GetConfigurationName(), QByteArray("OLD NAME"));
     if (road.ops & TransferLoad) {  // the load dialog puts its own load back (its test)
         EXPECT_EQ(dm->TakeSnapshot().slotValues, before.slotValues) << "the image is the one before the run";

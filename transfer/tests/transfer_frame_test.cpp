@@ -9,6 +9,7 @@
 
 #include "CommandScript.h"
 #include "ConfigFile.h"
+#include "QevMatrix.h"
 #include "QevNumber.h"
 #include "TransferContext.h"
 #include "TransferTestFixture.h"
@@ -153,6 +154,7 @@ TEST_F(Frame, WriteThatLosesTheLinkFails)
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].text, blockError());
     EXPECT_EQ(dialogs.boxes[0].buttons, qev::BtnYes | qev::BtnNo);
+    EXPECT_EQ(dialogs.boxes[0].defaultButton, int(qev::BtnNo));  // Enter writes nothing again
     EXPECT_EQ(link.sentCommands, std::vector<int>({17}));  // no 18 after a failure
     EXPECT_FALSE(dm->IsTransferBusy());
     EXPECT_TRUE(dm->IsTimerIOEnabled());
@@ -234,7 +236,7 @@ TEST_F(Frame, InjectorTypeThatCannotBeReadIsToldAndNothingIsWritten)
     link.statuses = {8};  // the read of the ECU's injector type fails
     EXPECT_FALSE(engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true));
     ASSERT_EQ(dialogs.boxes.size(), 1);
-    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrInitLoadSave);
     EXPECT_TRUE(link.writes.empty());
     EXPECT_TRUE(link.sentCommands.empty());
     EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
@@ -247,9 +249,41 @@ TEST_F(Frame, FailureWithInjectorCheckIsShownThenConnectIsPosted)
     link.commands[17] = {false, 0, 0};
     EXPECT_FALSE(engine->TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll, true));
     ASSERT_EQ(dialogs.boxes.size(), 1);
-    EXPECT_EQ(dialogs.boxes[0].text, blockError());
-    EXPECT_EQ(dialogs.boxes[0].buttons, int(qev::BtnOk));  // no retry: the connect action follows
+    // No retry: the failure alone, without the retry question; the connect
+    // action follows.
+    EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrInitLoadSave);
+    EXPECT_EQ(dialogs.boxes[0].buttons, int(qev::BtnOk));
     EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
+}
+
+// A file that cannot be read: its failure, then the retry question, Yes/No
+// with No the default; Yes reads the file again, No ends with the image as
+// it was.
+TEST_F(Frame, UnreadableFileAsksItsRetryQuestionAndYesReadsAgain)
+{
+    const QString broken = path("random.qe0");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    quint32 seed = 7;
+    for (int i = 0; i < 2048; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        f.putChar(char(seed >> 16));
+    }
+    f.close();
+    dm->SetRawValue(148, 1, 5);
+    dialogs.queueAnswer(qev::BtnYes);
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(engine->TransferConfiguration(TransferLoad, broken, 0, GroupAll, false));
+    ASSERT_EQ(dialogs.boxes.size(), 2);  // Yes read it again
+    for (const auto &box : dialogs.boxes) {
+        EXPECT_EQ(box.text, dm->MessErrReadFile + "\n" + dm->MessRetray);
+        EXPECT_EQ(box.buttons, qev::BtnYes | qev::BtnNo);
+        EXPECT_EQ(box.defaultButton, int(qev::BtnNo));
+    }
+    EXPECT_EQ(dm->RawValue(148, 1), 5);
+    // A failure that asks already is not asked twice.
+    EXPECT_EQ(engine->RetryQuestion(blockError()), blockError());
+    EXPECT_EQ(engine->FailureStatement(blockError()), dm->MessErrInitLoadSave);
 }
 
 TEST_F(Frame, ScriptExportScramblesRecordsIntoTheTargetAndLeavesNoTemporary)
@@ -396,13 +430,53 @@ TEST_F(Frame, FailedLoadPutsTheDataItemsBack)
     EXPECT_EQ(item->RawValue(), 9);
 }
 
+// The liquid screen's maps of one row and many columns: a failed load puts
+// every cell back in its own row and column.
+TEST_F(Frame, FailedLoadPutsTheMapsBackCellByCell)
+{
+    bool failNow = false;
+    TTransferEngine items(
+        *dm, {{.number = 0, .serialCode = 256},
+              {.number = 1, .serialCode = 258},
+              {.number = 2, .id = 5, .hooks = {.run = [&failNow](TTransferContext &ctx, const TTransferBlock &) {
+                                         if (failNow)
+                                             ctx.fail();
+                                     }}}});
+    QList<TQevMatrix *> maps;
+    for (uint32_t code : {256u, 258u})
+        for (TQevSerialData *item : dm->BoundComponents(code))
+            if (auto *m = qobject_cast<TQevMatrix *>(item))
+                maps << m;
+    ASSERT_EQ(maps.size(), 2);
+    for (TQevMatrix *m : maps)
+        ASSERT_NE(m->RowCount(), m->ColCount());
+    const auto fill = [&](int base) {
+        for (TQevMatrix *m : maps)
+            for (int r = 0; r < m->RowCount(); ++r)
+                for (int c = 0; c < m->ColCount(); ++c)
+                    m->SetRawValue(r, c, base + r * 16 + c);
+    };
+    const QString file = path("maps.qcf");
+    link.setConnected(false);
+    fill(10);
+    ASSERT_TRUE(items.TransferConfiguration(TransferSave, file, 0, GroupAll, false));
+    fill(100);
+    failNow = true;
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(items.TransferConfiguration(TransferLoad, file, 0, GroupAll, false));
+    for (TQevMatrix *m : maps)
+        for (int r = 0; r < m->RowCount(); ++r)
+            for (int c = 0; c < m->ColCount(); ++c)
+                EXPECT_EQ(m->RawValue(r, c), 100 + r * 16 + c) << qPrintable(m->objectName()) << " " << r << "," << c;
+}
+
 TEST_F(Frame, UnreadableFileFailsWithTheContainerText)
 {
     dialogs.queueAnswer(qev::BtnNo);
     dm->SetRawValue(5, 0, 41);
     EXPECT_FALSE(engine->TransferConfiguration(TransferLoad, path("absent.qcf"), 0, GroupAll, true));
     ASSERT_EQ(dialogs.boxes.size(), 1);
-    EXPECT_EQ(dialogs.boxes[0].text, dm->ConfigFile().messages().ReadFile);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->ConfigFile().messages().ReadFile + "\n" + dm->MessRetray);
     EXPECT_EQ(dm->RawValue(5), 41);
 }
 

@@ -1,0 +1,158 @@
+// A write started from the open configuration screen loses the link: the
+// transfer puts the image back and the main window connects again, reading
+// what the ECU now holds. The screen, still open, then shows that, as its
+// window really shows it (the offscreen window's painted picture), not what
+// it showed before (the program started against the real libraries and the
+// simulated ECU).
+#include <QApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include "Clock.h"
+#include "ConfigLiqInj.h"
+#include "ConfigS.h"
+#include "Dialogs.h"
+#include "Grab.h"
+#include "LibraryLoader.h"
+#include "Main.h"
+#include "QevConnection.h"
+#include "QevDrawGrid.h"
+#include "SimulatedEcu.h"
+#include "Startup.h"
+#include "TabKCoefficienti.h"
+#include "iodata.h"
+
+class ScreenAfterReconnectTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void kMapResetThatLosesTheLinkShowsWhatTheEcuHolds_data();
+    void kMapResetThatLosesTheLinkShowsWhatTheEcuHolds();
+
+private:
+    TStartupOptions options();
+    QTemporaryDir m_settings;
+    qev::ScriptedDialogs m_dialogs;
+    qev::FakeClock m_clock;
+};
+
+void ScreenAfterReconnectTest::init()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    qputenv("HOME", m_settings.path().toUtf8());
+    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+    m_dialogs = qev::ScriptedDialogs();
+}
+
+void ScreenAfterReconnectTest::cleanup() { qev::LibraryLoader::setSearchFolder(QString()); }
+
+TStartupOptions ScreenAfterReconnectTest::options()
+{
+    TStartupOptions o;
+    o.Dialogs = &m_dialogs;
+    o.Clock = &m_clock;
+    o.RunMessageLoop = false;
+    o.QuietFirstShow = true;
+    return o;
+}
+
+void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds_data()
+{
+    QTest::addColumn<bool>("liquid");
+    QTest::newRow("vehicle screen") << false;
+}
+
+// MAPPA, the K map reset to its default; the link drops at the third row
+// written, the retry refused. The ECU holds the default's first two rows and
+// the installer's others; after the reconnect the page, as painted in the
+// window, is the page as a fresh show paints the data module's map (its
+// values and their colour scale).
+void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds()
+{
+    QFETCH(bool, liquid);
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), int(TStartup::ExitOk));
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.attach(startup.StreamDati()->QevConnection()->Link(), false), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    if (liquid)
+        QVERIFY(ecu.setSwitch("model", "99"));
+    // A still engine: the live working point stays where it is between the pictures.
+    QVERIFY(ecu.setSwitch("engine", "off"));
+    TFormMain *main = startup.FormMain();
+    main->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    TStreamDati &dm = *startup.StreamDati();
+    QVERIFY(dm.QevConnection()->Link()->IsConnected());
+    m_dialogs.boxes.clear();
+
+    // The installer's map: the first rows off the default.
+    const int cols = dm.GetKMapColCount();
+    QVERIFY(cols > 0 && dm.GetKMapRowCount() > 3);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < cols; ++col)
+            QVERIFY(dm.SetKMapCell(row, col, dm.GetKMapCell(row, col) + 25));
+    const int installers = dm.GetKMapCell(0, 0);
+
+    main->ActionConfExecute();
+    TFormConfig *vehicle = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
+    TFormConfigLiqInj *liquidScreen = qobject_cast<TFormConfigLiqInj *>(main->LiquidConfigScreen.data());
+    QWidget *screen = liquid ? static_cast<QWidget *>(liquidScreen) : vehicle;
+    QVERIFY(screen && screen->isVisible());
+    screen->resize(1024, 745);
+    const auto showMap = [&] {
+        if (liquid)
+            liquidScreen->SetActivePage(liq::TLiqPage::KCoefficienti);
+        else
+            vehicle->SetActivePage(TConfigPage::KCoefficienti);
+    };
+    showMap();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    dm.SetTimerRefreshEnabled(false);
+
+    QVERIFY(ecu.setSwitch("lose_link_at", "WriteRow:3"));
+    QVERIFY(ecu.setSwitch("link_down_ms", "0"));  // the ECU answers again at once
+    m_dialogs.queueAnswer(qev::BtnYes);  // reset the map
+    m_dialogs.queueAnswer(qev::BtnNo);   // no retry
+    m_dialogs.queueAnswer(qev::BtnNo);   // the connect's "save the configuration first?"
+    if (liquid)
+        liquidScreen->ButtonAzzeraMappaClick();
+    else
+        QVERIFY(!vehicle->ResetKMapToDefault());
+    QCOMPARE(dm.GetKMapCell(0, 0), installers);  // the image put back
+    // The main window's connect, asked by the failed transfer, reads the ECU.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(dm.QevConnection()->Link()->IsConnected());
+    QVERIFY2(dm.GetKMapCell(0, 0) != installers, "the reconnect did not read the ECU's map");
+
+    // What the window shows of the page, once every pending paint is done,
+    // against the page shown afresh from the data module.
+    QTRY_VERIFY(screen->windowHandle() && screen->windowHandle()->isExposed());
+    QWidget *page = liquid ? liquidScreen->PageControl->currentWidget() : vehicle->PageControl->currentWidget();
+    const QRect area(page->mapTo(screen, QPoint(0, 0)), page->size());
+    const auto painted = [&] {
+        QTest::qWait(50);
+        return screen->screen()
+            ->grabWindow(screen->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = painted();
+    showMap();
+    const QImage fresh = painted();
+    const QString tag = liquid ? QStringLiteral("liquid") : QStringLiteral("vehicle");
+    qevtest::saveGrab(shown, QStringLiteral("reconnect_%1_shown.png").arg(tag));
+    qevtest::saveGrab(fresh, QStringLiteral("reconnect_%1_fresh.png").arg(tag));
+    QVERIFY(!shown.isNull());
+    QVERIFY2(shown == fresh, "the page shows the map as it was before the reconnect");
+    screen->close();
+    ecu.useClock(nullptr);
+}
+
+QTEST_MAIN(ScreenAfterReconnectTest)
+#include "screenafterreconnect_qtest.moc"
