@@ -90,7 +90,7 @@ public:
     static constexpr int MessageTextCount = 83;
     // The colour of the default look's back shapes: the interface colour of
     // an edition without a personalised look.
-    static constexpr uint32_t DesignInterfaceColour = 0x261FE1;
+    static constexpr uint32_t DesignInterfaceColour = kDesignInterfaceColour;
 
     // `dm` outlives the screen; `dialogs` may be null (real message boxes).
     explicit TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs = nullptr, QWidget *parent = nullptr);
@@ -570,7 +570,7 @@ public:
     void DrawGridSplitFuelDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
     void WireSplitFuelGrid();
     // Every control of a page's panel, nested panels included, enabled or
-    // not (pages/PageFill.cpp).
+    // not (PageFill.h).
     void SetPanelEnabled(QWidget *panel, bool enabled);
 
     // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data

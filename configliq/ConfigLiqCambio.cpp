@@ -1,5 +1,5 @@
 // The CAMBIO page of the liquid-injection screen: its show and its handlers,
-// which are the vehicle screen's (ChangeoverHandlers.h) over this screen; the
+// which are the page kit's (ChangeoverHandlers.h) over this screen; the
 // reload after default data, the second probe, the petrol map's limits.
 #include <QCheckBox>
 #include <QEvent>

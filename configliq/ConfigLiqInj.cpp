@@ -20,7 +20,7 @@
 #include <algorithm>
 
 #include "ButtonImage.h"
-#include "ConfigBindings.h"
+#include "EditBindings.h"
 #include "Dialogs.h"
 #include "EscapePreview.h"
 #include "FuelPictures.h"

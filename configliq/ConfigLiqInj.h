@@ -235,7 +235,7 @@ public:
     TEnumMeasureUnit CaptionPressureUnit = muBar;
     TEnumMeasureUnit CaptionTemperatureUnit = muCelsius;
     // The edition's interface colour and its parts.
-    uint32_t InterfaceColour = 0x261FE1;
+    uint32_t InterfaceColour = kDesignInterfaceColour;
     int InterfaceColourRed = 0;
     int InterfaceColourGreen = 0;
     int InterfaceColourBlue = 0;
@@ -345,7 +345,7 @@ public:
     bool EditColdCrankingPoint(int index);
     void ButtonAccettaParametriTempClick();
 
-    // ---- page grids (ConfigLiqPageGrids.cpp): the vehicle screen's grid
+    // ---- page grids (ConfigLiqPageGrids.cpp): the page kit's grid
     //      routines over this screen ----
     // Breakpoint i of the filter map's rows; the working point's row limits
     // are built again after a change.

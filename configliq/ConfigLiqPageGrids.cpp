@@ -1,7 +1,7 @@
 // The liquid-injection screen's page grids: the test table (TEST), the
 // engine-temperature sensor curve (SENSORI), the petrol filter map and the
 // release row under it (FILTRO). Their drawing, keys and double clicks are
-// the vehicle screen's grid routines (PageGridTables.h, TempCurveGrid.h) over
+// the page kit's grid routines (PageGridTables.h, TempCurveGrid.h) over
 // this screen: its data module, cell-change dialog, live tick and live cell.
 // None of them has a key-down handler: the arrows stay in the grid.
 #include <QEvent>

@@ -1,5 +1,5 @@
 // GAS/BENZINA, MODIFICA CALIBR and CORREZIONI of the liquid-injection screen:
-// the vehicle screen's handlers (PetrolSequenceHandlers.h,
+// the page kit's handlers (PetrolSequenceHandlers.h,
 // CalibrationChangeHandlers.h, PageFill.h) over this screen's controls and
 // members. This petrol page has no idle or high-rpm petrol choices, no
 // partialisation, split fuel or MIL return; MODIFICA CALIBR has no manual

@@ -19,7 +19,7 @@
 #include "CaptionFitControls.h"
 #include "CaptionLanguage.h"
 #include "Clock.h"
-#include "ConfigBindings.h"
+#include "EditBindings.h"
 #include "ComponentResizer.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
@@ -197,7 +197,7 @@ void FormConfigLiqTest::editBindings()
         QCOMPARE(e->DataIndex(), b.dataIndex);
         if (b.designBound)
             continue;
-        const TEditBinding *v = FindConfigEditBinding(b.name);
+        const TBoundEdit *v = FindBoundEdit(b.name);
         QVERIFY2(v, b.name);
         QCOMPARE(e->Precision(), v->precision);
         QCOMPARE(e->MinValue(), v->minValue);

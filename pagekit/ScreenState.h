@@ -17,6 +17,10 @@ namespace qev {
 class IDialogService;
 }
 
+// The interface colour of an edition without a personalised look: the
+// default look's back shapes.
+inline constexpr uint32_t kDesignInterfaceColour = 0x261FE1;
+
 struct TScreenState {
     // Set while the screen fills its controls from the image: the click
     // handlers then write nothing.
