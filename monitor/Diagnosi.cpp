@@ -29,6 +29,7 @@
 #include "ScreenWindow.h"
 #include "Translator.h"
 #include "ScreenKit.h"
+#include "TabOrder.h"
 #include "WinColor.h"
 #include "iodata.h"
 
@@ -489,6 +490,10 @@ void TFormDiagnosi::showEvent(QShowEvent *event)
     FormShow();
     if (!m_activated)
         FormActivate();
+    // The keyboard starts on the first control, in this window: the window
+    // system leaves the keys with the window that opened it.
+    qev::FocusFirstControl(this);
+    activateWindow();
 }
 
 void TFormDiagnosi::FormShow()

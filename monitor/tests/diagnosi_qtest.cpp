@@ -70,6 +70,8 @@ private slots:
     void markerKeyAndKeepAlive();
     void closeGivesThePollBack();
     void exitByTabAndEnter();
+    void opensWithTheKeys_data();
+    void opensWithTheKeys();
     void linkGoneUnderTheScreen_data();
     void linkGoneUnderTheScreen();
 
@@ -494,6 +496,36 @@ void DiagnosiTest::exitByTabAndEnter()
     QTest::keyClick(m_form->ButtonExit, Qt::Key_Return);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_closed, 1);
+}
+
+// Opened from a window that is disabled while it is open (as the main window
+// does), the screen is the active window with the focus on its first
+// control.
+void DiagnosiTest::opensWithTheKeys_data()
+{
+    QTest::addColumn<int>("faults");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("a fault") << 0x01 << QStringLiteral("ListDiagnosi");
+}
+
+void DiagnosiTest::opensWithTheKeys()
+{
+    QFETCH(int, faults);
+    QFETCH(QString, first);
+    setFaultByte(0, faults);
+    QWidget opener;
+    opener.setGeometry(0, 0, 200, 100);
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    opener.setEnabled(false);
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), first);
+    // The keys work there: Escape closes the screen.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
 }
 
 // The link gone under the screen: the injector indicators stop saying
