@@ -13,6 +13,7 @@
 #include "PersPictures.h"
 #include "Personalisation.h"
 #include "QevRegistryData.h"
+#include "ScreenWindow.h"
 #include "Service.h"
 #include "WidgetDialogs.h"
 #include "Windows1252.h"
@@ -89,6 +90,8 @@ void TStartup::BindPersonalisation()
 // The start-up objects, in their order.
 void TStartup::CreateForms()
 {
+    // A screen that closes hands the keys back to the window that opened it.
+    screenwindow::ReturnKeysToOpener();
     m_streamDati = std::make_unique<TStreamDati>(*m_pers, m_options.Clock, m_options.Dialogs, nullptr);
     m_formMain = std::make_unique<TFormMain>(*m_streamDati, *m_pers, m_options.Dialogs, m_options.Clock);
     m_formMain->SetQuietFirstShow(m_options.QuietFirstShow);

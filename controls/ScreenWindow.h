@@ -1,6 +1,7 @@
 // Window behaviour shared by the program's screens: the registry zoom as a
-// screen applies it, the place in the work area, and the minimise that takes
-// the whole program off the desktop.
+// screen applies it, the place in the work area, the minimise that takes
+// the whole program off the desktop, and the keys that go back to the window
+// that opened a screen when the screen closes.
 #pragma once
 
 class QPoint;
@@ -22,5 +23,12 @@ void ApplyZoomAndPlace(QWidget *screen, int storedZoom);
 // Minimises the whole program: every visible top-level window leaves the
 // desktop. A minimise that this causes does not start another.
 void MinimizeApplication();
+// Installed once on the application: when a window closes, the window that
+// was active when it opened (its opener) is activated again, with the focus
+// back on the control of the opener that last had it (disabling a window
+// takes the focus from its controls). Nothing moves when the opener is gone,
+// hidden or disabled, or when another window has taken the keys meanwhile.
+// Window systems without a window manager leave the keys nowhere otherwise.
+void ReturnKeysToOpener();
 
 }  // namespace screenwindow

@@ -29,6 +29,7 @@
 #include "ScreenWindow.h"
 #include "Translator.h"
 #include "ScreenKit.h"
+#include "TabOrder.h"
 #include "WinColor.h"
 #include "iodata.h"
 
@@ -203,7 +204,11 @@ TFormDiagnosi::TFormDiagnosi(TStreamDati &dm, QWidget *owner, qev::IDialogServic
     PreviousFaultBytes.fill(255);
 }
 
-TFormDiagnosi::~TFormDiagnosi() = default;
+TFormDiagnosi::~TFormDiagnosi()
+{
+    // The list's rows go with the window's children: no Tab-stop update then.
+    ListDiagnosi->model()->disconnect(this);
+}
 
 void TFormDiagnosi::buildControls()
 {
@@ -228,6 +233,20 @@ void TFormDiagnosi::buildControls()
     ListDiagnosi->header()->setSectionsMovable(false);
     ListDiagnosi->header()->setStretchLastSection(false);
     ListDiagnosi->setHeaderLabels({QStringLiteral("Errore"), QStringLiteral("Stato"), QStringLiteral("Azione")});
+    // A Tab stop only while it lists faults: an empty list would take the
+    // focus without showing it. Emptied while it has the focus, the focus
+    // goes on to the next control.
+    const auto listTabStop = [this] {
+        const bool rows = ListDiagnosi->topLevelItemCount() > 0;
+        ListDiagnosi->setFocusPolicy(rows ? Qt::StrongFocus : Qt::NoFocus);
+        if (!rows && ListDiagnosi->hasFocus())
+            qev::FocusFirstControl(this);
+    };
+    listTabStop();
+    QAbstractItemModel *rows = ListDiagnosi->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, listTabStop);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, listTabStop);
+    connect(rows, &QAbstractItemModel::modelReset, this, listTabStop);
 
     ComboAzione = new QComboBox(this);
     ComboAzione->setObjectName(QStringLiteral("ComboAzione"));
@@ -489,6 +508,10 @@ void TFormDiagnosi::showEvent(QShowEvent *event)
     FormShow();
     if (!m_activated)
         FormActivate();
+    // The keyboard starts on the first control, in this window: the window
+    // system leaves the keys with the window that opened it.
+    qev::FocusFirstControl(this);
+    activateWindow();
 }
 
 void TFormDiagnosi::FormShow()

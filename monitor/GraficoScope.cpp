@@ -28,6 +28,7 @@
 #include "ScaleControls.h"
 #include "Shape.h"
 #include "SkinFrame.h"
+#include "TabOrder.h"
 #include "Translator.h"
 #include "WidgetDialogs.h"
 #include "WinQColor.h"
@@ -626,6 +627,12 @@ void TFormGraficoScope::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     FormShow();
+    if (!e->spontaneous()) {
+        // The keyboard starts on the first control, in this window: the
+        // window system leaves the keys with the window that opened it.
+        qev::FocusFirstControl(this);
+        activateWindow();
+    }
 }
 
 void TFormGraficoScope::FormShow()

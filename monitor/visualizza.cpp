@@ -21,6 +21,7 @@
 #include "ScopeChart.h"
 #include "ScreenKit.h"
 #include "ScreenWindow.h"
+#include "TabOrder.h"
 #include "Translator.h"
 #include "WinColor.h"
 #include "iodata.h"
@@ -121,8 +122,13 @@ void TFormVisualizza::ApplyMeasureUnits()
 void TFormVisualizza::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // The keyboard starts on the first control, in this window: the
+        // window system leaves the keys with the window that opened it.
+        qev::FocusFirstControl(this);
+        activateWindow();
+    }
 }
 
 void TFormVisualizza::FormShow()

@@ -70,6 +70,9 @@ private slots:
     void markerKeyAndKeepAlive();
     void closeGivesThePollBack();
     void exitByTabAndEnter();
+    void opensWithTheKeys_data();
+    void opensWithTheKeys();
+    void faultListIsATabStopWhileItListsFaults();
     void linkGoneUnderTheScreen_data();
     void linkGoneUnderTheScreen();
 
@@ -494,6 +497,72 @@ void DiagnosiTest::exitByTabAndEnter()
     QTest::keyClick(m_form->ButtonExit, Qt::Key_Return);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_closed, 1);
+}
+
+// Opened from a window that is disabled while it is open (as the main window
+// does), the screen is the active window with the focus on its first
+// control; an empty fault list is not that control.
+void DiagnosiTest::opensWithTheKeys_data()
+{
+    QTest::addColumn<int>("faults");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("no faults") << 0 << QStringLiteral("ButtonAzzeraErrori");
+    QTest::newRow("a fault") << 0x01 << QStringLiteral("ListDiagnosi");
+}
+
+void DiagnosiTest::opensWithTheKeys()
+{
+    QFETCH(int, faults);
+    QFETCH(QString, first);
+    setFaultByte(0, faults);
+    QWidget opener;
+    opener.setGeometry(0, 0, 200, 100);
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    opener.setEnabled(false);
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), first);
+    // The keys work there: Escape closes the screen.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
+}
+
+// Every Tab stop shows the focus: the fault list takes Tab only while it
+// lists faults, then with its current row marked; a list that empties under
+// the focus passes the focus on.
+void DiagnosiTest::faultListIsATabStopWhileItListsFaults()
+{
+    open();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    const auto tabStops = [] {
+        QList<QWidget *> stops;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (stops.contains(QApplication::focusWidget()))
+                break;
+            stops.append(QApplication::focusWidget());
+        }
+        return stops;
+    };
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(!tabStops().contains(m_form->ListDiagnosi));
+
+    setFaultByte(0, 0x01);
+    m_form->RefreshDiagnosis();
+    QVERIFY(tabStops().contains(m_form->ListDiagnosi));
+    while (QApplication::focusWidget() != m_form->ListDiagnosi)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(m_form->ListDiagnosi->currentItem());
+
+    setFaultByte(0, 0);
+    m_form->RefreshDiagnosis();
+    QCOMPARE(m_form->ListDiagnosi->topLevelItemCount(), 0);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != m_form->ListDiagnosi);
+    QVERIFY(!tabStops().contains(m_form->ListDiagnosi));
 }
 
 // The link gone under the screen: the injector indicators stop saying

@@ -101,6 +101,7 @@ private slots:
     void grabWindowAndLegend();
     void rangeEditsShowTheirLimitsAndLetTheMouseThrough();
     void samplingHeldWhileATransferTalksToTheEcu();
+    void opensWithTheKeys();
 
 private:
     // `realDialogs`: the window's own message boxes and file dialogs.
@@ -970,6 +971,23 @@ void GraficoScopeTest::samplingHeldWhileATransferTalksToTheEcu()
     QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
     delete m_chart;
     m_dm.reset();  // it talks to fwd
+}
+
+// Opened from the live view, the chart is the active window with the focus
+// shown on its first button, and Escape closes it.
+void GraficoScopeTest::opensWithTheKeys()
+{
+    QWidget opener;
+    opener.setGeometry(0, 0, 200, 100);
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    newChart();
+    QVERIFY(QTest::qWaitForWindowActive(m_chart));
+    QCOMPARE(QApplication::focusWidget(), m_chart->ButtonRunStop);
+    QVERIFY(m_chart->ButtonRunStop->ShowsFocusFrame());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_chart);
 }
 
 QTEST_MAIN(GraficoScopeTest)

@@ -37,6 +37,7 @@ private slots:
     void obdInfoBlinksAndFaultIcon();
     void fuelSwitch();
     void closeGivesThePollBack();
+    void opensWithTheKeys();
 
 private:
     void open(int mode = 0)
@@ -240,6 +241,30 @@ void VisualizzaTest::closeGivesThePollBack()
     QCOMPARE(m_closed, 1);
     m_form->TimerTimer();  // a queued tick after the close does nothing
     QVERIFY(!m_form->Timer->isActive());
+}
+
+// Opened from a window that is disabled while it is open (as the main window
+// does), the screen is the active window with the focus shown on its first
+// control; Tab and Enter reach and press "Esci".
+void VisualizzaTest::opensWithTheKeys()
+{
+    QWidget opener;
+    opener.setGeometry(0, 0, 200, 100);
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    opener.setEnabled(false);
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    auto *first = qobject_cast<TButtonImage *>(QApplication::focusWidget());
+    QVERIFY(first && first->window() == m_form.get());
+    QVERIFY(first->ShowsFocusFrame());
+    for (int i = 0; i < 20 && QApplication::focusWidget() != m_form->ButtonExit; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->ButtonExit);
+    QTest::keyClick(m_form->ButtonExit, Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_closed, 1);
 }
 
 QTEST_MAIN(VisualizzaTest)
