@@ -85,6 +85,15 @@ void TFormMain::CloseWaitDialog(TFormAttesa *&dialog)
     dialog->close();
     delete dialog;
     dialog = nullptr;
+    // A connect run while a screen is open (asked for by its failed write, or
+    // its reset button) leaves that screen in front, with the keys.
+    for (QWidget *screen : {ConfigScreen.data(), LiquidConfigScreen.data(), DiagnosisWindow.data(),
+                            LiveViewWindow.data()})
+        if (screen && screen->isVisible()) {
+            screen->raise();
+            screen->activateWindow();
+            return;
+        }
     raise();
     activateWindow();
 }

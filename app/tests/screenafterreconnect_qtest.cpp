@@ -129,6 +129,9 @@ void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds()
     QCoreApplication::sendPostedEvents();
     QVERIFY(dm.QevConnection()->Link()->IsConnected());
     QVERIFY2(dm.GetKMapCell(0, 0) != installers, "the reconnect did not read the ECU's map");
+    // The connect's wait dialog gone, the open screen keeps the front and the
+    // keys: the main window is not raised over it.
+    QTRY_COMPARE(QApplication::activeWindow(), screen);
 
     // What the window shows of the page, once every pending paint is done,
     // against the page shown afresh from the data module.
