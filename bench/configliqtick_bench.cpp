@@ -48,7 +48,7 @@ void tickMoving(benchmark::State &state, liq::TLiqPage page)
         s.form->TimerDatiTimer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
-    if (s.form->LiveTickCounter == 0 && state.iterations() % 100 != 0)
+    if (s.form->State.LiveTickCounter == 0 && state.iterations() % 100 != 0)
         state.SkipWithError("the tick did not run");
 }
 

@@ -42,14 +42,14 @@ void tickOn(benchmark::State &state, TConfigPage page, uint32_t before)
         return;
     s.form->SetActivePage(page);
     // Once before timing: the one-off work of a change of phase.
-    s.form->LiveTickCounter = before;
+    s.form->State.LiveTickCounter = before;
     s.form->TimerDatiTimer();
     for (auto _ : state) {
-        s.form->LiveTickCounter = before;
+        s.form->State.LiveTickCounter = before;
         s.form->TimerDatiTimer();
-        benchmark::DoNotOptimize(s.form->LiveTickCounter);
+        benchmark::DoNotOptimize(s.form->State.LiveTickCounter);
     }
-    if (s.form->LiveTickCounter != (before + 1) % 100)
+    if (s.form->State.LiveTickCounter != (before + 1) % 100)
         state.SkipWithError("the tick did not run");
 }
 
@@ -84,8 +84,8 @@ void BM_TickMappaMovingWithPaint(benchmark::State &state)
         s.form->TimerDatiTimer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         moves += before.x != s.form->MarkerPosition.x || before.y != s.form->MarkerPosition.y;
-        if (s.form->LiveTickCounter >= 99)
-            s.form->LiveTickCounter = 0;
+        if (s.form->State.LiveTickCounter >= 99)
+            s.form->State.LiveTickCounter = 0;
     }
     state.counters["moved"] = benchmark::Counter(double(moves), benchmark::Counter::kAvgIterations);
 }

@@ -54,14 +54,14 @@ void TFormConfig::ApplyInjectorDefaults(const std::optional<std::array<uint32_t,
 {
     const int type = changeover::ApplyInjectorDefaults(m_dm, record);
     if (type >= 0)
-        CurrentInjectorType = type;
+        State.CurrentInjectorType = type;
 }
 
 void TFormConfig::ApplyReducerPressure(float bar)
 {
     reducerpressure::TTarget t;
     t.EditRiduttore = TabCambio->EditRiduttore;
-    t.ShownReducerPressure = &ShownReducerPressure;
+    t.ShownReducerPressure = &State.ShownReducerPressure;
     t.EditBassaPressione = TabSensore ? TabSensore->EditBassaPressione : nullptr;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
     t.WriteRefused = [this] { reducerpressure::TellRefused(PageScreen()); };

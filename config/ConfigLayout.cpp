@@ -426,11 +426,11 @@ void TFormConfig::FormShow()
     auto text = [this](int id) { return m_dm.Translator() ? m_dm.Translator()->GetString(id, 0) : QString(); };
 
     // The guard stays up for the whole showing and comes down on every path.
-    FillingControls = true;
+    State.FillingControls = true;
     struct TGuard {
         bool &flag;
         ~TGuard() { flag = false; }
-    } guard{FillingControls};
+    } guard{State.FillingControls};
 
     // 1, 2.
     TimerDati->start();
@@ -446,12 +446,12 @@ void TFormConfig::FormShow()
     // 7.
     ButtonEmissioni->setEnabled(model != 50);
     // 8. The map source radio buttons (their click handler may write).
-    FillingControls = false;
+    State.FillingControls = false;
     if (auto *internal = button("RadioMapInterno"); internal && m_dm.GetGeneralFlag(12))
         internal->setChecked(true);
     else if (auto *external = button("RadioMapEsterno"))
         external->setChecked(true);
-    FillingControls = true;
+    State.FillingControls = true;
     // 9. Check boxes from the flag words: loading writes nothing.
     ShowFlagChecks();
     // 10. The status bar's probe labels and the bank-2 correctors for the
@@ -553,10 +553,10 @@ void TFormConfig::ShowFlagChecks()
 void TFormConfig::ShowStoredState()
 {
     {
-        const bool was = FillingControls;
-        FillingControls = true;
+        const bool was = State.FillingControls;
+        State.FillingControls = true;
         ShowFlagChecks();
-        FillingControls = was;
+        State.FillingControls = was;
     }
     if (TConfigPageBase *page = ActivePage())
         page->TabShow();

@@ -80,7 +80,7 @@ void TFormConfig::ShowLinkState(bool up)
 void TFormConfig::TimerDatiTimer()
 {
     // Never nested, and nothing while the screen is hidden.
-    const TLiveTickGuard guard(LiveTickRunning, *this, *TimerDati);
+    const TLiveTickGuard guard(State.LiveTickRunning, *this, *TimerDati);
     if (!guard)
         return;
 
@@ -89,15 +89,15 @@ void TFormConfig::TimerDatiTimer()
     // 1.
     TimerDati->stop();
     m_dm.TimerRefreshTimer();
-    ++LiveTickCounter;
+    ++State.LiveTickCounter;
     ecu::EcuLink *link = ConnectedLink(m_dm);
     const int model = m_dm.GetEcuModelCode();
 
     // 2.
-    LiveRpm = uint32_t(std::max(0, m_dm.Giri->GetRoundedUserValue()));
-    LiveLambda1 = m_dm.ValoreLambda->GetUserValue();
-    LiveLambda2 = m_dm.ValoreLambda2->GetUserValue();
-    LiveZonaFiltro = m_dm.ZonaFiltro->GetRoundedUserValue();
+    State.LiveRpm = uint32_t(std::max(0, m_dm.Giri->GetRoundedUserValue()));
+    State.LiveLambda1 = m_dm.ValoreLambda->GetUserValue();
+    State.LiveLambda2 = m_dm.ValoreLambda2->GetUserValue();
+    State.LiveZonaFiltro = m_dm.ZonaFiltro->GetRoundedUserValue();
 
     // 3-5. Lights of the status bar.
     LiveTickLights(m_dm.AreLiveLedsEnabled());
@@ -114,22 +114,22 @@ void TFormConfig::TimerDatiTimer()
     link = ConnectedLink(m_dm);
 
     // 16. OBD status.
-    if (page == TabKCoefficienti || page == TabEmissioni || page == TabCambio || LiveTickCounter % 6 == 0)
+    if (page == TabKCoefficienti || page == TabEmissioni || page == TabCambio || State.LiveTickCounter % 6 == 0)
         LiveTickObdStatus(link, model);
     // 17.
     if (page == TabFlexFuel)
         LiveTickFlexFuel(link);
     // 18.
-    if (LiveTickCounter % 20 == 0)
+    if (State.LiveTickCounter % 20 == 0)
         LiveTickFaultIcon();
     // 19.
-    if (page == TabAutocalibrazione && LiveTickCounter % 40 == 0)
+    if (page == TabAutocalibrazione && State.LiveTickCounter % 40 == 0)
         LiveTickAutocalStatus(link);
 
     // 20. What the tick invalidated is painted when the tick returns to the
     //     event loop (only that: never the whole screen).
-    if (LiveTickCounter >= 100)
-        LiveTickCounter = 0;
+    if (State.LiveTickCounter >= 100)
+        State.LiveTickCounter = 0;
     if (isVisible())
         TimerDati->start();
 }
@@ -151,9 +151,9 @@ void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
 {
     TStreamDati &dm = m_dm;
     // 6.
-    LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
-    LivePressure = dm.ValorePressione->GetUserValue();
-    LiveManifoldPressure = dm.ValorePressioneColl->GetUserValue();
+    State.LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
+    State.LivePressure = dm.ValorePressione->GetUserValue();
+    State.LiveManifoldPressure = dm.ValorePressioneColl->GetUserValue();
 
     // A lost link shows at once: no live value stays as if it were current.
     ShowLinkState(link != nullptr);
@@ -164,15 +164,15 @@ void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
     RtLabelLambda2->SetForceFixedText((kinds && !dm.HasLambdaProbe(2)) || !link);
 
     // 8, 9.
-    SetText(LabLivello, QString::number(LiveLevel));
-    if (TempSensorEditing && TabTemp && TabTemp->DrawGridTemp && focusWidget() == TabTemp->DrawGridTemp)
+    SetText(LabLivello, QString::number(State.LiveLevel));
+    if (State.TempSensorEditing && TabTemp && TabTemp->DrawGridTemp && focusWidget() == TabTemp->DrawGridTemp)
         TabTemp->DrawGridTemp->update();
 
     // 10, 11.
     ShowStatusIndicators();
 
     // 12. Tank gauge.
-    statusbar::ShowTankGauge(dm, statusbar::TankOf(*this), LiveFlagStatus1, LiveLevel);
+    statusbar::ShowTankGauge(dm, statusbar::TankOf(*this), State.LiveFlagStatus1, State.LiveLevel);
     // 13. Gas pressure sensor.
     statusbar::ShowPressureSensorName(dm, LabelPressSensor, InterfaceColour,
                                       [this](int id) { return MessageText(id); });
@@ -181,9 +181,9 @@ void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
 void TFormConfig::ShowStatusIndicators()
 {
     // 10. Lambda captions: green when the probe reads the good side.
-    statusbar::ColourLambdaCaptions(m_dm, RtLabelLambda, RtLabelLambda2, LiveLambda1, LiveLambda2, LiveFlagStatus1);
+    statusbar::ColourLambdaCaptions(m_dm, RtLabelLambda, RtLabelLambda2, State.LiveLambda1, State.LiveLambda2, State.LiveFlagStatus1);
     // 11.
-    statusbar::ShowFuel(LabCutoff, ImageGasFuel, ImagePetrolFuel, LiveFlagStatus1);
+    statusbar::ShowFuel(LabCutoff, ImageGasFuel, ImagePetrolFuel, State.LiveFlagStatus1);
 }
 
 void TFormConfig::LiveTickLambdaThresholds()
@@ -194,7 +194,7 @@ void TFormConfig::LiveTickLambdaThresholds()
         {TabLambda->EditRifInfFredda, 9},     {TabLambda->EditRifSupCalda, 10},
         {TabLambda->EditRifInfCalda, 11},     {TabEmissioni->EditLambdaOffset, 176},
         {TabEmissioni->EditLivEmulAlto, 71},  {TabEmissioni->EditLivEmulBasso, 72}};
-    statusbar::ApplyPendingLambdaThresholds(m_dm, LambdaThresholdsPending, LambdaThresholdsTicks,
+    statusbar::ApplyPendingLambdaThresholds(m_dm, State.LambdaThresholdsPending, State.LambdaThresholdsTicks,
                                             kLambdaThresholdAttempts, edits);
 }
 
@@ -226,9 +226,9 @@ void TFormConfig::LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link)
         UpdateFilterWorkingPoint();
     } else if (page == TabAutoTar) {
         UpdateCorrectionZoneMarker();
-        SetShown(TabAutoTar->ShapeArricchimentoOn, LiveZonaFiltro & 0x01);
+        SetShown(TabAutoTar->ShapeArricchimentoOn, State.LiveZonaFiltro & 0x01);
     } else if (page == TabBenzina) {
-        const uint32_t colour = (LiveZonaFiltro & 0x08) ? 0x261FE1u : (LiveZonaFiltro & 0x10) ? 0x00FFFFu : 0xC0C0C0u;
+        const uint32_t colour = (State.LiveZonaFiltro & 0x08) ? 0x261FE1u : (State.LiveZonaFiltro & 0x10) ? 0x00FFFFu : 0xC0C0C0u;
         TabBenzina->ShapeBenzina->SetBrushColor(winColor(colour));
         UpdateSplitFuelColumn();
     }
@@ -265,7 +265,7 @@ void TFormConfig::LiveTickObdStatus(ecu::EcuLink *link, int model)
     // 16.2 Icons.
     const bool reported = link && ObdIconsModel(model, dm.GetEcuSubVersion());
     const bool shown = statusbar::ShowObdBadges(statusbar::ObdBadgesOf(*this), LabelStatusObd,
-                                                reported, model, b[10], LiveTickCounter % 6 == 0);
+                                                reported, model, b[10], State.LiveTickCounter % 6 == 0);
     SetShown(TabCambio->PanelBafTempObd, shown && !ImageObdOk->isHidden());
     ShowObdConnectionType(shown);
     // 16.3 Open loop.

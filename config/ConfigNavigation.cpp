@@ -18,7 +18,7 @@
 
 #include "ButtonImage.h"
 #include "ConfigBindings.h"
-#include "ConfigContext.h"
+#include "FormContext.h"
 #include "ConfigS.h"
 #include "FuelPictures.h"
 #include "Logging.h"
@@ -47,13 +47,13 @@
 
 namespace {
 
-class TConfigPageScreen final : public TConfigContext<IPageScreen> {
+class TConfigPageScreen final : public TScreenContext<IPageScreen> {
 public:
-    using TConfigContext::TConfigContext;
+    explicit TConfigPageScreen(TFormConfig &form) : TScreenContext(form), m_form(form) {}
     QString PageChangeQuestion() const override { return Form().MessageText(300); }
     bool PageSensorEditingOpen() const override
     {
-        return Form().TempSensorEditing && Form().ActivePage() == Form().Page(TConfigPage::Temp);
+        return Form().State.TempSensorEditing && Form().ActivePage() == Form().Page(TConfigPage::Temp);
     }
     void ClosePageSensorEditing() override { Form().TabTemp->ButtonNuoviParametriClick(); }
     QWidget *PageStatusPanel() const override { return Form().PanelStato; }
@@ -64,6 +64,10 @@ public:
         TConfigPageBase *page = Form().ActivePage();
         return page && page->Page() != TConfigPage::Test ? Form().PageScrollBox : nullptr;
     }
+
+private:
+    TFormConfig &Form() const { return m_form; }
+    TFormConfig &m_form;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "KMapUndo.h"
 #include "ModMappa.h"
 #include "NumericEdit.h"
+#include "PageFill.h"
 #include "PageHandlers.h"
 #include "PageTabRow.h"
 #include "PanelImage.h"
@@ -679,4 +680,9 @@ void TFormConfig::applySkin()
         if (auto *l = named(name))
             l->setAutoFillBackground(true);
     }
+}
+
+void TFormConfig::SetPanelEnabled(QWidget *panel, bool enabled)
+{
+    pagefill::SetPanelEnabled(panel, enabled);
 }

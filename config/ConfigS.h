@@ -29,6 +29,7 @@
 
 #include "ConfigPages.h"
 #include "MeasureUnit.h"
+#include "ScreenState.h"
 
 class QAbstractButton;
 class QAction;
@@ -81,7 +82,7 @@ struct TLiveCell {
     int drawn = 0;
 };
 
-class TFormConfig : public QWidget {
+class TFormConfig : public QWidget, public IConfigForm {
     Q_OBJECT
 public:
     static constexpr int DesignClientWidth = 1002;
@@ -89,14 +90,23 @@ public:
     static constexpr int MessageTextCount = 83;
     // The colour of the default look's back shapes: the interface colour of
     // an edition without a personalised look.
-    static constexpr uint32_t DesignInterfaceColour = 0x261FE1;
+    static constexpr uint32_t DesignInterfaceColour = kDesignInterfaceColour;
 
     // `dm` outlives the screen; `dialogs` may be null (real message boxes).
     explicit TFormConfig(TStreamDati &dm, qev::IDialogService *dialogs = nullptr, QWidget *parent = nullptr);
     ~TFormConfig() override;
 
-    TStreamDati &DataModule() const { return m_dm; }
-    qev::IDialogService &Dialogs() const { return *m_dialogs; }
+    TStreamDati &DataModule() const override { return m_dm; }
+    qev::IDialogService &Dialogs() const override { return *m_dialogs; }
+    // ---- IConfigForm: the screen as the shared handlers reach it ----
+    TScreenState &ScreenState() override { return State; }
+    QWidget &FormWindow() override { return *this; }
+    QWidget *FormOwner() const override { return OwnerWindow; }
+    QString HandlerText(int id) const override { return MessageText(id); }
+    QTimer *FormLiveTimer() const override { return TimerDati; }
+    TRangeBalloon *FormBalloon() const override { return BalloonHint; }
+    TFormModificaMappa *FormCellDialog() const override { return CellChangeDialog; }
+    uint32_t FormColour() const override { return InterfaceColour; }
 
     // ---- components ----
     TPanelImage *PanelButton = nullptr;
@@ -172,12 +182,14 @@ public:
     QAction *ActionOverlayPanels = nullptr;
 
     // ---- the screen's state (in declaration order) ----
+    // What the shared page handlers keep (live snapshot, filling flag, the
+    // sensor's editing, CAMBIO's shown choices, ...).
+    TScreenState State;
     TFormModificaMappa *CellChangeDialog = nullptr;
     // The K map's undo history (KMapUndo.h); MenuUndoMappa follows whether it
     // can undo.
     QUndoStack *MapUndoList = nullptr;
     int SavedLowGasReturnTime = -1;
-    bool FillingControls = false;
     int KMapMinCellValue = 0;
     int KMapMaxCellValue = 0;
     bool LambdaButtonMovePending = true;
@@ -253,20 +265,6 @@ public:
     int CarbBallRowStep = 0;
     int CorrectionBallY = 0;
 
-    // Live snapshot of the last tick (LastLevelReading is LiveLevel).
-    uint32_t LiveRpm = 0;
-    double LiveLambda1 = 0;
-    double LiveLambda2 = 0;
-    int LiveZonaFiltro = 0;
-    int LiveFlagStatus1 = 0;
-    int LastStatusFlags = 0;
-    uint8_t PrevEnrichmentFilter = 0;
-    uint32_t LiveLevel = 0;
-    double LivePressure = 0;
-    double LiveManifoldPressure = 0;
-    uint32_t LiveTickCounter = 0;
-    // A tick is running (guards against a nested tick from a modal box).
-    bool LiveTickRunning = false;
     // The last status packets 8 (OBD data) and 3 (autocalibration), with the
     // length the last read returned.
     struct TObdStatusPacket {
@@ -279,18 +277,6 @@ public:
     } AutocalStatusPacket;
     // An injection-sequence acquisition runs (CAMBIO page).
     bool SequenceAcquisitionActive = false;
-    bool TempSensorEditing = false;
-    int TempSensorEditRow = 1;
-    // Kept for the lambda page: thresholds to apply on the next live tick.
-    bool LambdaThresholdsPending = false;
-    int LambdaThresholdsTicks = 0;
-    double ShownReducerPressure = 0;
-    // The CAMBIO page's shown choices (its show sets them; a refused change
-    // returns to them): fuel index (0 LPG, 1 CNG), injector type of bank 1,
-    // reducer type index.
-    int LastFuelIndex = 0;
-    int CurrentInjectorType = 0;
-    int ReducerComboIndex = -1;
 
     // ---- operations ----
     // The page of a design page (TConfigPage order).
@@ -584,11 +570,8 @@ public:
     void DrawGridSplitFuelDrawCell(int col, int row, const QRect &rect, unsigned state, QPainter &canvas);
     void WireSplitFuelGrid();
     // Every control of a page's panel, nested panels included, enabled or
-    // not (pages/PageFill.cpp).
+    // not (PageFill.h).
     void SetPanelEnabled(QWidget *panel, bool enabled);
-    // INIETTORI: the continuous-injection time the switch saved when it
-    // was turned off (0: none yet).
-    double SavedContinuousInjectionTime = 0;
 
     // ---- K-map editor of the MAPPA page (ConfigKMap.cpp). Cells are in data
     //      coordinates (row, col), selections in grid coordinates (the fixed
@@ -709,7 +692,7 @@ public:
     // not positive and finite: ignored): the pressure-correction curve (a
     // preset of the edition or the computed one), the low-pressure maximum,
     // the split-fuel axis and the limits of the three pressure grids.
-    void ApplyReducerPressure(float bar);
+    void ApplyReducerPressure(float bar) override;
     // Enter in EditBassaPressione (SENSORI): the computed curve from the new
     // low end, around point 11 as stored; a low end not below it is refused.
     void EditBassaPressioneKeyPress();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "ConfigGridScreen.h"
+#include "FormGridContext.h"
 #include "ConfigS.h"
 #include "MeasureUnit.h"
 #include "ModMappa.h"
@@ -33,13 +33,13 @@ constexpr double kWide = 1.0e9;        // the setter's own limits apply
 
 void TFormConfig::EditFilterMapCells()
 {
-    TConfigGridScreen screen(*this);
+    TGridScreen screen(*this);
     pagegrid::EditFilterMapCells(screen, TabFiltroBenzina ? TabFiltroBenzina->DrawGridFiltro : nullptr);
 }
 
 void TFormConfig::EditFilterMapRowBreakpoint(int i)
 {
-    TConfigGridScreen screen(*this);
+    TGridScreen screen(*this);
     if (pagegrid::EditFilterMapRowBreakpoint(screen, TabFiltroBenzina ? TabFiltroBenzina->DrawGridFiltro : nullptr,
                                              i))
         ComputeFilterMapCellLimits();
@@ -47,7 +47,7 @@ void TFormConfig::EditFilterMapRowBreakpoint(int i)
 
 void TFormConfig::EditReleaseCells()
 {
-    TConfigGridScreen screen(*this);
+    TGridScreen screen(*this);
     pagegrid::EditReleaseCells(screen, TabFiltroBenzina ? TabFiltroBenzina->DrawGridSgancio : nullptr);
 }
 
@@ -220,6 +220,6 @@ void TFormConfig::EditSplitFuelCells()
 
 void TFormConfig::EditTestCells()
 {
-    TConfigGridScreen screen(*this);
+    TGridScreen screen(*this);
     pagegrid::EditTestCells(screen, TabTest ? TabTest->DrawGridTest : nullptr);
 }

@@ -197,7 +197,7 @@ void TFormConfig::PaintWorkingPointMarker(QevDrawGrid *grid, QPainter &canvas, i
         return;
     static const QImage green = ballPicture(QColor(0x20, 0xB0, 0x20));
     static const QImage red = ballPicture(QColor(0xE1, 0x1F, 0x26));
-    canvas.drawImage(QPoint(x - kMarkerHalf, markerY - kMarkerHalf), (!alwaysRed && (LiveFlagStatus1 & kRunningOnGas)) ? green : red);
+    canvas.drawImage(QPoint(x - kMarkerHalf, markerY - kMarkerHalf), (!alwaysRed && (State.LiveFlagStatus1 & kRunningOnGas)) ? green : red);
 }
 
 void TFormConfig::HookWorkingPointMarkers()
@@ -272,7 +272,7 @@ void TFormConfig::UpdateKMapWorkingPoint()
     const bool onAutocal = autocal && ActivePage() == static_cast<TConfigPageBase *>(autocal) &&
                            autocal->PanelMappaKAutocal && !autocal->PanelMappaKAutocal->isHidden();
     const int markerPage = onAutocal ? MarkerPageKAutocal : page;
-    const uint32_t rpm = LiveRpm;
+    const uint32_t rpm = State.LiveRpm;
     const double time = freshUserValue(m_dm.TInjBenz);
     // The limits follow the K map's size; new limits draw at once.
     const bool rebuilt = followKMapSize(*this);
@@ -358,7 +358,7 @@ void TFormConfig::UpdateCorrectionZoneMarker()
     const int top = t->ImagePallino->y() + CorrectionBallY - 15;
     t->ImageGreenBall->move(t->ImageGreenBall->x(), top);
     t->ImageRedBall->move(t->ImageRedBall->x(), top);
-    const bool gas = (LiveFlagStatus1 & kRunningOnGas) != 0;
+    const bool gas = (State.LiveFlagStatus1 & kRunningOnGas) != 0;
     t->ImageGreenBall->setVisible(gas);
     t->ImageRedBall->setVisible(!gas);
 }
@@ -371,8 +371,8 @@ void TFormConfig::UpdateEmissionsWorkingPoint()
     if (!t)
         return;
     const int page = pageOf(TConfigPage::Emissioni);
-    const uint32_t rpm = LiveRpm;
-    const double map = LiveManifoldPressure;
+    const uint32_t rpm = State.LiveRpm;
+    const double map = State.LiveManifoldPressure;
     const double time = freshUserValue(m_dm.TInjBenz);
     // 1. No forced redraw here.
     if (DrawnInputs[drEmissions].same(rpm, map, time) && MarkerPage == page)
@@ -428,8 +428,8 @@ void TFormConfig::UpdateFilterWorkingPoint()
     if (!t)
         return;
     const int page = pageOf(TConfigPage::FiltroBenzina);
-    const uint32_t rpm = LiveRpm;
-    const double map = LiveManifoldPressure;
+    const uint32_t rpm = State.LiveRpm;
+    const double map = State.LiveManifoldPressure;
     const bool rebuilt = followKMapSize(*this);
     // 1.
     if (!rebuilt && DrawnInputs[drFilter].same(rpm, map) && MarkerPage == page)
@@ -518,7 +518,7 @@ void TFormConfig::UpdateReducerTempColumn()
 
 void TFormConfig::UpdatePressDiffColumn()
 {
-    const double v = LivePressure;
+    const double v = State.LivePressure;
     if (DrawnInputs[drPressDiff].same(0, v))
         return;
     LastDrawnPressure = v;
@@ -529,7 +529,7 @@ void TFormConfig::UpdatePressDiffColumn()
 
 void TFormConfig::UpdatePressCollColumn()
 {
-    const double v = LiveManifoldPressure;
+    const double v = State.LiveManifoldPressure;
     if (DrawnInputs[drPressColl].same(0, v))
         return;
     LastDrawnManifoldPressure = v;
@@ -541,18 +541,18 @@ void TFormConfig::UpdatePressCollColumn()
 void TFormConfig::UpdateSplitFuelColumn()
 {
     // No unchanged test: the sum is searched on every call.
-    LastDrawnPressure = LivePressure;
-    LastDrawnManifoldPressure = LiveManifoldPressure;
+    LastDrawnPressure = State.LivePressure;
+    LastDrawnManifoldPressure = State.LiveManifoldPressure;
     moveLiveColumn(TabBenzina ? TabBenzina->DrawGridSplitFuel : nullptr, OperatingPointCells.SplitFuelCol,
-                   cfglimits::searchB(SplitFuelLimits, LivePressure + LiveManifoldPressure));
+                   cfglimits::searchB(SplitFuelLimits, State.LivePressure + State.LiveManifoldPressure));
 }
 
 // ---- VARIATORE -------------------------------------------------------------------------
 
 void TFormConfig::UpdateVariatorCell()
 {
-    const uint32_t rpm = LiveRpm;
-    const double map = LiveManifoldPressure;
+    const uint32_t rpm = State.LiveRpm;
+    const double map = State.LiveManifoldPressure;
     // 1.
     if (DrawnInputs[drVariator].same(rpm, map))
         return;
@@ -591,8 +591,8 @@ void TFormConfig::UpdatePetrolMapWorkingPoint()
     if (!t)
         return;
     const int page = pageOf(TConfigPage::Autocalibrazione);
-    const uint32_t rpm = LiveRpm;
-    const double map = LiveManifoldPressure;
+    const uint32_t rpm = State.LiveRpm;
+    const double map = State.LiveManifoldPressure;
     const bool rebuilt = followKMapSize(*this);
     // 1.
     if (!rebuilt && DrawnInputs[drPetrolMap].same(rpm, map) && MarkerPage == page &&

@@ -48,7 +48,7 @@ void TFormConfig::UpdateInjAcquisition()
 {
     TTabCambio *p = TabCambio;
     const bool checked = p->CheckInjAcquisition->isChecked();
-    if (!FillingControls)
+    if (!State.FillingControls)
         m_dm.SetGeneralFlag2(25, checked);
     p->ButtonSequenceAcquisition->setEnabled(checked);
     if (checked)

@@ -1,5 +1,5 @@
 // The CAMBIO page of the liquid-injection screen: its show and its handlers,
-// which are the vehicle screen's (ChangeoverHandlers.h) over this screen; the
+// which are the page kit's (ChangeoverHandlers.h) over this screen; the
 // reload after default data, the second probe, the petrol map's limits.
 #include <QCheckBox>
 #include <QEvent>
@@ -16,7 +16,7 @@
 #include "AxisLimits.h"
 #include "ConfigLiqInj.h"
 #include "KeyComboBox.h"
-#include "LiqContext.h"
+#include "FormContext.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -52,35 +52,6 @@ void setReducerLimits(TStreamDati &dm, TNumericEdit *edit, int injectorType)
         edit->SetLimits(0.8, 2.5);
 }
 
-// This screen as the CAMBIO handlers see it.
-class TLiqChangeoverScreen final : public TFormChangeoverContext<TFormConfigLiqInj> {
-public:
-    using TFormChangeoverContext::TFormChangeoverContext;
-    QString Text(int id) const override
-    {
-        for (const auto &k : kKeptTexts)
-            if (k.textId == id && !Form().UnitText(k.slot).isEmpty())
-                return Form().UnitText(k.slot);
-        return Form().Text(id);
-    }
-    void ReloadAfterFuelOrInjector() override { Form().ReloadAfterDefaultData(false); }
-    // Only the reducer edit's limits; the reducer controls stay hidden here.
-    void ReducerControlsAfterLoad(int injectorType) override
-    {
-        setReducerLimits(Form().DataModule(), Form().TabCambio->EditRiduttore, injectorType);
-    }
-    // The general-factor chart is not rebuilt while the main window resets
-    // and reconnects; once at the end.
-    void BeforeEcuReset() override { Form().ChartRefreshSuppressed = true; }
-    void ReloadAfterEcuReset() override { Form().ReloadAfterDefaultData(true); }
-    void AfterEcuReset() override
-    {
-        Form().ChartRefreshSuppressed = false;
-        Form().RefreshGeneralFactorChart();
-    }
-    void ShowChangeoverPage() override { Form().TabCambioShow(); }
-};
-
 // The notes memo's keys and focus through the shared handlers.
 class TMemoFilter : public QObject {
 public:
@@ -99,9 +70,38 @@ private:
 
 }  // namespace
 
+// ---- the loads, reloads and shows of this screen around the CAMBIO handlers ----
+
+QString TFormConfigLiqInj::ChangeoverText(int id) const
+{
+    for (const auto &k : kKeptTexts)
+        if (k.textId == id)
+            return UnitText(k.slot);
+    return QString();
+}
+
+void TFormConfigLiqInj::ReloadAfterFuelOrInjector() { ReloadAfterDefaultData(false); }
+
+void TFormConfigLiqInj::ReducerControlsAfterLoad(int injectorType)
+{
+    setReducerLimits(DataModule(), TabCambio->EditRiduttore, injectorType);
+}
+
+void TFormConfigLiqInj::BeforeEcuReset() { ChartRefreshSuppressed = true; }
+
+void TFormConfigLiqInj::ReloadAfterEcuReset() { ReloadAfterDefaultData(true); }
+
+void TFormConfigLiqInj::AfterEcuReset()
+{
+    ChartRefreshSuppressed = false;
+    RefreshGeneralFactorChart();
+}
+
+void TFormConfigLiqInj::ShowChangeoverPage() { TabCambioShow(); }
+
 void TFormConfigLiqInj::buildCambio()
 {
-    m_changeoverScreen = std::make_unique<TLiqChangeoverScreen>(*this);
+    m_changeoverScreen = std::make_unique<TChangeoverScreen>(*this, *this);
     liq::TTabCambio *c = TabCambio;
     c->OnShow = [this] { TabCambioShow(); };
     // The reducer's pressure converts to the user's pressure unit.
@@ -170,14 +170,14 @@ void TFormConfigLiqInj::TabCambioShow()
                                     {p->ImageAttenzione, p->LabelRedAttention, p->LabelAttention});
     // 2. The reducer's pressure (its controls stay as they are).
     p->EditRiduttore->SetValue(dm.GetPressDiffRif(11));
-    ShownReducerPressure = p->EditRiduttore->HeldValue();
-    setReducerLimits(dm, p->EditRiduttore, CurrentInjectorType);
+    State.ShownReducerPressure = p->EditRiduttore->HeldValue();
+    setReducerLimits(dm, p->EditRiduttore, State.CurrentInjectorType);
     // 3. The reducer type, for the editions that choose it by type.
     int reducerIndex = -1;
     if (dm.Personalisation().HasPersFeature(0x8000))
         reducerIndex = reducer::ReducerTypeIndex(dm.GetPressDiffRif(11));
     selectQuietly(p->ComboRiduttore, reducerIndex);
-    ReducerComboIndex = reducerIndex;
+    State.ReducerComboIndex = reducerIndex;
     // 4. The rpm signal.
     const bool signalShown = !dm.GetGeneralFlag(6);
     selectQuietly(p->ComboSegnaleGiri, dm.GetWeakRpmSignal());
@@ -195,10 +195,10 @@ void TFormConfigLiqInj::TabCambioShow()
     if (QCheckBox *cut = TabAutoTar->CheckTagliaExtraIniettate) {
         cut->setEnabled(changeover::ExtraInjectionCutOffered(dm));
         // Shown without writing it back.
-        const bool filling = FillingControls;
-        FillingControls = true;
+        const bool filling = State.FillingControls;
+        State.FillingControls = true;
         cut->setChecked(dm.GetGeneralFlag2(0));
-        FillingControls = filling;
+        State.FillingControls = filling;
     }
     // 8.
     MemoNoteConfigExit();
@@ -224,7 +224,7 @@ void TFormConfigLiqInj::MemoNoteConfigExit()
 
 void TFormConfigLiqInj::CheckGoToPetrolWhenTGasMinClick()
 {
-    if (!FillingControls)
+    if (!State.FillingControls)
         m_dm.SetGeneralFlag2(15, TabBenzina->CheckGoToPetrolWhenTGasMin->isChecked());
 }
 
@@ -256,5 +256,5 @@ void TFormConfigLiqInj::ApplyInjectorDefaults(const std::optional<std::array<uin
 {
     const int type = changeover::ApplyInjectorDefaults(m_dm, record);
     if (type >= 0)
-        CurrentInjectorType = type;
+        State.CurrentInjectorType = type;
 }

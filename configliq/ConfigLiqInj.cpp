@@ -20,13 +20,13 @@
 #include <algorithm>
 
 #include "ButtonImage.h"
-#include "ConfigBindings.h"
+#include "EditBindings.h"
 #include "Dialogs.h"
 #include "EscapePreview.h"
 #include "FuelPictures.h"
 #include "KeyComboBox.h"
 #include "LiqBindings.h"
-#include "LiqContext.h"
+#include "FormContext.h"
 #include "LiqGridScreen.h"
 #include "Logging.h"
 #include "ModMappa.h"
@@ -83,13 +83,13 @@ bool editionIs(const TPersonalisation &pers, int code)
 }
 
 // The screen context of the shared page handlers.
-class TLiqPageScreen final : public TLiqContext<IPageScreen> {
+class TLiqPageScreen final : public TScreenContext<IPageScreen> {
 public:
-    using TLiqContext::TLiqContext;
+    explicit TLiqPageScreen(TFormConfigLiqInj &form) : TScreenContext(form), m_form(form) {}
     QString PageChangeQuestion() const override { return Form().UnitText(TFormConfigLiqInj::SlotPageChangeQuestion); }
     bool PageSensorEditingOpen() const override
     {
-        return Form().TempSensorEditing && Form().ActivePage() == Form().Page(TLiqPage::Sensore);
+        return Form().State.TempSensorEditing && Form().ActivePage() == Form().Page(TLiqPage::Sensore);
     }
     void ClosePageSensorEditing() override { Form().ButtonNuoviParametriClick(); }
     QWidget *PageStatusPanel() const override { return Form().PanelStato; }
@@ -99,6 +99,10 @@ public:
         // TEST has no scroll box of its own to wheel.
         return page && page != Form().Page(TLiqPage::Test) ? page->ScrollBox() : nullptr;
     }
+
+private:
+    TFormConfigLiqInj &Form() const { return m_form; }
+    TFormConfigLiqInj &m_form;
 };
 
 }  // namespace
@@ -201,9 +205,9 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     // 9. Working point, drag and counter state.
     GeneralFactorDragging = false;
     GeneralFactorDragIndex = -1;
-    LiveTickCounter = 0;
-    TempSensorEditing = false;
-    TempSensorEditRow = 1;
+    State.LiveTickCounter = 0;
+    State.TempSensorEditing = false;
+    State.TempSensorEditRow = 1;
     // 10. The reducer pressure's limits, as a pair (the maximum first).
     TabCambio->EditRiduttore->SetLimits(m_dm.ReducerPressureLimits.Min, m_dm.ReducerPressureLimits.Max);
     // The edition's look.
@@ -420,9 +424,9 @@ void TFormConfigLiqInj::FormShow()
     // 8.
     (m_dm.GetGeneralFlag(12) ? TabPressione->RadioMapInterno : TabPressione->RadioMapEsterno)->setChecked(true);
     // 9. The check boxes, without writing back.
-    FillingControls = true;
+    State.FillingControls = true;
     ShowFlagChecks();
-    FillingControls = false;
+    State.FillingControls = false;
     // 10.
     UpdateSecondProbeControls();
     ComputeKMapCellLimits();
@@ -459,10 +463,10 @@ void TFormConfigLiqInj::ShowFlagChecks()
 void TFormConfigLiqInj::ShowStoredState()
 {
     {
-        const bool was = FillingControls;
-        FillingControls = true;
+        const bool was = State.FillingControls;
+        State.FillingControls = true;
         ShowFlagChecks();
-        FillingControls = was;
+        State.FillingControls = was;
     }
     if (liq::TLiqPageBase *page = ActivePage())
         page->TabShow();

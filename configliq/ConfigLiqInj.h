@@ -25,6 +25,7 @@
 #include "ChangeoverHandlers.h"
 #include "LiqPages.h"
 #include "MeasureUnit.h"
+#include "ScreenState.h"
 
 class IPageScreen;
 class QPoint;
@@ -63,7 +64,7 @@ namespace qev {
 class IDialogService;
 }
 
-class TFormConfigLiqInj : public QWidget {
+class TFormConfigLiqInj : public QWidget, public IConfigForm, public IChangeoverReloads {
     Q_OBJECT
 public:
     static constexpr int DesignClientWidth = 1015;
@@ -77,8 +78,29 @@ public:
     TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialogs, QWidget *parent = nullptr);
     ~TFormConfigLiqInj() override;
 
-    TStreamDati &DataModule() const { return m_dm; }
-    qev::IDialogService &Dialogs() const { return *m_dialogs; }
+    TStreamDati &DataModule() const override { return m_dm; }
+    qev::IDialogService &Dialogs() const override { return *m_dialogs; }
+    // ---- IConfigForm: the screen as the shared handlers reach it ----
+    TScreenState &ScreenState() override { return State; }
+    QWidget &FormWindow() override { return *this; }
+    QWidget *FormOwner() const override { return OwnerWindow; }
+    QString HandlerText(int id) const override { return Text(id); }
+    QTimer *FormLiveTimer() const override { return TimerDati; }
+    TRangeBalloon *FormBalloon() const override { return BalloonHint; }
+    TFormModificaMappa *FormCellDialog() const override { return CellChangeDialog; }
+    uint32_t FormColour() const override { return InterfaceColour; }
+    // ---- IChangeoverReloads: CAMBIO's loads, reloads and shows here
+    //      (ConfigLiqCambio.cpp) ----
+    QString ChangeoverText(int id) const override;
+    void ReloadAfterFuelOrInjector() override;
+    // Only the reducer edit's limits; the reducer controls stay hidden here.
+    void ReducerControlsAfterLoad(int injectorType) override;
+    // The general-factor chart is not rebuilt while the main window resets
+    // and reconnects; once at the end.
+    void BeforeEcuReset() override;
+    void ReloadAfterEcuReset() override;
+    void AfterEcuReset() override;
+    void ShowChangeoverPage() override;
     IPageScreen &PageScreen() const { return *m_pageScreen; }
 
     // ---- components ----
@@ -175,27 +197,12 @@ public:
     QLabel *LabLivello = nullptr;
 
     // ---- state shared with the page handlers ----
-    bool FillingControls = false;
-    bool TempSensorEditing = false;
-    int TempSensorEditRow = 1;
-    bool LambdaThresholdsPending = false;
-    int LambdaThresholdsTicks = 0;
-    // Live snapshot of the last tick (ConfigLiqLiveTick.cpp); LiveLevel is
-    // the last level reading, LiveZonaFiltro the filter-zone bits.
-    uint32_t LiveRpm = 0;
-    double LiveLambda1 = 0;
-    double LiveLambda2 = 0;
-    int LiveZonaFiltro = 0;
-    int LiveFlagStatus1 = 0;
-    int LastStatusFlags = 0;
-    uint8_t PrevEnrichmentFilter = 0;
-    uint32_t LiveLevel = 0;
-    double LivePressure = 0;
-    double LiveManifoldPressure = 0;
+    // The shared handlers' part (live snapshot of the last tick, taken by
+    // ConfigLiqLiveTick.cpp, filling flag, the sensor's editing, CAMBIO's
+    // shown choices, ...); the rest is this screen's own.
+    TScreenState State;
     double LiveGasCorrection = 0;
     int LiveReducerTemp = 0;
-    uint32_t LiveTickCounter = 0;
-    bool LiveTickRunning = false;
     // Status packet 8 (OBD data): the buffer and the length the last read
     // returned.
     struct TLiveInfoPacket {
@@ -228,7 +235,7 @@ public:
     TEnumMeasureUnit CaptionPressureUnit = muBar;
     TEnumMeasureUnit CaptionTemperatureUnit = muCelsius;
     // The edition's interface colour and its parts.
-    uint32_t InterfaceColour = 0x261FE1;
+    uint32_t InterfaceColour = kDesignInterfaceColour;
     int InterfaceColourRed = 0;
     int InterfaceColourGreen = 0;
     int InterfaceColourBlue = 0;
@@ -338,7 +345,7 @@ public:
     bool EditColdCrankingPoint(int index);
     void ButtonAccettaParametriTempClick();
 
-    // ---- page grids (ConfigLiqPageGrids.cpp): the vehicle screen's grid
+    // ---- page grids (ConfigLiqPageGrids.cpp): the page kit's grid
     //      routines over this screen ----
     // Breakpoint i of the filter map's rows; the working point's row limits
     // are built again after a change.
@@ -348,10 +355,6 @@ public:
 
     // ---- CAMBIO, general-factor chart, skin, units, map reset ----
     // (ConfigLiqCambio.cpp, ConfigLiqChart.cpp, ConfigLiqSkin.cpp)
-    int LastFuelIndex = 0;
-    int CurrentInjectorType = 0;
-    int ReducerComboIndex = -1;
-    double ShownReducerPressure = 0;
     std::vector<double> PetrolMapLimits;
     TGeneralFactorChart *ChartGeneralFactor = nullptr;
     // MODIFICA CALIBR's scan-tool button (not offered: hidden, does nothing).
@@ -434,7 +437,7 @@ public:
     // this screen's reducer edit: the curve, the K map of one edition's
     // injector with its limits, the split-fuel axis. No low-pressure edit
     // and no pressure-grid limits here.
-    void ApplyReducerPressure(float bar);
+    void ApplyReducerPressure(float bar) override;
     // FILTRO, TEST and FLEX FUEL (ConfigLiqSmallPages.cpp).
     void TabFiltroBenzinaShow();
     void EditTInjSup22KeyPress();
@@ -446,8 +449,6 @@ public:
     // INIETTORI (ConfigLiqSmallPages.cpp).
     void TabIniezioneShow();
     void EditAperturaInjKeyPress(TNumericEdit *sender);
-    // The continuous-injection time kept while it is switched off.
-    double SavedContinuousInjectionTime = 0;
     // Model 93's MODIFICA CALIBR layout is applied once per screen.
     bool AutoTarPanelsMovePending = true;
 

@@ -64,7 +64,7 @@ void TFormConfigLiqInj::NotifyScopeEcuEvent()
 void TFormConfigLiqInj::TimerDatiTimer()
 {
     // Never nested, and nothing while the screen is hidden.
-    const TLiveTickGuard guard(LiveTickRunning, *this, *TimerDati);
+    const TLiveTickGuard guard(State.LiveTickRunning, *this, *TimerDati);
     if (!guard)
         return;
     liq::TLiqPageBase *page = ActivePage();
@@ -72,14 +72,14 @@ void TFormConfigLiqInj::TimerDatiTimer()
     // 1.
     TimerDati->stop();
     m_dm.TimerRefreshTimer();
-    ++LiveTickCounter;
+    ++State.LiveTickCounter;
     const int model = m_dm.GetEcuModelCode();
 
     // 2.
-    LiveRpm = uint32_t(std::max(0, m_dm.Giri->GetRoundedUserValue()));
-    LiveLambda1 = m_dm.ValoreLambda->GetUserValue();
-    LiveLambda2 = m_dm.ValoreLambda2->GetUserValue();
-    LiveZonaFiltro = m_dm.ZonaFiltro->GetRoundedUserValue();
+    State.LiveRpm = uint32_t(std::max(0, m_dm.Giri->GetRoundedUserValue()));
+    State.LiveLambda1 = m_dm.ValoreLambda->GetUserValue();
+    State.LiveLambda2 = m_dm.ValoreLambda2->GetUserValue();
+    State.LiveZonaFiltro = m_dm.ZonaFiltro->GetRoundedUserValue();
 
     // 3-5.
     liveTickLights(m_dm.AreLiveLedsEnabled());
@@ -96,20 +96,20 @@ void TFormConfigLiqInj::TimerDatiTimer()
     else if (page == TabFiltroBenzina)
         UpdateFilterMapWorkingPoint();
     else if (page == TabAutoTar)
-        SetShown(TabAutoTar->ShapeArricchimentoOn, LiveZonaFiltro & 0x01);
+        SetShown(TabAutoTar->ShapeArricchimentoOn, State.LiveZonaFiltro & 0x01);
 
     // 14.
-    if (page == TabKCoefficienti || page == TabCambio || LiveTickCounter % 6 == 0)
+    if (page == TabKCoefficienti || page == TabCambio || State.LiveTickCounter % 6 == 0)
         liveTickObdStatus(model);
     // 15.
     if (page == TabFlexFuel)
         liveTickFlexFuel();
     // 16.
-    if (LiveTickCounter % 20 == 0)
+    if (State.LiveTickCounter % 20 == 0)
         liveTickFaultIcon();
     // 17.
-    if (LiveTickCounter > 99)
-        LiveTickCounter = 0;
+    if (State.LiveTickCounter > 99)
+        State.LiveTickCounter = 0;
     // 18. What the tick invalidated is painted when it returns to the event
     //     loop; a box of the tick may have closed the screen.
     if (isVisible())
@@ -127,22 +127,22 @@ void TFormConfigLiqInj::liveTickStatusBar()
 {
     TStreamDati &dm = m_dm;
     // 6.
-    LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
-    LivePressure = dm.ValorePressione->GetRoundedUserValue();
-    LiveManifoldPressure = dm.ValorePressioneColl->GetRoundedUserValue();
+    State.LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
+    State.LivePressure = dm.ValorePressione->GetRoundedUserValue();
+    State.LiveManifoldPressure = dm.ValorePressioneColl->GetRoundedUserValue();
     LiveGasCorrection = dm.CorrGas->GetRoundedUserValue();
     LiveReducerTemp = dm.TempRid->GetRoundedUserValue();
-    SetText(LabLivello, QString::number(LiveLevel));
+    SetText(LabLivello, QString::number(State.LiveLevel));
     // 7.
-    if (TempSensorEditing && focusWidget() == TabSensore->DrawGridTemp)
+    if (State.TempSensorEditing && focusWidget() == TabSensore->DrawGridTemp)
         TabSensore->DrawGridTemp->update();
 
     // 8. Lambda captions: green when the probe reads the good side.
-    statusbar::ColourLambdaCaptions(dm, RtLabelLambda, RtLabelLambda2, LiveLambda1, LiveLambda2, LiveFlagStatus1);
+    statusbar::ColourLambdaCaptions(dm, RtLabelLambda, RtLabelLambda2, State.LiveLambda1, State.LiveLambda2, State.LiveFlagStatus1);
     // 9.
-    statusbar::ShowFuel(LabCutoff, ImageGasFuel, ImagePetrolFuel, LiveFlagStatus1);
+    statusbar::ShowFuel(LabCutoff, ImageGasFuel, ImagePetrolFuel, State.LiveFlagStatus1);
     // 10. Tank gauge.
-    statusbar::ShowTankGauge(dm, statusbar::TankOf(*this), LiveFlagStatus1, LiveLevel);
+    statusbar::ShowTankGauge(dm, statusbar::TankOf(*this), State.LiveFlagStatus1, State.LiveLevel);
     // 11. Gas pressure sensor: the names are kept texts.
     statusbar::ShowPressureSensorName(dm, LabelPressSensor, InterfaceColour, [this](int textId) {
         static constexpr struct {
@@ -166,12 +166,12 @@ void TFormConfigLiqInj::liveTickLambdaThresholds()
                  {"EditRifInfFredda", 9},
                  {"EditRifSupCalda", 10},
                  {"EditRifInfCalda", 11}};
-    if (!LambdaThresholdsPending)
+    if (!State.LambdaThresholdsPending)
         return;
     std::vector<std::pair<TNumericEdit *, int>> edits;
     for (const auto &e : names)
         edits.emplace_back(TabLambda->NumericEdit(QString::fromLatin1(e.name)), e.param);
-    statusbar::ApplyPendingLambdaThresholds(m_dm, LambdaThresholdsPending, LambdaThresholdsTicks,
+    statusbar::ApplyPendingLambdaThresholds(m_dm, State.LambdaThresholdsPending, State.LambdaThresholdsTicks,
                                             kLambdaThresholdAttempts, edits);
 }
 
@@ -185,7 +185,7 @@ void TFormConfigLiqInj::liveTickObdStatus(int model)
     // 4, 5. Icons.
     const bool reported = link && ObdIconsModel(model, m_dm.GetEcuSubVersion());
     ShowObdConnectionType(statusbar::ShowObdBadges(statusbar::ObdBadgesOf(*this), LabelStatusObd, reported, model, b[10],
-                                                   LiveTickCounter % 6 == 0));
+                                                   State.LiveTickCounter % 6 == 0));
     // 6. Open loop.
     liq::TTabKCoefficienti *k = TabKCoefficienti;
     statusbar::ShowOpenLoop(k->LabelOpenLoop, b[2]);
@@ -253,7 +253,7 @@ void TFormConfigLiqInj::UpdateFilterMapWorkingPoint()
         ComputeFilterMapCellLimits();
     }
     // 1.
-    if (FilterPointPlaced && FilterPointRpm == LiveRpm && FilterPointPressure == LiveManifoldPressure &&
+    if (FilterPointPlaced && FilterPointRpm == State.LiveRpm && FilterPointPressure == State.LiveManifoldPressure &&
         FilterPointCols == cols && FilterPointRows == rows)
         return;
     const size_t rowCount =
@@ -268,8 +268,8 @@ void TFormConfigLiqInj::UpdateFilterMapWorkingPoint()
         repaintCell(t->DrawGridFiltro, FilterLiveCol + 1, FilterLiveRow + 1);
         repaintCell(t->DrawGridSgancio, FilterLiveCol + 1, 1);
     }
-    FilterPointRpm = LiveRpm;
-    FilterPointPressure = LiveManifoldPressure;
+    FilterPointRpm = State.LiveRpm;
+    FilterPointPressure = State.LiveManifoldPressure;
     FilterPointCols = cols;
     FilterPointRows = rows;
     // 3, 4.
@@ -283,7 +283,7 @@ void TFormConfigLiqInj::UpdateFilterMapWorkingPoint()
                                         FilterMapLimits.begin() + std::ptrdiff_t(rowCount) + 1);
     QevDrawGrid *grid = t->DrawGridFiltro;
     const liqlive::TFilterPoint p =
-        liqlive::FilterPoint(KMapRpmLimits, rpm, rowLimits, press, double(LiveRpm), LiveManifoldPressure,
+        liqlive::FilterPoint(KMapRpmLimits, rpm, rowLimits, press, double(State.LiveRpm), State.LiveManifoldPressure,
                              [grid](int c, int r) { return grid->CellRect(c + 1, r + 1); });
     FilterLiveCol = p.col;
     FilterLiveRow = p.row;

@@ -1,7 +1,7 @@
 // The liquid-injection screen's page grids: the test table (TEST), the
 // engine-temperature sensor curve (SENSORI), the petrol filter map and the
 // release row under it (FILTRO). Their drawing, keys and double clicks are
-// the vehicle screen's grid routines (PageGridTables.h, TempCurveGrid.h) over
+// the page kit's grid routines (PageGridTables.h, TempCurveGrid.h) over
 // this screen: its data module, cell-change dialog, live tick and live cell.
 // None of them has a key-down handler: the arrows stay in the grid.
 #include <QEvent>
@@ -80,7 +80,7 @@ void TFormConfigLiqInj::buildPageGrids()
     QevDrawGrid *filter = TabFiltroBenzina->DrawGridFiltro;
     QevDrawGrid *release = TabFiltroBenzina->DrawGridSgancio;
     filter->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
-        const pagegrid::TFilterLive live{FilterLiveCol, FilterLiveRow, (LiveZonaFiltro & 1) != 0};
+        const pagegrid::TFilterLive live{FilterLiveCol, FilterLiveRow, (State.LiveZonaFiltro & 1) != 0};
         pagegrid::PaintFilterCell(g, m_dm, live, c, r, rect, st, p);
     };
     release->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &p) {
@@ -118,7 +118,7 @@ void TFormConfigLiqInj::EditFilterMapRowBreakpoint(int i)
 void TFormConfigLiqInj::DrawGridTempEnter()
 {
     // The keys' hint while the curve is open for editing.
-    if (QLabel *hint = TabSensore->findChild<QLabel *>(QStringLiteral("LabelInstr")); hint && TempSensorEditing)
+    if (QLabel *hint = TabSensore->findChild<QLabel *>(QStringLiteral("LabelInstr")); hint && State.TempSensorEditing)
         hint->show();
 }
 

@@ -1,5 +1,5 @@
 // GAS/BENZINA, MODIFICA CALIBR and CORREZIONI of the liquid-injection screen:
-// the vehicle screen's handlers (PetrolSequenceHandlers.h,
+// the page kit's handlers (PetrolSequenceHandlers.h,
 // CalibrationChangeHandlers.h, PageFill.h) over this screen's controls and
 // members. This petrol page has no idle or high-rpm petrol choices, no
 // partialisation, split fuel or MIL return; MODIFICA CALIBR has no manual
@@ -110,8 +110,8 @@ void TFormConfigLiqInj::connectPetrolPages()
 void TFormConfigLiqInj::TabBenzinaShow()
 {
     liq::TTabBenzina *b = TabBenzina;
-    const bool was = FillingControls;
-    FillingControls = true;
+    const bool was = State.FillingControls;
+    State.FillingControls = true;
     // The box as stored; its handler then only refreshes the page.
     b->CheckModificaSequenza->setChecked(m_dm.GetGeneralFlag(27));
     CheckModificaSequenzaClick();
@@ -121,7 +121,7 @@ void TFormConfigLiqInj::TabBenzinaShow()
     b->CheckGoToPetrolWhenTGasMin->setEnabled(m_dm.HasTempPetrolOnMinGasTime() &&
                                               !b->CheckModificaSequenza->isChecked());
     b->CheckGoToPetrolWhenTGasMin->setChecked(m_dm.GetGeneralFlag2(15));
-    FillingControls = was;
+    State.FillingControls = was;
     b->CheckModificaSequenza->setEnabled(m_dm.GetEcuModelCode() != 53);
 }
 
@@ -138,7 +138,7 @@ void TFormConfigLiqInj::CheckModificaSequenzaClick()
 
 void TFormConfigLiqInj::CheckIstantaneoClick()
 {
-    if (!FillingControls)
+    if (!State.FillingControls)
         m_dm.SetGeneralFlag(22, !TabBenzina->CheckIstantaneo->isChecked());
 }
 
@@ -185,7 +185,7 @@ void TFormConfigLiqInj::ApplyReducerPressure(float bar)
 {
     reducerpressure::TTarget t;
     t.EditRiduttore = TabCambio->EditRiduttore;
-    t.ShownReducerPressure = &ShownReducerPressure;
+    t.ShownReducerPressure = &State.ShownReducerPressure;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
     t.WriteRefused = [this] { reducerpressure::TellRefused(PageScreen()); };
     reducerpressure::Apply(m_dm, t, bar);

@@ -13,7 +13,7 @@
 #include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "KeyComboBox.h"
-#include "LiqContext.h"
+#include "FormContext.h"
 #include "MapParameterSearch.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -73,7 +73,7 @@ void TFormConfigLiqInj::connectSensorPages()
     s->OnShow = [this] { TabSensoreShow(); };
     TabLambda->OnShow = [this] { TabLambdaShow(); };
 
-    m_sensorScreen = std::make_unique<TLiqSensorScreen>(*this);
+    m_sensorScreen = std::make_unique<TSensorScreen>(*this);
     sensorpage::ISensorPageScreen &screen = *m_sensorScreen;
     s->ComboSensore->OnKeyPress = [this, &screen](QObject *sender, QChar &k) {
         if (closedEnter(sender, k))
@@ -196,11 +196,11 @@ void TFormConfigLiqInj::TabSensoreShow()
     s->EditOffsetDiff->SetIntValue(m_dm.GetSensorCalibration(4));
     s->EditPendenzaDiff->SetIntValue(m_dm.GetSensorCalibration(5));
     // 6. Shown as stored: the show writes nothing back.
-    const bool was = FillingControls;
-    FillingControls = true;
+    const bool was = State.FillingControls;
+    State.FillingControls = true;
     s->CheckTempRiduttore->setChecked(m_dm.GetGeneralFlag(8));
     s->CheckTempGas->setChecked(m_dm.GetGeneralFlag(9));
-    FillingControls = was;
+    State.FillingControls = was;
     // 7.
     sensorpage::ShowTempParameters(m_dm, tempControls(*this));
 }
@@ -236,13 +236,13 @@ void TFormConfigLiqInj::EditRPullUpExit(int tag)
 
 void TFormConfigLiqInj::CheckTempRiduttoreClick()
 {
-    if (!FillingControls)
+    if (!State.FillingControls)
         m_dm.SetGeneralFlag(8, TabSensore->CheckTempRiduttore->isChecked());
 }
 
 void TFormConfigLiqInj::CheckTempGasClick()
 {
-    if (FillingControls)
+    if (State.FillingControls)
         return;
     m_dm.SetGeneralFlag(9, TabSensore->CheckTempGas->isChecked());
     m_dm.ResetEcu();
@@ -268,7 +268,7 @@ void TFormConfigLiqInj::ComboTipoLambdaKeyPress()
     sensorpage::ComboTipoLambdaKeyPress(m_dm, l->ComboTipoLambda,
                                         {edit("EditRifLambda"), edit("EditRifSupFredda"), edit("EditRifInfFredda"),
                                          edit("EditRifSupCalda"), edit("EditRifInfCalda")},
-                                        LambdaThresholdsPending, LambdaThresholdsTicks);
+                                        State.LambdaThresholdsPending, State.LambdaThresholdsTicks);
 }
 
 void TFormConfigLiqInj::ComboSonda1KeyPress(TKeyComboBox *sender)

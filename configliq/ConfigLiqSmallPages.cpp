@@ -8,7 +8,7 @@
 #include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "InjectorPageHandlers.h"
-#include "LiqContext.h"
+#include "FormContext.h"
 #include "NumericEdit.h"
 #include "PageFill.h"
 #include "QevDrawGrid.h"
@@ -53,7 +53,7 @@ injectorpage::TInjectorControls injectorControls(const TFormConfigLiqInj &form)
 void TFormConfigLiqInj::connectSmallPages()
 {
     TabIniezione->OnShow = [this] { TabIniezioneShow(); };
-    m_injectorScreen = std::make_unique<TLiqInjectorScreen>(*this);
+    m_injectorScreen = std::make_unique<TInjectorScreen>(*this);
     const injectorpage::TInjectorControls inj = injectorControls(*this);
     using THandler = void (*)(injectorpage::IInjectorScreen &, const injectorpage::TInjectorControls &);
     const std::pair<QAbstractButton *, THandler> checks[] = {

@@ -1,7 +1,7 @@
 // The numeric edits of the liquid-injection screen that carry a parameter id:
 // the constructor sets their DataCode (the element comes with the edit), and
 // their precision, limits and unit are those of the same edits on the
-// vehicle screen (ConfigBindings.h). Enter writes them through the shared
+// vehicle screen (EditBindings.h). Enter writes them through the shared
 // edit handler, except EditCorrBancata2, which has its own.
 #pragma once
 

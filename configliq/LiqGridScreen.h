@@ -5,11 +5,11 @@
 #pragma once
 
 #include "FormGridContext.h"
-#include "LiqContext.h"
+#include "ConfigLiqInj.h"
 #include "LiqPages.h"
 
-class TLiqGridScreen final : public TFormCurveScreen<TFormConfigLiqInj, liq::TTabSensore> {
+class TLiqGridScreen final : public TCurveScreen<liq::TTabSensore> {
 public:
     // After the pages are built.
-    explicit TLiqGridScreen(TFormConfigLiqInj &form) : TFormCurveScreen(form, *form.TabSensore) {}
+    explicit TLiqGridScreen(TFormConfigLiqInj &form) : TCurveScreen(form, *form.TabSensore) {}
 };

@@ -1,5 +1,5 @@
 // The lists of the liquid-injection screen that depend on the ECU and the
-// edition. Where the rules match the vehicle screen's, its builders
+// edition. Where the rules match the vehicle screen's, the kit's builders
 // (ConfigLists.h) serve both; these are the ones whose rules differ here.
 #pragma once
 

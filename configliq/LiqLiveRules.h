@@ -27,7 +27,7 @@ int NearestColumn(const std::vector<int> &b, int t);
 // The filter map's live cell and its marker. `rpmLimits` L(0..n) and
 // `rpmBreakpoints` R(0..n-1) of the K map's columns, `rowLimits` F(0..m) and
 // `rowBreakpoints` p(0..m-1) of its rows (the searches and the place in the
-// cell are the vehicle screen's, CellLimits.h); `cellRect` gives a data
+// cell are the page kit's, CellLimits.h); `cellRect` gives a data
 // cell's rectangle in the grid. A breakpoint lies at its cell's centre, a
 // limit at its edge; above the last limit the marker is on the last edge.
 struct TFilterPoint {

@@ -190,17 +190,17 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
         {"leaving an engine-temperature edit, vehicle screen",
          [&] {
              config.SetActivePage(TConfigPage::Temp);
-             config.TempSensorEditing = true;
+             config.State.TempSensorEditing = true;
              QVERIFY(!config.FormCloseQuery());
          },
-         [&] { return config.TempSensorEditing; }},
+         [&] { return config.State.TempSensorEditing; }},
         {"leaving an engine-temperature edit, liquid-injection screen",
          [&] {
              liquid.SetActivePage(liq::TLiqPage::Sensore);
-             liquid.TempSensorEditing = true;
+             liquid.State.TempSensorEditing = true;
              QVERIFY(!liquid.FormCloseQuery());
          },
-         [&] { return liquid.TempSensorEditing; }},
+         [&] { return liquid.State.TempSensorEditing; }},
         {"K-map block of another shape",
          [&] {
              dm.SetKMapCell(1, 1, 77);
@@ -274,8 +274,8 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
                  qPrintable(QString::fromLatin1(row.name) + QLatin1String(": default ") + defaultCaption));
         QVERIFY2(row.unchanged(), row.name);
     }
-    liquid.TempSensorEditing = false;
-    config.TempSensorEditing = false;
+    liquid.State.TempSensorEditing = false;
+    config.State.TempSensorEditing = false;
 }
 
 // The configuration save and the command-script export: a name typed without

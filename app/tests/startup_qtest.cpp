@@ -185,9 +185,9 @@ void StartupTest::configurationScreenRunsLive()
     QVERIFY(!main->isEnabled());
     QVERIFY(config->TimerDati->isActive());
     QVERIFY(!dm.IsTimerIOEnabled());
-    const uint32_t before = config->LiveTickCounter;
-    QTRY_VERIFY_WITH_TIMEOUT(config->LiveTickCounter >= before + 3, 2000);
-    QVERIFY(config->LiveRpm > 0);  // the live packet reached the screen
+    const uint32_t before = config->State.LiveTickCounter;
+    QTRY_VERIFY_WITH_TIMEOUT(config->State.LiveTickCounter >= before + 3, 2000);
+    QVERIFY(config->State.LiveRpm > 0);  // the live packet reached the screen
     QVERIFY(m_dialogs.boxes.isEmpty());
 
     config->close();
@@ -232,7 +232,7 @@ void StartupTest::liquidEcuOpensItsOwnScreen()
     main->ApplyReducerPressureToConfigScreens(1.27);
     QCOMPARE(vehicle->TabCambio->EditRiduttore->HeldValue(), 1.27);
     QCOMPARE(liquid->TabCambio->EditRiduttore->HeldValue(), 1.27);
-    QCOMPARE(liquid->ShownReducerPressure, 1.27);
+    QCOMPARE(liquid->State.ShownReducerPressure, 1.27);
     dm.ClearModified();
 
     for (int round = 0; round < 2; ++round) {

@@ -423,13 +423,13 @@ void TTabAutocalibrazione::TabShow()
                  {EditHL, 233, 4},                     {EditHH, 233, 5}};
     for (const auto &e : edits)
         e.edit->SetIntValue(int(dm.GetParamElement(e.param, e.element)));
-    const bool loading = f.FillingControls;
-    f.FillingControls = true;
+    const bool loading = f.State.FillingControls;
+    f.State.FillingControls = true;
     CheckCalibrazioneAutomaticaAv->setChecked(dm.GetAutocalStatusBit(1));
     CheckAbilitaModificaCelleAdiacenti->setChecked(dm.GetAutocalStatusBit(2));
     CheckAbilitaInterpolMappa->setChecked(dm.GetAutocalStatusBit(4));
     CheckAbilitaAdattativitaConLambda->setChecked(dm.GetAutocalStatusBit(5));
-    f.FillingControls = loading;
+    f.State.FillingControls = loading;
 }
 
 // ---- painting ------------------------------------------------------------------

@@ -53,7 +53,7 @@ void TTabBenzina::messageBox(int textId, int icon)
 
 void TTabBenzina::setQuietly(QAbstractButton *box, bool checked)
 {
-    bool &filling = Form().FillingControls;
+    bool &filling = Form().State.FillingControls;
     const bool was = filling;
     filling = true;
     box->setChecked(checked);
@@ -95,7 +95,7 @@ void TTabBenzina::TabShow()
         e->SetValue(dm.GetParamElement(160, e->property("Tag").toInt()));
 
     {
-        bool &filling = form.FillingControls;
+        bool &filling = form.State.FillingControls;
         const bool was = filling;
         filling = true;
         // 2.
@@ -145,7 +145,7 @@ void TTabBenzina::TabShow()
         PanelSplitFuel->move(PanelSplitFuel->x(), PanelRetropassaggioMil->isHidden() ? mil.top() : mil.bottom() + 1 + gap);
     }
     {
-        bool &filling = form.FillingControls;
+        bool &filling = form.State.FillingControls;
         const bool was = filling;
         filling = true;
         CheckRetropassaggioBenzinaMilOn->setChecked(dm.GetGeneralFlag2(24));
@@ -290,7 +290,7 @@ void TTabBenzina::RadioGasClick(QRadioButton *sender)
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.FillingControls) {
+    if (!form.State.FillingControls) {
         switch (sender->property("Tag").toInt()) {
         case 0:
             dm.SetGeneralFlag(21, false);
@@ -316,7 +316,7 @@ void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.FillingControls) {
+    if (!form.State.FillingControls) {
         // flag 20, 161[1], 160[1], 160[3], parameter 100
         const struct {
             bool contribution;
@@ -343,7 +343,7 @@ void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
 
 void TTabBenzina::CheckIstantaneoClick()
 {
-    if (!Form().FillingControls)
+    if (!Form().State.FillingControls)
         Form().DataModule().SetGeneralFlag(22, !CheckIstantaneo->isChecked());
 }
 
@@ -356,7 +356,7 @@ void TTabBenzina::CheckParzializzaClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.FillingControls) {
+    if (!form.State.FillingControls) {
         dm.SetGeneralFlag(23, !CheckParzializza->isChecked());
         if (dm.GetGeneralFlag(23))
             checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
@@ -393,7 +393,7 @@ void TTabBenzina::CheckSplitFuelClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.FillingControls) {
+    if (!form.State.FillingControls) {
         dm.SetGeneralFlag2(9, CheckSplitFuel->isChecked());
         if (CheckSplitFuel->isChecked())
             messageBox(kTextSplitFuel, int(qev::MsgIcon::Information));
@@ -464,7 +464,7 @@ void TTabBenzina::CheckRetropassaggioBenzinaMilOnClick()
     const bool list = !plain && CheckRetropassaggioSelettivoBenzinaMilOn->isChecked();
     ButtonBafErrorsHandling->setEnabled(list);
     ButtonBafErrorsHandling->setVisible(list);
-    if (form.FillingControls)
+    if (form.State.FillingControls)
         return;
     TStreamDati &dm = form.DataModule();
     dm.SetPetrolBackSwitchOnMil(plain);
@@ -479,7 +479,7 @@ void TTabBenzina::CheckRetropassaggioSelettivoBenzinaMilOnClick()
     const bool list = !CheckRetropassaggioBenzinaMilOn->isChecked() && selective;
     ButtonBafErrorsHandling->setEnabled(list);
     ButtonBafErrorsHandling->setVisible(list);
-    if (form.FillingControls)
+    if (form.State.FillingControls)
         return;
     TStreamDati &dm = form.DataModule();
     dm.SetPetrolBackSwitchOnMil(selective);

@@ -391,7 +391,7 @@ using qev::selectQuietly;
 
 }  // namespace
 
-bool TTabCambio::Filling() const { return Form().FillingControls; }
+bool TTabCambio::Filling() const { return Form().State.FillingControls; }
 
 void TTabCambio::SetReducerLimits(int injectorType)
 {
@@ -422,16 +422,16 @@ void TTabCambio::TabShow()
     LabelRiduttore->setVisible(!ComboRiduttore->isHidden() || !EditRiduttore->isHidden());
     const double nominal = dm.GetPressDiffRif(11);
     EditRiduttore->SetValue(nominal);
-    form.ShownReducerPressure = EditRiduttore->HeldValue();
-    SetReducerLimits(form.CurrentInjectorType);
+    form.State.ShownReducerPressure = EditRiduttore->HeldValue();
+    SetReducerLimits(form.State.CurrentInjectorType);
     int reducerIndex = -1;
     if (byType)
         reducerIndex = reducer::ReducerTypeIndex(nominal);
     selectQuietly(ComboRiduttore, reducerIndex);
-    form.ReducerComboIndex = reducerIndex;
+    form.State.ReducerComboIndex = reducerIndex;
     // 5. The rpm signal.
     {
-        TFilling filling(form.FillingControls);
+        TFilling filling(form.State.FillingControls);
         CheckSegnaleGiri->setChecked(dm.IsRpmSignalEnabled());
     }
     const bool rpmCheck = dm.HasRpmSignalCheck();
@@ -472,7 +472,7 @@ void TTabCambio::TabShow()
     CheckMultiAir->setEnabled(recentOptions || dm.HasValvetronikMultiAir());
     // 21. Their states (nothing written while filling).
     {
-        TFilling filling(form.FillingControls);
+        TFilling filling(form.State.FillingControls);
         if (extraCut)
             extraCut->setChecked(dm.GetGeneralFlag2(0));
         CheckPartenzaGasCaldo->setChecked(dm.GetGeneralFlag2(1));

@@ -22,7 +22,7 @@ class TNumericEdit;
 class TPanelImage;
 class TShape;
 
-class TTabCambio : public TConfigPageBase {
+class TTabCambio : public TConfigPageBase, public IChangeoverReloads {
     Q_OBJECT
 public:
     TTabCambio(TFormConfig &form, QWidget *parent);
@@ -189,6 +189,14 @@ public:
     TChangeoverControls ChangeoverControls() const;
     // The reducer edit's limits by edition and injector type.
     void SetReducerLimits(int injectorType);
+    // ---- IChangeoverReloads: CAMBIO's loads, reloads and shows on this
+    //      screen (TabCambioReload.cpp) ----
+    void ReloadAfterFuelOrInjector() override;
+    void ReducerControlsAfterLoad(int injectorType) override;
+    void ReducerCurveChanged() override;
+    void CylindersChanged() override;
+    void ReloadAfterEcuReset() override;
+    void ShowChangeoverPage() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

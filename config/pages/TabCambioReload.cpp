@@ -16,7 +16,7 @@
 #include "ChangeoverHandlers.h"
 #include "Clock.h"
 #include "ConfigLists.h"
-#include "ConfigContext.h"
+#include "FormContext.h"
 #include "ConfigS.h"
 #include "BusyCursor.h"
 #include "Dialogs.h"
@@ -44,39 +44,38 @@ using qev::selectQuietly;
 
 }  // namespace
 
-// The vehicle screen as the CAMBIO handlers see it.
-class TVehicleChangeoverScreen final : public TFormChangeoverContext<TFormConfig> {
-public:
-    TVehicleChangeoverScreen(TTabCambio &page, TFormConfig &form) : TFormChangeoverContext(form), m_page(page) {}
-    void ReloadAfterFuelOrInjector() override { Form().ReloadAfterDefaultData(true, false); }
-    void ReducerControlsAfterLoad(int injectorType) override
-    {
-        TStreamDati &dm = Form().DataModule();
-        m_page.ComboRiduttore->setVisible(dm.Personalisation().HasPersFeature(0x8000) && !dm.GetGeneralFlag(1));
-        m_page.LabelRiduttore->setVisible(!m_page.ComboRiduttore->isHidden() || !m_page.EditRiduttore->isHidden());
-        m_page.SetReducerLimits(injectorType);
-    }
-    void ReducerCurveChanged() override
-    {
-        Form().ComputePressDiffCellLimits();
-        Form().ComputePressCollCellLimits();
-    }
-    void CylindersChanged() override
-    {
-        m_page.CheckInjAcquisition->setChecked(false);
-        Form().UpdateInjAcquisition();
-    }
-    void ReloadAfterEcuReset() override { Form().ReloadAfterDefaultData(true, false); }
-    void ShowChangeoverPage() override { m_page.TabShow(); }
+// ---- the loads, reloads and shows of this screen around the CAMBIO handlers ----
 
-private:
-    TTabCambio &m_page;
-};
+void TTabCambio::ReloadAfterFuelOrInjector() { Form().ReloadAfterDefaultData(true, false); }
+
+void TTabCambio::ReducerControlsAfterLoad(int injectorType)
+{
+    TStreamDati &dm = Form().DataModule();
+    ComboRiduttore->setVisible(dm.Personalisation().HasPersFeature(0x8000) && !dm.GetGeneralFlag(1));
+    LabelRiduttore->setVisible(!ComboRiduttore->isHidden() || !EditRiduttore->isHidden());
+    SetReducerLimits(injectorType);
+}
+
+void TTabCambio::ReducerCurveChanged()
+{
+    Form().ComputePressDiffCellLimits();
+    Form().ComputePressCollCellLimits();
+}
+
+void TTabCambio::CylindersChanged()
+{
+    CheckInjAcquisition->setChecked(false);
+    Form().UpdateInjAcquisition();
+}
+
+void TTabCambio::ReloadAfterEcuReset() { Form().ReloadAfterDefaultData(true, false); }
+
+void TTabCambio::ShowChangeoverPage() { TabShow(); }
 
 IChangeoverScreen &TTabCambio::ChangeoverScreen()
 {
     if (!m_changeoverScreen)
-        m_changeoverScreen = std::make_unique<TVehicleChangeoverScreen>(*this, Form());
+        m_changeoverScreen = std::make_unique<TChangeoverScreen>(Form(), *this);
     return *m_changeoverScreen;
 }
 
@@ -150,10 +149,10 @@ void TTabCambio::CheckMultiAirClick()
     const bool on = CheckMultiAir->isChecked();
     // 1.
     if (!pagehandlers::Ask(form.PageScreen(), 419)) {
-        const bool was = form.FillingControls;
-        form.FillingControls = true;
+        const bool was = form.State.FillingControls;
+        form.State.FillingControls = true;
         CheckMultiAir->setChecked(!on);
-        form.FillingControls = was;
+        form.State.FillingControls = was;
         return;
     }
     // 2.

@@ -371,7 +371,7 @@ void TTabEmissioni::CheckSmagrimentoMinClick()
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
     const bool on = CheckSmagrimentoMin->isChecked();
-    if (!f.FillingControls)
+    if (!f.State.FillingControls)
         dm.SetParamValue(180, on ? 6.0 : 0.0);
     EditSmagrimentoMin->SetValue(std::trunc(dm.GetParamValue(180)));
     for (QWidget *w :
@@ -382,7 +382,7 @@ void TTabEmissioni::CheckSmagrimentoMinClick()
 void TTabEmissioni::CheckEmulazioneAttivaClick()
 {
     TFormConfig &f = Form();
-    if (!f.FillingControls)
+    if (!f.State.FillingControls)
         f.DataModule().SetGeneralFlag(7, CheckEmulazioneAttiva->isChecked());
 }
 

@@ -79,7 +79,7 @@ void TTabFiltroBenzina::DrawGridFiltroDrawCell(int col, int row, const QRect &re
 {
     const TFormConfig &f = Form();
     const pagegrid::TFilterLive live{f.OperatingPointCells.FilterCol.live, f.OperatingPointCells.FilterRow.live,
-                                     (f.LiveZonaFiltro & 1) != 0};
+                                     (f.State.LiveZonaFiltro & 1) != 0};
     pagegrid::PaintFilterCell(DrawGridFiltro, f.DataModule(), live, col, row, rect, state, canvas);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ConfigContext.h"
+#include "FormContext.h"
 #include "ConfigS.h"
 #include "InjectorPageHandlers.h"
 #include "NumericEdit.h"
@@ -18,7 +18,7 @@ using namespace pagekit;
 
 TTabIniezione::TTabIniezione(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Iniezione, "TabIniezione", "INIETTORI", parent),
-      m_screen(std::make_unique<TConfigInjectorScreen>(form))
+      m_screen(std::make_unique<TInjectorScreen>(form))
 {
     setFont(pageFont());
     EditTInjBenzMaxPerCambio = AddBoundEdit("EditTInjBenzMaxPerCambio", 0, 0);

@@ -137,7 +137,7 @@ void TTabLambda::ComboTipoLambdaKeyPress()
                                         {EditRifLambda, EditRifSupFredda, EditRifInfFredda, EditRifSupCalda,
                                          EditRifInfCalda, e ? e->EditLambdaOffset : nullptr,
                                          e ? e->EditLivEmulAlto : nullptr, e ? e->EditLivEmulBasso : nullptr},
-                                        form.LambdaThresholdsPending, form.LambdaThresholdsTicks);
+                                        form.State.LambdaThresholdsPending, form.State.LambdaThresholdsTicks);
 }
 
 void TTabLambda::ComboSonda1KeyPress(TKeyComboBox *sender)

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "ButtonImage.h"
-#include "ConfigContext.h"
+#include "FormContext.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "KeyComboBox.h"
@@ -33,7 +33,7 @@ constexpr int row(int i) { return 8 + i * kPitch; }
 
 TTabSensore::TTabSensore(TFormConfig &form, QWidget *parent)
     : TConfigPageBase(form, TConfigPage::Sensore, "TabSensore", "SENSORI", parent),
-      m_sensor(std::make_unique<TConfigSensorScreen>(form))
+      m_sensor(std::make_unique<TSensorScreen>(form))
 {
     QFont f = font();
     f.setPixelSize(kCompactTextPixels);
@@ -316,7 +316,7 @@ void TTabSensore::TabShow()
 
     // 12, 13. Check boxes: filling writes nothing.
     {
-        bool &filling = form.FillingControls;
+        bool &filling = form.State.FillingControls;
         const bool was = filling;
         filling = true;
         CheckRitornoBenzina->setChecked(dm.GetParamValue(62) != kReturnToPetrolOff);
@@ -354,8 +354,8 @@ void TTabSensore::TabShow()
     EditHighTemp->setEnabled(dm.HasHighTempSetting() && (dm.GetDiagnosisByte(2, 2) & 0x01));
     // 18. Shown as stored: the show writes nothing back.
     CheckSvuotamentoSerbatoio->setVisible(dm.HasTankEmptying());
-    setCheckedQuietly(form.FillingControls, CheckSvuotamentoSerbatoio, dm.GetGeneralFlag2(19));
-    setCheckedQuietly(form.FillingControls, CheckCompensazioneAutoPressGas, dm.GetGeneralFlag2(23));
+    setCheckedQuietly(form.State.FillingControls, CheckSvuotamentoSerbatoio, dm.GetGeneralFlag2(19));
+    setCheckedQuietly(form.State.FillingControls, CheckCompensazioneAutoPressGas, dm.GetGeneralFlag2(23));
 }
 
 void TTabSensore::setPressureEditsShown(bool shown)
@@ -481,7 +481,7 @@ void TTabSensore::CheckRitornoBenzinaClick()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     const bool checked = CheckRitornoBenzina->isChecked();
-    if (!form.FillingControls) {
+    if (!form.State.FillingControls) {
         if (checked) {
             dm.SetParamValue(62, form.SavedLowGasReturnTime > 0 ? form.SavedLowGasReturnTime : 0);
         } else {
@@ -592,7 +592,7 @@ void TTabSensore::ComboCommutatoreKeyPress()
 
 void TTabSensore::CheckVariatoreClick(QAbstractButton *sender)
 {
-    if (!sender || Form().FillingControls)
+    if (!sender || Form().State.FillingControls)
         return;
     TStreamDati &dm = Form().DataModule();
     if (sender->isChecked()) {
@@ -607,7 +607,7 @@ void TTabSensore::CheckVariatoreClick(QAbstractButton *sender)
 void TTabSensore::CheckElettrovalvoleClick()
 {
     TFormConfig &form = Form();
-    if (form.FillingControls)
+    if (form.State.FillingControls)
         return;
     const bool checked = CheckElettrovalvole->isChecked();
     form.DataModule().SetGeneralFlag(19, checked);
@@ -619,7 +619,7 @@ void TTabSensore::CheckElettrovalvoleClick()
 void TTabSensore::CheckPosterioreClick()
 {
     TFormConfig &form = Form();
-    if (form.FillingControls)
+    if (form.State.FillingControls)
         return;
     TStreamDati &dm = form.DataModule();
     if (!dm.GetGeneralFlag(11)) {
@@ -634,7 +634,7 @@ void TTabSensore::CheckRiscaldamentoIniettoriClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.FillingControls)
+    if (!form.State.FillingControls)
         dm.SetGeneralFlag2(6, CheckRiscaldamentoIniettori->isChecked());
     EditTempRiscaldamento->setVisible(dm.GetGeneralFlag2(6));
 }
@@ -643,14 +643,14 @@ void TTabSensore::CheckSvuotamentoSerbatoioClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.FillingControls && dm.HasTankEmptying())
+    if (!form.State.FillingControls && dm.HasTankEmptying())
         dm.SetGeneralFlag2(19, CheckSvuotamentoSerbatoio->isChecked());
 }
 
 void TTabSensore::CheckCompensazioneAutoPressGasClick()
 {
     TFormConfig &form = Form();
-    if (!form.FillingControls)
+    if (!form.State.FillingControls)
         form.DataModule().SetGeneralFlag2(23, CheckCompensazioneAutoPressGas->isChecked());
 }
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ConfigGridScreen.h"
+#include "FormGridContext.h"
 #include "ConfigS.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -28,24 +28,24 @@ namespace {
 
 
 // The texts of this page come from the translation by id.
-QString translated(const TFormConfig &form, int id)
+QString translated(const IConfigForm &form, int id)
 {
     const TTranslator *t = form.DataModule().Translator();
     return t ? t->GetString(id) : QString();
 }
 
 // The screen as the curve grid sees it.
-class TCurveScreen final : public TFormCurveScreen<TFormConfig, TTabTemp> {
+class TTempCurveScreen final : public TCurveScreen<TTabTemp> {
 public:
-    using TFormCurveScreen::TFormCurveScreen;
-    QString Text(int id) const override { return translated(Form(), id); }
+    using TCurveScreen::TCurveScreen;
+    QString Text(int id) const override { return translated(ConfigForm(), id); }
 };
 
 // The screen as the temperature sensor's handlers see it.
-class TTempSensorScreen final : public TConfigSensorScreen {
+class TTempSensorScreen final : public TSensorScreen {
 public:
-    using TConfigSensorScreen::TConfigSensorScreen;
-    QString Text(int id) const override { return translated(Form(), id); }
+    using TSensorScreen::TSensorScreen;
+    QString Text(int id) const override { return translated(ConfigForm(), id); }
 };
 
 }  // namespace
@@ -116,7 +116,7 @@ TTabTemp::TTabTemp(TFormConfig &form, QWidget *parent)
                                                        LabelCaratteristicaTemp, ButtonNuoviParametri})
         w->hide();
 
-    m_curve = std::make_unique<TCurveScreen>(form, *this);
+    m_curve = std::make_unique<TTempCurveScreen>(form, *this);
     m_sensor = std::make_unique<TTempSensorScreen>(form);
     DrawGridTemp->OnDrawCell = [this](QevDrawGrid *g, int c, int r, const QRect &rect, unsigned st, QPainter &canvas) {
         tempcurve::PaintCell(*m_curve, g, c, r, rect, st, canvas);
@@ -190,22 +190,22 @@ void TTabTemp::TabShow()
 {
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
-    const bool loading = f.FillingControls;
-    f.FillingControls = true;
+    const bool loading = f.State.FillingControls;
+    f.State.FillingControls = true;
     CheckTempRiduttore->setChecked(dm.GetGeneralFlag(8));
     CheckTempGas->setChecked(dm.GetGeneralFlag(9));
     CheckTempMotore->setChecked(dm.GetGeneralFlag(10));
     // Their handlers refresh what they show also when nothing changed.
     CheckTempGasClick();
     CheckTempMotoreClick();
-    f.FillingControls = loading;
+    f.State.FillingControls = loading;
     showSensorParameters();
 }
 
 void TTabTemp::CheckTempRiduttoreClick()
 {
     TFormConfig &f = Form();
-    if (!f.FillingControls)
+    if (!f.State.FillingControls)
         f.DataModule().SetGeneralFlag(8, CheckTempRiduttore->isChecked());
 }
 
@@ -213,7 +213,7 @@ void TTabTemp::CheckTempGasClick()
 {
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
-    if (!f.FillingControls) {
+    if (!f.State.FillingControls) {
         dm.SetGeneralFlag(9, CheckTempGas->isChecked());
         dm.ResetEcu();
     }
@@ -227,7 +227,7 @@ void TTabTemp::CheckTempGasClick()
 void TTabTemp::CheckTempMotoreClick()
 {
     TFormConfig &f = Form();
-    if (!f.FillingControls) {
+    if (!f.State.FillingControls) {
         f.DataModule().SetGeneralFlag(10, CheckTempMotore->isChecked());
         f.DataModule().ResetEcu();
     }
@@ -259,7 +259,7 @@ void TTabTemp::EditRPullUpExit(TNumericEdit *sender)
 
 void TTabTemp::DrawGridTempEnter()
 {
-    if (Form().TempSensorEditing)
+    if (Form().State.TempSensorEditing)
         LabelInstr->show();
 }
 

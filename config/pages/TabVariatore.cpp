@@ -69,11 +69,11 @@ TTabVariatore::TTabVariatore(TFormConfig &form, QWidget *parent)
 void TTabVariatore::TabShow()
 {
     TFormConfig &f = Form();
-    const bool loading = f.FillingControls;
-    f.FillingControls = true;
+    const bool loading = f.State.FillingControls;
+    f.State.FillingControls = true;
     CheckVariatore2->setVisible(true);
     CheckVariatore2->setChecked(f.DataModule().GetGeneralFlag(6));
-    f.FillingControls = loading;
+    f.State.FillingControls = loading;
 }
 
 void TTabVariatore::editSelection()

@@ -125,7 +125,7 @@ void ConfigLayoutTest::showLoadsCheckBoxesUnderTheGuard()
     QList<bool> guardAtToggle;
     for (auto *b : form.findChildren<QAbstractButton *>())
         if (b->objectName().startsWith(QLatin1String("Check")))
-            connect(b, &QAbstractButton::toggled, &form, [&] { guardAtToggle << form.FillingControls; });
+            connect(b, &QAbstractButton::toggled, &form, [&] { guardAtToggle << form.State.FillingControls; });
     // Every check box the showing loads starts the other way round.
     for (const char *name :
          {"CheckAdattativita", "CheckTagliaExtraIniettate", "CheckAzzeraErroriObd", "CheckAzzeraBlackListObd"}) {
@@ -138,7 +138,7 @@ void ConfigLayoutTest::showLoadsCheckBoxesUnderTheGuard()
     form.show();
     QVERIFY(!guardAtToggle.isEmpty());
     QVERIFY(!guardAtToggle.contains(false));
-    QVERIFY(!form.FillingControls);
+    QVERIFY(!form.State.FillingControls);
     QVERIFY(form.close());
 }
 
@@ -170,7 +170,7 @@ void ConfigLayoutTest::escapeDuringTemperatureEditAsks()
     TFormConfig form(*dm, &m_dialogs);
     form.show();
     form.SetActivePage(TConfigPage::Temp);
-    form.TempSensorEditing = true;
+    form.State.TempSensorEditing = true;
     m_dialogs.boxes.clear();
     m_dialogs.queueAnswer(qev::BtnNo);
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -188,9 +188,9 @@ void ConfigLayoutTest::escapeDuringTemperatureEditAsks()
 
     // Another page closes without a question (the edit's end, which the
     // parameters button runs, clears the flag first).
-    form.TempSensorEditing = false;
+    form.State.TempSensorEditing = false;
     form.show();
-    form.TempSensorEditing = true;
+    form.State.TempSensorEditing = true;
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
     QCOMPARE(m_dialogs.boxes.size(), 2);
@@ -224,7 +224,7 @@ void ConfigLayoutTest::escapeClosesFromWhereverTheFocusIs()
     QVERIFY(target && target->isVisible());
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() / 2, target->height() / 2));
     QTRY_COMPARE(QApplication::focusWidget(), target);
-    form.TempSensorEditing = asks;
+    form.State.TempSensorEditing = asks;
     m_dialogs.boxes.clear();
     if (asks) {
         m_dialogs.queueAnswer(qev::BtnNo);

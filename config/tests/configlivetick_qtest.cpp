@@ -82,7 +82,7 @@ private:
     // Ticks up to (and including) the counter value `counter`.
     void tickTo(uint32_t counter)
     {
-        while (m_form->LiveTickCounter != counter)
+        while (m_form->State.LiveTickCounter != counter)
             tick();
     }
     void live(const QString &bytes)
@@ -362,9 +362,9 @@ void ConfigLiveTickTest::counterWrapsAfterTheFaultRead()
     m_ecu.sim()->RaiseFault(1, 2);
     tick();
     QVERIFY(m_form->ImageError->isVisible());  // the 100th tick read the faults
-    QCOMPARE(m_form->LiveTickCounter, 0u);
+    QCOMPARE(m_form->State.LiveTickCounter, 0u);
     tick();
-    QCOMPARE(m_form->LiveTickCounter, 1u);
+    QCOMPARE(m_form->State.LiveTickCounter, 1u);
 }
 
 void ConfigLiveTickTest::flexFuelNotAvailable()
@@ -405,9 +405,9 @@ void ConfigLiveTickTest::sequencePollBoxWithoutNestedTick()
     m_clock.advance(3000);
     uint32_t nestedFrom = 0, nestedTo = 0;
     m_dialogs.whileOpen = [&] {
-        nestedFrom = m_form->LiveTickCounter;
+        nestedFrom = m_form->State.LiveTickCounter;
         m_form->TimerDatiTimer();  // what a modal box's event loop could run
-        nestedTo = m_form->LiveTickCounter;
+        nestedTo = m_form->State.LiveTickCounter;
     };
     tick();
     QCOMPARE(nestedTo, nestedFrom);
@@ -456,26 +456,26 @@ void ConfigLiveTickTest::lambdaThresholds()
     // with the edits still greyed.
     QVERIFY(m_ecu.setSwitch("refuse_write", "5"));
     greyAll();
-    m_form->LambdaThresholdsPending = true;
-    m_form->LambdaThresholdsTicks = 0;
+    m_form->State.LambdaThresholdsPending = true;
+    m_form->State.LambdaThresholdsTicks = 0;
     tick();
-    QVERIFY(m_form->LambdaThresholdsPending);
+    QVERIFY(m_form->State.LambdaThresholdsPending);
     QCOMPARE(edits[0]->palette().color(QPalette::Base), grey);
     tick(18);
-    QVERIFY(m_form->LambdaThresholdsPending);
+    QVERIFY(m_form->State.LambdaThresholdsPending);
     tick();
-    QVERIFY(!m_form->LambdaThresholdsPending);
-    QCOMPARE(m_form->LambdaThresholdsTicks, 20);
+    QVERIFY(!m_form->State.LambdaThresholdsPending);
+    QCOMPARE(m_form->State.LambdaThresholdsTicks, 20);
     QCOMPARE(edits[0]->palette().color(QPalette::Base), grey);
 
     // Accepted: window colour, the parameters shown, the flag cleared.
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
     greyAll();
-    m_form->LambdaThresholdsPending = true;
-    m_form->LambdaThresholdsTicks = 0;
+    m_form->State.LambdaThresholdsPending = true;
+    m_form->State.LambdaThresholdsTicks = 0;
     tick();
-    QVERIFY(!m_form->LambdaThresholdsPending);
-    QCOMPARE(m_form->LambdaThresholdsTicks, 1);
+    QVERIFY(!m_form->State.LambdaThresholdsPending);
+    QCOMPARE(m_form->State.LambdaThresholdsTicks, 1);
     for (size_t i = 0; i < std::size(edits); ++i) {
         QCOMPARE(edits[i]->palette().color(QPalette::Base), window);
         // As the edit shows it: to its precision (at most 0.02).
@@ -488,12 +488,12 @@ void ConfigLiveTickTest::lambdaThresholds()
 void ConfigLiveTickTest::nothingWhileHidden()
 {
     tick(3);
-    QCOMPARE(m_form->LiveTickCounter, 3u);
+    QCOMPARE(m_form->State.LiveTickCounter, 3u);
     m_form->TimerDati->start();
     m_form->hide();
     m_form->TimerDati->start();  // as if still on
     tick();
-    QCOMPARE(m_form->LiveTickCounter, 3u);
+    QCOMPARE(m_form->State.LiveTickCounter, 3u);
     QVERIFY(!m_form->TimerDati->isActive());
 }
 

@@ -181,7 +181,7 @@ void ConfigWorkingPointTest::init()
     // module's own refresh (which a tick starts) stay off.
     m_form->TimerDati->stop();
     m_dm->SetTimerRefreshEnabled(false);
-    m_form->LiveFlagStatus1 = 0;
+    m_form->State.LiveFlagStatus1 = 0;
 }
 
 // Column, row and the place inside the cell: the lower limit at the cell's
@@ -205,7 +205,7 @@ void ConfigWorkingPointTest::kMapMarkerInItsCell()
                  {l.back() + 5000, cols - 1, 2}};
     setTime(100);
     for (const auto &c : cases) {
-        f.LiveRpm = c.rpm;
+        f.State.LiveRpm = c.rpm;
         f.UpdateKMapWorkingPoint();
         QCOMPARE(f.KMapLiveCell.col, c.col);
         const QRect cell = g->CellRect(c.col + 1, f.KMapLiveCell.row + 1);
@@ -232,7 +232,7 @@ void ConfigWorkingPointTest::kMapRedrawsEvery51stSteadyCall()
     TFormConfig &f = form();
     page(TConfigPage::KCoefficienti);
     QevDrawGrid *g = f.TabKCoefficienti->DrawGridK;
-    f.LiveRpm = uint32_t(m_dm->GetRifGiriK(1));
+    f.State.LiveRpm = uint32_t(m_dm->GetRifGiriK(1));
     setTime(150);
     f.UpdateKMapWorkingPoint();
     QCOMPARE(f.MarkerRedrawCounter, 0);
@@ -272,7 +272,7 @@ void ConfigWorkingPointTest::repaintsOnlyTheMarkerSquares()
         paintPending();
     };
     tickWith(m_dm->GetRifGiriK(3), 120);
-    QCOMPARE(f.LiveRpm, uint32_t(m_dm->GetRifGiriK(3)));
+    QCOMPARE(f.State.LiveRpm, uint32_t(m_dm->GetRifGiriK(3)));
     QCOMPARE(f.MarkerPage, int(TConfigPage::KCoefficienti));
     const QRect oldSquare = markerSquare(f.MarkerPosition.x, f.MarkerPosition.y);
 
@@ -303,7 +303,7 @@ void ConfigWorkingPointTest::repaintsOnlyTheMarkerSquares()
     const auto colourAtMarker = [&] { return g->grab().toImage().pixelColor(f.MarkerPosition.x, f.MarkerPosition.y); };
     QColor c = colourAtMarker();
     QVERIFY2(c.red() > 150 && c.green() < 120, qPrintable(c.name()));
-    f.LiveFlagStatus1 = 0x10;
+    f.State.LiveFlagStatus1 = 0x10;
     c = colourAtMarker();
     QVERIFY2(c.green() > 150 && c.red() < 120, qPrintable(c.name()));
 
@@ -317,8 +317,8 @@ void ConfigWorkingPointTest::repaintsOnlyTheMarkerSquares()
 void ConfigWorkingPointTest::pageChangeWithSteadyEngine()
 {
     TFormConfig &f = form();
-    f.LiveRpm = uint32_t(m_dm->GetRifGiriK(4));
-    f.LiveManifoldPressure = m_dm->GetEmissionMapRowMap(2);
+    f.State.LiveRpm = uint32_t(m_dm->GetRifGiriK(4));
+    f.State.LiveManifoldPressure = m_dm->GetEmissionMapRowMap(2);
     setTime(130);
     page(TConfigPage::KCoefficienti);
     f.UpdateKMapWorkingPoint();
@@ -358,11 +358,11 @@ void ConfigWorkingPointTest::pageChangeWithSteadyEngine()
         f.UpdatePressCollColumn();
     };
     page(TConfigPage::Correzioni);
-    f.LiveManifoldPressure = low;
+    f.State.LiveManifoldPressure = low;
     correctionsPage();
     QCOMPARE(f.OperatingPointCells.PressCollCol.live, 0);
     page(TConfigPage::Variatore);
-    f.LiveManifoldPressure = high;
+    f.State.LiveManifoldPressure = high;
     f.UpdateVariatorCell();
     page(TConfigPage::Correzioni);
     correctionsPage();
@@ -376,8 +376,8 @@ void ConfigWorkingPointTest::emissionsAndDelayMarkers()
     TTabEmissioni *t = f.TabEmissioni;
     TPaintRecorder advance;
     advance.attach(t->DrawGridAnticipo);
-    f.LiveRpm = uint32_t(m_dm->GetRifGiri(5));
-    f.LiveManifoldPressure = m_dm->GetEmissionMapRowMap(2);
+    f.State.LiveRpm = uint32_t(m_dm->GetRifGiri(5));
+    f.State.LiveManifoldPressure = m_dm->GetEmissionMapRowMap(2);
     setTime(140);
     f.UpdateEmissionsWorkingPoint();
     QCOMPARE(f.OperatingPointCells.EmissionsRpmCol.live, 5);
@@ -394,7 +394,7 @@ void ConfigWorkingPointTest::emissionsAndDelayMarkers()
     // working point does nothing.
     paintPending();
     advance.cells.clear();
-    f.LiveRpm = f.EmisRpmLimits.back();
+    f.State.LiveRpm = f.EmisRpmLimits.back();
     f.UpdateEmissionsWorkingPoint();
     QCOMPARE(f.OperatingPointCells.EmissionsRpmCol.live, 11);
     QCOMPARE(f.MarkerPosition.x, right(t->DrawGridEmissioni->CellRect(12, 3)));
@@ -413,7 +413,7 @@ void ConfigWorkingPointTest::filterRowsFollowTheKMap()
     TFormConfig &f = form();
     page(TConfigPage::FiltroBenzina);
     QevDrawGrid *g = f.TabFiltroBenzina->DrawGridFiltro;
-    f.LiveRpm = uint32_t(m_dm->GetRifGiriK(2));
+    f.State.LiveRpm = uint32_t(m_dm->GetRifGiriK(2));
     const auto &l = f.FilterMapLimits;
     const int rows = m_dm->GetKMapRowCount();
     const struct {
@@ -422,7 +422,7 @@ void ConfigWorkingPointTest::filterRowsFollowTheKMap()
         int at;  // 0 start, 1 centre, 2 end
     } cases[] = {{l[3], 3, 0}, {m_dm->GetFilterRowTime(3), 3, 1}, {l[size_t(rows)], rows - 1, 2}, {9.0, rows - 1, 2}};
     for (const auto &c : cases) {
-        f.LiveManifoldPressure = c.bar;
+        f.State.LiveManifoldPressure = c.bar;
         f.UpdateFilterWorkingPoint();
         QCOMPARE(f.OperatingPointCells.FilterRow.live, c.row);
         QCOMPARE(f.OperatingPointCells.FilterCol.live, 2);
@@ -435,7 +435,7 @@ void ConfigWorkingPointTest::filterRowsFollowTheKMap()
     // A K map of 8 rows: 8 filter rows, the K-map limits rebuilt.
     const int cols = m_dm->GetKMapColCount();
     QVERIFY(m_dm->SetKMapSize(8, cols));
-    f.LiveManifoldPressure = 9.0;
+    f.State.LiveManifoldPressure = 9.0;
     f.UpdateFilterWorkingPoint();
     QCOMPARE(f.KMapTimeLimits.size(), size_t(9));
     QCOMPARE(f.OperatingPointCells.FilterRow.live, 7);
@@ -486,15 +486,15 @@ void ConfigWorkingPointTest::oneRowTables()
         QCOMPARE(rec.cells, (QSet<QPair<int, int>>{{0, 0}, {8, 0}}));
     }
     // Rule-B columns: the last one at or above the last midpoint.
-    f.LivePressure = f.PressDiffLimits.back();
+    f.State.LivePressure = f.PressDiffLimits.back();
     f.UpdatePressDiffColumn();
     QCOMPARE(f.OperatingPointCells.PressDiffCol.live, 14);
-    f.LivePressure = f.PressDiffLimits.front() - 0.01;
+    f.State.LivePressure = f.PressDiffLimits.front() - 0.01;
     f.UpdatePressDiffColumn();
     QCOMPARE(f.OperatingPointCells.PressDiffCol.live, 0);
     page(TConfigPage::Benzina);
-    f.LivePressure = (f.SplitFuelLimits[2] + f.SplitFuelLimits[3]) / 2 - 0.25;
-    f.LiveManifoldPressure = 0.25;
+    f.State.LivePressure = (f.SplitFuelLimits[2] + f.SplitFuelLimits[3]) / 2 - 0.25;
+    f.State.LiveManifoldPressure = 0.25;
     f.UpdateSplitFuelColumn();
     QCOMPARE(f.OperatingPointCells.SplitFuelCol.live, 3);
 }
@@ -509,26 +509,26 @@ void ConfigWorkingPointTest::variatorCell()
     // Without the pressure rows (parameter 45) the row is -1 whatever the
     // pressure: the live cell is in the rpm row (the grid's row 0).
     m_dm->SetParamAvailable(45, false);
-    f.LiveRpm = 20000;
+    f.State.LiveRpm = 20000;
     for (double bar : {0.0, 100.0}) {
-        f.LiveManifoldPressure = bar;
+        f.State.LiveManifoldPressure = bar;
         f.UpdateVariatorCell();
         QCOMPARE(f.OperatingPointCells.VariatorCol.live, 7);
         QCOMPARE(f.OperatingPointCells.VariatorRow.live, -1);
     }
     paintPending();
     rec.cells.clear();
-    f.LiveRpm = 0;
+    f.State.LiveRpm = 0;
     f.UpdateVariatorCell();
     QCOMPARE(f.OperatingPointCells.VariatorCol.live, 0);
     paintPending();
     QCOMPARE(rec.cells, (QSet<QPair<int, int>>{{8, 0}, {1, 0}}));
     // With them, the pressure's row.
     m_dm->SetParamAvailable(45, true);
-    f.LiveManifoldPressure = 0;
+    f.State.LiveManifoldPressure = 0;
     f.UpdateVariatorCell();
     QCOMPARE(f.OperatingPointCells.VariatorRow.live, 0);
-    f.LiveManifoldPressure = 100;
+    f.State.LiveManifoldPressure = 100;
     f.UpdateVariatorCell();
     QCOMPARE(f.OperatingPointCells.VariatorRow.live, 4);
 }
@@ -554,7 +554,7 @@ void ConfigWorkingPointTest::correctionEditAndBall()
     m_dm->GetKMapCellZone(rows - 1, cols - 1, load1, zone1);
     QVERIFY(editOf(load0, zone0) != editOf(load1, zone1));
 
-    f.LiveFlagStatus1 = 0x10;
+    f.State.LiveFlagStatus1 = 0x10;
     qevtest::setLiveRaw(m_dm->Giri, 0);
     setTime(0);
     f.UpdateCorrectionZoneMarker();
@@ -565,7 +565,7 @@ void ConfigWorkingPointTest::correctionEditAndBall()
     QCOMPARE(t->ImageGreenBall->y(), t->ImagePallino->y() - 15);
     QVERIFY(!t->ImageGreenBall->isHidden() && t->ImageRedBall->isHidden());
 
-    f.LiveFlagStatus1 = 0;
+    f.State.LiveFlagStatus1 = 0;
     qevtest::setLiveRaw(m_dm->Giri, 20000);
     setTime(0xFFFF);
     f.UpdateCorrectionZoneMarker();
@@ -590,8 +590,8 @@ void ConfigWorkingPointTest::petrolMapMarker()
     t->PanelMappaKAutocal->hide();
     t->PanelPetrolMap->show();
     QCOMPARE(f.PetrolMapLimits.size(), size_t(19));
-    f.LiveRpm = uint32_t(m_dm->GetRifGiriK(1));
-    f.LiveManifoldPressure = m_dm->GetPetrolMapRowRef(6);
+    f.State.LiveRpm = uint32_t(m_dm->GetRifGiriK(1));
+    f.State.LiveManifoldPressure = m_dm->GetPetrolMapRowRef(6);
     f.UpdatePetrolMapWorkingPoint();
     QCOMPARE(f.OperatingPointCells.PetrolMapRow.live, 6);
     QCOMPARE(f.OperatingPointCells.PetrolMapCol.live, 1);
@@ -599,7 +599,7 @@ void ConfigWorkingPointTest::petrolMapMarker()
     QCOMPARE(f.MarkerPosition.x, cell.x() + cell.width() / 2);
     QCOMPARE(f.MarkerPosition.y, cell.y() + cell.height() / 2);
     QCOMPARE(f.MarkerPage, int(TConfigPage::Autocalibrazione));
-    f.LiveManifoldPressure = f.PetrolMapLimits.back() + 1;
+    f.State.LiveManifoldPressure = f.PetrolMapLimits.back() + 1;
     f.UpdatePetrolMapWorkingPoint();
     QCOMPARE(f.OperatingPointCells.PetrolMapRow.live, 17);
     QCOMPARE(f.MarkerPosition.y, bottom(t->DrawGridPetrolMap->CellRect(2, 18)));
@@ -610,9 +610,9 @@ void ConfigWorkingPointTest::limitsNotBuiltYet()
 {
     TFormConfig fresh(*m_dm, &m_dialogs);
     QVERIFY(fresh.EmisRpmLimits.empty() && fresh.PressDiffLimits.empty() && fresh.PetrolMapLimits.empty());
-    fresh.LiveRpm = 3000;
-    fresh.LiveManifoldPressure = 0.8;
-    fresh.LivePressure = 1.2;
+    fresh.State.LiveRpm = 3000;
+    fresh.State.LiveManifoldPressure = 0.8;
+    fresh.State.LivePressure = 1.2;
     for (auto update :
          {&TFormConfig::UpdateKMapWorkingPoint, &TFormConfig::UpdateCorrectionZoneMarker,
           &TFormConfig::UpdateEmissionsWorkingPoint, &TFormConfig::UpdateFilterWorkingPoint,
@@ -628,7 +628,7 @@ void ConfigWorkingPointTest::limitsNotBuiltYet()
     QVERIFY(fresh.MarkerPage != int(TConfigPage::Emissioni) && fresh.MarkerPage != int(TConfigPage::Autocalibrazione));
     // Limits shorter than the grid: the search stays inside them.
     fresh.PressDiffLimits = {0.5};
-    fresh.LivePressure = 9;
+    fresh.State.LivePressure = 9;
     fresh.UpdatePressDiffColumn();
     QCOMPARE(fresh.OperatingPointCells.PressDiffCol.live, 1);
 }
@@ -678,7 +678,7 @@ void ConfigWorkingPointTest::markerFollowsTheEngine()
         f.TimerDatiTimer();
         f.TimerDati->stop();
         const int col = f.KMapLiveCell.col, row = f.KMapLiveCell.row;
-        QCOMPARE(col, cfglimits::searchA(f.KMapRpmLimits, f.LiveRpm));
+        QCOMPARE(col, cfglimits::searchA(f.KMapRpmLimits, f.State.LiveRpm));
         QCOMPARE(row, cfglimits::searchA(f.KMapTimeLimits, m_dm->TInjBenz->GetUserValue()));
         const QRect cell = g->CellRect(col + 1, row + 1);
         QVERIFY2(f.MarkerPosition.x >= cell.left() && f.MarkerPosition.x <= cell.left() + cell.width() &&

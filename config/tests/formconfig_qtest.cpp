@@ -343,7 +343,7 @@ void FormConfigTest::pageButtonsOpenTheirPages()
 
     // During a temperature-sensor edit the page change asks first; No stays.
     form.SetActivePage(TConfigPage::Temp);
-    form.TempSensorEditing = true;
+    form.State.TempSensorEditing = true;
     m_dialogs.boxes.clear();
     m_dialogs.queueAnswer(qev::BtnNo);
     form.ButtonPageClick(form.ButtonLambda);

@@ -205,8 +205,8 @@ void PageGridsTest::splitFuelAxisInPsiAndLiveColumn()
     form().ComputeSplitFuelCellLimits();
     QevDrawGrid *g = form().TabBenzina->DrawGridSplitFuel;
     g->show();
-    form().LivePressure = 1.15;
-    form().LiveManifoldPressure = 1.0;
+    form().State.LivePressure = 1.15;
+    form().State.LiveManifoldPressure = 1.0;
     form().UpdateSplitFuelColumn();
     QCOMPARE(form().OperatingPointCells.SplitFuelCol.live, 2);
 
@@ -259,7 +259,7 @@ void PageGridsTest::emissionsBall()
     showPage(TConfigPage::Emissioni);
     QevDrawGrid *g = form().TabEmissioni->DrawGridEmissioni;
     form().MarkerPage = int(TConfigPage::Emissioni);
-    form().LiveFlagStatus1 = 0x10;
+    form().State.LiveFlagStatus1 = 0x10;
     const QPoint inside = g->CellRect(6, 3).center();
     form().MarkerPosition = {inside.x(), inside.y()};
     QImage shot = g->grab().toImage();

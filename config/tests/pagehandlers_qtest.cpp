@@ -303,7 +303,7 @@ void PageHandlersTest::pageButtonsAndTabs()
 void PageHandlersTest::temperatureGuard()
 {
     m_form->SetActivePage(TConfigPage::Temp);
-    m_form->TempSensorEditing = true;
+    m_form->State.TempSensorEditing = true;
     // No: page, buttons and the editing stay.
     m_dialogs.queueAnswer(qev::BtnNo);
     click(m_form->ButtonLambda);
@@ -311,7 +311,7 @@ void PageHandlersTest::temperatureGuard()
     QCOMPARE(m_dialogs.boxes[0].text, m_form->MessageText(300));
     QCOMPARE(m_dialogs.boxes[0].buttons, qev::BtnYes | qev::BtnNo);
     QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Temp));
-    QVERIFY(m_form->TempSensorEditing);
+    QVERIFY(m_form->State.TempSensorEditing);
     QVERIFY(!m_form->ButtonLambda->Selected());
     // The same for a tab.
     m_dialogs.queueAnswer(qev::BtnNo);
@@ -320,11 +320,11 @@ void PageHandlersTest::temperatureGuard()
     // Yes: the editing closes first, then the page opens.
     m_dialogs.queueAnswer(qev::BtnYes);
     click(m_form->ButtonLambda);
-    QVERIFY(!m_form->TempSensorEditing);
+    QVERIFY(!m_form->State.TempSensorEditing);
     QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Lambda));
     QVERIFY(m_form->ButtonLambda->Selected());
     // Elsewhere no question.
-    m_form->TempSensorEditing = true;
+    m_form->State.TempSensorEditing = true;
     click(m_form->ButtonCambio);
     QCOMPARE(m_dialogs.boxes.size(), 3);
 }
@@ -348,7 +348,7 @@ void PageHandlersTest::fuelSwitch()
     QFETCH(int, status);
     QFETCH(QList<int>, waits);
     m_dm->setModel(model);
-    m_form->LiveFlagStatus1 = status;
+    m_form->State.LiveFlagStatus1 = status;
     if (!connected)
         m_dm->QevConnection()->Link()->Disconnect();
     bool panelDisabled = false;
@@ -379,7 +379,7 @@ void PageHandlersTest::fuelPictureTakesClicksAsAButton()
 {
     QFETCH(QString, gesture);
     QFETCH(int, clicks);
-    m_form->LiveFlagStatus1 = 0x10;
+    m_form->State.LiveFlagStatus1 = 0x10;
     m_form->TimerDatiTimer();
     m_form->TimerDati->stop();
     QLabel *picture = m_form->ImageGasFuel->isVisible() ? m_form->ImageGasFuel : m_form->ImagePetrolFuel;
@@ -516,7 +516,7 @@ void PageHandlersTest::changeoverThresholdAsANewUser()
     auto liveStatus = [this] {
         m_clock.advance(50);
         m_form->TimerDatiTimer();
-        return m_form->LiveFlagStatus1;
+        return m_form->State.LiveFlagStatus1;
     };
     m_ecu.sim()->SetEngineMode(2);  // idle
     m_clock.advance(10000);

@@ -168,7 +168,7 @@ void PageRoadsTest::refusedReducerCurveIsSaidAndNotShownAsDone()
     QCOMPARE(m_boxes.texts[1], m_form->MessageText(959));
     QCOMPARE(edit->text(), shown);
     QCOMPARE(edit->HeldValue(), nominal);
-    QCOMPARE(m_form->ShownReducerPressure, nominal);
+    QCOMPARE(m_form->State.ShownReducerPressure, nominal);
     for (int i = 0; i < 15; ++i)
         QCOMPARE(m_dm->GetPressDiffRif(i), curve[size_t(i)]);
 }

@@ -67,9 +67,9 @@ private:
     void openSensorEditing()
     {
         TTabTemp *t = form().TabTemp;
-        if (!form().TempSensorEditing)
+        if (!form().State.TempSensorEditing)
             qevtest::click(t->ButtonNuoviParametri);
-        QVERIFY(form().TempSensorEditing);
+        QVERIFY(form().State.TempSensorEditing);
     }
 
     QString m_offered;
@@ -119,7 +119,7 @@ void SmallPagesTest::sensorParameters()
     const bool flag9 = dm.GetGeneralFlag(9);
     QVERIFY(dm.SetGeneralFlag(10, false));
     qevtest::click(t->ButtonNuoviParametri);
-    QVERIFY(!form().TempSensorEditing);
+    QVERIFY(!form().State.TempSensorEditing);
     QVERIFY(dm.GetGeneralFlag(10));
     QCOMPARE(dm.GetGeneralFlag(9), flag9);
     QVERIFY(t->EditRPullUp->isReadOnly());
@@ -154,31 +154,31 @@ void SmallPagesTest::sensorCurveLearnAndEntry()
     // Enter on column 0 of the learn row: nothing.
     g->FocusCell(0, 1);
     QTest::keyClick(g, Qt::Key_Return);
-    QCOMPARE(form().TempSensorEditRow, 1);
+    QCOMPARE(form().State.TempSensorEditRow, 1);
     // Row 1 learnt; row 2 typed in volts, row 3 in ohms.
     QTest::keyClick(g, Qt::Key_Space);
     QCOMPARE(dm.GetEngineTempCurvePoint(0), 200);
-    QCOMPARE(form().TempSensorEditRow, 2);
+    QCOMPARE(form().State.TempSensorEditRow, 2);
     g->FocusCell(2, 2);
     answer(decimal("2.5"));
     QTest::keyClick(g, Qt::Key_Return);
     QCOMPARE(m_offered, decimal("3.922"));  // the live reading, 200 x 5 / 255
     QCOMPARE(dm.GetEngineTempCurvePoint(1), 127);
-    QCOMPARE(form().TempSensorEditRow, 3);
+    QCOMPARE(form().State.TempSensorEditRow, 3);
     form().TimerDati->stop();
     // Enter on another row's voltage: nothing.
     g->FocusCell(2, 1);
     QTest::keyClick(g, Qt::Key_Return);
-    QCOMPARE(form().TempSensorEditRow, 3);
+    QCOMPARE(form().State.TempSensorEditRow, 3);
     // The header row leaves the learn row as it is.
     QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(3, 0).center());
-    QCOMPARE(form().TempSensorEditRow, 3);
+    QCOMPARE(form().State.TempSensorEditRow, 3);
     g->FocusCell(3, 3);
     answer(QStringLiteral("4700"));
     QTest::keyClick(g, Qt::Key_Return);
     QCOMPARE(dm.GetEngineTempCurvePoint(2), 127);
     form().TimerDati->stop();
-    QCOMPARE(form().TempSensorEditRow, 4);
+    QCOMPARE(form().State.TempSensorEditRow, 4);
     // The screen active again after the dialog (a window manager's part).
     QApplication::setActiveWindow(m_form.get());
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -190,7 +190,7 @@ void SmallPagesTest::sensorCurveLearnAndEntry()
     QVERIFY(!t->LabelInstr->isVisible());
     qevtest::saveGrab(m_form.get(), QStringLiteral("temperatura.png"));
     qevtest::click(t->ButtonNuoviParametri);
-    QVERIFY(!form().TempSensorEditing);
+    QVERIFY(!form().State.TempSensorEditing);
 }
 
 // Raw 255 shows the switch off, 254 on. Off stores 5.1 ms and remembers the

@@ -102,7 +102,7 @@ void TabCambioReloadTest::fuelChangeKeepsTheInjectionMode()
     for (int row = 0; row < std::min(12, m_dm->GetKMapRowCount()); ++row)
         QVERIFY(std::abs(m_dm->GetRifTempiK(row) - kmap::KMapTimeRefDefaults[size_t(row)]) < 0.005);
     QCOMPARE(page()->ComboCarburante->currentIndex(), 1);
-    QCOMPARE(m_form->LastFuelIndex, 1);
+    QCOMPARE(m_form->State.LastFuelIndex, 1);
     QVERIFY(m_form->TimerDati->isActive());
     QVERIFY(!m_dialogs.busy());
     qevtest::saveGrab(m_form.get(), QStringLiteral("cambio_cng.png"));
@@ -180,7 +180,7 @@ void TabCambioReloadTest::reducerTypeWritesItsCurve()
 {
     TTabCambio *p = page();
     QVERIFY(m_dm->SetPressDiffRif(11, 1.27));
-    m_form->ReducerComboIndex = 1;
+    m_form->State.ReducerComboIndex = 1;
     p->ComboRiduttore->setCurrentIndex(0);
     p->ComboRiduttoreKeyPress();  // Yes is Enter's answer
     QCOMPARE(m_dialogs.boxes.last().defaultButton, int(qev::BtnYes));
@@ -209,7 +209,7 @@ void TabCambioReloadTest::injectorChangeKeepsTypeAndSensor()
     m_dialogs.queueAnswer(qev::BtnYes);
     choose(c, target);
     QCOMPARE(m_dm->GetInjectorType(1), 11);
-    QCOMPARE(m_form->CurrentInjectorType, 11);
+    QCOMPARE(m_form->State.CurrentInjectorType, 11);
     QCOMPARE(c->currentText(), QStringLiteral("QV Rapid"));
     QCOMPARE(m_dm->GetSensorCalibration(2), 100);
     QCOMPARE(m_dm->GetSensorCalibration(3), 500);
@@ -255,7 +255,7 @@ void TabCambioReloadTest::reducerPressurePresetOrComputed()
     QVERIFY(mp);
     QVERIFY(std::abs(m_dm->GetPressDiffRif(0) - mp->bar[0]) < 0.0015);
     QVERIFY(std::abs(m_dm->GetPressDiffRif(11) - 1.27) < 0.0015);
-    QCOMPARE(m_form->ShownReducerPressure, 1.27);
+    QCOMPARE(m_form->State.ShownReducerPressure, 1.27);
     // In steps of 0.05 bar, truncated by the data module.
     QVERIFY(std::abs(m_dm->GetSplitFuelAxis(4) - (1.27 + 0.505)) < 0.05);
     QVERIFY(std::abs(m_dm->GetSplitFuelAxis(0) - (1.27 + 0.11)) < 0.05);
@@ -277,7 +277,7 @@ void TabCambioReloadTest::reducerPressureTypedAsksFirst()
 {
     TNumericEdit *e = page()->EditRiduttore;
     QVERIFY(e->isVisible());
-    const double shown = m_form->ShownReducerPressure;
+    const double shown = m_form->State.ShownReducerPressure;
     click(e);
     QVERIFY(e->hasFocus());
     QCOMPARE(m_form->BalloonHint->Title(), QStringLiteral("[0,90 | 1,27]"));
@@ -293,7 +293,7 @@ void TabCambioReloadTest::reducerPressureTypedAsksFirst()
     m_dialogs.queueAnswer(qev::BtnYes);
     key(Qt::Key_Return);
     QVERIFY(std::abs(m_dm->GetPressDiffRif(11) - 1.27) < 0.0015);
-    QCOMPARE(m_form->ShownReducerPressure, 1.27);
+    QCOMPARE(m_form->State.ShownReducerPressure, 1.27);
     QVERIFY(m_form->TimerDati->isActive());
     m_form->TimerDati->stop();
     click(m_form->ButtonCorrezioni);
@@ -362,10 +362,10 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
         QCOMPARE(m_dm->GetPressDiffCoeff(i), corrections[size_t(i)]);
     // The screen shows what the ECU holds.
     QCOMPARE(page()->EditRiduttore->HeldValue(), 1.27);
-    QCOMPARE(m_form->ShownReducerPressure, 1.27);
+    QCOMPARE(m_form->State.ShownReducerPressure, 1.27);
     if (road == QLatin1String("list")) {
         QCOMPARE(page()->ComboRiduttore->currentIndex(), 1);
-        QCOMPARE(m_form->ReducerComboIndex, 1);
+        QCOMPARE(m_form->State.ReducerComboIndex, 1);
     }
     QVERIFY(!m_dialogs.busy());
 }
@@ -384,11 +384,11 @@ void TabCambioReloadTest::reducerPressureIgnoresNonsense()
     // 0.004 bar: a pressure, below the edit's minimum: taken at the minimum.
     TNumericEdit *e = page()->EditRiduttore;
     m_form->ApplyReducerPressure(0.004f);
-    QCOMPARE(m_form->ShownReducerPressure, e->MinValue());
+    QCOMPARE(m_form->State.ShownReducerPressure, e->MinValue());
     QVERIFY(std::isfinite(m_dm->GetPressDiffCoeff(0)));
     QVERIFY(std::abs(m_dm->GetPressDiffRif(11) - e->MinValue()) < 0.0015);
     m_form->ApplyReducerPressure(50.0f);
-    QCOMPARE(m_form->ShownReducerPressure, e->MaxValue());
+    QCOMPARE(m_form->State.ShownReducerPressure, e->MaxValue());
 }
 
 void TabCambioReloadTest::lowPressureEdit()

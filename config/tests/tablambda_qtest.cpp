@@ -77,13 +77,13 @@ void TabLambdaTest::kindChangeGreysUntilTheNextTick()
     const int busy = m_dialogs.busyCount;
     choose(page->ComboTipoLambda, kind);
     QCOMPARE(int(std::lround(m_dm->GetParamValue(4))), kind);
-    QVERIFY(m_form->LambdaThresholdsPending);
+    QVERIFY(m_form->State.LambdaThresholdsPending);
     QCOMPARE(page->EditRifLambda->palette().color(QPalette::Base), TTabLambda::StaleColour);
     QVERIFY(m_dialogs.busyCount > busy);  // the ECU restarted
     qevtest::saveGrab(m_form.get(), QStringLiteral("lambda_kind_changed.png"));
     // The next tick applies the kind's defaults and shows them.
     m_form->TimerDatiTimer();
-    QVERIFY(!m_form->LambdaThresholdsPending);
+    QVERIFY(!m_form->State.LambdaThresholdsPending);
     QVERIFY(page->EditRifLambda->palette().color(QPalette::Base) != TTabLambda::StaleColour);
     QCOMPARE(page->EditRifLambda->HeldValue(), page->EditRifLambda->GetValue());
     QCOMPARE(page->EditRifLambda->HeldValue(), qev::snapToPrecision(m_dm->GetParamValue(5), 0.02));
@@ -101,7 +101,7 @@ void TabLambdaTest::noChoiceWritesNothing()
     page->ComboSonda1KeyPress(page->ComboSonda1);
     page->ComboNumeroSondeKeyPress(page->ComboNumeroSonde);
     QCOMPARE(m_ecu.sim()->CallCount(), calls);
-    QVERIFY(!m_form->LambdaThresholdsPending);
+    QVERIFY(!m_form->State.LambdaThresholdsPending);
     QCOMPARE(m_dialogs.busyCount, busy);
 }
 

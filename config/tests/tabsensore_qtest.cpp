@@ -267,7 +267,7 @@ void TabSensoreTest::levelAcquisitionNeedsEngineOnPetrol()
         click(p->ButtonMaxLevel);
         if (c.allowed) {
             QVERIFY2(m_dialogs.boxes.isEmpty(), c.what);
-            const int level = int(m_form->LiveLevel & 0xFF);
+            const int level = int(m_form->State.LiveLevel & 0xFF);
             QCOMPARE(acquired(), level | (level << 8));
             QCOMPARE(p->LabelMaxLevel->text(), QString::number(level));
         } else {

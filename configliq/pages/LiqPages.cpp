@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
-#include "ConfigBindings.h"
+#include "EditBindings.h"
 #include "GridReference.h"
 #include "GridWorkingPoint.h"
 #include "PageKit.h"
@@ -62,7 +62,7 @@ TNumericEdit *TLiqPageBase::AddEdit(QWidget *parent, const char *name, int left,
 
 TNumericEdit *TLiqPageBase::AddBoundEdit(QWidget *parent, const char *name, int left, int top, int width)
 {
-    const TEditBinding *b = FindConfigEditBinding(name);
+    const TBoundEdit *b = FindBoundEdit(name);
     Q_ASSERT(b);
     if (!b)
         return AddEdit(parent, name, left, top, width, 1, 0, 0);

@@ -1,9 +1,8 @@
 // The liquid-injection screen over the real data module, for this screen's
-// tests. It builds on the configuration screen's fixture, whose settings
-// folder and HOME, default edition, fake clock, dialogs, main window, data
-// module (with the ECU model the test sets) and simulated ECU it uses;
-// `m_form` here is the liquid-injection screen (the vehicle screen's stays
-// empty). The screen either stands alone, not shown and without an ECU
+// tests. It builds on the screens' shared fixture (ScreenFixture.h), whose
+// settings folder and HOME, default edition, fake clock, dialogs, main window,
+// data module (with the ECU model the test sets) and simulated ECU it uses;
+// `m_form` here is the liquid-injection screen. The screen either stands alone, not shown and without an ECU
 // (makeScreen), or is shown at 1024 x 745 over the simulated ECU with its live
 // tick left to the test (openScreen, or connectEcu and showScreen with the
 // test's own steps between them). An edition of the test's own (extra
@@ -24,22 +23,22 @@
 
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
-#include "FormConfigFixture.h"
+#include "ScreenFixture.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
 
 namespace liqtest {
 
 template <class DialogService = qev::ScriptedDialogs>
-class LiqScreenFixture : protected qevtest::FormConfigFixture<qevtest::TTestDataModule, DialogService> {
-    using Base = qevtest::FormConfigFixture<qevtest::TTestDataModule, DialogService>;
+class LiqScreenFixture : protected qevtest::ScreenFixture<qevtest::TTestDataModule, DialogService> {
+    using Base = qevtest::ScreenFixture<qevtest::TTestDataModule, DialogService>;
 
 protected:
     LiqScreenFixture() = default;
     ~LiqScreenFixture()
     {
         m_form.reset();
-        Base::closeFormConfig();  // while m_bound is still there
+        Base::closeDataModule();  // while m_bound is still there
     }
 
     using Base::m_clock;
@@ -126,7 +125,7 @@ protected:
         if (m_form && m_form->isVisible())
             m_form->close();
         m_form.reset();
-        Base::closeFormConfig();
+        Base::closeDataModule();
     }
 
     TPersonalisation m_bound;  // bindEdition's edition

@@ -226,10 +226,10 @@ void ConfigLiqLiveTest::filterPointFollowsTheEngine()
         QVERIFY(m_dm->SetRifGiriK(c, 1000 + 500 * c));
     m_form->ComputeKMapCellLimits();
     tick();
-    m_form->LiveRpm = 0;
+    m_form->State.LiveRpm = 0;
     m_form->UpdateFilterMapWorkingPoint();
     QCOMPARE(m_form->FilterLiveCol, 0);
-    m_form->LiveRpm = 100000;
+    m_form->State.LiveRpm = 100000;
     m_form->UpdateFilterMapWorkingPoint();
     QCOMPARE(m_form->FilterLiveCol, m_dm->GetKMapColCount() - 1);
     const QRect last = m_form->TabFiltroBenzina->DrawGridFiltro->CellRect(m_dm->GetKMapColCount(), 1);
@@ -311,10 +311,10 @@ void ConfigLiqLiveTest::pageGridsEditThroughThisScreen()
     QApplication::setActiveWindow(m_form.get());
     QTest::mouseClick(m_form->ButtonSensori, Qt::LeftButton);
     QTest::mouseClick(m_form->TabSensore->ButtonNuoviParametri, Qt::LeftButton);
-    QVERIFY(m_form->TempSensorEditing);
+    QVERIFY(m_form->State.TempSensorEditing);
     QTest::mouseClick(m_form->TabSensore->ButtonAccettaParametriTemp, Qt::LeftButton);
     QVERIFY(m_form->TabSensore->GroupCaratteristicaTemp->isEnabled());
-    QCOMPARE(m_form->TempSensorEditRow, 1);
+    QCOMPARE(m_form->State.TempSensorEditRow, 1);
     QevDrawGrid *curve = m_form->TabSensore->DrawGridTemp;
     // The screen active again after the dialogs (a window manager's part).
     QApplication::setActiveWindow(m_form.get());
@@ -330,7 +330,7 @@ void ConfigLiqLiveTest::pageGridsEditThroughThisScreen()
     QCOMPARE(m_dm->TempRid->RawValue() & 0xFF, 0xC8);
     QTest::keyClick(curve, Qt::Key_Space);
     QCOMPARE(m_dm->GetEngineTempCurvePoint(0), 0xC8);
-    QCOMPARE(m_form->TempSensorEditRow, 2);
+    QCOMPARE(m_form->State.TempSensorEditRow, 2);
 }
 
 void ConfigLiqLiveTest::breakpointEdits_data()

@@ -19,7 +19,7 @@
 #include "CaptionFitControls.h"
 #include "CaptionLanguage.h"
 #include "Clock.h"
-#include "ConfigBindings.h"
+#include "EditBindings.h"
 #include "ComponentResizer.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
@@ -197,7 +197,7 @@ void FormConfigLiqTest::editBindings()
         QCOMPARE(e->DataIndex(), b.dataIndex);
         if (b.designBound)
             continue;
-        const TEditBinding *v = FindConfigEditBinding(b.name);
+        const TBoundEdit *v = FindBoundEdit(b.name);
         QVERIFY2(v, b.name);
         QCOMPARE(e->Precision(), v->precision);
         QCOMPARE(e->MinValue(), v->minValue);
@@ -595,20 +595,20 @@ void FormConfigLiqTest::sensorEditingAsksBeforeLeaving()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTest::mouseClick(f.ButtonSensori, Qt::LeftButton);
-    f.TempSensorEditing = true;
+    f.State.TempSensorEditing = true;
     m_dialogs.queueAnswer(qev::BtnNo);
     QTest::mouseClick(f.ButtonLambda, Qt::LeftButton);
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(300));
     QCOMPARE(f.ActivePage(), f.Page(TLiqPage::Sensore));
-    QVERIFY(f.TempSensorEditing);
+    QVERIFY(f.State.TempSensorEditing);
     m_dialogs.queueAnswer(qev::BtnNo);
     QTest::keyClick(&f, Qt::Key_Escape);
     QCOMPARE(m_dialogs.boxes.size(), 2);
     QVERIFY(f.isVisible());
-    QVERIFY(f.TempSensorEditing);
+    QVERIFY(f.State.TempSensorEditing);
     // Elsewhere nothing is asked.
-    f.TempSensorEditing = false;
+    f.State.TempSensorEditing = false;
     QTest::mouseClick(f.ButtonLambda, Qt::LeftButton);
     QCOMPARE(f.ActivePage(), f.Page(TLiqPage::Lambda));
     QCOMPARE(m_dialogs.boxes.size(), 2);

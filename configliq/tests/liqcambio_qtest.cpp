@@ -475,7 +475,7 @@ void LiqCambioTest::reducerPressureTyped()
     TNumericEdit *e = m_form->TabCambio->EditRiduttore;
     e->SetLimits(0.5, 7.5);
     e->SetValue(1.2);
-    m_form->ShownReducerPressure = e->HeldValue();
+    m_form->State.ShownReducerPressure = e->HeldValue();
     const int calls = m_ecu.sim()->CallCount();
     auto type = [e](const char *text) {
         e->setFocus();
@@ -489,7 +489,7 @@ void LiqCambioTest::reducerPressureTyped()
     QCOMPARE(m_ecu.sim()->CallCount(), calls);
     m_dialogs.queueAnswer(qev::BtnYes);
     type("1.6");
-    QCOMPARE(m_form->ShownReducerPressure, 1.6);
+    QCOMPARE(m_form->State.ShownReducerPressure, 1.6);
     QVERIFY(m_ecu.sim()->CallCount() > calls);
     QVERIFY(!m_dialogs.busy());
 }
@@ -596,7 +596,7 @@ void LiqCambioTest::fuelChangeReloads()
     choose(p->ComboCarburante, 1);
     QVERIFY(m_dm->GetGeneralFlag(1));
     QCOMPARE(p->ComboCarburante->currentIndex(), 1);
-    QCOMPARE(m_form->LastFuelIndex, 1);
+    QCOMPARE(m_form->State.LastFuelIndex, 1);
     QVERIFY(m_form->TimerDati->isActive());
     QVERIFY(!m_dialogs.busy());
     QCOMPARE(watch.waitDialogs, 1);

@@ -71,7 +71,7 @@ void LiqKeysTest::fuelPicturesSwitchTheFuel()
     QFETCH(int, status);
     m_form->TimerDatiTimer();
     m_form->TimerDati->stop();
-    m_form->LiveFlagStatus1 = status;
+    m_form->State.LiveFlagStatus1 = status;
     QLabel *picture = shownFuelPicture();
     QVERIFY(picture->isVisible());
     bool panelDisabled = false;
@@ -99,7 +99,7 @@ void LiqKeysTest::fuelPictureTakesClicksAsAButton()
     QFETCH(int, clicks);
     m_form->TimerDatiTimer();
     m_form->TimerDati->stop();
-    m_form->LiveFlagStatus1 = 0x10;
+    m_form->State.LiveFlagStatus1 = 0x10;
     QLabel *picture = shownFuelPicture();
     bool panelDisabled = false;
     const QList<TFuelSwitchWait> steps = recordFuelSwitch(
@@ -182,7 +182,7 @@ void LiqKeysTest::escapeWhileEditingTheSensorAsks()
     m_form->TimerDati->stop();
     liq::TTabSensore *s = m_form->TabSensore;
     QTest::mouseClick(s->ButtonNuoviParametri, Qt::LeftButton);
-    QVERIFY(m_form->TempSensorEditing);
+    QVERIFY(m_form->State.TempSensorEditing);
     QTest::mouseClick(s->ButtonAccettaParametriTemp, Qt::LeftButton);
     QVERIFY(s->DrawGridTemp->isEnabled());
     QTest::mouseClick(s->DrawGridTemp, Qt::LeftButton, Qt::NoModifier,
@@ -194,7 +194,7 @@ void LiqKeysTest::escapeWhileEditingTheSensorAsks()
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, m_dm->Translator()->GetString(300));
     QVERIFY(m_form->isVisible());
-    QVERIFY(m_form->TempSensorEditing);
+    QVERIFY(m_form->State.TempSensorEditing);
     m_dialogs.queueAnswer(qev::BtnYes);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(m_dialogs.boxes.size(), 2);

@@ -199,7 +199,7 @@ void LiqPagesTest::sensorEditingWritesAndClosesWithFlag10()
     QVERIFY(m_ecu.poke(138, 0, 77) && m_ecu.poke(138, 1, 77));
     click(s->ButtonNuoviParametri);
     // Opening writes the unchanged pull-up at once.
-    QVERIFY(m_form->TempSensorEditing);
+    QVERIFY(m_form->State.TempSensorEditing);
     QVERIFY(m_dm->IsModified());
     QCOMPARE(pullUp, 5000);
     QCOMPARE(sensorpage::StoredPullUp(*m_dm), pullUp);
@@ -216,7 +216,7 @@ void LiqPagesTest::sensorEditingWritesAndClosesWithFlag10()
     QVERIFY(!s->GroupParametriTemp->isEnabled() && s->GroupCaratteristicaTemp->isEnabled());
     // Closing sets flag 10 only.
     click(s->ButtonNuoviParametri);
-    QVERIFY(!m_form->TempSensorEditing);
+    QVERIFY(!m_form->State.TempSensorEditing);
     QVERIFY(m_dm->GetGeneralFlag(10));
     QVERIFY(s->EditRPullUp->isReadOnly());
     QVERIFY(!s->GroupParametriTemp->isEnabled() && !s->GroupCaratteristicaTemp->isEnabled());
@@ -256,7 +256,7 @@ void LiqPagesTest::probeKindGreysTheReferencesUntilTheTick()
     const int busy = m_dialogs.busyCount;
     choose(l->ComboTipoLambda, kind);
     QCOMPARE(int(std::lround(m_dm->GetParamValue(4))), kind);
-    QVERIFY(m_form->LambdaThresholdsPending);
+    QVERIFY(m_form->State.LambdaThresholdsPending);
     for (const char *name : {"EditRifLambda", "EditRifSupFredda", "EditRifInfFredda", "EditRifSupCalda",
                              "EditRifInfCalda"})
         QCOMPARE(l->NumericEdit(QString::fromLatin1(name))->palette().color(QPalette::Base),
@@ -266,7 +266,7 @@ void LiqPagesTest::probeKindGreysTheReferencesUntilTheTick()
     QVERIFY(m_dialogs.busyCount > busy);  // the ECU restarted
     qevtest::saveGrab(m_form.get(), QStringLiteral("liq_lambda_kind.png"));
     tick();
-    QVERIFY(!m_form->LambdaThresholdsPending);
+    QVERIFY(!m_form->State.LambdaThresholdsPending);
     QVERIFY(reference->palette().color(QPalette::Base) != QColor::fromRgb(sensorpage::kStaleRgb));
 }
 

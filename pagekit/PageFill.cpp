@@ -7,7 +7,6 @@
 #include <QPalette>
 #include <cmath>
 
-#include "ConfigS.h"
 #include "EcuLink.h"
 #include "NumericEdit.h"
 #include "PageKit.h"
@@ -15,6 +14,7 @@
 #include "QevConnection.h"
 #include "QevCheckBox.h"
 #include "ScreenContext.h"
+#include "ScreenState.h"
 #include "iodata.h"
 
 namespace pagefill {
@@ -46,14 +46,14 @@ void setChecked(QAbstractButton *box, bool checked, const std::function<void()> 
 
 }  // namespace
 
-void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
+void SetChecked(IConfigForm &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
 {
     if (!box)
         return;
-    const bool loading = form.FillingControls;
-    form.FillingControls = true;
+    const bool loading = form.ScreenState().FillingControls;
+    form.ScreenState().FillingControls = true;
     setChecked(box, checked, refresh);
-    form.FillingControls = loading;
+    form.ScreenState().FillingControls = loading;
 }
 
 void SetChecked(IScreenContext &screen, QAbstractButton *box, bool checked, const std::function<void()> &refresh)
@@ -131,7 +131,7 @@ void ShowFlexFuel(TStreamDati &dm, QLabel *state, std::initializer_list<QWidget 
     state->setEnabled(enabled);
     state->setText(enabled ? QStringLiteral("FLEX FUEL ENABLED") : QStringLiteral("FLEX FUEL DISABLED"));
     QPalette pal = state->palette();
-    pal.setColor(QPalette::Window, enabled ? QColor(Qt::yellow) : pagekit::colour(TFormConfig::DesignInterfaceColour));
+    pal.setColor(QPalette::Window, enabled ? QColor(Qt::yellow) : pagekit::colour(kDesignInterfaceColour));
     pal.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : QColor(Qt::white));
     state->setPalette(pal);
     for (QWidget *w : follow)
@@ -166,8 +166,3 @@ void EditTInjSup22KeyPress(TStreamDati &dm, TNumericEdit *edit)
 }
 
 }  // namespace pagefill
-
-void TFormConfig::SetPanelEnabled(QWidget *panel, bool enabled)
-{
-    pagefill::SetPanelEnabled(panel, enabled);
-}

@@ -147,11 +147,11 @@ int ShowLights(const TLeds &leds, bool enabled, int zonaFiltro, int flags, int l
 template <class Screen>
 void TickLights(Screen &s, bool enabled, int flags, bool filterExtraInjections)
 {
-    s.LiveFlagStatus1 = flags;
-    const int markers = ShowLights(LedsOf(s), enabled, s.LiveZonaFiltro, flags, s.LastStatusFlags,
-                                   s.PrevEnrichmentFilter, filterExtraInjections);
-    s.LastStatusFlags = flags;
-    s.PrevEnrichmentFilter = uint8_t(s.LiveZonaFiltro & 0x01);
+    s.State.LiveFlagStatus1 = flags;
+    const int markers = ShowLights(LedsOf(s), enabled, s.State.LiveZonaFiltro, flags, s.State.LastStatusFlags,
+                                   s.State.PrevEnrichmentFilter, filterExtraInjections);
+    s.State.LastStatusFlags = flags;
+    s.State.PrevEnrichmentFilter = uint8_t(s.State.LiveZonaFiltro & 0x01);
     for (int i = 0; i < markers; ++i)
         s.NotifyScopeEcuEvent();
 }

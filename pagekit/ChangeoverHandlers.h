@@ -67,6 +67,24 @@ TChangeoverControls ChangeoverControlsOf(const TPage &page)
     return c;
 }
 
+// What differs between the screens around the handlers: the loads, reloads
+// and shows of each screen's own.
+class IChangeoverReloads {
+public:
+    virtual ~IChangeoverReloads() = default;
+    // The screen's own text for the handlers' message `id` (empty: the
+    // screen's usual text).
+    virtual QString ChangeoverText(int) const { return QString(); }
+    virtual void ReloadAfterFuelOrInjector() = 0;
+    virtual void ReducerControlsAfterLoad(int injectorType) = 0;
+    virtual void ReducerCurveChanged() {}
+    virtual void CylindersChanged() {}
+    virtual void BeforeEcuReset() {}
+    virtual void ReloadAfterEcuReset() = 0;
+    virtual void AfterEcuReset() {}
+    virtual void ShowChangeoverPage() = 0;
+};
+
 // What the handlers need of their screen beyond the common questions.
 class IChangeoverScreen : public IScreenContext {
 public:

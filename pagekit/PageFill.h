@@ -11,7 +11,7 @@ class QAbstractButton;
 class QLabel;
 class QObject;
 class QWidget;
-class TFormConfig;
+class IConfigForm;
 class TNumericEdit;
 class TStreamDati;
 
@@ -24,7 +24,7 @@ void ShowBound(TNumericEdit *edit, TStreamDati &dm);
 // Sets the box under the screen's FillingControls: its click handler, raised
 // by a change, only refreshes what it shows; an unchanged state runs
 // `refresh` once instead.
-void SetChecked(TFormConfig &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh);
+void SetChecked(IConfigForm &form, QAbstractButton *box, bool checked, const std::function<void()> &refresh);
 // The same over a screen context.
 void SetChecked(IScreenContext &screen, QAbstractButton *box, bool checked, const std::function<void()> &refresh);
 

@@ -9,43 +9,40 @@
 #include "PageGridFamily.h"
 #include "TempCurveGrid.h"
 
-template <class TForm, class TInterface = pagegrid::IGridScreen>
-class TFormGridContext : public TFormContext<TForm, TInterface> {
+template <class TInterface = pagegrid::IGridScreen>
+class TGridContext : public TScreenContext<TInterface> {
 public:
-    using TFormContext<TForm, TInterface>::TFormContext;
+    using TScreenContext<TInterface>::TScreenContext;
     bool AskCellChange(bool real, double initial, double *entered, int *mode) override
     {
-        return pagegrid::AskCellChange(this->Form().CellChangeDialog, real, initial, entered, mode);
+        return pagegrid::AskCellChange(this->ConfigForm().FormCellDialog(), real, initial, entered, mode);
     }
     void BeginGridWrites() override
     {
-        pagegrid::BeginWrites(this->Form().Dialogs(), this->Form().TimerDati, &this->Form());
+        pagegrid::BeginWrites(this->Dialogs(), this->LiveTimer(), &this->Window());
     }
-    void EndGridWrites(QevDrawGrid *grid) override
-    {
-        pagegrid::EndWrites(this->Form().Dialogs(), this->Form().TimerDati, grid);
-    }
+    void EndGridWrites(QevDrawGrid *grid) override { pagegrid::EndWrites(this->Dialogs(), this->LiveTimer(), grid); }
 };
+
+using TGridScreen = TGridContext<>;
 
 // `TPage` names the sensor's edits and its done button as both screens'
 // pages do.
-template <class TForm, class TPage>
-class TFormCurveScreen : public TFormGridContext<TForm, tempcurve::ICurveScreen> {
+template <class TPage>
+class TCurveScreen : public TGridContext<tempcurve::ICurveScreen> {
 public:
-    TFormCurveScreen(TForm &form, TPage &page) : TFormGridContext<TForm, tempcurve::ICurveScreen>(form), m_page(page)
-    {
-    }
+    TCurveScreen(IConfigForm &form, TPage &page) : TGridContext(form), m_page(page) {}
     int LiveRaw() const override
     {
-        const auto *item = this->Form().DataModule().TempRid;
+        const auto *item = this->DataModule().TempRid;
         return item ? (item->RawValue() & 0xFF) : 0;
     }
     int PullUp() const override { return int(m_page.EditRPullUp->HeldValue()); }
     int DeltaT() const override { return int(m_page.EditDeltaT->HeldValue()); }
     int TMin() const override { return int(m_page.EditTMin->HeldValue()); }
-    bool Editing() const override { return this->Form().TempSensorEditing; }
-    int LearnRow() const override { return this->Form().TempSensorEditRow; }
-    void SetLearnRow(int row) override { this->Form().TempSensorEditRow = row; }
+    bool Editing() const override { return this->State().TempSensorEditing; }
+    int LearnRow() const override { return this->State().TempSensorEditRow; }
+    void SetLearnRow(int row) override { this->State().TempSensorEditRow = row; }
     QWidget *DoneButton() const override { return m_page.ButtonNuoviParametri; }
 
 private:

@@ -2,7 +2,7 @@
 // vehicle one and the liquid-injection one) may ask of its screen. The
 // handler families extend it with what only they need (IPageScreen,
 // ISensorPageScreen, IChangeoverScreen, pagegrid::IGridScreen, ...); each
-// screen answers these common questions in one place (TFormContext, over
+// screen answers these common questions in one place (TScreenContext, over
 // either form) whatever family it serves.
 #pragma once
 
