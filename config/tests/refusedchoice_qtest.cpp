@@ -15,19 +15,6 @@
 
 using namespace qevtest;
 
-namespace {
-
-// Every serial code the ECU's writes may carry.
-QString everyCode()
-{
-    QStringList codes;
-    for (int code = 0; code <= 300; ++code)
-        codes << QString::number(code);
-    return codes.join(QLatin1Char(','));
-}
-
-}  // namespace
-
 class RefusedChoiceTest : public QObject, protected PageFixture {
     Q_OBJECT
 private slots:
@@ -82,28 +69,9 @@ void RefusedChoiceTest::refusedChoiceIsNotShown()
     showPage(static_cast<TConfigPageBase *>(w)->Page());
     if (!control->isVisible() || !control->isEnabled())
         QSKIP(qPrintable(QStringLiteral("not offered here: visible %1, enabled %2").arg(control->isVisible()).arg(control->isEnabled())));
-    auto *list = qobject_cast<TKeyComboBox *>(control);
-    auto *box = qobject_cast<QAbstractButton *>(control);
-    QVERIFY(list || box);
-    if (list && list->count() < 2)
+    if (auto *list = qobject_cast<TKeyComboBox *>(control); list && list->count() < 2)
         QSKIP("a list of one item");
-    const int index = list ? list->currentIndex() : -1;
-    const bool checked = box && box->isChecked();
-
-    QVERIFY(m_ecu.setSwitch("refuse_write", everyCode()));
-    if (list)
-        chooseItem(list, (std::max(index, 0) + 1) % list->count());
-    else
-        click(box);
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
-    QVERIFY(m_ecu.setSwitch("refuse_write", ""));
-    m_form->TimerDati->stop();
-
-    if (list)
-        QCOMPARE(list->currentIndex(), index);
-    else
-        QCOMPARE(box->isChecked(), checked);
+    QVERIFY(qevtest::refusedChangeLeavesTheControl(m_ecu, control, m_form->TimerDati));
 }
 
 QTEST_MAIN(RefusedChoiceTest)

@@ -12,19 +12,6 @@
 #include "LiqPages.h"
 #include "LiqScreenFixture.h"
 
-namespace {
-
-// Every serial code the ECU's writes may carry.
-QString everyCode()
-{
-    QStringList codes;
-    for (int code = 0; code <= 300; ++code)
-        codes << QString::number(code);
-    return codes.join(QLatin1Char(','));
-}
-
-}  // namespace
-
 class LiqRefusedChoiceTest : public QObject, protected liqtest::LiqScreenFixture<qevtest::TCountingDialogs> {
     Q_OBJECT
 private slots:
@@ -63,28 +50,9 @@ void LiqRefusedChoiceTest::refusedChoiceIsNotShown()
     m_form->TimerDati->stop();
     if (!control->isVisible() || !control->isEnabled())
         QSKIP("not offered for this ECU and edition");
-    auto *list = qobject_cast<TKeyComboBox *>(control);
-    auto *box = qobject_cast<QAbstractButton *>(control);
-    QVERIFY(list || box);
-    if (list && list->count() < 2)
+    if (auto *list = qobject_cast<TKeyComboBox *>(control); list && list->count() < 2)
         QSKIP("a list of one item");
-    const int index = list ? list->currentIndex() : -1;
-    const bool checked = box && box->isChecked();
-
-    QVERIFY(m_ecu.setSwitch("refuse_write", everyCode()));
-    if (list)
-        qevtest::chooseItem(list, (std::max(index, 0) + 1) % list->count());
-    else
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
-    QVERIFY(m_ecu.setSwitch("refuse_write", ""));
-    m_form->TimerDati->stop();
-
-    if (list)
-        QCOMPARE(list->currentIndex(), index);
-    else
-        QCOMPARE(box->isChecked(), checked);
+    QVERIFY(qevtest::refusedChangeLeavesTheControl(m_ecu, control, m_form->TimerDati));
 }
 
 QTEST_MAIN(LiqRefusedChoiceTest)

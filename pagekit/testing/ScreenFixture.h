@@ -24,11 +24,14 @@
 // setLiveRaw (a live item as a live packet sets it).
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -145,6 +148,34 @@ struct TEditionOverride {
 inline void click(QWidget *w, QPoint at = QPoint())
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+}
+// A list changed to its next item, or a check box clicked on its box, as the
+// installer does, while the ECU refuses every write; the posted work then
+// runs and `liveTimer` is stopped. True when the control still shows what it
+// showed before (what the ECU holds). Lists of fewer than two items are the
+// caller's to skip.
+inline bool refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, QTimer *liveTimer)
+{
+    auto *list = qobject_cast<TKeyComboBox *>(control);
+    auto *box = qobject_cast<QAbstractButton *>(control);
+    if (!list && !box)
+        return false;
+    const int index = list ? list->currentIndex() : -1;
+    const bool checked = box && box->isChecked();
+    QStringList codes;
+    for (int code = 0; code <= 300; ++code)
+        codes << QString::number(code);
+    if (!ecu.setSwitch("refuse_write", codes.join(QLatin1Char(','))))
+        return false;
+    if (list)
+        chooseItem(list, (std::max(index, 0) + 1) % list->count());
+    else
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    const bool cleared = ecu.setSwitch("refuse_write", "");
+    liveTimer->stop();
+    return cleared && (list ? list->currentIndex() == index : box->isChecked() == checked);
 }
 inline void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
