@@ -21,6 +21,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "SimulatedEcu.h"
+#include "StartupFixture.h"
 #include "Startup.h"
 #include "TransferEngine.h"
 #include "iodata.h"
@@ -75,7 +76,7 @@ const std::vector<int> kNotConfiguration = {0, 2, 21, 30, 32, 33, 34, 35, 53, 76
 
 }  // namespace
 
-class ConfiguredCarTest : public QObject {
+class ConfiguredCarTest : public QObject, protected qevtest::StartupFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -87,35 +88,14 @@ private slots:
     void savedConfigurationLoadsBackWhole();
 
 private:
-    TStartupOptions options();
     // Start-up, then the idle connection to the simulated ECU with `key` set
     // to `value` (when given) and its configuration read.
     QString startOver(TStartup &startup, qevtest::SimulatedEcu &ecu, const QByteArray &key, const QByteArray &value);
-    QTemporaryDir m_settings;
-    qev::ScriptedDialogs m_dialogs;
-    qev::FakeClock m_clock;
 };
 
-void ConfiguredCarTest::init()
-{
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    qputenv("HOME", m_settings.path().toUtf8());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    m_dialogs = qev::ScriptedDialogs();
-}
+void ConfiguredCarTest::init() { startupInit(); }
 
-void ConfiguredCarTest::cleanup() { qev::LibraryLoader::setSearchFolder(QString()); }
-
-TStartupOptions ConfiguredCarTest::options()
-{
-    TStartupOptions o;
-    o.Dialogs = &m_dialogs;
-    o.Clock = &m_clock;
-    o.RunMessageLoop = false;
-    o.QuietFirstShow = true;
-    return o;
-}
+void ConfiguredCarTest::cleanup() { startupCleanup(); }
 
 QString ConfiguredCarTest::startOver(TStartup &startup, qevtest::SimulatedEcu &ecu, const QByteArray &key,
                                      const QByteArray &value)

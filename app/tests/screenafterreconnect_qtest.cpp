@@ -21,45 +21,23 @@
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "SimulatedEcu.h"
+#include "StartupFixture.h"
 #include "Startup.h"
 #include "TabKCoefficienti.h"
 #include "iodata.h"
 
-class ScreenAfterReconnectTest : public QObject {
+class ScreenAfterReconnectTest : public QObject, protected qevtest::StartupFixture {
     Q_OBJECT
 private slots:
     void init();
     void cleanup();
     void kMapResetThatLosesTheLinkShowsWhatTheEcuHolds_data();
     void kMapResetThatLosesTheLinkShowsWhatTheEcuHolds();
-
-private:
-    TStartupOptions options();
-    QTemporaryDir m_settings;
-    qev::ScriptedDialogs m_dialogs;
-    qev::FakeClock m_clock;
 };
 
-void ScreenAfterReconnectTest::init()
-{
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    qputenv("HOME", m_settings.path().toUtf8());
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    m_dialogs = qev::ScriptedDialogs();
-}
+void ScreenAfterReconnectTest::init() { startupInit(); }
 
-void ScreenAfterReconnectTest::cleanup() { qev::LibraryLoader::setSearchFolder(QString()); }
-
-TStartupOptions ScreenAfterReconnectTest::options()
-{
-    TStartupOptions o;
-    o.Dialogs = &m_dialogs;
-    o.Clock = &m_clock;
-    o.RunMessageLoop = false;
-    o.QuietFirstShow = true;
-    return o;
-}
+void ScreenAfterReconnectTest::cleanup() { startupCleanup(); }
 
 void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds_data()
 {

@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "ErrorBeep.h"
+#include "ActiveOpener.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
 #include "PanelImage.h"
@@ -516,10 +517,7 @@ void DiagnosiTest::opensWithTheKeys()
     QFETCH(QString, first);
     setFaultByte(0, faults);
     QWidget opener;
-    opener.setGeometry(0, 0, 200, 100);
-    opener.show();
-    opener.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    QVERIFY(qevtest::showActiveOpener(opener));
     opener.setEnabled(false);
     open();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

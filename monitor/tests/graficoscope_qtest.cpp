@@ -24,6 +24,7 @@
 #include "EncryptedIni.h"
 #include "ForwardingLink.h"
 #include "GraficoScope.h"
+#include "ActiveOpener.h"
 #include "Grab.h"
 #include "HelpScope.h"
 #include "IniFile.h"
@@ -978,10 +979,7 @@ void GraficoScopeTest::samplingHeldWhileATransferTalksToTheEcu()
 void GraficoScopeTest::opensWithTheKeys()
 {
     QWidget opener;
-    opener.setGeometry(0, 0, 200, 100);
-    opener.show();
-    opener.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    QVERIFY(qevtest::showActiveOpener(opener));
     newChart();
     QVERIFY(QTest::qWaitForWindowActive(m_chart));
     QCOMPARE(QApplication::focusWidget(), m_chart->ButtonRunStop);

@@ -14,6 +14,7 @@
 #include "DiagnosiRules.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "ActiveOpener.h"
 #include "Grab.h"
 #include "LibraryLoader.h"
 #include "MeasureUnit.h"
@@ -249,10 +250,7 @@ void VisualizzaTest::closeGivesThePollBack()
 void VisualizzaTest::opensWithTheKeys()
 {
     QWidget opener;
-    opener.setGeometry(0, 0, 200, 100);
-    opener.show();
-    opener.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    QVERIFY(qevtest::showActiveOpener(opener));
     opener.setEnabled(false);
     open();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
