@@ -19,6 +19,11 @@ ecu::EcuLink *TQevConnection::Link() const { return m_link ? m_watched.get() : n
 
 void TQevConnection::SetLinkLostHandler(std::function<void()> handler) { m_watched->SetOnLost(std::move(handler)); }
 
+void TQevConnection::SetWriteHold(std::function<bool()> hold, std::function<void()> onHeld)
+{
+    m_watched->SetWriteHold(std::move(hold), std::move(onHeld));
+}
+
 void TQevConnection::SetDllName(const QString &name)
 {
     if (!m_loaded)

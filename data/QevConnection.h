@@ -52,6 +52,9 @@ public:
     // Runs after any call that talks to the ECU, made while the link was up,
     // failed and left the link down, whoever made it (WatchedLink.h).
     void SetLinkLostHandler(std::function<void()> handler);
+    // While `hold` answers true, a write on a link that is down fails instead
+    // of being kept as an offline write; `onHeld` runs after each (WatchedLink.h).
+    void SetWriteHold(std::function<bool()> hold, std::function<void()> onHeld);
 
     // The lock (recursive: a conversion may call the link again while held).
     void Acquire() { m_lock.lock(); }

@@ -5,6 +5,12 @@
 // connection's owner hears of it through `onLost`, whoever made the call.
 // A call made on a link that was already down reports nothing (the user ended
 // it, or nobody had connected yet).
+//
+// A write made while the link is down goes on to the library, which keeps it
+// as an offline write, unless the owner holds writes (`SetWriteHold`): a link
+// lost behind the user's back is not offline editing, so such a write fails
+// as one that no ECU answered (status kStatusTimeout) and the owner hears of
+// it.
 #pragma once
 
 #include <functional>
@@ -22,6 +28,13 @@ public:
     void SetInner(ecu::EcuLink *inner) { m = inner; }
     ecu::EcuLink *Inner() const { return m; }
     void SetOnLost(std::function<void()> onLost) { m_onLost = std::move(onLost); }
+    // While `hold` answers true and the link is down, writes fail without
+    // reaching the library and `onHeld` runs after each.
+    void SetWriteHold(std::function<bool()> hold, std::function<void()> onHeld)
+    {
+        m_hold = std::move(hold);
+        m_onHeld = std::move(onHeld);
+    }
 
     int32_t GetComPort() override { return m->GetComPort(); }
     void SetComPort(int32_t port) override { m->SetComPort(port); }
@@ -72,27 +85,27 @@ public:
     }
     bool WriteArray(uint32_t descriptor, const int32_t *values, int32_t count) override
     {
-        return watch([&] { return m->WriteArray(descriptor, values, count); });
+        return write([&] { return m->WriteArray(descriptor, values, count); });
     }
     bool WriteValue(uint32_t descriptor, int32_t value) override
     {
-        return watch([&] { return m->WriteValue(descriptor, value); });
+        return write([&] { return m->WriteValue(descriptor, value); });
     }
     bool WriteIndexedValue(uint32_t descriptor, int32_t index, int32_t value) override
     {
-        return watch([&] { return m->WriteIndexedValue(descriptor, index, value); });
+        return write([&] { return m->WriteIndexedValue(descriptor, index, value); });
     }
     bool WriteMatrixValue(uint32_t descriptor, int32_t row, int32_t col, int32_t value) override
     {
-        return watch([&] { return m->WriteMatrixValue(descriptor, row, col, value); });
+        return write([&] { return m->WriteMatrixValue(descriptor, row, col, value); });
     }
     bool WriteRow(uint32_t descriptor, const int32_t *values, int32_t count, int32_t row) override
     {
-        return watch([&] { return m->WriteRow(descriptor, values, count, row); });
+        return write([&] { return m->WriteRow(descriptor, values, count, row); });
     }
     bool WriteValueByAddress(uint32_t descriptor, int32_t address, int32_t value) override
     {
-        return watch([&] { return m->WriteValueByAddress(descriptor, address, value); });
+        return write([&] { return m->WriteValueByAddress(descriptor, address, value); });
     }
     int8_t GetElementSize(uint32_t descriptor, int32_t which) override { return m->GetElementSize(descriptor, which); }
     bool ReadBootIdentification(ecu::BootIdentification *record) override
@@ -101,7 +114,7 @@ public:
     }
     bool IsApplicationPresent() override { return m->IsApplicationPresent(); }
     bool IsConnected() override { return m->IsConnected(); }
-    int32_t GetStatus() override { return m->GetStatus(); }
+    int32_t GetStatus() override { return m_held ? ecu::kStatusTimeout : m->GetStatus(); }
     bool IsWirelessDevicePresent() override { return m->IsWirelessDevicePresent(); }
     void ShowWirelessDeviceManager() override { m->ShowWirelessDeviceManager(); }
     int32_t ReprogramFromFile(const char *fileName8bit, int32_t code, int32_t reserved1, int32_t reserved2) override
@@ -118,6 +131,7 @@ public:
 private:
     template <class Call> bool watch(Call call)
     {
+        m_held = false;
         if (!m_onLost)
             return call();
         const bool wasUp = m->IsConnected();
@@ -127,6 +141,19 @@ private:
         return ok;
     }
 
+    template <class Call> bool write(Call call)
+    {
+        if (!m_hold || m->IsConnected() || !m_hold())
+            return watch(call);
+        m_held = true;
+        if (m_onHeld)
+            m_onHeld();
+        return false;
+    }
+
     ecu::EcuLink *m = nullptr;
     std::function<void()> m_onLost;
+    std::function<bool()> m_hold;
+    std::function<void()> m_onHeld;
+    bool m_held = false;  // the last call was a held write
 };

@@ -80,6 +80,7 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
         if (!m_transferBusy)
             m_linkLost = true;
     });
+    m_connection->SetWriteHold([this] { return m_linkLost; }, [this] { TellWriteHeld(); });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));
@@ -309,6 +310,18 @@ int TStreamDati::ShowMessage(const QString &text, qev::MsgIcon icon) const
 {
     qCWarning(lcDataModule).noquote() << text;
     return m_dialogs ? m_dialogs->messageBox(text, AppTitle(), icon, qev::BtnOk) : qev::BtnOk;
+}
+
+// Said after the event that made the writes has run, once for all of them.
+void TStreamDati::TellWriteHeld()
+{
+    if (m_writeHeldTold)
+        return;
+    m_writeHeldTold = true;
+    QTimer::singleShot(0, this, [this] {
+        ShowMessage(LinkLostText(), qev::MsgIcon::Error);
+        m_writeHeldTold = false;
+    });
 }
 
 void TStreamDati::SendMainNotify(int kind, intptr_t wParam)

@@ -181,9 +181,20 @@ public:
     // A call to the ECU found the link gone (the poll's, the live read's or
     // any screen's, outside a transfer; nobody ended it): every supervision
     // tick tries once to connect again, until the ECU answers.
+    // Meanwhile no write reaches the ECU or the image: each fails as a
+    // refused one (the link object's status: no reply), and the user is told
+    // once for the writes of one event (LinkLostText), so nothing shows as the
+    // ECU's value that the ECU does not hold. Offline editing (no ECU, or the
+    // user ended the link) writes on as before.
     bool LinkLost() const { return m_linkLost; }
     // The user ended the link: no reconnection.
     void ForgetLink() { m_linkLost = false; }
+    // The screens that hold the link timer call this on their ticks: while
+    // the link is lost, one quick attempt to connect again, at most once a
+    // link-timer period. True when the link is up.
+    bool KeepLinkUp();
+    // What the user is told of a link that does not answer.
+    QString LinkLostText() const { return MessDllErrReply + QStringLiteral(" 2."); }
     bool WaitEcuReady(int timeoutMs);
     bool IdentifyEcu();
     void SetOfflineIdentity(int modelCode);
@@ -387,6 +398,9 @@ private:
     bool ReadPoll(ecu::EcuLink *link, bool identificationBlock);
     bool RegainLink(ecu::EcuLink *link, bool identificationBlock);
     void DropLink(ecu::EcuLink *link);
+    // One attempt to connect a lost link again (LinkLost, no transfer).
+    bool RegainLostLink(ecu::EcuLink *link);
+    void TellWriteHeld();
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
@@ -427,6 +441,8 @@ private:
     bool m_timerIOEnabled = false;
     bool m_inTimerIO = false;
     bool m_linkLost = false;  // see LinkLost
+    bool m_writeHeldTold = false;   // a held write's message is on its way
+    qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp
     bool m_inTimerRefresh = false;
 
     std::array<uint8_t, 4 + LivePacketDataSize> m_liveRecord{};

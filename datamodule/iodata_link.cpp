@@ -89,11 +89,36 @@ bool TStreamDati::RegainLink(ecu::EcuLink *link, bool identificationBlock)
     return connected;
 }
 
+// The image took no write while the link was lost (see KeepLinkUp), so the
+// ECU that answers again holds what the image holds.
+bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
+{
+    if (!m_linkLost || m_transferBusy || !link->Connect())
+        return false;
+    m_linkLost = false;
+    qCInfo(lcLink) << "link regained";
+    return true;
+}
+
+bool TStreamDati::KeepLinkUp()
+{
+    ecu::EcuLink *link = Link();
+    if (!link)
+        return false;
+    if (link->IsConnected())
+        return true;
+    const qint64 now = m_clock->nowMs();
+    if (!m_linkLost || (m_lastKeepLinkUpMs >= 0 && now - m_lastKeepLinkUpMs < TimerIOInterval))
+        return false;
+    m_lastKeepLinkUpMs = now;
+    return RegainLostLink(link);
+}
+
 void TStreamDati::DropLink(ecu::EcuLink *link)
 {
     m_linkLost = false;
     link->Disconnect();
-    ShowMessage(MessDllErrReply + QStringLiteral(" 2."), qev::MsgIcon::Information);
+    ShowMessage(LinkLostText(), qev::MsgIcon::Information);
     PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
 }
 
@@ -106,10 +131,7 @@ void TStreamDati::PollLink()
         m_pollBuffer.fill(0);
         // A lost link: one quick attempt a tick, until the ECU answers again
         // (the link object reports it up).
-        if (m_linkLost && link->Connect()) {
-            m_linkLost = false;
-            qCInfo(lcLink) << "link regained";
-        }
+        RegainLostLink(link);
         return;
     }
     m_linkLost = false;  // up again, whoever connected it
@@ -121,7 +143,7 @@ void TStreamDati::PollLink()
     if (!ReadPoll(link, idBlock) && !RegainLink(link, idBlock)) {
         qCWarning(lcLink) << "link lost and not regained";
         m_linkLost = true;
-        ShowMessage(MessDllErrReply + QStringLiteral(" 2."), qev::MsgIcon::Error);
+        ShowMessage(LinkLostText(), qev::MsgIcon::Error);
         PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
         return;
     }

@@ -700,6 +700,66 @@ TEST_F(WithEcu, ACallThatFindsTheLinkGoneIsConnectedAgainByTheSupervision)
     }
 }
 
+// A link lost behind the user's back is not offline editing: while it is
+// down an edit and any other write are refused (the screens show the image's
+// value again) and told once, the image keeps what the ECU holds, and when a
+// screen's tick finds the ECU again the two agree. Offline editing after the
+// user ended the link writes the image as before.
+TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreeing)
+{
+    dm->SetTimerIOEnabled(false);  // a screen holds the link timer
+    int refusals = 0;
+    QObject::connect(dm.get(), &TParameterImage::WriteRefused, [&] { ++refusals; });
+    const uint32_t rpmThreshold = dm->ParamDescriptor(16, TDescShape::Scalar);
+    const auto ecuHolds = [&] {
+        int32_t raw = -1;
+        EXPECT_TRUE(link->ReadValue(rpmThreshold, &raw, 1));
+        return raw;
+    };
+    ASSERT_EQ(dm->SetParamValue(16, 1600), 1);
+    dm->ClearModified();
+    const int32_t held = dm->RawValue(16);
+    ASSERT_EQ(ecuHolds(), held);
+
+    setSwitch("link_down_ms", "4000");
+    setSwitch("lose_link_at", "ReadPacket");
+    dm->TimerRefreshTimer();  // the screen's live read finds the link gone
+    ASSERT_TRUE(dm->LinkLost());
+    EXPECT_FALSE(dm->KeepLinkUp());  // the ECU does not answer yet
+
+    EXPECT_EQ(dm->SetParamValue(16, 2000), 0);
+    EXPECT_EQ(dm->RawValue(16), held);
+    EXPECT_EQ(refusals, 1);
+    ecu::EcuLink *watched = dm->QevConnection()->Link();
+    const int32_t row[3] = {1, 2, 3};
+    EXPECT_FALSE(watched->WriteRow(dm->ParamDescriptor(49, TDescShape::Row), row, 3, 0));
+    EXPECT_EQ(watched->GetStatus(), ecu::kStatusTimeout);
+    EXPECT_FALSE(dm->IsModified());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());  // told once the event has run
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{dm->LinkLostText()});
+
+    // Back after 4000 ms: the next attempt, a link-timer period after the
+    // last one, connects; the ECU holds what the image holds.
+    clock.advance(2000);
+    EXPECT_FALSE(dm->KeepLinkUp());
+    clock.advance(2000);
+    EXPECT_TRUE(dm->KeepLinkUp());
+    EXPECT_FALSE(dm->LinkLost());
+    EXPECT_EQ(ecuHolds(), held);
+    EXPECT_EQ(dm->SetParamValue(16, 2000), 1);
+    EXPECT_EQ(ecuHolds(), dm->RawValue(16));
+
+    // Offline by the user's choice: the edit is kept on the PC, nothing said.
+    dm->ForgetLink();
+    link->Disconnect();
+    EXPECT_EQ(dm->SetParamValue(16, 1500), 1);
+    EXPECT_EQ(dm->GetParamValue(16), 1500.0);
+    EXPECT_FALSE(dm->KeepLinkUp());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.boxes.size(), 1);
+}
+
 // A call on a link that was down already finds nothing gone: the user ended
 // it, or the program went offline. A transfer's call handles its own loss.
 TEST_F(WithEcu, CallsOnAnEndedLinkOrInATransferMarkNothing)
