@@ -58,6 +58,7 @@ private slots:
     void markerGuards_data();
     void markerGuards();
     void changeoverThresholdAsANewUser();
+    void editWhileTheLinkIsLost();
 
 private:
     // Shows the screen at 1024 x 745, the active window.
@@ -528,6 +529,40 @@ void PageHandlersTest::changeoverThresholdAsANewUser()
     click(m_form->ImagePetrolFuel);
     m_clock.advance(3000);
     QCOMPARE((liveStatus() & 0x10) != 0, gasBefore);
+}
+
+// A link lost behind the user's back: the threshold typed meanwhile is
+// refused and told, the field shows again what the image and the ECU hold,
+// and they still agree once the ECU answers again.
+void PageHandlersTest::editWhileTheLinkIsLost()
+{
+    click(m_form->ButtonCambio);
+    TNumericEdit *edit = m_form->TabCambio->EditGiriCambio;
+    const QString shown = edit->text();
+    const double held = m_dm->GetParamValue(16);
+    m_dm->ClearModified();
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "4000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+    m_form->TimerDatiTimer();  // the live read finds the link gone and says so
+    QVERIFY(!m_ecu.link()->IsConnected());
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    m_dialogs.boxes.clear();
+    typeInto(edit, QStringLiteral("2000"));
+    QTRY_COMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->LinkLostText());
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(m_dm->GetParamValue(16), held);
+    QVERIFY(!m_dm->IsModified());
+
+    m_clock.advance(4000);  // the ECU answers again
+    QVERIFY(m_form->close());
+    m_dm->TimerIOTimer();
+    QVERIFY(m_ecu.link()->IsConnected());
+    int32_t raw = -1;
+    QVERIFY(m_ecu.link()->ReadValue(m_dm->ParamDescriptor(16, TDescShape::Scalar), &raw, 1));
+    QCOMPARE(raw, m_dm->RawValue(16));
+    showScreen();
+    QCOMPARE(edit->text(), shown);
 }
 
 QTEST_MAIN(PageHandlersTest)
