@@ -63,6 +63,7 @@ public:
     static constexpr int SeriesEcuMarkersPosIndex = 24;
     // Texts of our own beyond the design's.
     static constexpr int TextRecordingNotWritten = 1110;
+    static constexpr int TextNotAvailable = 118;
     static constexpr int TextSaveFailed = 1111;
     static constexpr int TextExportFailed = 1112;
     static constexpr int TextCannotReplace = 1105;
@@ -256,6 +257,9 @@ private:
     // Plotted values of one sample (display units) for series 0..17, the
     // value of series i into out[i * stride].
     void PlotSample(const ScopeSample &s, TPlotUnits units, bool secondBank, double *out, size_t stride = 1) const;
+    // The live values and packet 8 into `s` (its time too); false, and
+    // nothing read, while the link is down.
+    bool ReadSample(ScopeSample &s);
     void ReportRecordingFailure();
     QString Text(int id) const;
     // `defaultButton`: the button Enter presses (0: the box's own choice).

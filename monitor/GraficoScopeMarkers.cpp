@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cmath>
 
 #include "ButtonImage.h"
 #include "Dialogs.h"
@@ -164,8 +165,10 @@ void TFormGraficoScope::PlaceCursor(int pixelX)
     for (int i = 0; i < LineSeriesCount; ++i) {
         if (!m_chart->IsVisible(i) || !m_chart->InLegend(i) || index >= m_chart->PointCount(i))
             continue;
-        QString value = CursorValueText(m_chart->PointY(i, index), SeriesFactors[size_t(i)]);
-        if (!SeriesUnits[size_t(i)].isEmpty())
+        // A sample taken while the link was down holds no value.
+        const double y = m_chart->PointY(i, index);
+        QString value = std::isnan(y) ? Text(TextNotAvailable) : CursorValueText(y, SeriesFactors[size_t(i)]);
+        if (!SeriesUnits[size_t(i)].isEmpty() && !std::isnan(y))
             value += QLatin1Char(' ') + SeriesUnits[size_t(i)];
         m_chart->SetTitle(i, SeriesTitles.value(i) + QStringLiteral(" (") + value + QLatin1Char(')'));
     }

@@ -4,6 +4,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 #include "ButtonImage.h"
 #include "Clock.h"
@@ -122,13 +124,51 @@ void TFormGraficoScope::TimerTimer()
     if (m_ticking || !m_recording)
         return;
     m_ticking = true;
-    // 2. Live refresh.
+    // 2. Live refresh; a lost link is tried again now and then.
+    m_dm.KeepLinkUp();
     m_dm.TimerRefreshTimer();
     // 3. Time.
     m_elapsedMs = int(m_dm.Clock().nowMs() - m_startTick);
     m_time = m_elapsedMs * 0.001;
-    // 4. Live values.
+    // 4-9. The sample, into the file and onto the chart. With the link down
+    //      nothing was read: a gap in every trace, nothing recorded, and the
+    //      marker requests wait for the next sample.
     ScopeSample s;
+    const bool read = ReadSample(s);
+    double values[LineSeriesCount];
+    if (read) {
+        m_file.WriteSample(s);
+        PlotSample(s, PlotUnits(), m_dm.HasSecondLambdaProbe(), values);
+    } else {
+        std::fill(std::begin(values), std::end(values), std::numeric_limits<double>::quiet_NaN());
+    }
+    for (int i = 0; i < LineSeriesCount; ++i)
+        m_chart->AddPoint(i, m_time, values[i]);
+    // 10. The window scrolls.
+    if (m_time > ResolutionSeconds)
+        m_chart->SetTimeRange(m_time - ResolutionSeconds, m_time);
+    // 11. Markers.
+    RescaleMarkers();
+    for (int kind = 0; kind < kScopeMarkerKinds && read; ++kind) {
+        const bool pending = MarkerRequests[size_t(kind)];
+        if (pending)
+            DrawMarker(kind, m_time, true);
+        m_file.WriteMarker(pending);
+        MarkerRequests[size_t(kind)] = false;
+    }
+    ReportRecordingFailure();
+    m_ticking = false;
+    // 12. Again, unless stopped meanwhile.
+    if (m_recording)
+        Timer->start();
+}
+
+bool TFormGraficoScope::ReadSample(ScopeSample &s)
+{
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    if (!link || !link->IsConnected())
+        return false;
+    // 4. Live values.
     s.Giri = m_dm.Giri->GetRoundedUserValue();
     s.Lambda = m_dm.ValoreLambda->GetUserValue();
     s.Lambda2 = m_dm.ValoreLambda2->GetUserValue();
@@ -144,12 +184,9 @@ void TFormGraficoScope::TimerTimer()
     // 5, 6. Packet 8.
     uint8_t packet[kScopePacket8Size] = {};
     size_t received = 0;
-    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
-    if (link && link->IsConnected()) {
-        m_packetLength = kScopePacket8Size;
-        if (link->ReadPacket(8, packet, &m_packetLength) && link->GetStatus() == ecu::kStatusOk)
-            received = size_t(std::clamp<int32_t>(m_packetLength, 0, kScopePacket8Size));
-    }
+    m_packetLength = kScopePacket8Size;
+    if (link->ReadPacket(8, packet, &m_packetLength) && link->GetStatus() == ecu::kStatusOk)
+        received = size_t(std::clamp<int32_t>(m_packetLength, 0, kScopePacket8Size));
     const TScopeObdValues obd = DecodeScopePacket8(packet, received);
     s.Slow = obd.Slow[0];
     s.Fast = obd.Fast[0];
@@ -157,30 +194,6 @@ void TFormGraficoScope::TimerTimer()
     s.Slow2 = obd.Slow[1];
     s.Fast2 = obd.Fast[1];
     s.Ox2 = obd.Ox[1];
-    // 7. The file.
     s.Tempo = m_elapsedMs;
-    const bool twoBanks = m_dm.HasSecondLambdaProbe();
-    m_file.WriteSample(s);
-    // 8, 9. The chart.
-    double values[LineSeriesCount];
-    PlotSample(s, PlotUnits(), twoBanks, values);
-    for (int i = 0; i < LineSeriesCount; ++i)
-        m_chart->AddPoint(i, m_time, values[i]);
-    // 10. The window scrolls.
-    if (m_time > ResolutionSeconds)
-        m_chart->SetTimeRange(m_time - ResolutionSeconds, m_time);
-    // 11. Markers.
-    RescaleMarkers();
-    for (int kind = 0; kind < kScopeMarkerKinds; ++kind) {
-        const bool pending = MarkerRequests[size_t(kind)];
-        if (pending)
-            DrawMarker(kind, m_time, true);
-        m_file.WriteMarker(pending);
-        MarkerRequests[size_t(kind)] = false;
-    }
-    ReportRecordingFailure();
-    m_ticking = false;
-    // 12. Again, unless stopped meanwhile.
-    if (m_recording)
-        Timer->start();
+    return true;
 }

@@ -246,20 +246,10 @@ void TFormVisualizza::ShowGasTemperature(double celsius) { showThermometer(celsi
 
 // ---- tick --------------------------------------------------------------------------------
 
-void TFormVisualizza::TimerTimer()
+// Steps 1-9 of the tick: the values the live refresh read.
+void TFormVisualizza::showLiveValues()
 {
-    Timer->stop();
-    if (m_closed)
-        return;
-    if (m_busy) {
-        Timer->start();
-        return;
-    }
-    m_busy = true;
-    m_dm.TimerRefreshTimer();
-    ++TickCounter;
     using diagnosi::FormatFixed;
-
     // 1.
     LastRpm = Rpm;
     Rpm = m_dm.Giri->GetRoundedUserValue();
@@ -314,19 +304,63 @@ void TFormVisualizza::TimerTimer()
     ShapeLambda2->resize(visualizza::LambdaBarWidth(lambda2, LambdaScale, FullBarWidth), ShapeLambda2->height());
     // 9.
     const bool kinds = m_dm.LambdaKindsPresent();
-    auto lambdaText = [&](double v, bool present) {
-        return present ? FormatFixed(v, 3, 2) + QLatin1Char(' ') + m_voltUnit : m_notAvailable;
-    };
     const bool has1 = !kinds || m_dm.HasLambdaProbe(1), has2 = !kinds || m_dm.HasLambdaProbe(2);
-    LabLambda->setText(lambdaText(lambda1, has1));
-    LabLambda2->setText(lambdaText(lambda2, has2));
+    LabLambda->setText(valueText(has1, FormatFixed(lambda1, 3, 2) + QLatin1Char(' ') + m_voltUnit));
+    LabLambda2->setText(valueText(has2, FormatFixed(lambda2, 3, 2) + QLatin1Char(' ') + m_voltUnit));
     setShapeColour(ShapeLambda, bgr(visualizza::LambdaBarColour(kinds, has1, m_dm.GetLambdaProbeType(1), status & 0x20,
                                                                 lambda1, LambdaThreshold, LambdaInverted)));
     setShapeColour(ShapeLambda2, bgr(visualizza::LambdaBarColour(kinds, has2, m_dm.GetLambdaProbeType(2), status & 0x40,
                                                                  lambda2, LambdaThreshold, LambdaInverted)));
+}
+
+// The link is down: every value of steps 1-9 shows the "not available" text
+// (as the OBD panel's, see valueText), the dial no needle, the thermometers,
+// the lambda bars and the tank gauge nothing. The fuel pictures stay: they
+// are the fuel switch.
+void TFormVisualizza::showNoLiveValues()
+{
+    for (QLabel *l : {LabelGiri, LabTIniez, LabTIniezBenz, LabTIniez2, LabTIniezBenz2, LabPressione, LabMap, LabVBatt,
+                      LabPWM, LabTRid, LabTGas, LabLambda, LabLambda2})
+        l->setText(valueText(false, QString()));
+    ImageGiri->setPixmap(m_dial);
+    m_needleRpm = -1;
+    RepaintFlag = true;
+    ShapeTRid->setGeometry(ShapeTRid->x(), m_ridBottom, ShapeTRid->width(), 0);
+    ShapeTGas->setGeometry(ShapeTGas->x(), m_gasBottom, ShapeTGas->width(), 0);
+    ShapeLambda->resize(0, ShapeLambda->height());
+    ShapeLambda2->resize(0, ShapeLambda2->height());
+    for (QLabel *l : {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti, ImageRiserva, LabelCutoff})
+        l->setVisible(false);
+}
+
+QString TFormVisualizza::valueText(bool available, const QString &text) const
+{
+    return available ? text : m_notAvailable;
+}
+
+void TFormVisualizza::TimerTimer()
+{
+    Timer->stop();
+    if (m_closed)
+        return;
+    if (m_busy) {
+        Timer->start();
+        return;
+    }
+    m_busy = true;
+    // A lost link is tried again now and then; while it is down no value was
+    // read and none is shown as if it were.
+    m_dm.KeepLinkUp();
+    m_dm.TimerRefreshTimer();
+    ++TickCounter;
+    const bool connected = isConnected();
+    if (connected)
+        showLiveValues();
+    else
+        showNoLiveValues();
+
     // 10. The second packet, read with its buffer's capacity.
     std::array<uint8_t, 50> packet{};
-    const bool connected = isConnected();
     if (connected) {
         int32_t length = int32_t(packet.size());
         ecu::EcuLink *link = m_dm.QevConnection()->Link();
@@ -356,11 +390,9 @@ void TFormVisualizza::TimerTimer()
     LabelOpenLoop->setEnabled(livetick::OpenLoopEnabled(packet[2]));
     // 13. Trims.
     auto trim = [&](uint8_t flags, int bit, uint8_t b) {
-        return (flags & bit) ? livetick::ObdCorrectionText(b) : m_notAvailable;
+        return valueText(flags & bit, livetick::ObdCorrectionText(b));
     };
-    auto oxygen = [&](uint8_t flags, uint8_t b) {
-        return (flags & 0x08) ? livetick::ObdVoltageText(b) : m_notAvailable;
-    };
+    auto oxygen = [&](uint8_t flags, uint8_t b) { return valueText(flags & 0x08, livetick::ObdVoltageText(b)); };
     LabCorrSlow0->setText(trim(packet[0], 0x04, packet[5]));
     LabCorrFast0->setText(trim(packet[0], 0x02, packet[4]));
     LabOxigen0->setText(oxygen(packet[0], packet[8]));

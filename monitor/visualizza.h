@@ -7,7 +7,9 @@
 // auto-calibration, whose controls are built here hidden. The main window
 // creates one instance per use. While open, the window polls live packet 1
 // and holds the data module's link timer; closing gives both back. The tick
-// stops its timer first and never re-enters.
+// stops its timer first and never re-enters. While the link is down every
+// live value shows as not available, and a lost link is tried again (the
+// data module's KeepLinkUp) until the values come back.
 //
 // Files of the class: VisualizzaCreation.cpp (the panels and the set-up at
 // creation), visualizza.cpp (texts, show and close, the tick, fuel switch),
@@ -170,6 +172,10 @@ private:
     QString text(int id) const;
     bool isConnected() const;
     void showThermometer(double celsius, QLabel *shape, QLabel *label, int bottom);
+    void showLiveValues();
+    void showNoLiveValues();
+    // A value's text, or the "not available" text (118) for one not read.
+    QString valueText(bool available, const QString &text) const;
     void placeNozzleMarker();
     qev::IDialogService &dialogs() const;
     ecu::EcuLink *link() const;

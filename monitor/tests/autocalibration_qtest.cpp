@@ -47,6 +47,7 @@ private slots:
     void stopByTheButton();
     void phase3HandsOnThePressure();
     void errorReplyAndUnansweredPoll();
+    void lostLinkEndsTheRunAndTheValuesComeBack();
     void faultAbortAndCloseWhileRunning();
     void refusedStart();
     void advancedCalibration();
@@ -275,6 +276,30 @@ void AutocalibrationTest::errorReplyAndUnansweredPoll()
 
 // A fault read on the 20th tick aborts the calibration; closing the window
 // during a calibration stops it before the window goes.
+// The link lost during a run: the values are not available, the run ends
+// with the communication text; the ECU back, the values go on by themselves.
+void AutocalibrationTest::lostLinkEndsTheRunAndTheValuesComeBack()
+{
+    open();
+    clickStart();
+    QCOMPARE(m_form->CalibrationState, int(csRunning));
+    tick(2);
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "4000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+    tick();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    QCOMPARE(m_form->LabelGiri->text(), text(118));
+    QCOMPARE(m_form->LabTIniez->text(), text(118));
+    QCOMPARE(m_form->CalibrationState, int(csEnded));
+    QCOMPARE(m_form->LabelOperazione->text(), text(439) + "\n" + text(431));
+
+    m_clock.advance(4000);
+    tick();
+    QVERIFY(m_ecu.link()->IsConnected());
+    QCOMPARE(m_form->LabelGiri->text(), QString::number(m_form->Rpm));
+    QCOMPARE(m_form->CalibrationState, int(csEnded));  // a run is not taken up again
+}
+
 void AutocalibrationTest::faultAbortAndCloseWhileRunning()
 {
     open();

@@ -102,6 +102,7 @@ private slots:
     void grabWindowAndLegend();
     void rangeEditsShowTheirLimitsAndLetTheMouseThrough();
     void samplingHeldWhileATransferTalksToTheEcu();
+    void lostLinkLeavesAGapAndSamplingGoesOn();
     void opensWithTheKeys();
 
 private:
@@ -986,6 +987,44 @@ void GraficoScopeTest::opensWithTheKeys()
     QVERIFY(m_chart->ButtonRunStop->ShowsFocusFrame());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!m_chart);
+}
+
+// The link lost while sampling: a gap in every trace (the cursor there says
+// "not available"), nothing recorded, a marker waits; the ECU back, sampling
+// goes on by itself.
+void GraficoScopeTest::lostLinkLeavesAGapAndSamplingGoesOn()
+{
+    live(QStringLiteral("1:0:0xC4,1:1:0x09"));  // 2500 rpm
+    newChart();
+    start();
+    tick(2);
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "4000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+    tick();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    m_chart->RequestMarker();
+    tick(10);
+    const IScopeChartView &c = m_chart->Chart();
+    QCOMPARE(c.PointCount(0), 13);
+    for (int series : {0, 4, 11, 17})
+        QVERIFY(std::isnan(last(series)));
+    QCOMPARE(c.PointCount(TFormGraficoScope::SeriesMarkersPosIndex), 0);
+
+    m_clock.advance(4000);
+    tick();
+    QVERIFY(m_ecu.link()->IsConnected());
+    QCOMPARE(last(0), 2.5);
+    QVERIFY(c.PointCount(TFormGraficoScope::SeriesMarkersPosIndex) > 0);  // at the first sample back
+    stop();
+    // Two samples before the loss and one after it: three rows.
+    const QList<QByteArray> lines = readAll(m_chart->FileUtility().GetTempFileName()).trimmed().split('\n');
+    QCOMPARE(lines.size(), 2 + 3);
+    QVERIFY(lines.last().startsWith(QByteArray::number(int(c.PointX(0, 13) * 1000)) + '\t'));
+
+    // The cursor on the gap.
+    m_chart->Chart().SetTimeRange(0, 0.4);
+    m_chart->PlaceCursor(c.TimeToPixel(c.PointX(0, 5)));
+    QCOMPARE(c.Title(0), m_chart->SeriesTitles[0] + QStringLiteral(" (") + m_dm->Translator()->GetString(118) + ')');
 }
 
 QTEST_MAIN(GraficoScopeTest)

@@ -1,7 +1,8 @@
 // The live view against the simulated ECU (offscreen, fake clock): a tick
 // fills the labels; pressures in psi; one lambda bank and two; the OBD info
 // blinking every sixth tick; the fault icon read on the 20th tick; the fuel
-// switch by mouse and offline; the close that gives the link poll back.
+// switch by mouse and offline; the close that gives the link poll back; a
+// lost link that shows no value as live and comes back by itself.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,6 +40,7 @@ private slots:
     void fuelSwitch();
     void closeGivesThePollBack();
     void opensWithTheKeys();
+    void lostLinkShowsNothingAvailableAndComesBack();
 
 private:
     void open(int mode = 0)
@@ -263,6 +265,41 @@ void VisualizzaTest::opensWithTheKeys()
     QTest::keyClick(m_form->ButtonExit, Qt::Key_Return);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_closed, 1);
+}
+
+// The link lost: every live value is not available, the dial has no needle;
+// once the ECU answers again the tick connects it and the values come back.
+void VisualizzaTest::lostLinkShowsNothingAvailableAndComesBack()
+{
+    m_clock.advance(90000);
+    open();
+    tick();
+    QVERIFY(m_form->ShapeLambda->width() > 0 || m_form->ShapeTRid->height() > 0);
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "4000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
+    tick();
+    QVERIFY(!m_ecu.link()->IsConnected());
+    const QString notAvailable = text(118);
+    for (QLabel *l : {m_form->LabelGiri, m_form->LabTIniez, m_form->LabTIniezBenz, m_form->LabPressione,
+                      m_form->LabMap, m_form->LabVBatt, m_form->LabTRid, m_form->LabTGas, m_form->LabLambda,
+                      m_form->LabCorrSlow0})
+        QCOMPARE(l->text(), notAvailable);
+    QCOMPARE(m_form->ShapeLambda->width(), 0);
+    QCOMPARE(m_form->ShapeTRid->height(), 0);
+    QVERIFY(m_form->ImageObdKo->isVisible());
+    const int draws = m_form->NeedleDraws;
+    tick(20);
+    QCOMPARE(m_form->LabelGiri->text(), notAvailable);
+    QCOMPARE(m_form->NeedleDraws, draws);
+
+    m_clock.advance(4000);  // the ECU answers again
+    tick();
+    QVERIFY(m_ecu.link()->IsConnected());
+    QVERIFY(m_form->Rpm > 300);
+    QCOMPARE(m_form->LabelGiri->text(), QString::number(m_form->Rpm));
+    QVERIFY(m_form->LabTRid->text().endsWith(text(113)));
+    QCOMPARE(m_form->NeedleDraws, draws + 1);
+    QVERIFY(m_dialogs.boxes.isEmpty());
 }
 
 QTEST_MAIN(VisualizzaTest)
