@@ -80,7 +80,8 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
         if (!m_transferBusy)
             m_linkLost = true;
     });
-    m_connection->SetWriteHold([this] { return m_linkLost; }, [this] { TellWriteHeld(); });
+    // A transfer handles the link itself (a load from a file goes on offline).
+    m_connection->SetWriteHold([this] { return m_linkLost && !m_transferBusy; }, [this] { TellWriteHeld(); });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));
@@ -312,15 +313,18 @@ int TStreamDati::ShowMessage(const QString &text, qev::MsgIcon icon) const
     return m_dialogs ? m_dialogs->messageBox(text, AppTitle(), icon, qev::BtnOk) : qev::BtnOk;
 }
 
-// Said after the event that made the writes has run, once for all of them.
+// Said after the event that made the writes has run, once for all of them;
+// not again while the message is up nor for a link-timer period after it
+// (a screen's tick that tries a write again must not bring box after box).
 void TStreamDati::TellWriteHeld()
 {
-    if (m_writeHeldTold)
+    if (m_writeHeldTold || (m_writeHeldToldMs >= 0 && m_clock->nowMs() - m_writeHeldToldMs < TimerIOInterval))
         return;
     m_writeHeldTold = true;
     QTimer::singleShot(0, this, [this] {
         ShowMessage(LinkLostText(), qev::MsgIcon::Error);
         m_writeHeldTold = false;
+        m_writeHeldToldMs = m_clock->nowMs();
     });
 }
 

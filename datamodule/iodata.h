@@ -181,11 +181,12 @@ public:
     // A call to the ECU found the link gone (the poll's, the live read's or
     // any screen's, outside a transfer; nobody ended it): every supervision
     // tick tries once to connect again, until the ECU answers.
-    // Meanwhile no write reaches the ECU or the image: each fails as a
-    // refused one (the link object's status: no reply), and the user is told
-    // once for the writes of one event (LinkLostText), so nothing shows as the
-    // ECU's value that the ECU does not hold. Offline editing (no ECU, or the
-    // user ended the link) writes on as before.
+    // Meanwhile no write outside a transfer reaches the ECU or the image:
+    // each fails as a refused one (the link object's status: no reply), and
+    // the user is told once for the writes of one event (LinkLostText; not
+    // again within a link-timer period), so nothing shows as the ECU's value
+    // that the ECU does not hold. Offline editing (no ECU, or the user ended
+    // the link) writes on as before.
     bool LinkLost() const { return m_linkLost; }
     // The user ended the link: no reconnection.
     void ForgetLink() { m_linkLost = false; }
@@ -441,7 +442,8 @@ private:
     bool m_timerIOEnabled = false;
     bool m_inTimerIO = false;
     bool m_linkLost = false;  // see LinkLost
-    bool m_writeHeldTold = false;   // a held write's message is on its way
+    bool m_writeHeldTold = false;    // a held write's message is on its way
+    qint64 m_writeHeldToldMs = -1;   // when it was last closed
     qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp
     bool m_inTimerRefresh = false;
 

@@ -735,9 +735,15 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
     EXPECT_FALSE(watched->WriteRow(dm->ParamDescriptor(49, TDescShape::Row), row, 3, 0));
     EXPECT_EQ(watched->GetStatus(), ecu::kStatusTimeout);
     EXPECT_FALSE(dm->IsModified());
+    dm->SetTransferBusy(true);  // a transfer (a file loaded meanwhile) handles the link itself
+    EXPECT_TRUE(watched->WriteRow(dm->ParamDescriptor(49, TDescShape::Row), row, 3, 0));
+    dm->SetTransferBusy(false);
     EXPECT_TRUE(dialogs.boxes.isEmpty());  // told once the event has run
     QCoreApplication::processEvents();
     EXPECT_EQ(boxTexts(), QStringList{dm->LinkLostText()});
+    EXPECT_EQ(dm->SetParamValue(16, 2100), 0);  // a retry at once is not told again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.boxes.size(), 1);
 
     // Back after 4000 ms: the next attempt, a link-timer period after the
     // last one, connects; the ECU holds what the image holds.
