@@ -7,7 +7,9 @@
 #include "FormContext.h"
 #include "GridCellEntry.h"
 #include "PageGridFamily.h"
+#include "QevPacketData.h"
 #include "TempCurveGrid.h"
+#include "iodata.h"
 
 template <class TInterface = pagegrid::IGridScreen>
 class TGridContext : public TScreenContext<TInterface> {
