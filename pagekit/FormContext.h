@@ -8,8 +8,8 @@
 #include <QStringList>
 
 #include "ChangeoverHandlers.h"
+#include "IScreenContext.h"
 #include "InjectorPageHandlers.h"
-#include "ScreenContext.h"
 #include "ScreenState.h"
 #include "SensorPageHandlers.h"
 
