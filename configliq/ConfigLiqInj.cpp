@@ -20,13 +20,12 @@
 #include <algorithm>
 
 #include "ButtonImage.h"
-#include "EditBindings.h"
 #include "Dialogs.h"
+#include "EditBindings.h"
 #include "EscapePreview.h"
 #include "FuelPictures.h"
 #include "KeyComboBox.h"
 #include "LiqBindings.h"
-#include "FormContext.h"
 #include "LiqGridScreen.h"
 #include "Logging.h"
 #include "ModMappa.h"
@@ -38,6 +37,7 @@
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
 #include "QevRegistryData.h"
+#include "ScreenContext.h"
 #include "ScreenWindow.h"
 #include "Shape.h"
 #include "TabOrder.h"
