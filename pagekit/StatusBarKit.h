@@ -62,6 +62,9 @@ struct TLeds {
 // `place` gives the top-left corner of light slot 0..3 (one slot for each
 // of the four lights).
 TLeds BuildLeds(QWidget *parent, const std::function<QPoint(int slot)> &place);
+// The lights' hints in the user's language: `text` gives the screen's text
+// of an id.
+void TranslateLedHints(const TLeds &leds, const std::function<QString(int id)> &text);
 
 // The tank gauge: the reserve bar and the four quarters beside it, hidden.
 struct TTankPictures {
