@@ -16,6 +16,7 @@
 #include "QevConnection.h"
 #include "QevLabel.h"
 #include "QevPacketData.h"
+#include "ScreenState.h"
 #include "StatusPictures.h"
 #include "iodata.h"
 
@@ -232,6 +233,17 @@ int ShowLights(const TLeds &l, bool enabled, int zonaFiltro, int flags, int last
             ++markers;
     }
     return markers;
+}
+
+void TakeLiveSnapshot(TStreamDati &dm, TScreenState &state)
+{
+    state.LiveRpm = uint32_t(std::max(0, dm.Giri->GetRoundedUserValue()));
+    state.LiveLambda1 = dm.ValoreLambda->GetUserValue();
+    state.LiveLambda2 = dm.ValoreLambda2->GetUserValue();
+    state.LiveZonaFiltro = dm.ZonaFiltro->GetRoundedUserValue();
+    state.LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
+    state.LivePressure = dm.ValorePressione->GetUserValue();
+    state.LiveManifoldPressure = dm.ValorePressioneColl->GetUserValue();
 }
 
 void ColourLambdaCaptions(TStreamDati &dm, TQevLabel *lambda1, TQevLabel *lambda2, double volts1, double volts2,
