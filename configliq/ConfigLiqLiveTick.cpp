@@ -254,14 +254,14 @@ void TFormConfigLiqInj::UpdateFilterMapWorkingPoint()
         std::min(size_t(std::max(0, rows)), FilterMapLimits.empty() ? 0 : FilterMapLimits.size() - 1);
     if (KMapRpmLimits.size() < 2 || rowCount < 1)
         return;
-    // 2. The old marker and cells.
+    // 2. The old marker and cells. The cells also before the first placing:
+    //    the grids show the live cell from their first paint (the first cell).
     const QRect oldMarker(KMapMarkerX - kMarkerHalf, KMapMarkerY - kMarkerHalf, 2 * kMarkerHalf + 1,
                           2 * kMarkerHalf + 1);
-    if (FilterPointPlaced) {
+    if (FilterPointPlaced)
         t->DrawGridFiltro->update(oldMarker);
-        repaintCell(t->DrawGridFiltro, FilterLiveCol + 1, FilterLiveRow + 1);
-        repaintCell(t->DrawGridSgancio, FilterLiveCol + 1, 1);
-    }
+    repaintCell(t->DrawGridFiltro, FilterLiveCol + 1, FilterLiveRow + 1);
+    repaintCell(t->DrawGridSgancio, FilterLiveCol + 1, 1);
     FilterPointRpm = State.LiveRpm;
     FilterPointPressure = State.LiveManifoldPressure;
     FilterPointCols = cols;

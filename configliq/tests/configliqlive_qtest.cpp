@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +40,20 @@ using liq::TLiqPage;
 
 namespace {
 
+// The region a widget was asked to paint.
+class TPaintRegion : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(e)->region();
+        return QObject::eventFilter(o, e);
+    }
+};
+
 // Counts the paint events of every widget.
 class TPaintCounter : public QObject {
 public:
@@ -65,6 +81,7 @@ private slots:
     void steadyTickRepaintsNothing();
     void filterPointFollowsTheEngine();
     void filterMarkerTakesTheFractionOfABar();
+    void filterLiveCellLeavesTheFirstCell();
     void pressureMapPointFollowsTheEngine();
     void pageGridsEditThroughThisScreen();
     void breakpointEdits_data();
@@ -285,6 +302,26 @@ void ConfigLiqLiveTest::filterMarkerTakesTheFractionOfABar()
     }
     // Above the last limit the marker stands on the last row's bottom edge.
     QCOMPARE(m_form->KMapMarkerY, grid->CellRect(m_form->FilterLiveCol + 1, 12).bottom());
+}
+
+// With the enrichment filter on, the live cell shows yellow from the page's
+// first paint, in the first cell until a tick places it: the tick that places
+// it elsewhere repaints the first cell (no second yellow cell stays).
+void ConfigLiqLiveTest::filterLiveCellLeavesTheFirstCell()
+{
+    live("1:10:0x01,1:11:0,1:13:0,1:17:0x6C,1:18:0x02");  // filter on, 0.62 bar
+    auto *tab = m_form->PageTabBar->findChild<QAbstractButton *>(QStringLiteral("PageTabTabFiltroBenzina"));
+    QVERIFY(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QevDrawGrid *grid = m_form->TabFiltroBenzina->DrawGridFiltro;
+    QCoreApplication::processEvents();
+    TPaintRegion painted;
+    grid->installEventFilter(&painted);
+    tick();
+    QCoreApplication::processEvents();
+    grid->removeEventFilter(&painted);
+    QVERIFY(m_form->FilterLiveRow > 0);
+    QVERIFY(painted.region.contains(grid->CellRect(1, 1).center()));
 }
 
 // The pressure-factor map's marker follows the live gas pressure and petrol
