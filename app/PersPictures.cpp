@@ -3,21 +3,17 @@
 #include <array>
 
 #include "PanelImage.h"
+#include "PersPicture.h"
 #include "Personalisation.h"
 
 QPixmap LoadPersPng(const TPersonalisation &pers, int id)
 {
-    QPixmap p;
-    if (const auto bytes = pers.ReadPersResource(pers::kResPng, id))
-        p.loadFromData(*bytes, "PNG");
-    return p;
+    return PersPicture(pers, pers::kResPng, id, "PNG");
 }
 
 QIcon LoadPersIcon(const TPersonalisation &pers)
 {
-    QPixmap p;
-    if (const auto bytes = pers.ReadPersResource(pers::kResIcon, 10))
-        p.loadFromData(*bytes);
+    const QPixmap p = PersPicture(pers, pers::kResIcon, 10);
     return p.isNull() ? QIcon() : QIcon(p);
 }
 

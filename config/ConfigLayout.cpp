@@ -18,18 +18,17 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
-#include "EscapePreview.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
+#include "ScreenEvents.h"
 #include "TabAutocalibrazione.h"
 #include "TabFiltroBenzina.h"
 #include "TabFlexFuel.h"
 #include "TabIniezione.h"
-#include "TabOrder.h"
 #include "TabPressione.h"
 #include "TabTemp.h"
 #include "TabTest.h"
@@ -587,38 +586,17 @@ void TFormConfig::FormKeyDown(int key)
 
 void TFormConfig::showEvent(QShowEvent *event)
 {
-    // Escape closes the screen whatever has the focus.
-    qev::InstallEscapePreview(this, [this] { FormKeyDown(Qt::Key_Escape); });
-    // Tab follows the active page as it stands.
-    qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        FormShow();
-        // The keyboard starts on the page's first field, in this window: the
-        // window system leaves the keys with the window that opened it.
-        qev::FocusFirstControl(ActivePage());
-        activateWindow();
-    }
+    screenevents::Show(*this, event, [this, event] { QWidget::showEvent(event); });
 }
 
 void TFormConfig::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    event->accept();
+    screenevents::Close(*this, event);
 }
 
 void TFormConfig::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        FormKeyDown(event->key());
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    screenevents::KeyPress(*this, event, [this, event] { QWidget::keyPressEvent(event); });
 }
 
 void TFormConfig::resizeEvent(QResizeEvent *event)

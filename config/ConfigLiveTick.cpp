@@ -93,11 +93,8 @@ void TFormConfig::TimerDatiTimer()
     ecu::EcuLink *link = ConnectedLink(m_dm);
     const int model = m_dm.GetEcuModelCode();
 
-    // 2.
-    State.LiveRpm = uint32_t(std::max(0, m_dm.Giri->GetRoundedUserValue()));
-    State.LiveLambda1 = m_dm.ValoreLambda->GetUserValue();
-    State.LiveLambda2 = m_dm.ValoreLambda2->GetUserValue();
-    State.LiveZonaFiltro = m_dm.ZonaFiltro->GetRoundedUserValue();
+    // 2, 6. The live snapshot.
+    statusbar::TakeLiveSnapshot(m_dm, State);
 
     // 3-5. Lights of the status bar.
     LiveTickLights(m_dm.AreLiveLedsEnabled());
@@ -150,11 +147,6 @@ void TFormConfig::LiveTickLights(bool leds)
 void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
 {
     TStreamDati &dm = m_dm;
-    // 6.
-    State.LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
-    State.LivePressure = dm.ValorePressione->GetUserValue();
-    State.LiveManifoldPressure = dm.ValorePressioneColl->GetUserValue();
-
     // A lost link shows at once: no live value stays as if it were current.
     ShowLinkState(link != nullptr);
 

@@ -24,6 +24,7 @@
 #include "PageHandlers.h"
 #include "PageTabRow.h"
 #include "PanelImage.h"
+#include "PersPicture.h"
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
 #include "QevRegistryData.h"
@@ -81,15 +82,6 @@ const TPageButtonDesign kPageButtons[] = {
     {&TFormConfig::ButtonAutocalibrazione, "ButtonAutocalibrazione", "AUTOCALIBRAZIONE", 10, 514, false},
     {&TFormConfig::ButtonVariatore, "ButtonVariatore", "VARIATORE", 9, 545, false},
 };
-
-// A personalisation picture, or a null pixmap when the edition lacks it.
-QPixmap persPicture(const TPersonalisation &pers, const char *type, int id)
-{
-    QPixmap p;
-    if (const auto bytes = pers.ReadPersResource(type, id))
-        p.loadFromData(*bytes);
-    return p;
-}
 
 }  // namespace
 
@@ -531,8 +523,8 @@ void TFormConfig::CopyMapLabelFrame(TPanelImage *panel)
 void TFormConfig::applySkin()
 {
     const TPersonalisation &pers = m_dm.Personalisation();
-    auto png = [&pers](int id) { return persPicture(pers, pers::kResPng, id); };
-    auto bitmap = [&pers](int id) { return persPicture(pers, pers::kResBitmap, id); };
+    auto png = [&pers](int id) { return PersPicture(pers, pers::kResPng, id); };
+    auto bitmap = [&pers](int id) { return PersPicture(pers, pers::kResBitmap, id); };
     auto named = [this](const char *name) { return Named<QWidget>(name); };
     // A missing picture keeps the design's picture of that place.
     auto setPiece = [](TPanelImage *panel, TPanelImage::TPiece piece, const QPixmap &p) {

@@ -18,6 +18,7 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevLabel.h"
+#include "StatusBarKit.h"
 #include "Translator.h"
 #include "Windows1252.h"
 #include "iodata.h"
@@ -151,15 +152,6 @@ const TNamedText kPageCaptions[] = {
     {"TabCorrezioni", 93}, {"TabBenzina", 97}, {"TabAutoTar", 96},        {"TabPressione", 90}, {"TabTemp", 308},
     {"TabFiltroBenzina", 465}, {"TabIniezione", 94}, {"TabTaratura", 95}, {"TabTest", 98},
     {"TabAutocalibrazione", 872},
-};
-
-// Hints of the status-bar lights.
-const TNamedText kHints[] = {
-    {"LedExtraIniettateBenzinaVerde", 950}, {"LedExtraIniettateBenzinaGrigio", 950},
-    {"LedFiltroExtraIniettateVerde", 951},  {"LedFiltroExtraIniettateGrigio", 951},
-    {"LedFiltroArricchimentiVerde", 952},   {"LedFiltroArricchimentiGrigio", 952},
-    {"LedContributiBenzinaGiallo", 953},    {"LedContributiBenzinaRosso", 953},
-    {"LedContributiBenzinaGrigio", 953},
 };
 
 // Unit labels: of the numeric edits, or plain labels.
@@ -333,9 +325,7 @@ void TFormConfig::TranslateForm()
         setCaption(o, text(probeWires ? 822 : 583));
     if (QObject *o = Named<QObject>("LabelTipoSonda2"))
         setCaption(o, text(probeWires ? 823 : 584));
-    for (const TNamedText &h : kHints)
-        if (auto *w = Named<QWidget>(h.name))
-            w->setToolTip(text(h.id));
+    statusbar::TranslateLedHints(statusbar::LedsOf(*this), text);
     if (CellChangeDialog)
         CellChangeDialog->SetTexts(text(224), text(225), text(226), text(228), text(227), text(80), text(81));
 

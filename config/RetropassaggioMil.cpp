@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "PageHandlers.h"
 #include "PanelImage.h"
+#include "PersPicture.h"
 #include "Personalisation.h"
 #include "Translator.h"
 #include "iodata.h"
@@ -20,14 +21,6 @@ constexpr int kColumnLefts[] = {57, 225, 393, 561};
 constexpr int kFirstRow = 30, kRowPitch = 38, kEditWidth = 72, kEditHeight = 26, kButtonSize = 30;
 constexpr int kAddOffset = 42;
 constexpr int kParam = 246;
-
-QPixmap persPng(const TPersonalisation &pers, int id)
-{
-    QPixmap p;
-    if (const auto bytes = pers.ReadPersResource(pers::kResPng, id))
-        p.loadFromData(*bytes);
-    return p;
-}
 
 }  // namespace
 
@@ -143,14 +136,14 @@ void TFormRetropassaggioMil::applySkin()
     const P::TPiece order[] = {P::BottomLeft, P::BottomCenter, P::BottomRight, P::CenterLeft,
                                P::CenterRight, P::TopLeft, P::TopCenter, P::TopRight};
     for (int i = 0; i < 8; ++i)
-        if (const QPixmap p = persPng(pers, 20 + i); !p.isNull())
+        if (const QPixmap p = PersPicture(pers, pers::kResPng, 20 + i); !p.isNull())
             PanelEditErrors->SetPicture(order[i], p);
     const struct {
         TButtonImage *button;
         int first, second;
     } buttons[] = {{ButtonOk, 124, 125}, {ButtonAnnulla, 126, 127}};
     for (const auto &b : buttons) {
-        const QPixmap a = persPng(pers, b.first), s = persPng(pers, b.second);
+        const QPixmap a = PersPicture(pers, pers::kResPng, b.first), s = PersPicture(pers, pers::kResPng, b.second);
         if (!a.isNull())
             b.button->SetPictureNotSelected(a);
         if (!s.isNull()) {

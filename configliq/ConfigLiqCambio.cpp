@@ -9,20 +9,20 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <functional>
 #include <cmath>
+#include <functional>
 
-#include "ButtonImage.h"
 #include "AxisLimits.h"
+#include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "KeyComboBox.h"
-#include "FormContext.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevLabel.h"
 #include "QuietSelect.h"
 #include "ReducerCurves.h"
+#include "ScreenContext.h"
 #include "SecondProbe.h"
 #include "Shape.h"
 #include "iodata.h"

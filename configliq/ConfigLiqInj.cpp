@@ -20,13 +20,11 @@
 #include <algorithm>
 
 #include "ButtonImage.h"
-#include "EditBindings.h"
 #include "Dialogs.h"
-#include "EscapePreview.h"
+#include "EditBindings.h"
 #include "FuelPictures.h"
 #include "KeyComboBox.h"
 #include "LiqBindings.h"
-#include "FormContext.h"
 #include "LiqGridScreen.h"
 #include "Logging.h"
 #include "ModMappa.h"
@@ -38,6 +36,8 @@
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
 #include "QevRegistryData.h"
+#include "ScreenContext.h"
+#include "ScreenEvents.h"
 #include "ScreenWindow.h"
 #include "Shape.h"
 #include "TabOrder.h"
@@ -608,38 +608,17 @@ void TFormConfigLiqInj::ImagePetrolFuelMouseLeave()
 
 void TFormConfigLiqInj::showEvent(QShowEvent *event)
 {
-    // Escape closes the screen whatever has the focus.
-    qev::InstallEscapePreview(this, [this] { FormKeyDown(Qt::Key_Escape); });
-    // Tab follows the active page as it stands.
-    qev::InstallTabOrderByLayout(this, [this]() -> QWidget * { return ActivePage(); });
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        FormShow();
-        // The keyboard starts on the page's first field, in this window: the
-        // window system leaves the keys with the window that opened it.
-        qev::FocusFirstControl(ActivePage());
-        activateWindow();
-    }
+    screenevents::Show(*this, event, [this, event] { QWidget::showEvent(event); });
 }
 
 void TFormConfigLiqInj::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    event->accept();
+    screenevents::Close(*this, event);
 }
 
 void TFormConfigLiqInj::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        FormKeyDown(event->key());
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    screenevents::KeyPress(*this, event, [this, event] { QWidget::keyPressEvent(event); });
 }
 
 bool TFormConfigLiqInj::eventFilter(QObject *watched, QEvent *event)

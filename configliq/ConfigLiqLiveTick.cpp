@@ -75,11 +75,8 @@ void TFormConfigLiqInj::TimerDatiTimer()
     ++State.LiveTickCounter;
     const int model = m_dm.GetEcuModelCode();
 
-    // 2.
-    State.LiveRpm = uint32_t(std::max(0, m_dm.Giri->GetRoundedUserValue()));
-    State.LiveLambda1 = m_dm.ValoreLambda->GetUserValue();
-    State.LiveLambda2 = m_dm.ValoreLambda2->GetUserValue();
-    State.LiveZonaFiltro = m_dm.ZonaFiltro->GetRoundedUserValue();
+    // 2, 6. The live snapshot.
+    statusbar::TakeLiveSnapshot(m_dm, State);
 
     // 3-5.
     liveTickLights(m_dm.AreLiveLedsEnabled());
@@ -126,10 +123,7 @@ void TFormConfigLiqInj::liveTickLights(bool leds)
 void TFormConfigLiqInj::liveTickStatusBar()
 {
     TStreamDati &dm = m_dm;
-    // 6.
-    State.LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
-    State.LivePressure = dm.ValorePressione->GetRoundedUserValue();
-    State.LiveManifoldPressure = dm.ValorePressioneColl->GetRoundedUserValue();
+    // 6. The screen's own readings (the snapshot's are taken at step 2).
     LiveGasCorrection = dm.CorrGas->GetRoundedUserValue();
     LiveReducerTemp = dm.TempRid->GetRoundedUserValue();
     SetText(LabLivello, QString::number(State.LiveLevel));
@@ -260,14 +254,14 @@ void TFormConfigLiqInj::UpdateFilterMapWorkingPoint()
         std::min(size_t(std::max(0, rows)), FilterMapLimits.empty() ? 0 : FilterMapLimits.size() - 1);
     if (KMapRpmLimits.size() < 2 || rowCount < 1)
         return;
-    // 2. The old marker and cells.
+    // 2. The old marker and cells. The cells also before the first placing:
+    //    the grids show the live cell from their first paint (the first cell).
     const QRect oldMarker(KMapMarkerX - kMarkerHalf, KMapMarkerY - kMarkerHalf, 2 * kMarkerHalf + 1,
                           2 * kMarkerHalf + 1);
-    if (FilterPointPlaced) {
+    if (FilterPointPlaced)
         t->DrawGridFiltro->update(oldMarker);
-        repaintCell(t->DrawGridFiltro, FilterLiveCol + 1, FilterLiveRow + 1);
-        repaintCell(t->DrawGridSgancio, FilterLiveCol + 1, 1);
-    }
+    repaintCell(t->DrawGridFiltro, FilterLiveCol + 1, FilterLiveRow + 1);
+    repaintCell(t->DrawGridSgancio, FilterLiveCol + 1, 1);
     FilterPointRpm = State.LiveRpm;
     FilterPointPressure = State.LiveManifoldPressure;
     FilterPointCols = cols;

@@ -19,6 +19,7 @@
 #include "PageHandlers.h"
 #include "PageKit.h"
 #include "PanelImage.h"
+#include "PersPicture.h"
 #include "Personalisation.h"
 #include "QevGrid.h"
 #include "QevLabel.h"
@@ -31,15 +32,6 @@
 #include "iodata.h"
 
 namespace {
-
-// An edition picture, or a null pixmap when the edition lacks it.
-QPixmap persPicture(const TPersonalisation &pers, const char *type, int id)
-{
-    QPixmap p;
-    if (const auto bytes = pers.ReadPersResource(type, id))
-        p.loadFromData(*bytes);
-    return p;
-}
 
 void paintShape(TShape *shape, const QColor &c)
 {
@@ -71,8 +63,8 @@ void TFormConfigLiqInj::LoadSkinPictures()
     InterfaceColour = defined ? defined : 0x261FE1;
     if (defined) {
         const QColor skin = pagekit::colour(InterfaceColour);
-        auto png = [&pers](int id) { return persPicture(pers, pers::kResPng, id); };
-        auto bitmap = [&pers](int id) { return persPicture(pers, pers::kResBitmap, id); };
+        auto png = [&pers](int id) { return PersPicture(pers, pers::kResPng, id); };
+        auto bitmap = [&pers](int id) { return PersPicture(pers, pers::kResBitmap, id); };
         auto named = [this](const char *name) { return findChild<QWidget *>(QString::fromLatin1(name)); };
         // A missing picture keeps the designed one of its place.
         using P = TPanelImage;

@@ -8,10 +8,10 @@
 #include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "InjectorPageHandlers.h"
-#include "FormContext.h"
 #include "NumericEdit.h"
 #include "PageFill.h"
 #include "QevDrawGrid.h"
+#include "ScreenContext.h"
 #include "iodata.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "Personalisation.h"
 #include "QevGrid.h"
 #include "QevLabel.h"
+#include "StatusBarKit.h"
 #include "TabPompaLpi.h"
 #include "Translator.h"
 #include "ValueEditEx.h"
@@ -203,15 +204,6 @@ constexpr TNamedText kFieldCaptions[] = {
     {"RtLabelApMot2Benz", 206},
 };
 
-// Hints of the status bar's lights.
-constexpr TNamedText kHints[] = {
-    {"LedExtraIniettateBenzinaVerde", 950}, {"LedExtraIniettateBenzinaGrigio", 950},
-    {"LedFiltroExtraIniettateVerde", 951},  {"LedFiltroExtraIniettateGrigio", 951},
-    {"LedFiltroArricchimentiVerde", 952},   {"LedFiltroArricchimentiGrigio", 952},
-    {"LedContributiBenzinaGiallo", 953},    {"LedContributiBenzinaRosso", 953},
-    {"LedContributiBenzinaGrigio", 953},
-};
-
 // UnitTextTable: slot and text id.
 constexpr struct {
     int slot;
@@ -394,12 +386,7 @@ void TFormConfigLiqInj::TranslateForm()
         else
             miss(t.name);
     }
-    for (const TNamedText &t : kHints) {
-        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(t.name)))
-            w->setToolTip(text(t.textId));
-        else
-            miss(t.name);
-    }
+    statusbar::TranslateLedHints(statusbar::LedsOf(*this), text);
 
     // 3, 21. Unit labels; the units are bar and Celsius again.
     for (const auto &a : kAxisLabels) {

@@ -1,7 +1,7 @@
-// The liquid-injection screen as the page grids' routines of the vehicle
-// screen see it (PageGridTables.h, TempCurveGrid.h): its data module, its
-// cell-change dialog, its live tick and the engine-temperature sensor's
-// editing on SENSORI.
+// The liquid-injection screen as the page kit's grid routines see it
+// (PageGridTables.h, TempCurveGrid.h): the kit's grid and curve context
+// (FormGridContext.h) over this form, with the engine-temperature sensor's
+// edits and done button of its SENSORI page.
 #pragma once
 
 #include "FormGridContext.h"

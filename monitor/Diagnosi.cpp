@@ -144,6 +144,26 @@ QPixmap buttonPicture(const QSize &size, bool selected)
     return screenkit::buttonPicture(size, bgr(kScreenColour), selected);
 }
 
+// One of the screen's picture buttons, with its caption centred.
+TButtonImage *actionButton(QWidget *parent, const char *name, const QString &caption, const QRect &r)
+{
+    auto *b = new TButtonImage(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(r);
+    b->setCursor(Qt::PointingHandCursor);
+    b->SetPictureNotSelected(buttonPicture(r.size(), false));
+    b->SetPictureSelected(buttonPicture(r.size(), true));
+    b->SetPictureFocused(buttonPicture(r.size(), true));
+    b->SetCaptionCenter(true);
+    b->SetCaption(caption);
+    b->setFocusPolicy(Qt::StrongFocus);
+    QFont bf(QStringLiteral("Tahoma"));
+    bf.setPixelSize(14);
+    bf.setBold(true);
+    b->setFont(bf);
+    return b;
+}
+
 QFont titleFont()
 {
     QFont f(QStringLiteral("Tahoma"));
@@ -212,10 +232,16 @@ TFormDiagnosi::~TFormDiagnosi()
 
 void TFormDiagnosi::buildControls()
 {
-    const QColor red = bgr(kScreenColour);
-
     ImageDiagnosi = picture(this, QStringLiteral("ImageDiagnosi"), diagnosisPicture(), QRect(15, 100, 128, 128));
+    buildFaultList();
+    buildButtons();
+    buildEnablePanel();
+    buildTimesPanel();
+    buildFuelPanel();
+}
 
+void TFormDiagnosi::buildFaultList()
+{
     PanelDiagnosi = panel(this, "PanelDiagnosi", QRect(158, 16, 832, 311));
     ListDiagnosi = new QTreeWidget(PanelDiagnosi);
     ListDiagnosi->setObjectName(QStringLiteral("ListDiagnosi"));
@@ -250,31 +276,20 @@ void TFormDiagnosi::buildControls()
 
     ComboAzione = new QComboBox(this);
     ComboAzione->setObjectName(QStringLiteral("ComboAzione"));
-    ComboAzione->addItems({QStringLiteral("NESSUNA"), QStringLiteral("PASSAGGIO BENZ"), QStringLiteral("FORZATO BENZ")});
+    ComboAzione->addItems(
+        {QStringLiteral("NESSUNA"), QStringLiteral("PASSAGGIO BENZ"), QStringLiteral("FORZATO BENZ")});
     ComboAzione->setGeometry(600, 16, 145, 21);
     ComboAzione->setVisible(false);
+}
 
-    auto button = [this](const char *name, const QString &caption, const QRect &r) {
-        auto *b = new TButtonImage(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(r);
-        b->setCursor(Qt::PointingHandCursor);
-        b->SetPictureNotSelected(buttonPicture(r.size(), false));
-        b->SetPictureSelected(buttonPicture(r.size(), true));
-        b->SetPictureFocused(buttonPicture(r.size(), true));
-        b->SetCaptionCenter(true);
-        b->SetCaption(caption);
-        b->setFocusPolicy(Qt::StrongFocus);
-        QFont bf(QStringLiteral("Tahoma"));
-        bf.setPixelSize(14);
-        bf.setBold(true);
-        b->setFont(bf);
-        return b;
-    };
-    ButtonAzzeraErrori = button("ButtonAzzeraErrori", QStringLiteral("Azzera errori"), QRect(12, 330, 232, 57));
-    ButtonAzzeraTempi = button("ButtonAzzeraTempi", QStringLiteral("Azzera tempi"), QRect(12, 386, 232, 57));
+void TFormDiagnosi::buildButtons()
+{
+    ButtonAzzeraErrori =
+        actionButton(this, "ButtonAzzeraErrori", QStringLiteral("Azzera errori"), QRect(12, 330, 232, 57));
+    ButtonAzzeraTempi =
+        actionButton(this, "ButtonAzzeraTempi", QStringLiteral("Azzera tempi"), QRect(12, 386, 232, 57));
     ButtonAzzeraTempi->setVisible(false);
-    ButtonExit = button("ButtonExit", QStringLiteral("Esci"), QRect(741, 638, 249, 61));
+    ButtonExit = actionButton(this, "ButtonExit", QStringLiteral("Esci"), QRect(741, 638, 249, 61));
     connect(ButtonAzzeraErrori, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraErroriClick);
     connect(ButtonAzzeraTempi, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonAzzeraTempiClick);
     connect(ButtonExit, &QAbstractButton::clicked, this, &TFormDiagnosi::ButtonExitClick);
@@ -284,8 +299,10 @@ void TFormDiagnosi::buildControls()
         if (ButtonExit->isVisible() && ButtonExit->isEnabled())
             ButtonExit->click();
     });
+}
 
-    // Enable flags.
+void TFormDiagnosi::buildEnablePanel()
+{
     PanelAbilita = panel(this, "PanelAbilita", QRect(20, 624, 336, 75));
     PanelAbilita->setVisible(false);
     CheckDiagnosi = new QCheckBox(QStringLiteral("Abilita diagnosi"), PanelAbilita);
@@ -300,8 +317,11 @@ void TFormDiagnosi::buildControls()
     connect(CheckDiagnosis, &QAbstractButton::clicked, this, &TFormDiagnosi::CheckDiagnosisClick);
     CheckDiagnosi->installEventFilter(this);
     CheckDiagnosis->installEventFilter(this);
+}
 
-    // Operating times.
+void TFormDiagnosi::buildTimesPanel()
+{
+    const QColor red = bgr(kScreenColour);
     PanelTempi = panel(this, "PanelTempi", QRect(20, 456, 336, 162));
     PanelTempi->setVisible(false);
     LabelTempi = label(PanelTempi, "LabelTempi", QStringLiteral("TEMPI DI FUNZIONAMENTO"), QRect(8, 8, 320, 22),
@@ -315,9 +335,8 @@ void TFormDiagnosi::buildControls()
                                gas ? fuelPicture(QColor(0, 90, 200), QStringLiteral("GAS"), 48)
                                    : fuelPicture(QColor(0, 140, 60), QStringLiteral("BENZ"), 48),
                                QRect(30, top, 48, 48));
-        QLabel *back =
-            picture(PanelTempi, gas ? QStringLiteral("ImageTempoGas") : QStringLiteral("ImageTempoBenzina"),
-                    fieldPicture(QColor(245, 245, 245), 130, 32), QRect(100, top + 8, 130, 32));
+        QLabel *back = picture(PanelTempi, gas ? QStringLiteral("ImageTempoGas") : QStringLiteral("ImageTempoBenzina"),
+                               fieldPicture(QColor(245, 245, 245), 130, 32), QRect(100, top + 8, 130, 32));
         QLabel *value = label(PanelTempi, gas ? "LabelTGas" : "LabelTBenz", QStringLiteral("0:00"),
                               QRect(104, top + 8, 122, 32), Qt::AlignRight | Qt::AlignVCenter);
         value->setFont(timeFont);
@@ -340,15 +359,18 @@ void TFormDiagnosi::buildControls()
     };
     timeRow(42, true);
     timeRow(100, false);
+}
 
-    // Fuel panel.
+void TFormDiagnosi::buildFuelPanel()
+{
+    const QColor red = bgr(kScreenColour);
     PanelFuel = panel(this, "PanelFuel", QRect(251, 338, 105, 112));
-    ImageGasFuel2 = picture<TDiagnosiImage>(PanelFuel, QStringLiteral("ImageGasFuel2"),
-                                            fuelPicture(QColor(0, 90, 200), QStringLiteral("GAS"), 48),
-                                            QRect(30, 28, 48, 48));
-    ImagePetrolFuel2 = picture<TDiagnosiImage>(PanelFuel, QStringLiteral("ImagePetrolFuel2"),
-                                               fuelPicture(QColor(0, 140, 60), QStringLiteral("BENZ"), 48),
-                                               QRect(30, 28, 48, 48));
+    ImageGasFuel2 =
+        picture<TDiagnosiImage>(PanelFuel, QStringLiteral("ImageGasFuel2"),
+                                fuelPicture(QColor(0, 90, 200), QStringLiteral("GAS"), 48), QRect(30, 28, 48, 48));
+    ImagePetrolFuel2 =
+        picture<TDiagnosiImage>(PanelFuel, QStringLiteral("ImagePetrolFuel2"),
+                                fuelPicture(QColor(0, 140, 60), QStringLiteral("BENZ"), 48), QRect(30, 28, 48, 48));
     ImageGasFuel2->setCursor(Qt::PointingHandCursor);
     ImageGasFuel2->setVisible(false);
     ImagePetrolFuel2->installEventFilter(this);
@@ -365,8 +387,7 @@ void TFormDiagnosi::buildControls()
     ImageDueQuarti = picture(PanelFuel, QStringLiteral("ImageDueQuarti"), quarter, QRect(37, 84, 15, 20));
     ImageTreQuarti = picture(PanelFuel, QStringLiteral("ImageTreQuarti"), quarter, QRect(56, 84, 15, 20));
     ImageQuattroQuarti = picture(PanelFuel, QStringLiteral("ImageQuattroQuarti"), quarter, QRect(75, 84, 15, 20));
-    ImageRiserva =
-        picture(PanelFuel, QStringLiteral("ImageRiserva"), quarterPicture(red), QRect(18, 84, 15, 20));
+    ImageRiserva = picture(PanelFuel, QStringLiteral("ImageRiserva"), quarterPicture(red), QRect(18, 84, 15, 20));
     for (QLabel *l : {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti, ImageRiserva})
         l->setVisible(false);
 }

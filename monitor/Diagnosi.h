@@ -155,7 +155,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The screen's controls, panel by panel: the fault list, the buttons,
+    // the enable flags, the operating times and the fuel panel.
     void buildControls();
+    void buildFaultList();
+    void buildButtons();
+    void buildEnablePanel();
+    void buildTimesPanel();
+    void buildFuelPanel();
     void buildInjectorPanels();
     void translate();
     QString text(int id) const;

@@ -22,6 +22,7 @@
 #include "Dialogs.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
+#include "PersPicture.h"
 #include "Personalisation.h"
 #include "QevRegistryData.h"
 #include "RangeBalloon.h"
@@ -537,12 +538,7 @@ void TFormGraficoScope::ApplySkin()
     InterfaceColour = pers.GetDefInterColor();
     if (InterfaceColour == 0)
         return;
-    auto png = [&pers](int id) {
-        QPixmap p;
-        if (const auto bytes = pers.ReadPersResource("PNG", id))
-            p.loadFromData(*bytes);
-        return p;
-    };
+    auto png = [&pers](int id) { return PersPicture(pers, pers::kResPng, id); };
     const struct {
         TButtonImage *button;
         int notSelected, selected, focused;

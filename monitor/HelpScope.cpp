@@ -7,6 +7,7 @@
 
 #include "ButtonImage.h"
 #include "PanelImage.h"
+#include "PersPicture.h"
 #include "Personalisation.h"
 #include "Translator.h"
 #include "WinQColor.h"
@@ -180,12 +181,7 @@ void TFormHelpScope::ApplySkin()
     const uint32_t colour = pers.GetDefInterColor();
     if (colour == 0)
         return;
-    auto png = [&pers](int id) {
-        QPixmap p;
-        if (const auto bytes = pers.ReadPersResource("PNG", id))
-            p.loadFromData(*bytes);
-        return p;
-    };
+    auto png = [&pers](int id) { return PersPicture(pers, pers::kResPng, id); };
     QPalette linePalette = LineaOrizzontale->palette();
     linePalette.setColor(QPalette::Window, winColor(colour));
     LineaOrizzontale->setPalette(linePalette);

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "ScreenContext.h"
+#include "IScreenContext.h"
 
 class QAbstractButton;
 class QRadioButton;

@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "ScreenContext.h"
+#include "IScreenContext.h"
 
 class QCheckBox;
 class QEvent;

@@ -1,13 +1,15 @@
-// A configuration screen (either form, FormContext.h) as its page grids'
+// A configuration screen (either form, ScreenContext.h) as its page grids'
 // edits see it: the form's cell-change dialog and its live tick around the
 // writes; and the engine-temperature curve's questions over the page that
 // carries the sensor's edits.
 #pragma once
 
-#include "FormContext.h"
 #include "GridCellEntry.h"
 #include "PageGridFamily.h"
+#include "QevPacketData.h"
+#include "ScreenContext.h"
 #include "TempCurveGrid.h"
+#include "iodata.h"
 
 template <class TInterface = pagegrid::IGridScreen>
 class TGridContext : public TScreenContext<TInterface> {

@@ -5,7 +5,7 @@
 // IInjectorScreen.
 #pragma once
 
-#include "ScreenContext.h"
+#include "IScreenContext.h"
 
 class QAbstractButton;
 class QLabel;

@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "EcuLink.h"
+#include "IScreenContext.h"
 #include "NumericEdit.h"
 #include "PageKit.h"
 #include "PanelImage.h"
-#include "QevConnection.h"
 #include "QevCheckBox.h"
-#include "ScreenContext.h"
+#include "QevConnection.h"
 #include "ScreenState.h"
 #include "iodata.h"
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "ScreenContext.h"
+#include "IScreenContext.h"
 
 class QPainter;
 class QevDrawGrid;

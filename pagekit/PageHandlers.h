@@ -11,8 +11,8 @@
 #include <QString>
 #include <functional>
 
+#include "IScreenContext.h"
 #include "RangeBalloon.h"
-#include "ScreenContext.h"
 
 class QAbstractButton;
 class QCheckBox;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ScreenContext.h"
+#include "IScreenContext.h"
 
 class QAbstractButton;
 class QLabel;

@@ -5,7 +5,7 @@
 // one is null and skipped).
 #pragma once
 
-#include "ScreenContext.h"
+#include "IScreenContext.h"
 
 class QRadioButton;
 class QWidget;

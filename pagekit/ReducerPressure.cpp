@@ -6,11 +6,11 @@
 #include <initializer_list>
 
 #include "ChangeoverHandlers.h"
+#include "Dialogs.h"
+#include "IScreenContext.h"
 #include "NumericEdit.h"
 #include "Personalisation.h"
-#include "Dialogs.h"
 #include "ReducerCurves.h"
-#include "ScreenContext.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "iodata.h"

@@ -1,7 +1,7 @@
 // What both configuration screens (the vehicle one and the liquid-injection
 // one) keep for the page handlers they share: each form owns one
 // TScreenState (its member State) and answers the rest of the handlers'
-// questions through IConfigForm, so one screen context (FormContext.h) serves
+// questions through IConfigForm, so one screen context (ScreenContext.h) serves
 // either form.
 #pragma once
 

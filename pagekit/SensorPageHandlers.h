@@ -14,7 +14,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "ScreenContext.h"
+#include "IScreenContext.h"
 
 class QAbstractButton;
 class QLabel;

@@ -16,6 +16,7 @@
 #include "QevConnection.h"
 #include "QevLabel.h"
 #include "QevPacketData.h"
+#include "ScreenState.h"
 #include "StatusPictures.h"
 #include "iodata.h"
 
@@ -117,29 +118,37 @@ void ShowInUserUnit(TQevLabel *label, bool temperature)
     label->SetUseUnitLabel(true);
 }
 
+namespace {
+
+// The lights as designed: colour, slot, shown at the start, hint and the
+// hint's text id.
+struct TLedDesign {
+    QLabel *TLeds::*member;
+    const char *name;
+    uint32_t colour;
+    int slot;
+    bool shown;
+    const char *hint;
+    int hintId;
+};
+constexpr TLedDesign kLedDesigns[] = {
+    {&TLeds::contribRed, "LedContributiBenzinaRosso", 0x261FE1, 0, false, "Contributi benzina", 953},
+    {&TLeds::contribYellow, "LedContributiBenzinaGiallo", 0x00D7FF, 0, false, "Contributi benzina", 953},
+    {&TLeds::contribGrey, "LedContributiBenzinaGrigio", 0xA0A0A0, 0, true, "Contributi benzina", 953},
+    {&TLeds::extraGreen, "LedExtraIniettateBenzinaVerde", 0x00B000, 1, false, "Extra-iniettate benzina", 950},
+    {&TLeds::extraGrey, "LedExtraIniettateBenzinaGrigio", 0xA0A0A0, 1, true, "Extra-iniettate benzina", 950},
+    {&TLeds::filterExtraGreen, "LedFiltroExtraIniettateVerde", 0x00B000, 2, false, "Filtro extra-iniettate", 951},
+    {&TLeds::filterExtraGrey, "LedFiltroExtraIniettateGrigio", 0xA0A0A0, 2, true, "Filtro extra-iniettate", 951},
+    {&TLeds::enrichGreen, "LedFiltroArricchimentiVerde", 0x00B000, 3, false, "Filtro arricchimenti", 952},
+    {&TLeds::enrichGrey, "LedFiltroArricchimentiGrigio", 0xA0A0A0, 3, true, "Filtro arricchimenti", 952},
+};
+
+}  // namespace
+
 TLeds BuildLeds(QWidget *parent, const std::function<QPoint(int slot)> &place)
 {
-    struct Design {
-        QLabel *TLeds::*member;
-        const char *name;
-        uint32_t colour;
-        int slot;
-        bool shown;
-        const char *hint;
-    };
-    static constexpr Design designs[] = {
-        {&TLeds::contribRed, "LedContributiBenzinaRosso", 0x261FE1, 0, false, "Contributi benzina"},
-        {&TLeds::contribYellow, "LedContributiBenzinaGiallo", 0x00D7FF, 0, false, "Contributi benzina"},
-        {&TLeds::contribGrey, "LedContributiBenzinaGrigio", 0xA0A0A0, 0, true, "Contributi benzina"},
-        {&TLeds::extraGreen, "LedExtraIniettateBenzinaVerde", 0x00B000, 1, false, "Extra-iniettate benzina"},
-        {&TLeds::extraGrey, "LedExtraIniettateBenzinaGrigio", 0xA0A0A0, 1, true, "Extra-iniettate benzina"},
-        {&TLeds::filterExtraGreen, "LedFiltroExtraIniettateVerde", 0x00B000, 2, false, "Filtro extra-iniettate"},
-        {&TLeds::filterExtraGrey, "LedFiltroExtraIniettateGrigio", 0xA0A0A0, 2, true, "Filtro extra-iniettate"},
-        {&TLeds::enrichGreen, "LedFiltroArricchimentiVerde", 0x00B000, 3, false, "Filtro arricchimenti"},
-        {&TLeds::enrichGrey, "LedFiltroArricchimentiGrigio", 0xA0A0A0, 3, true, "Filtro arricchimenti"},
-    };
     TLeds leds;
-    for (const Design &d : designs) {
+    for (const TLedDesign &d : kLedDesigns) {
         const QPoint at = place(d.slot);
         QLabel *l = Picture(parent, d.name, statuspictures::led(pagekit::colour(d.colour)), at.x(), at.y());
         l->setToolTip(QString::fromUtf8(d.hint));
@@ -147,6 +156,13 @@ TLeds BuildLeds(QWidget *parent, const std::function<QPoint(int slot)> &place)
         leds.*d.member = l;
     }
     return leds;
+}
+
+void TranslateLedHints(const TLeds &leds, const std::function<QString(int id)> &text)
+{
+    for (const TLedDesign &d : kLedDesigns)
+        if (QLabel *l = leds.*d.member)
+            l->setToolTip(text(d.hintId));
 }
 
 TTankPictures BuildTankGauge(QWidget *parent, int reserveLeft, int quartersLeft, int top)
@@ -217,6 +233,17 @@ int ShowLights(const TLeds &l, bool enabled, int zonaFiltro, int flags, int last
             ++markers;
     }
     return markers;
+}
+
+void TakeLiveSnapshot(TStreamDati &dm, TScreenState &state)
+{
+    state.LiveRpm = uint32_t(std::max(0, dm.Giri->GetRoundedUserValue()));
+    state.LiveLambda1 = dm.ValoreLambda->GetUserValue();
+    state.LiveLambda2 = dm.ValoreLambda2->GetUserValue();
+    state.LiveZonaFiltro = dm.ZonaFiltro->GetRoundedUserValue();
+    state.LiveLevel = uint32_t(std::max(0, dm.Livello->GetRoundedUserValue()));
+    state.LivePressure = dm.ValorePressione->GetUserValue();
+    state.LiveManifoldPressure = dm.ValorePressioneColl->GetUserValue();
 }
 
 void ColourLambdaCaptions(TStreamDati &dm, TQevLabel *lambda1, TQevLabel *lambda2, double volts1, double volts2,

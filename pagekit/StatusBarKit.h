@@ -21,6 +21,7 @@ class TNumericEdit;
 class TQevLabel;
 class TQevSerialData;
 class TStreamDati;
+struct TScreenState;
 namespace ecu {
 class EcuLink;
 }
@@ -62,6 +63,9 @@ struct TLeds {
 // `place` gives the top-left corner of light slot 0..3 (one slot for each
 // of the four lights).
 TLeds BuildLeds(QWidget *parent, const std::function<QPoint(int slot)> &place);
+// The lights' hints in the user's language: `text` gives the screen's text
+// of an id.
+void TranslateLedHints(const TLeds &leds, const std::function<QString(int id)> &text);
 
 // The tank gauge: the reserve bar and the four quarters beside it, hidden.
 struct TTankPictures {
@@ -155,6 +159,11 @@ void TickLights(Screen &s, bool enabled, int flags, bool filterExtraInjections)
     for (int i = 0; i < markers; ++i)
         s.NotifyScopeEcuEvent();
 }
+// The live values a tick keeps in the screen's snapshot, read after the data
+// module's refresh: rpm, the lambda voltages, the filter-zone bits, the level
+// and the gas and manifold pressures. The pressures keep their fraction of a
+// bar: the map markers stand inside their cell by it.
+void TakeLiveSnapshot(TStreamDati &dm, TScreenState &state);
 // The lambda captions' colour: green on the probe's good side.
 void ColourLambdaCaptions(TStreamDati &dm, TQevLabel *lambda1, TQevLabel *lambda2, double volts1, double volts2,
                           int flags);

@@ -25,6 +25,7 @@
 #include "ConfigFile.h"
 #include "Dialogs.h"
 #include "EcuModels.h"
+#include "PersPicture.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevRegistryData.h"
@@ -251,12 +252,7 @@ void TFormFile::ApplySkin()
     const TPersonalisation &pers = m_dm.Personalisation();
     if (pers.GetDefInterColor() == 0)
         return;
-    auto picture = [&pers](int id) {
-        QPixmap pixmap;
-        if (const auto bytes = pers.ReadPersResource(pers::kResPng, id))
-            pixmap.loadFromData(*bytes, "PNG");
-        return pixmap;
-    };
+    auto picture = [&pers](int id) { return PersPicture(pers, pers::kResPng, id, "PNG"); };
     ImageSalva->setPixmap(picture(120));
     ImageCarica->setPixmap(picture(121));
     int id = 122;

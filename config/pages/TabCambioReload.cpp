@@ -13,12 +13,11 @@
 #include <QTimer>
 
 #include "Attesa.h"
+#include "BusyCursor.h"
 #include "ChangeoverHandlers.h"
 #include "Clock.h"
 #include "ConfigLists.h"
-#include "FormContext.h"
 #include "ConfigS.h"
-#include "BusyCursor.h"
 #include "Dialogs.h"
 #include "EcuLink.h"
 #include "InjectorRules.h"
@@ -31,6 +30,7 @@
 #include "QuietSelect.h"
 #include "ReducerCurves.h"
 #include "ReducerPressure.h"
+#include "ScreenContext.h"
 #include "Shape.h"
 #include "TabCambio.h"
 #include "TransferBlock.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "FormContext.h"
 #include "ConfigS.h"
 #include "InjectorPageHandlers.h"
 #include "NumericEdit.h"
@@ -10,6 +9,7 @@
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "QevCheckBox.h"
+#include "ScreenContext.h"
 #include "Translator.h"
 #include "iodata.h"
 

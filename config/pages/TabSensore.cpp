@@ -1,5 +1,5 @@
-#include "TabSensore.h"
 #include "QuietSelect.h"
+#include "TabSensore.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "ButtonImage.h"
-#include "FormContext.h"
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "KeyComboBox.h"
@@ -20,6 +19,7 @@
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "PressureSensors.h"
+#include "ScreenContext.h"
 #include "SensorPageHandlers.h"
 #include "SensorRules.h"
 #include "iodata.h"

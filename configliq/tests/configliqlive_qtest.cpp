@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +40,20 @@ using liq::TLiqPage;
 
 namespace {
 
+// The region a widget was asked to paint.
+class TPaintRegion : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(e)->region();
+        return QObject::eventFilter(o, e);
+    }
+};
+
 // Counts the paint events of every widget.
 class TPaintCounter : public QObject {
 public:
@@ -64,6 +80,8 @@ private slots:
     void obdBlockByPage();
     void steadyTickRepaintsNothing();
     void filterPointFollowsTheEngine();
+    void filterMarkerTakesTheFractionOfABar();
+    void filterLiveCellLeavesTheFirstCell();
     void pressureMapPointFollowsTheEngine();
     void pageGridsEditThroughThisScreen();
     void breakpointEdits_data();
@@ -241,6 +259,69 @@ void ConfigLiqLiveTest::filterPointFollowsTheEngine()
     m_form->UpdateFilterMapWorkingPoint();
     QCOMPARE(m_form->FilterLiveCol, 7);
     QCOMPARE(int(m_form->KMapRpmLimits.size()), 9);
+}
+
+// The filter map's marker stands by the live manifold pressure as the ECU
+// sends it, fraction of a bar and all: with rows at 0.1 .. 1.2 bar, 0.40 bar
+// is row 3's breakpoint, at the cell's middle.
+void ConfigLiqLiveTest::filterMarkerTakesTheFractionOfABar()
+{
+    QVERIFY(m_dm->SetKMapSize(12, m_dm->GetKMapColCount()));
+    for (int r = 0; r < 12; ++r)
+        QVERIFY(m_dm->SetFilterRowTime(r, (r + 1) / 10.0));
+    m_form->FormResize();
+    m_form->ComputeFilterMapCellLimits();
+    auto *tab = m_form->PageTabBar->findChild<QAbstractButton *>(QStringLiteral("PageTabTabFiltroBenzina"));
+    QVERIFY(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TLiqPage::FiltroBenzina));
+    QevDrawGrid *grid = m_form->TabFiltroBenzina->DrawGridFiltro;
+    // The live packet's manifold pressure: thousandths of a bar, bytes 17, 18.
+    const auto tickAt = [this](int thousandths) {
+        live(qPrintable(QStringLiteral("1:17:%1,1:18:%2").arg(thousandths & 0xFF).arg(thousandths >> 8)));
+        tick();
+    };
+    tickAt(400);
+    QCOMPARE(m_form->State.LiveManifoldPressure, 0.4);
+    QCOMPARE(m_form->FilterLiveRow, 3);
+    const QRect row3 = grid->CellRect(m_form->FilterLiveCol + 1, 4);
+    // The middle, within a pixel of rounding.
+    QVERIFY(qAbs(m_form->KMapMarkerY - (row3.top() + (row3.bottom() - row3.top()) / 2)) <= 1);
+
+    // Row limits 0, .15, .25 .. 1.15 and 1.65 past the last breakpoint.
+    const struct {
+        int thousandths;
+        int row;
+    } rows[] = {{0, 0}, {140, 0}, {160, 1}, {440, 3}, {460, 4}, {1040, 9}, {1200, 11}, {1700, 11}};
+    for (const auto &c : rows) {
+        tickAt(c.thousandths);
+        const QByteArray what = QByteArray::number(c.thousandths) + " thousandths of a bar";
+        QVERIFY2(m_form->FilterLiveRow == c.row, what + ", row " + QByteArray::number(m_form->FilterLiveRow));
+        const QRect cell = grid->CellRect(m_form->FilterLiveCol + 1, c.row + 1);
+        QVERIFY2(m_form->KMapMarkerY >= cell.top() && m_form->KMapMarkerY <= cell.bottom(), what.constData());
+    }
+    // Above the last limit the marker stands on the last row's bottom edge.
+    QCOMPARE(m_form->KMapMarkerY, grid->CellRect(m_form->FilterLiveCol + 1, 12).bottom());
+}
+
+// With the enrichment filter on, the live cell shows yellow from the page's
+// first paint, in the first cell until a tick places it: the tick that places
+// it elsewhere repaints the first cell (no second yellow cell stays).
+void ConfigLiqLiveTest::filterLiveCellLeavesTheFirstCell()
+{
+    live("1:10:0x01,1:11:0,1:13:0,1:17:0x6C,1:18:0x02");  // filter on, 0.62 bar
+    auto *tab = m_form->PageTabBar->findChild<QAbstractButton *>(QStringLiteral("PageTabTabFiltroBenzina"));
+    QVERIFY(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QevDrawGrid *grid = m_form->TabFiltroBenzina->DrawGridFiltro;
+    QCoreApplication::processEvents();
+    TPaintRegion painted;
+    grid->installEventFilter(&painted);
+    tick();
+    QCoreApplication::processEvents();
+    grid->removeEventFilter(&painted);
+    QVERIFY(m_form->FilterLiveRow > 0);
+    QVERIFY(painted.region.contains(grid->CellRect(1, 1).center()));
 }
 
 // The pressure-factor map's marker follows the live gas pressure and petrol

@@ -4,7 +4,7 @@
 // edit scrolls its text out of sight. Only QtWidgets is needed; controls of our
 // own (picture buttons, fields on a back shape with a unit label, grids drawn
 // cell by cell) are taught through CaptionFitHooks, which
-// controls/tests/CaptionFitControls.h fills for the controls library.
+// controls/testing/CaptionFitControls.h fills for the controls library.
 //
 //   const QStringList faults = qevtest::captionFaults(&dialog);
 //   QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

@@ -1,4 +1,4 @@
-#include "FormContext.h"
+#include "ScreenContext.h"
 
 #include "ConfigLists.h"
 #include "iodata.h"
