@@ -31,10 +31,11 @@ void elementRange(const TTransferBlock &b, int32_t &lo, int32_t &hi)
 
 }  // namespace
 
-TTransferContext::TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t ops, uint32_t groupMask, bool notify)
+TTransferContext::TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t ops, uint32_t groupMask, bool notify,
+                                   bool transferBeganConnected)
     : m_dm(dm), m_link(link), m_ops(ops), m_groupMask(groupMask), m_notify(notify)
 {
-    m_startedConnected = connected();
+    m_startedConnected = transferBeganConnected || connected();
     m_kRows = dm.GetKMapRowCount();
     m_kCols = dm.GetKMapColCount();
 }

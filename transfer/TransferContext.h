@@ -41,7 +41,10 @@ struct TTransferFailure {
 
 class TTransferContext {
 public:
-    TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t ops, uint32_t groupMask, bool notify);
+    // `transferBeganConnected`: an earlier attempt of the same transfer found
+    // the ECU connected, so this one counts as begun connected too.
+    TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t ops, uint32_t groupMask, bool notify,
+                     bool transferBeganConnected = false);
 
     // ---- what the run has
     TStreamDati &dm() const { return m_dm; }
@@ -65,6 +68,8 @@ public:
     bool runs(const TTransferBlock &b, TBlockOp op) const;
     bool isSelected(const TTransferBlock &b) const;
     bool connected() const;
+    // The run began with the ECU connected (or retries a transfer that did):
+    // a write that fails then fails the run even with the link down.
     bool startedConnected() const { return m_startedConnected; }
 
     // ---- failure

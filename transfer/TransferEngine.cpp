@@ -129,15 +129,25 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         before.emplace(m_dm);
 
     bool failed = false;
+    // Whether the first attempt found the ECU connected: every retry of such
+    // a transfer is a run with the ECU, whatever its reconnection gave.
+    bool beganConnected = false;
+    bool ecuTouched = false;
     for (;;) {
+        bool reconnectFailed = false;
         if (failed) {
             failed = false;
             timers.pause();
-            m_dm.ReconnectEcu(ReconnectTimeoutMs);
+            reconnectFailed = !m_dm.ReconnectEcu(ReconnectTimeoutMs) && beganConnected;
         }
-        TTransferContext ctx(m_dm, m_dm.QevConnection()->Link(), ops, groupMask, notifyForms);
+        TTransferContext ctx(m_dm, m_dm.QevConnection()->Link(), ops, groupMask, notifyForms, beganConnected);
+        beganConnected = ctx.startedConnected();
         QString message;
         try {
+            // A retry without the ECU back writes nothing: its writes would
+            // pass for the offline edits of a user who disconnected.
+            if (reconnectFailed)
+                ctx.fail(m_dm.MessErrConn + QLatin1Char(' ') + m_dm.MessRetray);
             runAttempt(ctx, ops, fileName, resourceId);
             endSteps(ctx, ops, fileName, resourceId);
             ctx.commitStaged();
@@ -160,8 +170,8 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             before->Restore();
         // Whatever the ECU took before the failure, the image no longer
         // tells what it holds: nothing may pass it off as the ECU's.
-        const bool ecuTouched =
-            ctx.startedConnected() && (ops & (TransferWrite | TransferClearFirstStart)) && !m_injectorRefused;
+        ecuTouched = ecuTouched || (ctx.startedConnected() && (ops & (TransferWrite | TransferClearFirstStart)) &&
+                                    !m_injectorRefused);
         if (ecuTouched)
             m_dm.SetModified();
         timers.resume();

@@ -16,6 +16,9 @@
 //
 // Beyond the bare frame:
 //  - a failed load or read puts the image back as it was before the run;
+//  - a retry of a transfer that began with the ECU connected is a failed
+//    attempt when its reconnection fails: the failure is told and asked
+//    again, and no write of it passes for an offline one;
 //  - a save replaces its file only when it completes (temporary + rename);
 //  - the K map's new counts and its re-laid-out rows enter the image only
 //    when the transfer succeeds;

@@ -117,6 +117,103 @@ TEST_P(FailedWrite, IsToldKeepsTheImageAndAsksForTheConnect)
 
 INSTANTIATE_TEST_SUITE_P(Transfer, FailedWrite, ::testing::ValuesIn(kRoads));
 
+// The map reset, the link lost at its fourth row and Yes at once. Two cells
+// edited beforehand (in the image and the ECU), one in a row written before
+// the loss and one after it, show what the ECU took.
+class RetryAfterLostLink : public FailedWrite {
+protected:
+    static constexpr int kWrittenCell = 1 * 12 + 2;  // row 1, column 2
+    static constexpr int kKeptCell = 10 * 12 + 5;    // row 10, column 5
+    const Road &road() const { return kRoads[3]; }
+    // The rows of the K map a transfer moves (its rows and the one after
+    // them, 12 columns each), in the ECU and in the image.
+    size_t kMapSize() const { return size_t(dm->GetKMapRowCount() + 1) * 12; }
+    std::vector<int32_t> ecuKMap() const
+    {
+        std::vector<int32_t> v;
+        for (size_t i = 0; i < kMapSize(); ++i)
+            v.push_back(ecu.peek(84, int(i)));
+        return v;
+    }
+    std::vector<int32_t> imageKMap() const
+    {
+        std::vector<int32_t> v;
+        for (size_t i = 0; i < kMapSize(); ++i)
+            v.push_back(dm->RawValue(84, int(i)));
+        return v;
+    }
+    // A connected ECU holding the default K map, the image holding it too,
+    // then the two cells edited in both; the link set to drop at row 3.
+    void editedEcu()
+    {
+        freshEcu();
+        ASSERT_TRUE(engine->TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false));
+        ASSERT_GT(kMapSize(), size_t(kKeptCell));
+        ASSERT_EQ(imageKMap(), ecuKMap()) << "the image holds the ECU's map";
+        defaults = ecuKMap();
+        for (const int at : {kWrittenCell, kKeptCell}) {
+            const int32_t edited = defaults[size_t(at)] == 200 ? 201 : 200;
+            dm->SetRawValue(84, at, edited);
+            ASSERT_TRUE(ecu.poke(84, at, edited));
+        }
+        dm->ClearModified();
+        ASSERT_TRUE(ecu.setSwitch("lose_link_at", "WriteRow:4"));
+        fwd->calls.clear();
+        dialogs.boxes.clear();
+    }
+    std::vector<int32_t> defaults;
+};
+
+TEST_F(RetryAfterLostLink, AReconnectionThatFailsIsAFailedAttempt)
+{
+    editedEcu();
+    ASSERT_TRUE(ecu.setSwitch("link_down_ms", "50000"));
+    const auto before = dm->TakeSnapshot();
+    const int32_t keptEdit = ecu.peek(84, kKeptCell);
+    dialogs.queueAnswer(qev::BtnYes);  // at once: the link is still down
+    dialogs.queueAnswer(qev::BtnNo);   // Enter at the second question
+    EXPECT_FALSE(run(road()));
+
+    ASSERT_EQ(dialogs.boxes.size(), 2);
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    EXPECT_EQ(dialogs.boxes[1].text, dm->MessErrConn + QLatin1Char(' ') + dm->MessRetray);
+    EXPECT_EQ(dialogs.boxes[1].buttons, qev::BtnYes | qev::BtnNo);
+    EXPECT_EQ(dialogs.boxes[1].defaultButton, int(qev::BtnNo));
+    EXPECT_EQ(fwd->callsOf(QStringLiteral("WriteRow")).size(), 4) << "the retry wrote nothing with the link down";
+    // The image is the one before the reset, marked as no longer the ECU's,
+    // and the connect that reads the ECU again is asked for.
+    EXPECT_EQ(dm->TakeSnapshot().slotValues, before.slotValues);
+    EXPECT_TRUE(dm->IsModified());
+    window.deliverPosted();
+    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 1);
+
+    // The link back, the connect's fresh read: the ECU is half written, and
+    // the image shows what it holds.
+    clock.advance(60000);
+    ASSERT_TRUE(dm->ReconnectEcu(TTransferEngine::ReconnectTimeoutMs));
+    ASSERT_TRUE(engine->TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false));
+    EXPECT_EQ(ecu.peek(84, kWrittenCell), defaults[size_t(kWrittenCell)]) << "row 1 came before the loss";
+    EXPECT_EQ(ecu.peek(84, kKeptCell), keptEdit) << "row 10 was never written";
+    EXPECT_EQ(imageKMap(), ecuKMap());
+}
+
+TEST_F(RetryAfterLostLink, AReconnectionThatSucceedsWritesTheWholeMap)
+{
+    editedEcu();
+    ASSERT_TRUE(ecu.setSwitch("link_down_ms", "3000"));
+    dialogs.queueAnswer(qev::BtnYes);
+    refuseRetries();
+    EXPECT_TRUE(run(road()));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, blockError());
+    const std::vector<int32_t> written = ecuKMap();
+    EXPECT_EQ(written, defaults) << "the ECU holds the whole default map";
+    EXPECT_EQ(imageKMap(), written);
+    EXPECT_FALSE(dm->IsModified());
+    window.deliverPosted();
+    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
+}
+
 TEST_F(FailedWrite, TheConnectsOwnWriteAsksForNoSecondConnect)
 {
     freshEcu();
