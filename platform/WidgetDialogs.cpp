@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 
 #include "DialogFilters.h"
 
@@ -72,16 +73,15 @@ class TBoxKeys {
 public:
     explicit TBoxKeys(QObject *asker)
     {
+        // A box asked while another is up gives the keys back to that one.
         QWidget *keys = QApplication::activeWindow();
-        if (!keys || !keys->isVisible())
+        const bool overBox = keys && isBox(keys) && keys->isVisible();
+        if (!overBox && !keyWindow(keys))
             keys = lastKeyWindow();
-        if (!keyWindow(keys) && !(keys && isBox(keys) && keys->isVisible())) {
-            keys = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (keyWindow(w)) {
-                    keys = w;
-                    break;
-                }
+        if (!overBox && !keyWindow(keys)) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const auto shown = std::find_if(windows.begin(), windows.end(), keyWindow);
+            keys = shown != windows.end() ? *shown : nullptr;
         }
         m_keys = keys;
         m_focus = keys ? keys->focusWidget() : nullptr;
@@ -145,7 +145,6 @@ int WidgetDialogs::messageBoxWithDefault(const QString &text, const QString &cap
     const TBoxKeys keys(owner());
     // On the heap: a box whose window goes while it is up goes with it.
     const QPointer<QMessageBox> box = new QMessageBox(keys.owner());
-    box->setEnabled(true);  // a window of its own: answerable over a disabled one
     box->setWindowTitle(caption);
     box->setText(text);
     switch (icon) {
@@ -179,7 +178,6 @@ QString WidgetDialogs::openFileName(const QString &caption, const QString &folde
     // An existing folder, with an empty name.
     const QPointer<QFileDialog> dialog = new QFileDialog(keys.owner(), caption, dialogStart(folder, false).folder,
                                                          filters.join(QStringLiteral(";;")));
-    dialog->setEnabled(true);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog->selectNameFilter(filters[filterIndex - 1]);
@@ -192,7 +190,6 @@ QString WidgetDialogs::saveFileName(const QString &caption, const QString &folde
     const TBoxKeys keys(owner());
     const QPointer<QFileDialog> dialog =
         new QFileDialog(keys.owner(), caption, start.folder, nameFilters(filter).join(QStringLiteral(";;")));
-    dialog->setEnabled(true);
     if (!start.name.isEmpty())
         dialog->selectFile(start.name);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
