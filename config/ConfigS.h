@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ConfigPages.h"
+#include "Dialogs.h"
 #include "MeasureUnit.h"
 #include "ScreenState.h"
 
@@ -97,7 +98,8 @@ public:
     ~TFormConfig() override;
 
     TStreamDati &DataModule() const override { return m_dm; }
-    qev::IDialogService &Dialogs() const override { return *m_dialogs; }
+    // Boxes asked through it stand over this screen.
+    qev::IDialogService &Dialogs() const override { return m_screenDialogs; }
     // ---- IConfigForm: the screen as the shared handlers reach it ----
     TScreenState &ScreenState() override { return State; }
     QWidget &FormWindow() override { return *this; }
@@ -777,6 +779,7 @@ private:
     TStreamDati &m_dm;
     std::unique_ptr<qev::IDialogService> m_ownDialogs;
     qev::IDialogService *m_dialogs;
+    mutable qev::OwnedDialogs m_screenDialogs{*m_dialogs, this};
     std::array<TConfigPageBase *, kConfigPageCount> m_pages{};
     std::array<TButtonImage *, 11> m_pageButtons{};
     // The page buttons' places before the column was packed.

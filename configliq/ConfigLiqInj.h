@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ChangeoverHandlers.h"
+#include "Dialogs.h"
 #include "LiqPages.h"
 #include "MeasureUnit.h"
 #include "ScreenState.h"
@@ -79,7 +80,8 @@ public:
     ~TFormConfigLiqInj() override;
 
     TStreamDati &DataModule() const override { return m_dm; }
-    qev::IDialogService &Dialogs() const override { return *m_dialogs; }
+    // Boxes asked through it stand over this screen.
+    qev::IDialogService &Dialogs() const override { return m_screenDialogs; }
     // ---- IConfigForm: the screen as the shared handlers reach it ----
     TScreenState &ScreenState() override { return State; }
     QWidget &FormWindow() override { return *this; }
@@ -491,6 +493,7 @@ private:
     TStreamDati &m_dm;
     std::unique_ptr<qev::IDialogService> m_ownDialogs;
     qev::IDialogService *m_dialogs;
+    mutable qev::OwnedDialogs m_screenDialogs{*m_dialogs, this};
     std::unique_ptr<IPageScreen> m_pageScreen;
     std::unique_ptr<IChangeoverScreen> m_changeoverScreen;
     std::unique_ptr<sensorpage::ISensorPageScreen> m_sensorScreen;

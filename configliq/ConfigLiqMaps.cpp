@@ -307,7 +307,7 @@ bool TFormConfigLiqInj::editTemperatureBreakpoint(int index, int count, bool col
     const bool below = index == count - 1 || stored < breakpoint(index + 1);
     if (!above || !below) {
         // 5. Refused: nothing is written.
-        m_dialogs->messageBox(
+        Dialogs().messageBox(
             BreakpointOrderMessage.isEmpty() ? QStringLiteral("Breakpoint order") : BreakpointOrderMessage,
             qev::fromWindows1252(m_dm.Personalisation().GetAppName()), qev::MsgIcon::Error, qev::BtnOk);
         return false;

@@ -229,7 +229,7 @@ void TFormConfigLiqInj::ApplyMeasureUnits()
 void TFormConfigLiqInj::ButtonAzzeraMappaClick()
 {
     // 1.
-    if (m_dialogs->messageBoxWithDefault(UnitText(40), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo,
+    if (Dialogs().messageBoxWithDefault(UnitText(40), windowTitle(), qev::MsgIcon::Question, qev::BtnYes | qev::BtnNo,
                                          qev::BtnNo) != qev::BtnYes)
         return;
     // 2.

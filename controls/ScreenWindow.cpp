@@ -91,6 +91,12 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (e->type() == QEvent::EnabledChange && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isWindow() && w->isEnabled())
+                refocus(w);
+            return false;
+        }
         if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
@@ -130,12 +136,19 @@ private:
         QWidget *active = QApplication::activeWindow();
         if (active && active != opener && active != closed && active->isVisible())
             return;
-        if (!opener->focusWidget()) {
-            QWidget *last = entry(opener).lastFocus;
-            if (last && last->isVisible() && last->isEnabled() && (last->focusPolicy() & Qt::TabFocus))
-                last->setFocus(Qt::ActiveWindowFocusReason);
-        }
+        refocus(opener);
         opener->activateWindow();
+    }
+
+    // A window without a focused control (disabling it took the focus from
+    // them) gets back the one that last had it.
+    void refocus(QWidget *window)
+    {
+        if (window->focusWidget())
+            return;
+        QWidget *last = entry(window).lastFocus;
+        if (last && last->isVisible() && last->isEnabled() && (last->focusPolicy() & Qt::TabFocus))
+            last->setFocus(Qt::ActiveWindowFocusReason);
     }
 
     std::vector<TWindowKeys> m_windows;

@@ -25,10 +25,11 @@ void ApplyZoomAndPlace(QWidget *screen, int storedZoom);
 void MinimizeApplication();
 // Installed once on the application: when a window closes, the window that
 // was active when it opened (its opener) is activated again, with the focus
-// back on the control of the opener that last had it (disabling a window
-// takes the focus from its controls). Nothing moves when the opener is gone,
-// hidden or disabled, or when another window has taken the keys meanwhile.
-// Window systems without a window manager leave the keys nowhere otherwise.
+// back on the control of the opener that last had it. Disabling a window
+// takes the focus from its controls: enabled again, it gets that control
+// back. Nothing moves when the opener is gone, hidden or disabled, or when
+// another window has taken the keys meanwhile. Window systems without a
+// window manager leave the keys nowhere otherwise.
 void ReturnKeysToOpener();
 
 }  // namespace screenwindow

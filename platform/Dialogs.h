@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,67 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     // The hourglass cursor.
     virtual void setBusyCursor(bool busy) = 0;
+
+    // The window that asks the boxes and file dialogs (nullptr: none known).
+    // They open over it, or over a window of its own that has the keys; with
+    // none known, over the window that last had the keys. When one closes,
+    // the keys go back to the window and the control that had them.
+    QObject *owner() const { return m_owner; }
+    void setOwner(QObject *window) { m_owner = window; }
+
+private:
+    QPointer<QObject> m_owner;
+};
+
+// Names the asking window for a scope; the one named before comes back after.
+class TDialogOwner {
+public:
+    TDialogOwner(IDialogService &dialogs, QObject *window) : m_dialogs(dialogs), m_before(dialogs.owner())
+    {
+        m_dialogs.setOwner(window);
+    }
+    ~TDialogOwner() { m_dialogs.setOwner(m_before); }
+    TDialogOwner(const TDialogOwner &) = delete;
+    TDialogOwner &operator=(const TDialogOwner &) = delete;
+
+private:
+    IDialogService &m_dialogs;
+    QPointer<QObject> m_before;
+};
+
+// A window's view of a dialog service: every box and file dialog asked
+// through it names that window as the one that asks.
+class OwnedDialogs : public IDialogService {
+public:
+    OwnedDialogs(IDialogService &service, QObject *window) : m_service(service), m_window(window) {}
+
+    int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) override
+    {
+        TDialogOwner owner(m_service, m_window);
+        return m_service.messageBox(text, caption, icon, buttons);
+    }
+    int messageBoxWithDefault(const QString &text, const QString &caption, MsgIcon icon, int buttons,
+                              int defaultButton) override
+    {
+        TDialogOwner owner(m_service, m_window);
+        return m_service.messageBoxWithDefault(text, caption, icon, buttons, defaultButton);
+    }
+    QString openFileName(const QString &caption, const QString &folder, const QString &filter,
+                         int filterIndex = 1) override
+    {
+        TDialogOwner owner(m_service, m_window);
+        return m_service.openFileName(caption, folder, filter, filterIndex);
+    }
+    QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        TDialogOwner owner(m_service, m_window);
+        return m_service.saveFileName(caption, folder, filter);
+    }
+    void setBusyCursor(bool busy) override { m_service.setBusyCursor(busy); }
+
+private:
+    IDialogService &m_service;
+    QObject *m_window;
 };
 
 // A dialog service for tests: records every box, answers from a script.

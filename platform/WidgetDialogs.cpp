@@ -3,10 +3,130 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
+#include <algorithm>
 
 #include "DialogFilters.h"
 
 namespace qev {
+
+namespace {
+
+bool isBox(const QWidget *w) { return qobject_cast<const QMessageBox *>(w) || qobject_cast<const QFileDialog *>(w); }
+
+// A window that can have the keys: shown, neither a box nor a popup.
+bool keyWindow(const QWidget *w)
+{
+    return w && w->isWindow() && w->isVisible() && !isBox(w) && w->windowType() != Qt::Popup &&
+           w->windowType() != Qt::ToolTip;
+}
+
+// The window that last had the keys, other than a box: right after a box
+// closes no window has them until the window system gives them back, and a
+// second box asked then must know where they were.
+class TKeysWindow : public QObject {
+public:
+    explicit TKeysWindow(QApplication *app) : QObject(app)
+    {
+        remember(QApplication::activeWindow());
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (focus && w->windowHandle() == focus)
+                    remember(w);
+        });
+    }
+    QWidget *last() const { return m_last; }
+
+private:
+    void remember(QWidget *w)
+    {
+        if (keyWindow(w))
+            m_last = w;
+    }
+
+    QPointer<QWidget> m_last;
+};
+
+QWidget *lastKeyWindow()
+{
+    static QPointer<TKeysWindow> keys;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!keys && app)
+        keys = new TKeysWindow(app);
+    return keys ? keys->last() : nullptr;
+}
+
+// `w` or a window that `w` stands on.
+bool ownedBy(const QWidget *w, const QWidget *window)
+{
+    for (; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w == window)
+            return true;
+    return false;
+}
+
+// One box or file dialog: the window it opens over (`owner`), and, once it
+// has closed, the keys given back to the window and the control that had
+// them when it opened.
+class TBoxKeys {
+public:
+    explicit TBoxKeys(QObject *asker)
+    {
+        // A box asked while another is up gives the keys back to that one.
+        QWidget *keys = QApplication::activeWindow();
+        const bool overBox = keys && isBox(keys) && keys->isVisible();
+        if (!overBox && !keyWindow(keys))
+            keys = lastKeyWindow();
+        if (!overBox && !keyWindow(keys)) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const auto shown = std::find_if(windows.begin(), windows.end(), keyWindow);
+            keys = shown != windows.end() ? *shown : nullptr;
+        }
+        m_keys = keys;
+        m_focus = keys ? keys->focusWidget() : nullptr;
+        // The asking window, unless the keys are in a window of its own (a
+        // dialog it opened): the box stands over that one.
+        QWidget *asking = qobject_cast<QWidget *>(asker);
+        asking = asking ? asking->window() : nullptr;
+        m_owner = keyWindow(asking) && !ownedBy(keys, asking) ? asking : keys;
+    }
+    ~TBoxKeys()
+    {
+        QWidget *keys = m_keys;
+        if (!keys || !keys->isVisible() || !keys->isEnabled())
+            return;
+        // Another window that took the keys meanwhile keeps them.
+        QWidget *active = QApplication::activeWindow();
+        if (active && active != keys && active != m_owner && active->isVisible())
+            return;
+        QWidget *focus = m_focus;
+        if (focus && focus->window() == keys && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+        keys->activateWindow();
+    }
+    TBoxKeys(const TBoxKeys &) = delete;
+    TBoxKeys &operator=(const TBoxKeys &) = delete;
+
+    QWidget *owner() const { return m_owner; }
+
+private:
+    QPointer<QWidget> m_keys, m_focus, m_owner;
+};
+
+// Shows a file dialog made on the heap (a dialog whose window goes while it
+// is up goes with it) and deletes it: the file chosen, empty when cancelled.
+QString execFileDialog(const QPointer<QFileDialog> &dialog)
+{
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QString name = accepted && dialog ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
+    return name;
+}
+
+}  // namespace
+
+WidgetDialogs::WidgetDialogs() { lastKeyWindow(); }
 
 int WidgetDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons)
 {
@@ -22,25 +142,28 @@ int WidgetDialogs::messageBoxWithDefault(const QString &text, const QString &cap
     } map[] = {{BtnOk, QMessageBox::Ok},       {BtnCancel, QMessageBox::Cancel}, {BtnYes, QMessageBox::Yes},
                {BtnNo, QMessageBox::No},       {BtnAbort, QMessageBox::Abort},   {BtnRetry, QMessageBox::Retry},
                {BtnIgnore, QMessageBox::Ignore}};
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    box.setText(text);
+    const TBoxKeys keys(owner());
+    // On the heap: a box whose window goes while it is up goes with it.
+    const QPointer<QMessageBox> box = new QMessageBox(keys.owner());
+    box->setWindowTitle(caption);
+    box->setText(text);
     switch (icon) {
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
     case MsgIcon::None: break;
     }
     QMessageBox::StandardButtons qtButtons;
     for (const auto &m : map)
         if (buttons & m.ours)
             qtButtons |= m.qt;
-    box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
+    box->setStandardButtons(qtButtons ? qtButtons : QMessageBox::Ok);
     for (const auto &m : map)
         if (defaultButton == m.ours && (buttons & m.ours))
-            box.setDefaultButton(m.qt);
-    const int answer = box.exec();
+            box->setDefaultButton(m.qt);
+    const int answer = box->exec();
+    delete box.data();
     for (const auto &m : map)
         if (answer == m.qt)
             return m.ours;
@@ -51,28 +174,31 @@ QString WidgetDialogs::openFileName(const QString &caption, const QString &folde
                                     int filterIndex)
 {
     const QStringList filters = nameFilters(filter);
-    QString selected = filterIndex >= 1 && filterIndex <= filters.size() ? filters[filterIndex - 1] : QString();
+    const TBoxKeys keys(owner());
     // An existing folder, with an empty name.
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dialogStart(folder, false).folder,
-                                        filters.join(QStringLiteral(";;")), &selected);
+    const QPointer<QFileDialog> dialog = new QFileDialog(keys.owner(), caption, dialogStart(folder, false).folder,
+                                                         filters.join(QStringLiteral(";;")));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog->selectNameFilter(filters[filterIndex - 1]);
+    return execFileDialog(dialog);
 }
 
 QString WidgetDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
 {
     const DialogStart start = dialogStart(folder, true);
-    QFileDialog dialog(QApplication::activeWindow(), caption, start.folder,
-                       nameFilters(filter).join(QStringLiteral(";;")));
+    const TBoxKeys keys(owner());
+    const QPointer<QFileDialog> dialog =
+        new QFileDialog(keys.owner(), caption, start.folder, nameFilters(filter).join(QStringLiteral(";;")));
     if (!start.name.isEmpty())
-        dialog.selectFile(start.name);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->selectFile(start.name);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // A name typed without an extension takes the filter's: the dialog adds
     // it itself, before it asks about replacing an existing file, so it asks
     // about the file that will be written.
-    dialog.setDefaultSuffix(defaultSaveSuffix(filter));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
+    dialog->setDefaultSuffix(defaultSaveSuffix(filter));
+    return execFileDialog(dialog);
 }
 
 void WidgetDialogs::setBusyCursor(bool busy)

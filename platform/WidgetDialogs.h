@@ -7,6 +7,7 @@ namespace qev {
 
 class WidgetDialogs : public IDialogService {
 public:
+    WidgetDialogs();
     int messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons = BtnOk) override;
     int messageBoxWithDefault(const QString &text, const QString &caption, MsgIcon icon, int buttons,
                               int defaultButton) override;

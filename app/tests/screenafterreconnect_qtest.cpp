@@ -93,6 +93,13 @@ void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds()
     QVERIFY(QTest::qWaitForWindowExposed(screen));
     dm.SetTimerRefreshEnabled(false);
 
+    // The keys on the map: a click on one of its cells.
+    QWidget *grid = liquid ? nullptr : vehicle->TabKCoefficienti->DrawGridK;
+    if (grid) {
+        QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(grid->width() / 2, grid->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), grid);
+    }
+
     QVERIFY(ecu.setSwitch("lose_link_at", "WriteRow:3"));
     QVERIFY(ecu.setSwitch("link_down_ms", "0"));  // the ECU answers again at once
     m_dialogs.queueAnswer(qev::BtnYes);  // reset the map
@@ -108,8 +115,11 @@ void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds()
     QVERIFY(dm.QevConnection()->Link()->IsConnected());
     QVERIFY2(dm.GetKMapCell(0, 0) != installers, "the reconnect did not read the ECU's map");
     // The connect's wait dialog gone, the open screen keeps the front and the
-    // keys: the main window is not raised over it.
+    // keys, on the control of the page that had them (the wait dialogs
+    // disabled the screen meanwhile): the main window is not raised over it.
     QTRY_COMPARE(QApplication::activeWindow(), screen);
+    if (grid)
+        QCOMPARE(QApplication::focusWidget(), grid);
 
     // What the window shows of the page, once every pending paint is done,
     // against the page shown afresh from the data module.

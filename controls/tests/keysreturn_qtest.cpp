@@ -62,6 +62,7 @@ private slots:
     void closedScreenGivesTheKeysBack();
     void screenOpenedInItsPlaceKeepsTheKeys();
     void openerStillDisabledIsLeftAlone();
+    void windowEnabledAgainGetsItsControlBack();
 
 private:
     // Opens a screen from the opener's second button, reached by Tab and
@@ -164,6 +165,20 @@ void KeysReturnTest::openerStillDisabledIsLeftAlone()
     m_screen->close();
     QTest::qWait(20);
     QVERIFY(QApplication::activeWindow() != m_main.get());
+}
+
+// A window disabled and enabled again while it stays open (as a wait dialog
+// does to every window): the keys go on from the control that had them.
+void KeysReturnTest::windowEnabledAgainGetsItsControlBack()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_opens);
+    m_main->setEnabled(false);
+    QVERIFY(!m_main->focusWidget());
+    m_main->setEnabled(true);
+    QCOMPARE(QApplication::focusWidget(), m_opens);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_first);
 }
 
 QTEST_MAIN(KeysReturnTest)

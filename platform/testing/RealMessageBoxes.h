@@ -7,6 +7,7 @@
 //   boxes.answers << QMessageBox::Yes;          // the first box: a click on Yes
 //   ... the code under test shows boxes through `boxes` ...
 //   boxes.texts                                  // what they said, in order
+//   boxes.owners                                 // the windows they stood over
 #pragma once
 
 #include <QApplication>
@@ -23,6 +24,7 @@ namespace qevtest {
 class RealMessageBoxes : public qev::WidgetDialogs {
 public:
     QStringList texts;
+    QList<QPointer<QWidget>> owners;
     QList<QMessageBox::StandardButton> answers;
 
     int messageBoxWithDefault(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons,
@@ -30,10 +32,11 @@ public:
     {
         texts << text;
         const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::NoButton : answers.takeFirst();
-        QTimer::singleShot(0, [answer] {
+        QTimer::singleShot(0, [this, answer] {
             QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            owners << box->parentWidget();
             if (QAbstractButton *b = answer != QMessageBox::NoButton ? box->button(answer) : nullptr)
                 QTest::mouseClick(b, Qt::LeftButton);
             else

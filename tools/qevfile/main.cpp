@@ -42,16 +42,24 @@ bool writeWholeFile(const QString &fileName, const QByteArray &bytes, QString *e
 
 namespace {
 
-int usage()
+// The usage text, on `out`.
+void printUsage(std::FILE *out)
 {
-    std::fprintf(stderr, "usage:\n");
+    std::fprintf(out, "usage:\n");
     for (const TQevFileCommand &c : qevFileCommands()) {
-        std::fprintf(stderr, "\n  qevfile %s %s\n", c.name, c.arguments);
+        std::fprintf(out, "\n  qevfile %s %s\n", c.name, c.arguments);
         if (c.help)
             for (const QByteArray &line : QByteArray(c.help).split('\n'))
-                std::fprintf(stderr, "      %s\n", line.constData());
+                std::fprintf(out, "      %s\n", line.constData());
     }
-    std::fprintf(stderr, "\nExit codes: 0 done, 1 the operation failed, 2 bad command line.\n");
+    std::fprintf(out, "\n  qevfile --help | -h\n      this text\n");
+    std::fprintf(out, "\nExit codes: 0 done, 1 the operation failed, 2 bad command line.\n");
+}
+
+// A bad command line: the usage on stderr.
+int usage()
+{
+    printUsage(stderr);
     return 2;
 }
 
@@ -65,6 +73,10 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        printUsage(stdout);
+        return 0;
+    }
     // "--key-file F" stands for the key text that is the first line of F.
     if (args.size() >= 2 && args[0] == QLatin1String("--key-file")) {
         QByteArray key;
