@@ -130,4 +130,21 @@ inline QStringList controlCaptionFaults(QWidget *root)
     return captionFaults(root, controlHooks());
 }
 
+// What a screen shown at a zoom may get wrong on `page` (its active page):
+// captions cut or under a field there, on the page buttons and in the status
+// bar, the status bar's texts on one another, and controls past the window's
+// edge (out of reach). Each fault names `where`.
+inline QStringList screenFaults(QWidget *window, QWidget *statusBar, QWidget *page,
+                                const QList<TButtonImage *> &pageButtons, const QString &where)
+{
+    QStringList faults = controlCaptionFaults(page) + controlCaptionFaults(statusBar) +
+                         overlappingTexts(statusBar) + controlsOutside(window, window->rect());
+    for (TButtonImage *b : pageButtons)
+        if (const QString f = controlCutCaptionText(b); !f.isEmpty())
+            faults << b->objectName() + QStringLiteral(": ") + f;
+    for (QString &f : faults)
+        f.prepend(where + QStringLiteral(": "));
+    return faults;
+}
+
 }  // namespace qevtest

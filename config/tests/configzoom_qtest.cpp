@@ -1,0 +1,74 @@
+// The configuration screen at the zooms an installer chooses from the main
+// window (85 to 118 %), stored before the screen is made or changed while it
+// is open: on every page each caption whole, the status bar's captions neither
+// cut nor on one another, every control within the window.
+#include <QtTest>
+
+#include "CaptionFitControls.h"
+#include "ConfigS.h"
+#include "FormConfigFixture.h"
+#include "Grab.h"
+#include "QevRegistryData.h"
+#include "ScaleControls.h"
+
+class ConfigZoomTest : public QObject, protected qevtest::FormConfigFixture<> {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
+    void cleanup()
+    {
+        if (m_dm)
+            m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
+        closeFormConfig();
+    }
+    void everyPageAtTheZoom_data();
+    void everyPageAtTheZoom();
+};
+
+void ConfigZoomTest::everyPageAtTheZoom_data()
+{
+    QTest::addColumn<int>("stored");  // when the screen is made
+    QTest::addColumn<int>("chosen");  // from the menu, the screen open
+    QTest::newRow("stored 85") << 85 << 85;
+    QTest::newRow("stored 118") << 118 << 118;
+    QTest::newRow("85 while open") << 100 << 85;
+    QTest::newRow("118 while open") << 100 << 118;
+    QTest::newRow("85 then 118 while open") << 85 << 118;
+    QTest::newRow("118 then 85 while open") << 118 << 85;
+}
+
+void ConfigZoomTest::everyPageAtTheZoom()
+{
+    QFETCH(int, stored);
+    QFETCH(int, chosen);
+    m_dm = makeDataModule();
+    TQevRegistryData *registry = m_dm->QevRegistryData();
+    registry->SetInteger(QStringLiteral("Zoom"), stored);
+    openForm();
+    m_form->TranslateForm();
+    QVERIFY(loadBuiltInDefault());
+    // As large as the main window at that zoom, whose size the screen takes.
+    QVERIFY(showForm(QSize(1024 * stored / 100, 745 * stored / 100)));
+    if (chosen != stored) {
+        // What the main window's Zoom IN and Zoom OUT do to the open screen.
+        registry->SetInteger(QStringLiteral("Zoom"), chosen);
+        m_form->ApplyZoom();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(ShownZoom(m_form.get()), chosen);
+    QCOMPARE(m_form->size(), QSize(1024 * chosen / 100, 745 * chosen / 100));
+    const QList<TButtonImage *> buttons(m_form->PageButtons().begin(), m_form->PageButtons().end());
+    QStringList faults;
+    for (int i = 0; i < kConfigPageCount; ++i) {
+        if (TConfigPage(i) == TConfigPage::Test)  // never opened on this screen
+            continue;
+        showPage(TConfigPage(i));
+        TConfigPageBase *page = m_form->Page(TConfigPage(i));
+        faults += qevtest::screenFaults(m_form.get(), m_form->PanelBarra, page, buttons, page->objectName());
+        qevtest::saveGrab(m_form.get(), QStringLiteral("zoom_%1_%2_%3.png").arg(stored).arg(chosen).arg(page->objectName()));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(ConfigZoomTest)
+#include "configzoom_qtest.moc"
