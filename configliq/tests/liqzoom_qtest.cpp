@@ -11,8 +11,6 @@
 #include "ConfigLiqInj.h"
 #include "Grab.h"
 #include "LiqScreenFixture.h"
-#include "QevRegistryData.h"
-#include "ScaleControls.h"
 
 using liq::TLiqPage;
 
@@ -20,25 +18,14 @@ class LiqZoomTest : public QObject, protected liqtest::LiqScreenFixture<> {
     Q_OBJECT
 private slots:
     void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
-    void cleanup()
-    {
-        if (m_dm)
-            m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
-        closeScreen();
-    }
+    void cleanup() { closeScreen(); }
     void everyPageAtTheZoom_data();
     void everyPageAtTheZoom();
 };
 
 void LiqZoomTest::everyPageAtTheZoom_data()
 {
-    QTest::addColumn<int>("stored");  // when the screen is made
-    QTest::addColumn<int>("chosen");  // from the menu, the screen open
-    QTest::newRow("stored 85") << 85 << 85;
-    QTest::newRow("stored 118") << 118 << 118;
-    QTest::newRow("85 while open") << 100 << 85;
-    QTest::newRow("118 while open") << 100 << 118;
-    QTest::newRow("85 then 118 while open") << 85 << 118;
+    qevtest::zoomRows();
 }
 
 void LiqZoomTest::everyPageAtTheZoom()
@@ -46,19 +33,13 @@ void LiqZoomTest::everyPageAtTheZoom()
     QFETCH(int, stored);
     QFETCH(int, chosen);
     QEV_VERIFY_READY(connectEcu(99));
-    TQevRegistryData *registry = m_dm->QevRegistryData();
-    registry->SetInteger(QStringLiteral("Zoom"), stored);
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), stored);
     QEV_VERIFY_READY(showScreen());
     // As large as the main window at that zoom, whose size the screen takes.
     m_form->resize(1024 * stored / 100, 745 * stored / 100);
-    if (chosen != stored) {
-        // What the main window's Zoom IN and Zoom OUT do to the open screen.
-        registry->SetInteger(QStringLiteral("Zoom"), chosen);
-        m_form->ApplyZoom();
-    }
-    QCoreApplication::processEvents();
-    QCOMPARE(ShownZoom(m_form.get()), chosen);
-    QCOMPARE(m_form->size(), QSize(1024 * chosen / 100, 745 * chosen / 100));
+    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), stored, chosen);
+    if (QTest::currentTestFailed())
+        return;
     const QList<TButtonImage *> buttons(m_form->PageButtons().begin(), m_form->PageButtons().end());
     QStringList faults;
     for (int i = 0; i < liq::kLiqPageCount; ++i) {
