@@ -578,43 +578,16 @@ void TFormMain::ApplyZoom()
 
 void TFormMain::ScaleContents(int zoom)
 {
-    if (zoom == m_shownZoom || zoom <= 0)
+    if (zoom == ShownZoom(centralWidget()) || zoom <= 0)
         return;
-    // Back to the design, then one scale from it: the whole layout scales
-    // together, whatever the steps before.
-    if (m_designLook.empty()) {
-        for (QWidget *w : centralWidget()->findChildren<QWidget *>()) {
-            TDesignLook d{w, w->geometry(), w->font()};
-            if (auto *b = qobject_cast<TButtonImage *>(w)) {
-                d.captionLeft = b->CaptionLeft();
-                d.captionTop = b->CaptionTop();
-            }
-            m_designLook.push_back(d);
-        }
-    } else {
-        for (const TDesignLook &d : m_designLook) {
-            if (!d.widget)
-                continue;
-            d.widget->setGeometry(d.geometry);
-            d.widget->setFont(d.font);
-            if (auto *b = qobject_cast<TButtonImage *>(d.widget.data())) {
-                b->SetCaptionLeft(d.captionLeft);
-                b->SetCaptionTop(d.captionTop);
-            }
-        }
-    }
-    ChangeScale(centralWidget(), zoom, 100);
-    // The menu bar's font from its designed size, so that steps do not drift.
-    QFont f = MainMenu->font();
-    if (m_designMenuPixels == 0)
-        m_designMenuPixels = f.pixelSize();
-    if (m_designMenuPixels > 0) {
-        f.setPixelSize(std::max(1, m_designMenuPixels * zoom / 100));
-        MainMenu->setFont(f);
-    }
-    m_shownZoom = zoom;
+    // From the design each time: the whole layout scales together, whatever
+    // the steps before.
+    ScaleToZoom(centralWidget(), zoom);
+    ScaleToZoom(MainMenu, zoom);
     LayoutStatusBar();
     FormResize();
+    if (ZoomScreens)
+        ZoomScreens();
 }
 
 void TFormMain::PlaceWindow()

@@ -193,6 +193,8 @@ public:
     // An open configuration screen shows the data module's image again (after
     // the connect that a failed transfer asked for has replaced it).
     std::function<void()> ShowImageOnScreens;
+    // The screens kept between showings take a zoom changed from the menu at once.
+    std::function<void()> ZoomScreens;
     std::function<void()> OpenServiceDialog;          // TFormService, modal
     // The connect action; until the full one exists, a plain link-level connect.
     std::function<void()> ConnectAction;
@@ -310,20 +312,9 @@ private:
     void BuildMenus();
     void ApplySkin();
     void ApplyZoom();
-    // Scales the window's contents (controls, fonts, menu bar) from the zoom
-    // they show to `zoom` percent of the design.
+    // Shows the window's contents (controls, fonts, menu bar) at `zoom`
+    // percent of their design (ScaleToZoom), and the screens with them.
     void ScaleContents(int zoom);
-    int m_shownZoom = 100;
-    int m_designMenuPixels = 0;
-    // The client area's controls as designed (at 100 %), kept at the first
-    // zoom: every zoom scales them from these, so steps never drift apart.
-    struct TDesignLook {
-        QPointer<QWidget> widget;
-        QRect geometry;
-        QFont font;
-        int captionLeft = 0, captionTop = 0;
-    };
-    std::vector<TDesignLook> m_designLook;
     void PlaceWindow();
     void LayoutStatusBar();
     void SetEcuPanel(bool connected);

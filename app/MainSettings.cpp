@@ -387,17 +387,19 @@ void TFormMain::MenuZoomDefaultClick()
 void TFormMain::MenuZoomInClick()
 {
     const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) + 1);
+    // Stored first: the screens that follow read it.
+    m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
     ScaleContents(zoom);
     resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
-    m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
 }
 
 void TFormMain::MenuZoomOutClick()
 {
     const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) - 1);
+    // Stored first: the screens that follow read it.
+    m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
     ScaleContents(zoom);
     resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
-    m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
 }
 
 void TFormMain::MenuManualsClick()

@@ -135,6 +135,10 @@ void TStartup::CreateForms()
         m_formConfig->TranslateForm();
         m_formConfigLiqInj->TranslateForm();
     };
+    m_formMain->ZoomScreens = [this] {
+        m_formConfig->ApplyZoom();
+        m_formConfigLiqInj->ApplyZoom();
+    };
     m_formMain->ShowImageOnScreens = [this] {
         m_formConfig->ShowImageAgain();
         m_formConfigLiqInj->ShowImageAgain();

@@ -367,8 +367,20 @@ int TFormConfig::ClampZoom(int zoom) { return screenwindow::ClampZoom(zoom); }
 
 void TFormConfig::applyZoomAndPlace()
 {
-    screenwindow::ApplyZoomAndPlace(
-        this, m_dm.QevRegistryData() ? m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")) : 100);
+    screenwindow::ApplyZoomAndPlace(this, screenwindow::StoredZoom(m_dm.QevRegistryData()));
+}
+
+void TFormConfig::ApplyZoom()
+{
+    const int zoom = screenwindow::StoredZoom(m_dm.QevRegistryData());
+    if (zoom == ShownZoom(this))
+        return;
+    // The page buttons as laid out for the zoom shown, then the new zoom.
+    RestorePageButtonColumn();
+    screenwindow::ZoomScreen(this, zoom);
+    FitPageButtonCaptions();
+    FitPageButtonColumn();
+    FormResize();
 }
 
 bool TFormConfig::CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft)

@@ -316,6 +316,10 @@ public:
     // Centres each page button's caption, on one line or wrapped on two
     // (after a translation or a change of scale).
     void FitPageButtonCaptions();
+    // The registry's zoom, changed since the screen was made or last zoomed:
+    // the screen shows it at once, from its design (open or not), and lays
+    // out its grids and page buttons for it again.
+    void ApplyZoom();
     // Minimises the whole program: every top-level window leaves the desktop.
     void MinimizeApplication();
 

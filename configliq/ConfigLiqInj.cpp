@@ -187,9 +187,6 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     // 4. The units the labels show.
     CaptionPressureUnit = m_dm.PressureUnitSystem();
     CaptionTemperatureUnit = m_dm.TemperatureUnitSystem();
-    // 5, 6. Zoom and place.
-    screenwindow::ApplyZoomAndPlace(
-        this, m_dm.QevRegistryData() ? m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")) : 100);
     // 7. The cell-change dialog.
     CellChangeDialog = new TFormModificaMappa(this);
     CellChangeDialog->setObjectName(QStringLiteral("CellChangeDialog"));
@@ -212,6 +209,9 @@ TFormConfigLiqInj::TFormConfigLiqInj(TStreamDati &dm, qev::IDialogService *dialo
     TabCambio->EditRiduttore->SetLimits(m_dm.ReducerPressureLimits.Min, m_dm.ReducerPressureLimits.Max);
     // The edition's look.
     LoadSkinPictures();
+    // 5, 6. Zoom and place, once every control exists: each is shown at the
+    //    zoom from its design.
+    screenwindow::ApplyZoomAndPlace(this, screenwindow::StoredZoom(m_dm.QevRegistryData()));
     // 11. No active page until the first showing; CAMBIO's button selected.
     ButtonCambio->SetSelected(true);
     qApp->installEventFilter(this);
@@ -637,6 +637,12 @@ bool TFormConfigLiqInj::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFormConfigLiqInj::ApplyZoom()
+{
+    if (screenwindow::ZoomScreen(this, screenwindow::StoredZoom(m_dm.QevRegistryData())))
+        updatePageTabs();
 }
 
 void TFormConfigLiqInj::resizeEvent(QResizeEvent *event)

@@ -299,6 +299,9 @@ public:
     // language, and the texts kept for later (UnitTextTable). The unit labels
     // return to bar and Celsius (the next showing applies the user's units).
     void TranslateForm();
+    // The registry's zoom, changed since the screen was made or last zoomed:
+    // the screen shows it at once, from its design (open or not).
+    void ApplyZoom();
     // The names the last translation looked for and did not find (none is
     // expected).
     const QStringList &TranslationMisses() const { return m_translationMisses; }

@@ -77,12 +77,6 @@ void TChildLabel::SetCaption(const QString &text)
     Update();
 }
 
-void TChildLabel::ScaleSpacing(int m, int d)
-{
-    if (d != 0)
-        SetLabelSpacing(m_spacing * m / d);
-}
-
 void TChildLabel::SetFollowEnabled(bool v)
 {
     m_followEnabled = v;

@@ -43,8 +43,6 @@ public:
     void SetAlignment(TAlignment a);
     // The caption; the label fits its text (auto-size) and places itself again.
     void SetCaption(const QString &text);
-    // Scales LabelSpacing by m / d (the zoom).
-    void ScaleSpacing(int m, int d);
     // Whether the label is enabled and disabled with its control (default off).
     void SetFollowEnabled(bool v);
     // Sizes keep the other coordinates.

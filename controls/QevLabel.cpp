@@ -119,20 +119,7 @@ void TQevLabel::SetBounds(int left, int top, int width, int height)
 
 void TQevLabel::ChangeScale(int m, int d)
 {
-    if (d == 0)
-        return;
-    if (m_child)
-        m_child->ScaleSpacing(m, d);
-    const QRect g = geometry();
-    setGeometry(mulDivRounded(g.left(), m, d), mulDivRounded(g.top(), m, d), mulDivRounded(g.width(), m, d),
-                mulDivRounded(g.height(), m, d));
-    QFont f = font();
-    if (f.pointSizeF() > 0) {
-        f.setPointSizeF(f.pointSizeF() * m / d);
-        setFont(f);
-    }
-    if (m_child)
-        m_child->Update();
+    ChangeControlScale(this, m, d);
 }
 
 // ---- refresh ----

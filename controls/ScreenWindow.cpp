@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "QevRegistryData.h"
 #include "ScaleControls.h"
 
 namespace screenwindow {
@@ -34,13 +35,25 @@ bool CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft)
     return false;
 }
 
-void ApplyZoomAndPlace(QWidget *screen, int storedZoom)
+int StoredZoom(const TQevRegistryData *registry)
+{
+    return registry ? ClampZoom(registry->GetInteger(QStringLiteral("Zoom"))) : 100;
+}
+
+bool ZoomScreen(QWidget *screen, int storedZoom)
 {
     const int zoom = ClampZoom(storedZoom);
-    if (zoom != 100) {
-        ChangeScale(screen, zoom, 100);
-        screen->resize(screen->width() * zoom / 100, screen->height() * zoom / 100);
-    }
+    const int shown = ShownZoom(screen);
+    if (zoom == shown)
+        return false;
+    ScaleToZoom(screen, zoom);
+    screen->resize(mulDivRounded(screen->width(), zoom, shown), mulDivRounded(screen->height(), zoom, shown));
+    return true;
+}
+
+void ApplyZoomAndPlace(QWidget *screen, int storedZoom)
+{
+    ZoomScreen(screen, storedZoom);
     QRect area(0, 0, 1024, 745);
     if (QScreen *s = QGuiApplication::primaryScreen())
         area = s->availableGeometry();

@@ -8,17 +8,24 @@ class QPoint;
 class QRect;
 class QSize;
 class QWidget;
+class TQevRegistryData;
 
 namespace screenwindow {
 
 // Zoom as a screen applies it: 50..200, 100 for 0 or less.
 int ClampZoom(int zoom);
+// The registry's "Zoom" as a screen applies it (ClampZoom); 100 without a registry.
+int StoredZoom(const TQevRegistryData *registry);
 // The place of a window in the work area: centred (true, *topLeft set) when
 // the area is larger than 1024 x 745 and than the window, else the window is
 // maximised (false).
 bool CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft);
-// Scales `screen` by the stored zoom (ClampZoom) when it is not 100, then
-// centres it in the primary screen's work area or maximises it.
+// Shows `screen` at the stored zoom (ClampZoom) from its design look
+// (ScaleToZoom) and changes its size by the same step; false when it already
+// showed that zoom.
+bool ZoomScreen(QWidget *screen, int storedZoom);
+// ZoomScreen, then centres the screen in the primary screen's work area or
+// maximises it.
 void ApplyZoomAndPlace(QWidget *screen, int storedZoom);
 // Minimises the whole program: every visible top-level window leaves the
 // desktop. A minimise that this causes does not start another.

@@ -180,20 +180,7 @@ void TSkinFrame::boundsChanged()
 
 void TSkinFrame::scaleControl(int m, int d)
 {
-    if (d == 0)
-        return;
-    m_scaling = true;
-    const QRect g = m_control->geometry();
-    m_control->setGeometry(mulDivRounded(g.left(), m, d), mulDivRounded(g.top(), m, d), mulDivRounded(g.width(), m, d),
-                           mulDivRounded(g.height(), m, d));
-    QFont f = m_control->font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * m / d);
-    else if (f.pixelSize() > 0)
-        f.setPixelSize(std::max(1, mulDivRounded(f.pixelSize(), m, d)));
-    m_control->setFont(f);
-    m_scaling = false;
-    scaled(m, d);
+    ChangeControlScale(m_control, m, d);
 }
 
 void TSkinFrame::scaled(int m, int d)
@@ -201,6 +188,9 @@ void TSkinFrame::scaled(int m, int d)
     m_last = m_control->geometry();
     if (d == 0)
         return;
+    // The unit label fits its text at the font it has now.
+    if (m_unit)
+        m_unit->adjustSize();
     placeUnitLabel();
     if (m_shape && !m_fixedShape) {
         fitShape();

@@ -7,6 +7,7 @@
 #include "FocusChain.h"
 #include "NumberFormat.h"
 #include "NumericKeyFilter.h"
+#include "ScaleControls.h"
 #include "WinMessages.h"
 
 TValueEditEx::TValueEditEx(QWidget *parent) : QLineEdit(parent), TSkinFramed(this)
@@ -52,13 +53,7 @@ void TValueEditEx::SetBounds(int left, int top, int width, int height)
 
 void TValueEditEx::ChangeScale(int m, int d)
 {
-    if (d == 0)
-        return;
-    if (m_label)
-        m_label->ScaleSpacing(m, d);
-    m_frame->scaleControl(m, d);
-    if (m_label)
-        m_label->Update();
+    ChangeControlScale(this, m, d);
 }
 
 // ---- aspect ----

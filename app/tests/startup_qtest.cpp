@@ -34,6 +34,7 @@
 #include "TabPompaLpi.h"
 #include "Translator.h"
 #include "ValueEditEx.h"
+#include "ScaleControls.h"
 #include "Startup.h"
 #include "iodata.h"
 
@@ -50,6 +51,7 @@ private slots:
     void cleanup();
     void startsAgainstTheRealLibraries();
     void configurationScreenRunsLive();
+    void zoomFromTheMenuReachesTheScreens();
     void liquidEcuOpensItsOwnScreen();
     void liquidChartMapResetAndFuel();
     void missingEcuGivesOneMessage();
@@ -196,6 +198,31 @@ void StartupTest::configurationScreenRunsLive()
     QVERIFY(dm.IsTimerIOEnabled());
     QVERIFY(main->isEnabled());
     ecu.useClock(nullptr);
+}
+
+// Zoom OUT from the main window's menu shows both configuration screens at
+// the new zoom at once, as the main window; the screen opened then has the
+// main window's size with its contents at that zoom.
+void StartupTest::zoomFromTheMenuReachesTheScreens()
+{
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    TFormMain *main = startup.FormMain();
+    auto *config = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
+    QWidget *liquid = main->LiquidConfigScreen.data();
+    QVERIFY(config && liquid);
+    for (int i = 0; i < 15; ++i)
+        main->MenuZoomOut->trigger();
+    QCOMPARE(startup.StreamDati()->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 85);
+    for (QWidget *w : {main->centralWidget(), static_cast<QWidget *>(config), liquid})
+        QCOMPARE(ShownZoom(w), 85);
+    main->ActionConfExecute();
+    QVERIFY(config->isVisible());
+    QCOMPARE(config->size(), main->size());
+    QCOMPARE(config->PanelBarra->width(), TFormConfig::DesignClientWidth * 85 / 100);
+    config->close();
+    main->MenuZoomDefault->trigger();
+    QCOMPARE(ShownZoom(config), 100);
 }
 
 // A liquid-injection ECU (model 99): the configuration action opens the

@@ -101,8 +101,9 @@ void TTabVariatore::DrawGridVariatoreDrawCell(int col, int row, const QRect &rec
     QFont font = DrawGridVariatore->font();
     if (col == 0 && row == 0) {
         t = map ? text(514).toLower() + QStringLiteral("\\") + text(697) : text(697);
+        // 11 points beside the grid's designed 13 pixels, at the zoom shown.
         if (map)
-            font.setPointSize(11);
+            font.setPointSizeF(11.0 * std::max(1, font.pixelSize()) / 13);
         align = Qt::AlignRight;
         margin = 8;
     } else if (col == 0 && row == 1) {

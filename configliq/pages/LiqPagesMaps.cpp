@@ -258,7 +258,8 @@ TTabIniezione::TTabIniezione(TStreamDati &dm, QWidget *parent)
         if (rows[i].drive)
             DriveControls << l << e;
     }
-    DriveControls << AddBoundEdit(p, "EditParamInj", fx + 140, row(1), 50);
+    // Beside the row's own edit and its unit, inside the panel with its frame.
+    DriveControls << AddBoundEdit(p, "EditParamInj", fx + 120, row(1), 44);
     QCheckBox *maxCurrent =
         plainCheck(p, "CheckTempoMaxCorrente", QStringLiteral("Tempo massima corrente"), lx, row(12), 490);
     QCheckBox *feedback =

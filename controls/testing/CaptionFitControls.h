@@ -7,11 +7,15 @@
 //   const QStringList faults = qevtest::controlCaptionFaults(&form);
 #pragma once
 
+#include <QtTest>
+
 #include "ButtonImage.h"
 #include "CaptionFit.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
+#include "QevRegistryData.h"
+#include "ScaleControls.h"
 #include "QevDrawGrid.h"
 #include "Shape.h"
 #include "SkinFrame.h"
@@ -128,6 +132,53 @@ inline QString controlCutCaptionText(QWidget *w)
 inline QStringList controlCaptionFaults(QWidget *root)
 {
     return captionFaults(root, controlHooks());
+}
+
+// The zooms a screen is tried at (a test's _data): "stored", the registry's
+// zoom when the screen is made, and "chosen", the one the main window's Zoom
+// IN / Zoom OUT then sets while the screen is open (the same: none chosen).
+inline void zoomRows()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("stored 85") << 85 << 85;
+    QTest::newRow("stored 118") << 118 << 118;
+    QTest::newRow("85 while open") << 100 << 85;
+    QTest::newRow("118 while open") << 100 << 118;
+    QTest::newRow("85 then 118 while open") << 85 << 118;
+    QTest::newRow("118 then 85 while open") << 118 << 85;
+}
+
+// The zoom `chosen` from the main window's menu while `screen` is open at
+// `stored` (nothing when they are the same), as the main window hands it on;
+// then the screen shows it, as large as the main window at that zoom.
+template <class Screen>
+inline void chooseZoom(Screen *screen, TQevRegistryData *registry, int stored, int chosen)
+{
+    if (chosen != stored) {
+        registry->SetInteger(QStringLiteral("Zoom"), chosen);
+        screen->ApplyZoom();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ShownZoom(screen), chosen);
+    QCOMPARE(screen->size(), QSize(1024 * chosen / 100, 745 * chosen / 100));
+}
+
+// What a screen shown at a zoom may get wrong on `page` (its active page):
+// captions cut or under a field there, on the page buttons and in the status
+// bar, the status bar's texts on one another, and controls past the window's
+// edge (out of reach). Each fault names `where`.
+inline QStringList screenFaults(QWidget *window, QWidget *statusBar, QWidget *page,
+                                const QList<TButtonImage *> &pageButtons, const QString &where)
+{
+    QStringList faults = controlCaptionFaults(page) + controlCaptionFaults(statusBar) +
+                         overlappingTexts(statusBar) + controlsOutside(window, window->rect());
+    for (TButtonImage *b : pageButtons)
+        if (const QString f = controlCutCaptionText(b); !f.isEmpty())
+            faults << b->objectName() + QStringLiteral(": ") + f;
+    for (QString &f : faults)
+        f.prepend(where + QStringLiteral(": "));
+    return faults;
 }
 
 }  // namespace qevtest

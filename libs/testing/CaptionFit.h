@@ -306,6 +306,48 @@ inline QStringList captionFaults(QWidget *root, const CaptionFitHooks &hooks = {
     return faults;
 }
 
+// Labels shown under `root` whose texts cover one another (a status bar's
+// captions and values at a zoom).
+inline QStringList overlappingTexts(QWidget *root)
+{
+    QList<QLabel *> labels;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (!l->text().isEmpty() && l->pixmap().isNull() && l->isVisibleTo(root) &&
+            !l->objectName().startsWith(QLatin1String("qt_")))
+            labels.append(l);
+    QStringList faults;
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        for (qsizetype j = i + 1; j < labels.size(); ++j)
+            if (labelTextRect(labels[i], root).intersects(labelTextRect(labels[j], root)))
+                faults << QStringLiteral("%1: \"%2\" covers %3: \"%4\"")
+                              .arg(labels[i]->objectName(), labels[i]->text(), labels[j]->objectName(),
+                                   labels[j]->text());
+    return faults;
+}
+
+// Controls shown under `root` that reach past `area` (in `root`'s
+// coordinates): cut off there, and out of reach when the area is the window.
+inline QStringList controlsOutside(QWidget *root, const QRect &area)
+{
+    QStringList faults;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isWindow() || !w->isVisibleTo(root) || w->objectName().isEmpty() ||
+            w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+        if (!area.contains(r))
+            faults << QStringLiteral("%1 at %2,%3 %4 x %5 past %6 x %7")
+                          .arg(w->objectName())
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height())
+                          .arg(area.width())
+                          .arg(area.height());
+    }
+    return faults;
+}
+
 // The faults of `root` with the language's name in front of each, for a test
 // that goes through every language.
 inline QStringList languageFaults(QWidget *root, const QString &language, const CaptionFitHooks &hooks = {})
