@@ -22,6 +22,7 @@
 #include "KeyComboBox.h"
 #include "LiqPages.h"
 #include "MainWindowFixture.h"
+#include "NumericEdit.h"
 #include "ModalScript.h"
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
@@ -149,6 +150,8 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     TFormDiagnosi diagnosis(dm, nullptr, &dialogs);
     TFormConfig config(dm, &dialogs);
     TFormConfigLiqInj liquid(dm, &dialogs);
+    config.TranslateForm();  // the questions in their words
+    liquid.TranslateForm();
     QevDrawGrid *kmap = config.KMapGrid();
     QVERIFY(kmap);
     double gasHours = 0, petrolHours = 0;
@@ -156,6 +159,17 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     std::vector<std::vector<int32_t>> snapshot;
     int32_t ecuKMapCell = 0;
     constexpr int kKMapCode = 84;  // the K map
+    double reducerShown = 0;
+    // The reducer curve in the image and in the ECU (coefficients and
+    // breakpoints).
+    std::vector<double> reducerCurves;
+    const auto reducerCurvesNow = [&] {
+        std::vector<double> values;
+        for (int i = 0; i < 15; ++i)
+            values.insert(values.end(), {dm.GetPressDiffRif(i), double(m_fx.ecu.peek(123, i)),
+                                         double(m_fx.ecu.peek(124, i))});
+        return values;
+    };
     const auto connect = [&] {
         ecu::EcuLink *link = dm.QevConnection()->Link();
         if (!link->IsConnected())
@@ -249,6 +263,27 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
                                                    false));
          },
          [&] { return m_fx.ecu.peek(148, 1) != dm.RawValue(148, 1); }},
+        // A reducer pressure typed on CAMBIO, Enter: the question before the
+        // ECU's calibration curve is replaced and the ECU restarted.
+        {"reducer pressure typed on the changeover page",
+         [&] {
+             config.State.TempSensorEditing = false;  // left by the row above
+             config.show();
+             config.SetActivePage(TConfigPage::Cambio);
+             TNumericEdit *edit = config.TabCambio->EditRiduttore;
+             QVERIFY(edit->isVisible());
+             reducerShown = edit->HeldValue();
+             reducerCurves = reducerCurvesNow();
+             edit->setFocus();
+             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(edit, QString::number(reducerShown < 1.5 ? reducerShown + 0.3 : reducerShown - 0.3,
+                                                    'f', 2));
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         [&] {
+             return config.TabCambio->EditRiduttore->HeldValue() == reducerShown &&
+                    reducerCurvesNow() == reducerCurves;
+         }},
     };
     for (const auto &row : rows) {
         connect();
@@ -265,8 +300,12 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
         QStringList faults;
         if (!script.finished())
             faults << script.why();
-        if (dialogs.boxes.size() != 1)
-            faults << QStringLiteral("%1 boxes").arg(dialogs.boxes.size());
+        if (dialogs.boxes.size() != 1) {
+            QStringList texts;
+            for (const auto &box : std::as_const(dialogs.boxes))
+                texts << box.text;
+            faults << QStringLiteral("%1 boxes: %2").arg(dialogs.boxes.size()).arg(texts.join(QLatin1String(" | ")));
+        }
         else if (dialogs.boxes[0].defaultButton != qev::BtnNo)
             faults << QStringLiteral("asked with default %1").arg(dialogs.boxes[0].defaultButton);
         if (defaultCaption.isEmpty() || defaultCaption.remove(QLatin1Char('&')) == QLatin1String("Yes") ||
@@ -278,11 +317,15 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
             faults << QStringLiteral("the ECU's K-map cell went from %1 to %2")
                           .arg(ecuKMapCell)
                           .arg(m_fx.ecu.peek(kKMapCode, 9));
+        // What the row's road posted (the connect after a failed write) runs
+        // now, with the scripted dialogs, and not under the next row's box.
+        QCoreApplication::sendPostedEvents();
         QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") +
                                               faults.join(QLatin1String("; "))));
     }
     liquid.State.TempSensorEditing = false;
     config.State.TempSensorEditing = false;
+    config.hide();
 }
 
 // The configuration save and the command-script export: a name typed without
