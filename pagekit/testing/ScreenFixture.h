@@ -21,7 +21,9 @@
 // Beside the fixture: QEV_VERIFY_READY (a step's "empty when ready" checked),
 // TTestDataModule, TCountingDialogs, TEditionOverride (an edition with extra
 // features and its own code), click/key/type (the user's mouse and keys),
-// setLiveRaw (a live item as a live packet sets it).
+// setLiveRaw (a live item as a live packet sets it), offerCapabilities and
+// readConfiguration (a car whose ECU offers more, read as the connect reads
+// it).
 #pragma once
 
 #include <QAbstractButton>
@@ -51,6 +53,8 @@
 #include "QevConnection.h"
 #include "QevPacketData.h"
 #include "SimulatedEcu.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
 #include "iodata.h"
 
 // Fails the running test function with what a set-up step returned, unless
@@ -176,6 +180,30 @@ inline bool refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, Q
     const bool cleared = ecu.setSwitch("refuse_write", "");
     liveTimer->stop();
     return cleared && (list ? list->currentIndex() == index : box->isChecked() == checked);
+}
+// The simulated ECU's capability block (parameter 194) offering, beside its
+// own, the bits `spec` names as "byte:mask" pairs ("8:0x80,9:0x01"): an ECU
+// whose firmware has those functions. False when the spec or the ECU refuses.
+inline bool offerCapabilities(SimulatedEcu &ecu, const QString &spec)
+{
+    constexpr int kCapabilities = 194;
+    for (const QString &pair : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QLatin1Char(':'));
+        bool byteOk = false, maskOk = false;
+        const int byte = parts.value(0).toInt(&byteOk);
+        const int mask = parts.value(1).toInt(&maskOk, 0);
+        if (parts.size() != 2 || !byteOk || !maskOk || !ecu.has(kCapabilities, byte) ||
+            !ecu.poke(kCapabilities, byte, ecu.peek(kCapabilities, byte) | mask))
+            return false;
+    }
+    return true;
+}
+// The ECU's whole configuration read into `dm`, as the connect reads it (its
+// capability block included); false when the read failed.
+inline bool readConfiguration(TStreamDati &dm)
+{
+    TTransferEngine engine(dm);
+    return engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
 }
 inline void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
