@@ -16,7 +16,6 @@
 #include "ConfigPageBase.h"
 #include "ConfigS.h"
 #include "FormConfigFixture.h"
-#include "KeyComboBox.h"
 
 using namespace qevtest;
 
@@ -98,13 +97,8 @@ void RefusedChoiceTest::refusedChoiceIsNotShown()
         w = w->parentWidget();
     QVERIFY(w);
     showPage(static_cast<TConfigPageBase *>(w)->Page());
-    QVERIFY2(control->isVisible() && control->isEnabled(),
-             qPrintable(QStringLiteral("not offered on this car: visible %1, enabled %2")
-                            .arg(control->isVisible())
-                            .arg(control->isEnabled())));
-    if (auto *list = qobject_cast<TKeyComboBox *>(control))
-        QVERIFY2(list->count() >= 2, "a list of one item");
-    QVERIFY(qevtest::refusedChangeLeavesTheControl(m_ecu, control, m_form->TimerDati));
+    const QString why = qevtest::refusedChangeLeavesTheControl(m_ecu, control, m_form->TimerDati);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 QTEST_MAIN(RefusedChoiceTest)

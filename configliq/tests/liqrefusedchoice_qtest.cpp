@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include "ConfigLiqInj.h"
-#include "KeyComboBox.h"
 #include "LiqPages.h"
 #include "LiqScreenFixture.h"
 
@@ -76,13 +75,8 @@ void LiqRefusedChoiceTest::refusedChoiceIsNotShown()
     m_form->SetActivePage(static_cast<liq::TLiqPageBase *>(w)->Page());
     QCoreApplication::processEvents();
     m_form->TimerDati->stop();
-    QVERIFY2(control->isVisible() && control->isEnabled(),
-             qPrintable(QStringLiteral("not offered on this car: visible %1, enabled %2")
-                            .arg(control->isVisible())
-                            .arg(control->isEnabled())));
-    if (auto *list = qobject_cast<TKeyComboBox *>(control))
-        QVERIFY2(list->count() >= 2, "a list of one item");
-    QVERIFY(qevtest::refusedChangeLeavesTheControl(m_ecu, control, m_form->TimerDati));
+    const QString why = qevtest::refusedChangeLeavesTheControl(m_ecu, control, m_form->TimerDati);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 QTEST_MAIN(LiqRefusedChoiceTest)

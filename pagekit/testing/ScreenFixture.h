@@ -155,22 +155,29 @@ inline void click(QWidget *w, QPoint at = QPoint())
 }
 // A list changed to its next item, or a check box clicked on its box, as the
 // installer does, while the ECU refuses every write; the posted work then
-// runs and `liveTimer` is stopped. True when the control still shows what it
-// showed before (what the ECU holds). Lists of fewer than two items are the
-// caller's to skip.
-inline bool refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, QTimer *liveTimer)
+// runs and `liveTimer` is stopped. Empty when the control still shows what it
+// showed before (what the ECU holds); else why not: the control not offered
+// (hidden or disabled), a list of fewer than two items, the refused choice
+// shown.
+inline QString refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, QTimer *liveTimer)
 {
     auto *list = qobject_cast<TKeyComboBox *>(control);
     auto *box = qobject_cast<QAbstractButton *>(control);
     if (!list && !box)
-        return false;
+        return QStringLiteral("neither a list nor a box");
+    if (!control->isVisible() || !control->isEnabled())
+        return QStringLiteral("not offered on this car: visible %1, enabled %2")
+            .arg(control->isVisible())
+            .arg(control->isEnabled());
+    if (list && list->count() < 2)
+        return QStringLiteral("a list of one item");
     const int index = list ? list->currentIndex() : -1;
     const bool checked = box && box->isChecked();
     QStringList codes;
     for (int code = 0; code <= 300; ++code)
         codes << QString::number(code);
     if (!ecu.setSwitch("refuse_write", codes.join(QLatin1Char(','))))
-        return false;
+        return ecu.errorString();
     if (list)
         chooseItem(list, (std::max(index, 0) + 1) % list->count());
     else
@@ -179,7 +186,11 @@ inline bool refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, Q
     QCoreApplication::processEvents();
     const bool cleared = ecu.setSwitch("refuse_write", "");
     liveTimer->stop();
-    return cleared && (list ? list->currentIndex() == index : box->isChecked() == checked);
+    if (!cleared)
+        return ecu.errorString();
+    if (list ? list->currentIndex() != index : box->isChecked() != checked)
+        return QStringLiteral("the refused choice is shown");
+    return QString();
 }
 // The simulated ECU's capability block (parameter 194) offering, beside its
 // own, the bits `spec` names as "byte:mask" pairs ("8:0x80,9:0x01"): an ECU
