@@ -22,6 +22,7 @@
 #include "KeyComboBox.h"
 #include "LiqPages.h"
 #include "MainWindowFixture.h"
+#include "NumericEdit.h"
 #include "ModalScript.h"
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
@@ -140,7 +141,8 @@ void DialogsTest::cleanup()
 }
 
 // Every question that keeps No as its default: Enter on the real box answers
-// No, and nothing changes.
+// No, and nothing changes, neither what the row watches nor a K-map cell of
+// the connected ECU.
 void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
 {
     TStreamDati &dm = *m_fx.dm;
@@ -148,6 +150,8 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     TFormDiagnosi diagnosis(dm, nullptr, &dialogs);
     TFormConfig config(dm, &dialogs);
     TFormConfigLiqInj liquid(dm, &dialogs);
+    config.TranslateForm();  // the questions in their words
+    liquid.TranslateForm();
     QevDrawGrid *kmap = config.KMapGrid();
     QVERIFY(kmap);
     double gasHours = 0, petrolHours = 0;
@@ -155,15 +159,25 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     std::vector<std::vector<int32_t>> snapshot;
     int32_t ecuKMapCell = 0;
     constexpr int kKMapCode = 84;  // the K map
+    double reducerShown = 0;
+    // The reducer curve in the image and in the ECU (coefficients and
+    // breakpoints).
+    std::vector<double> reducerCurves;
+    const auto reducerCurvesNow = [&] {
+        std::vector<double> values;
+        for (int i = 0; i < 15; ++i)
+            values.insert(values.end(), {dm.GetPressDiffRif(i), double(m_fx.ecu.peek(123, i)),
+                                         double(m_fx.ecu.peek(124, i))});
+        return values;
+    };
     const auto connect = [&] {
         ecu::EcuLink *link = dm.QevConnection()->Link();
         if (!link->IsConnected())
             QVERIFY(link->Connect());
     };
-    const auto ecuAndImageKept = [&] {
-        return dm.TakeSnapshot().slotValues == snapshot && m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell;
-    };
-    // A K-map cell of the ECU off its default: a reset or a write would change it.
+    // Before every row, a K-map cell of the connected ECU off its default
+    // and off the image: a reset, a map default or a write of the image would
+    // change it.
     const auto markEcu = [&] {
         QVERIFY(m_fx.ecu.poke(kKMapCode, 9, m_fx.ecu.peek(kKMapCode, 9) + 7));
         ecuKMapCell = m_fx.ecu.peek(kKMapCode, 9);
@@ -214,68 +228,104 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
         // button of both configuration screens (the same question).
         {"ECU reset, main window",
          [&] {
-             connect();
-             markEcu();
              snapshot = dm.TakeSnapshot().slotValues;
              main.ActionResetDaPc->trigger();
          },
-         ecuAndImageKept},
+         [&] { return dm.TakeSnapshot().slotValues == snapshot; }},
         {"ECU reset, vehicle screen",
          [&] {
-             connect();
-             markEcu();
              config.OwnerWindow = &main;
              config.TabCambio->ButtonReset->click();
          },
-         [&] { return m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell; }},
+         [] { return true; }},
         {"ECU reset, liquid-injection screen",
          [&] {
-             connect();
-             markEcu();
              liquid.OwnerWindow = &main;
              liquid.TabCambio->ButtonReset->click();
          },
-         [&] { return m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell; }},
+         [] { return true; }},
+        // The write fails at its first command, before anything is written;
+        // the link is back at once, so a retry would write the image's K map.
         {"retry of a failed write",
          [&] {
-             connect();
-             QVERIFY(m_fx.ecu.setSwitch("refuse_write", "12"));
+             QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
+             QVERIFY(m_fx.ecu.setSwitch("lose_link_at", "SendCommand"));
              TTransferEngine engine(dm);
              engine.SetConnectAfterFailure(false);
              QVERIFY(!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
-             QVERIFY(m_fx.ecu.setSwitch("refuse_write", ""));
          },
-         [] { return true; }},  // one box: nothing written again
+         [] { return true; }},
         {"injector type differing from the ECU's, before a write",
          [&] {
-             connect();
-             markEcu();
              dm.SetRawValue(148, 1, m_fx.ecu.peek(148, 1) + 1);
              TTransferEngine engine(dm);
              QVERIFY(!engine.TransferConfiguration(TransferInjectorCheck | TransferWrite, QString(), 0, GroupAll,
                                                    false));
          },
-         [&] { return m_fx.ecu.peek(kKMapCode, 9) == ecuKMapCell && m_fx.ecu.peek(148, 1) != dm.RawValue(148, 1); }},
+         [&] { return m_fx.ecu.peek(148, 1) != dm.RawValue(148, 1); }},
+        // A reducer pressure typed on CAMBIO, Enter: the question before the
+        // ECU's calibration curve is replaced and the ECU restarted.
+        {"reducer pressure typed on the changeover page",
+         [&] {
+             config.State.TempSensorEditing = false;  // left by the row above
+             config.show();
+             config.SetActivePage(TConfigPage::Cambio);
+             TNumericEdit *edit = config.TabCambio->EditRiduttore;
+             QVERIFY(edit->isVisible());
+             reducerShown = edit->HeldValue();
+             reducerCurves = reducerCurvesNow();
+             edit->setFocus();
+             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(edit, QString::number(reducerShown < 1.5 ? reducerShown + 0.3 : reducerShown - 0.3,
+                                                    'f', 2));
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         [&] {
+             return config.TabCambio->EditRiduttore->HeldValue() == reducerShown &&
+                    reducerCurvesNow() == reducerCurves;
+         }},
     };
     for (const auto &row : rows) {
+        connect();
+        markEcu();
         dialogs.boxes.clear();
         dialogs.real = true;
         QString defaultCaption;
-        qevtest::ModalScript script;
+        // A box not found, or another box after it, fails the row at once.
+        qevtest::ModalScript script(5000);
         script.then(enterOnBox(&defaultCaption));
         script.start();
         row.ask();
         dialogs.real = false;
-        QVERIFY2(script.finished(), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") + script.why()));
-        QVERIFY2(dialogs.boxes.size() == 1, row.name);
-        QVERIFY2(dialogs.boxes[0].defaultButton == qev::BtnNo, row.name);
-        QVERIFY2(!defaultCaption.isEmpty() && defaultCaption.remove(QLatin1Char('&')) != QLatin1String("Yes") &&
-                     defaultCaption != QString::fromUtf8("S\u00EC"),
-                 qPrintable(QString::fromLatin1(row.name) + QLatin1String(": default ") + defaultCaption));
-        QVERIFY2(row.unchanged(), row.name);
+        QStringList faults;
+        if (!script.finished())
+            faults << script.why();
+        if (dialogs.boxes.size() != 1) {
+            QStringList texts;
+            for (const auto &box : std::as_const(dialogs.boxes))
+                texts << box.text;
+            faults << QStringLiteral("%1 boxes: %2").arg(dialogs.boxes.size()).arg(texts.join(QLatin1String(" | ")));
+        }
+        else if (dialogs.boxes[0].defaultButton != qev::BtnNo)
+            faults << QStringLiteral("asked with default %1").arg(dialogs.boxes[0].defaultButton);
+        if (defaultCaption.isEmpty() || defaultCaption.remove(QLatin1Char('&')) == QLatin1String("Yes") ||
+            defaultCaption == QString::fromUtf8("S\u00EC"))
+            faults << QLatin1String("the box's default: ") + defaultCaption;
+        if (!row.unchanged())
+            faults << QStringLiteral("changed");
+        if (m_fx.ecu.peek(kKMapCode, 9) != ecuKMapCell)
+            faults << QStringLiteral("the ECU's K-map cell went from %1 to %2")
+                          .arg(ecuKMapCell)
+                          .arg(m_fx.ecu.peek(kKMapCode, 9));
+        // What the row's road posted (the connect after a failed write) runs
+        // now, with the scripted dialogs, and not under the next row's box.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(row.name) + QLatin1String(": ") +
+                                              faults.join(QLatin1String("; "))));
     }
     liquid.State.TempSensorEditing = false;
     config.State.TempSensorEditing = false;
+    config.hide();
 }
 
 // The configuration save and the command-script export: a name typed without

@@ -193,6 +193,7 @@ void LiquidEditionTest::liquidEditAsksToSaveOnExit()
     m_real.dialogs.answers = {QMessageBox::No};
     QVERIFY(main.close());
     QCOMPARE(m_real.dialogs.texts.size(), 2);
+    QVERIFY2(m_real.dialogs.failures.isEmpty(), qPrintable(m_real.dialogs.failures.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(LiquidEditionTest)

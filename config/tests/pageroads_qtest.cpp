@@ -164,6 +164,7 @@ void PageRoadsTest::refusedReducerCurveIsSaidAndNotShownAsDone()
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
     m_form->TimerDati->stop();
 
+    QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QLatin1String("; "))));
     QCOMPARE(m_boxes.texts.size(), 2);
     QCOMPARE(m_boxes.texts[1], m_form->MessageText(959));
     QCOMPARE(edit->text(), shown);

@@ -54,6 +54,7 @@ private slots:
     void searchTakesNoOtherInput();
     void searchCancelledFromTheButton();
     void searchGivesUpAfterTwoMinutes();
+    void searchEndingOffScreenLeavesTheLiveTimerOff();
 
 private:
     TTabPressione *page() const { return m_form->TabPressione; }
@@ -296,6 +297,20 @@ void TabPressioneTest::searchGivesUpAfterTwoMinutes()
         QCOMPARE(m_dialogs.boxes[0].text, m_form->MessageText(336));
         QVERIFY(calibrationUntouched());
     }
+}
+
+// The screen hidden while the search runs: the search's end leaves the live
+// refresh off.
+void TabPressioneTest::searchEndingOffScreenLeavesTheLiveTimerOff()
+{
+    TReply failed;
+    failed.ok = false;
+    start({rest(), failed});
+    m_form->hide();
+    step(2);
+    QVERIFY(!search()->IsRunning());
+    QCOMPARE(search()->LastEnd(), TMapParameterSearch::TEnd::ReadFailed);
+    QVERIFY(!m_form->TimerDati->isActive());
 }
 
 QTEST_MAIN(TabPressioneTest)

@@ -31,6 +31,7 @@ private slots:
     void emptySizeKeepsOneCell();
     void skinColours();
     void markerMoveRepaintsOnlyItsCells();
+    void markerAtTheLastBreakpointStaysInTheMap();
 };
 
 void QevGridDrawTest::sizeFollowsTheMapAndTheHeaders()
@@ -140,6 +141,25 @@ void QevGridDrawTest::markerMoveRepaintsOnlyItsCells()
         f.live(5200, 52);
     QCoreApplication::processEvents();
     QCOMPARE(f.grid.DrawnCells(), still);
+}
+
+// The axes' values end with their last breakpoint: live values at and past
+// the last ones put the marker in the map's last cell.
+void QevGridDrawTest::markerAtTheLastBreakpointStaysInTheMap()
+{
+    GridFixture f(3);
+    QCOMPARE(f.grid.ColReferences()->Values(), (QList<double>{1000, 2000, 3000}));
+    QCOMPARE(f.grid.RowReferences()->Values(), (QList<double>{10, 20, 30}));
+    f.grid.SetClientSize(4 * 41, 4 * 31);
+    f.followLive();
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    for (const auto &[rpm, load] : {std::pair{3000, 30}, std::pair{3400, 34}}) {
+        f.live(rpm, load);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.grid.ActiveCol(), 2);
+        QCOMPARE(f.grid.ActiveRow(), 2);
+    }
 }
 
 QTEST_MAIN(QevGridDrawTest)

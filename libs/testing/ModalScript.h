@@ -3,7 +3,15 @@
 // each on the active modal window once it takes it (a step answers false to
 // wait for another window). A poll runs every few milliseconds on a timer of
 // its own, so it goes on inside the nested event loop that a step opens.
-// After `timeoutMs` the windows still open are closed and the script fails.
+//
+// The wait is bounded: a step not taken within `timeoutMs` (counted from the
+// start, then from the step before), a window that shows after the last step,
+// or the last step's window still open after `timeoutMs`, fails the script;
+// the window is closed at once, and so is every modal window that shows after
+// that while the script lives, so the code under test goes on and the test
+// reports `why()` within seconds instead of hanging. Code that still opens
+// windows `timeoutMs` after the failure (a question asked again whatever the
+// answer) ends the test program with `why()`.
 //
 //   qevtest::ModalScript script;
 //   script.then(qevtest::typeFileName("test"))     // the file dialog
@@ -47,16 +55,27 @@ public:
         m_clock.start();
         schedule();
     }
-    bool finished() const { return m_done == int(m_steps.size()) && !m_timedOut; }
+    bool finished() const { return m_done == int(m_steps.size()) && m_failure.isEmpty(); }
     int stepsDone() const { return m_done; }
     QString why() const
     {
         if (finished())
             return {};
-        return QStringLiteral("modal step %1 of %2 not reached%3")
+        if (!m_failure.isEmpty())
+            return m_failure;
+        return QStringLiteral("modal step %1 of %2 not reached: no window of its kind was shown")
             .arg(m_done + 1)
-            .arg(m_steps.size())
-            .arg(m_timedOut ? QStringLiteral(" (timed out)") : QString());
+            .arg(m_steps.size());
+    }
+
+    // A window as the failure names it: its class, title and text.
+    static QString describe(QWidget *w)
+    {
+        QString text = QString::fromLatin1(w->metaObject()->className()) + QLatin1String(" \"") +
+                       w->windowTitle() + QLatin1Char('"');
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            text += QLatin1String(": \"") + box->text() + QLatin1Char('"');
+        return text;
     }
 
 private:
@@ -68,40 +87,89 @@ private:
                 poll();
         });
     }
+    void fail(const QString &why)
+    {
+        if (!m_failure.isEmpty())
+            return;
+        m_failure = why;
+        m_failedAt = m_clock.elapsed();
+    }
+    // Closes the window as Escape would; a window that stays is left to the
+    // next poll.
+    static void close(QWidget *w)
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
     void poll()
     {
+        // The next poll first: a step may open a nested event loop. Polls go
+        // on as long as the script lives, to close what it did not expect.
+        schedule();
         QWidget *w = QApplication::activeModalWidget();
-        if (m_clock.elapsed() > m_timeoutMs) {
-            // A window left open (a step not reached, or one that stayed after
-            // the last step) would block the test: it fails instead.
-            if (w)
-                m_timedOut = true;
-            while (QWidget *open = QApplication::activeModalWidget()) {
-                if (auto *dialog = qobject_cast<QDialog *>(open))
-                    dialog->reject();
-                else
-                    open->close();
-                if (QApplication::activeModalWidget() == open)
-                    break;
-            }
+        const bool late = m_clock.elapsed() - m_stepStart > m_timeoutMs;
+        const int steps = int(m_steps.size());
+        if (!m_failure.isEmpty()) {
+            if (!w)
+                return;
+            if (m_clock.elapsed() - m_failedAt > m_timeoutMs)
+                qFatal("%s; windows still open %d ms later, the last: %s", qPrintable(m_failure), m_timeoutMs,
+                       qPrintable(describe(w)));
+            close(w);
             return;
         }
-        // The next poll first: a step may open a nested event loop. Polls go
-        // on after the last step, to close what it left open.
-        schedule();
-        if (m_done >= int(m_steps.size()) || !w || !w->isVisible())
+        if (m_done >= steps) {
+            if (!w || !w->isVisible())
+                return;
+            if (w != m_lastWindow)
+                fail(QStringLiteral("a window shown after the last of %1 modal steps: %2").arg(steps).arg(describe(w)));
+            else if (late)
+                fail(QStringLiteral("the window of the last of %1 modal steps is still open after %2 ms: %3")
+                         .arg(steps)
+                         .arg(m_timeoutMs)
+                         .arg(describe(w)));
+            if (!m_failure.isEmpty())
+                close(w);
+            return;
+        }
+        if (late) {
+            fail(QStringLiteral("modal step %1 of %2 not reached within %3 ms; %4")
+                     .arg(m_done + 1)
+                     .arg(steps)
+                     .arg(m_timeoutMs)
+                     .arg(w && w->isVisible() ? QLatin1String("the window up: ") + describe(w)
+                                              : QStringLiteral("no window up")));
+            if (w)
+                close(w);
+            return;
+        }
+        if (!w || !w->isVisible())
             return;
         // Taken before it runs: the step may open the next window and wait.
         const size_t step = size_t(m_done++);
-        if (!m_steps[step](w))
+        // The wait for the next step counts from here, also while this
+        // step's nested window is up.
+        const QPointer<QWidget> lastWindow = m_lastWindow;
+        const qint64 stepStart = m_stepStart;
+        m_lastWindow = w;
+        m_stepStart = m_clock.elapsed();
+        if (!m_steps[step](w)) {
             --m_done;
+            m_lastWindow = lastWindow;
+            m_stepStart = stepStart;
+        }
     }
 
     std::vector<Step> m_steps;
     int m_done = 0;
     int m_timeoutMs;
-    bool m_timedOut = false;
+    QString m_failure;
+    QPointer<QWidget> m_lastWindow;
     QElapsedTimer m_clock;
+    qint64 m_stepStart = 0;
+    qint64 m_failedAt = 0;
     std::shared_ptr<bool> m_alive;
 };
 

@@ -21,7 +21,9 @@
 // Beside the fixture: QEV_VERIFY_READY (a step's "empty when ready" checked),
 // TTestDataModule, TCountingDialogs, TEditionOverride (an edition with extra
 // features and its own code), click/key/type (the user's mouse and keys),
-// setLiveRaw (a live item as a live packet sets it).
+// setLiveRaw (a live item as a live packet sets it), offerCapabilities and
+// readConfiguration (a car whose ECU offers more, read as the connect reads
+// it).
 #pragma once
 
 #include <QAbstractButton>
@@ -51,6 +53,8 @@
 #include "QevConnection.h"
 #include "QevPacketData.h"
 #include "SimulatedEcu.h"
+#include "TransferBlock.h"
+#include "TransferEngine.h"
 #include "iodata.h"
 
 // Fails the running test function with what a set-up step returned, unless
@@ -151,22 +155,29 @@ inline void click(QWidget *w, QPoint at = QPoint())
 }
 // A list changed to its next item, or a check box clicked on its box, as the
 // installer does, while the ECU refuses every write; the posted work then
-// runs and `liveTimer` is stopped. True when the control still shows what it
-// showed before (what the ECU holds). Lists of fewer than two items are the
-// caller's to skip.
-inline bool refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, QTimer *liveTimer)
+// runs and `liveTimer` is stopped. Empty when the control still shows what it
+// showed before (what the ECU holds); else why not: the control not offered
+// (hidden or disabled), a list of fewer than two items, the refused choice
+// shown.
+inline QString refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, QTimer *liveTimer)
 {
     auto *list = qobject_cast<TKeyComboBox *>(control);
     auto *box = qobject_cast<QAbstractButton *>(control);
     if (!list && !box)
-        return false;
+        return QStringLiteral("neither a list nor a box");
+    if (!control->isVisible() || !control->isEnabled())
+        return QStringLiteral("not offered on this car: visible %1, enabled %2")
+            .arg(control->isVisible())
+            .arg(control->isEnabled());
+    if (list && list->count() < 2)
+        return QStringLiteral("a list of one item");
     const int index = list ? list->currentIndex() : -1;
     const bool checked = box && box->isChecked();
     QStringList codes;
     for (int code = 0; code <= 300; ++code)
         codes << QString::number(code);
     if (!ecu.setSwitch("refuse_write", codes.join(QLatin1Char(','))))
-        return false;
+        return ecu.errorString();
     if (list)
         chooseItem(list, (std::max(index, 0) + 1) % list->count());
     else
@@ -175,7 +186,35 @@ inline bool refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control, Q
     QCoreApplication::processEvents();
     const bool cleared = ecu.setSwitch("refuse_write", "");
     liveTimer->stop();
-    return cleared && (list ? list->currentIndex() == index : box->isChecked() == checked);
+    if (!cleared)
+        return ecu.errorString();
+    if (list ? list->currentIndex() != index : box->isChecked() != checked)
+        return QStringLiteral("the refused choice is shown");
+    return QString();
+}
+// The simulated ECU's capability block (parameter 194) offering, beside its
+// own, the bits `spec` names as "byte:mask" pairs ("8:0x80,9:0x01"): an ECU
+// whose firmware has those functions. False when the spec or the ECU refuses.
+inline bool offerCapabilities(SimulatedEcu &ecu, const QString &spec)
+{
+    constexpr int kCapabilities = 194;
+    for (const QString &pair : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QLatin1Char(':'));
+        bool byteOk = false, maskOk = false;
+        const int byte = parts.value(0).toInt(&byteOk);
+        const int mask = parts.value(1).toInt(&maskOk, 0);
+        if (parts.size() != 2 || !byteOk || !maskOk || !ecu.has(kCapabilities, byte) ||
+            !ecu.poke(kCapabilities, byte, ecu.peek(kCapabilities, byte) | mask))
+            return false;
+    }
+    return true;
+}
+// The ECU's whole configuration read into `dm`, as the connect reads it (its
+// capability block included); false when the read failed.
+inline bool readConfiguration(TStreamDati &dm)
+{
+    TTransferEngine engine(dm);
+    return engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
 }
 inline void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {

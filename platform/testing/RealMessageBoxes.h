@@ -3,16 +3,22 @@
 // answered as a person would, by `answer` (a click on the button of that
 // standard button; none queued: Enter, its default button).
 //
+// The wait for the box is bounded: a box that is not up within `timeoutMs`,
+// or that lacks the queued answer's button, is noted in `failures` and closed
+// (as Escape would), so the test goes on and fails within seconds.
+//
 //   qevtest::RealMessageBoxes boxes;
 //   boxes.answers << QMessageBox::Yes;          // the first box: a click on Yes
 //   ... the code under test shows boxes through `boxes` ...
 //   boxes.texts                                  // what they said, in order
 //   boxes.owners                                 // the windows they stood over
+//   QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join("; ")));
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMetaEnum>
 #include <QMessageBox>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest>
@@ -26,22 +32,51 @@ public:
     QStringList texts;
     QList<QPointer<QWidget>> owners;
     QList<QMessageBox::StandardButton> answers;
+    QStringList failures;  // boxes not found, or without the queued answer
+    int timeoutMs = 5000;
 
     int messageBoxWithDefault(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons,
                               int defaultButton) override
     {
         texts << text;
         const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::NoButton : answers.takeFirst();
-        QTimer::singleShot(0, [this, answer] {
-            QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
+        // A poll on the event loop that the box's exec runs, until the box
+        // with this text is the active modal window.
+        QTimer poll;
+        poll.setInterval(5);
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *active = QApplication::activeModalWidget();
+            auto *box = qobject_cast<QMessageBox *>(active);
+            if (box && box->isVisible() && box->text() == text) {
+                poll.stop();
+                owners << box->parentWidget();
+                if (answer == QMessageBox::NoButton) {
+                    QTest::keyClick(box, Qt::Key_Return);
+                } else if (QAbstractButton *b = box->button(answer)) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                } else {
+                    failures << QStringLiteral("the box \"%1\" has no button %2 to answer with")
+                                    .arg(text, QString::fromLatin1(QMetaEnum::fromType<QMessageBox::StandardButtons>()
+                                                                       .valueToKeys(answer)));
+                    box->reject();
+                }
                 return;
-            owners << box->parentWidget();
-            if (QAbstractButton *b = answer != QMessageBox::NoButton ? box->button(answer) : nullptr)
-                QTest::mouseClick(b, Qt::LeftButton);
-            else
-                QTest::keyClick(box, Qt::Key_Return);
+            }
+            if (clock.elapsed() <= timeoutMs)
+                return;
+            poll.stop();
+            failures << QStringLiteral("the box \"%1\" was not up within %2 ms; the window up: %3")
+                            .arg(text)
+                            .arg(timeoutMs)
+                            .arg(active ? QString::fromLatin1(active->metaObject()->className()) + QLatin1String(" \"") +
+                                              active->windowTitle() + QLatin1Char('"')
+                                        : QStringLiteral("none"));
+            if (auto *dialog = qobject_cast<QDialog *>(active))
+                dialog->reject();
         });
+        poll.start();
         return qev::WidgetDialogs::messageBoxWithDefault(text, caption, icon, buttons, defaultButton);
     }
 };
