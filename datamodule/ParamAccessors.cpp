@@ -120,7 +120,7 @@ bool TParamAccessors::WriteWithClass(TWriteClass cls, const std::function<bool(e
         break;
     }
     if (!accepted)
-        emit WriteRefused();
+        NoteRefusedWrite();
     return accepted;
 }
 

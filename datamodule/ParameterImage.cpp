@@ -367,6 +367,12 @@ void TParameterImage::StoredValueChanged()
     SetModified();
 }
 
+void TParameterImage::NoteRefusedWrite()
+{
+    ++m_refusedWrites;
+    emit WriteRefused();
+}
+
 int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw)
 {
     ecu::EcuLink *link = Link();
@@ -374,7 +380,7 @@ int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell
         link && (index < 0 ? link->WriteValue(descriptor, raw) : link->WriteIndexedValue(descriptor, index, raw));
     if (!accepted) {
         qCDebug(lcDataModule) << "write refused, descriptor" << Qt::hex << descriptor;
-        emit WriteRefused();
+        NoteRefusedWrite();
         return 0;
     }
     if (cell == raw)

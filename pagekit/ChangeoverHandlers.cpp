@@ -427,7 +427,7 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
             dm.ResetEcu();
     }
     if (!written)
-        reducerpressure::TellRefused(screen);
+        pagehandlers::TellRefused(screen);
     // The list shows the type of the curve the ECU holds.
     screen.ShowChangeoverPage();
     startTimer(screen);

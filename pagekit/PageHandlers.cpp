@@ -15,6 +15,7 @@
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "ScopeChart.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace pagehandlers {
@@ -96,6 +97,11 @@ void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void
             state->showing = false;
         });
     });
+}
+
+void TellRefused(IScreenContext &screen)
+{
+    TellWriteRefused(screen.DataModule(), screen.Dialogs(), screen.Window().windowTitle());
 }
 
 void ToggleOnEnter(QAbstractButton *box)

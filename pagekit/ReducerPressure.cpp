@@ -10,7 +10,6 @@
 #include "Personalisation.h"
 #include "Dialogs.h"
 #include "ReducerCurves.h"
-#include "ScreenContext.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "iodata.h"
@@ -40,11 +39,6 @@ bool WriteCurve(TStreamDati &dm, const reducer::TCurve &curve)
             return false;
     }
     return true;
-}
-
-void TellRefused(IScreenContext &screen)
-{
-    screen.Dialogs().messageBox(screen.Text(959), screen.Window().windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
 }
 
 int EditionGroup(const TStreamDati &dm)
