@@ -32,6 +32,7 @@
 #include "ScreenState.h"
 
 class QAbstractButton;
+class TWriteRow;
 class QAction;
 namespace ecu {
 class EcuLink;
@@ -533,8 +534,8 @@ public:
     bool AskGridCellChange(bool real, double initial, double *entered, int *mode);
     // Around a grid edit's writes: hourglass, TimerDati off and a repaint;
     // then the grid repainted, TimerDati on, the cursor back.
-    void BeginGridWrites();
-    void EndGridWrites(QevDrawGrid *grid);
+    TWriteRow BeginGridWrites();
+    void EndGridWrites(QevDrawGrid *grid, const TWriteRow &row);
     // The emissions and delay maps' breakpoint dialog; whatever it answers,
     // the emissions limits are computed again and both grids repainted.
     void EditEmissionsBreakpoints();

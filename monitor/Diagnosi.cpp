@@ -31,6 +31,7 @@
 #include "ScreenKit.h"
 #include "TabOrder.h"
 #include "WinColor.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -782,12 +783,15 @@ void TFormDiagnosi::ButtonAzzeraTempiClick()
     const int answer = dialogs().messageBoxWithDefault(m_resetQuestion, windowTitle(), qev::MsgIcon::Warning,
                                                        qev::BtnYes | qev::BtnNo, qev::BtnNo);
     if (answer == qev::BtnYes) {
-        LabelTGas->setText(QStringLiteral("0:00"));
-        m_dm.SetParamValue(59, 0);
-        m_dm.SetParamElement(86, 0, 0);
-        LabelTBenz->setText(QStringLiteral("0:00"));
-        m_dm.SetParamValue(60, 0);
-        m_dm.SetParamElement(86, 2, 0);
+        // One row: the first refusal ends it; the labels show what the ECU holds.
+        TWriteRow row(m_dm);
+        row([this] { return m_dm.SetParamValue(59, 0) == 1; }) &&
+            row([this] { return m_dm.SetParamElement(86, 0, 0) == 1; }) &&
+            row([this] { return m_dm.SetParamValue(60, 0) == 1; }) &&
+            row([this] { return m_dm.SetParamElement(86, 2, 0) == 1; });
+        showOperatingTimes();
+        if (!row.Taken())
+            TellWriteRefused(m_dm, dialogs(), windowTitle());
     }
     m_busy = wasBusy;
 }
