@@ -186,7 +186,6 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
     const int model = m_dm.GetEcuModelCode();
     const int subVersion = m_dm.GetEcuSubVersion();
     TWriteRow row(m_dm);
-    auto set52 = [&](double value) { return row([&] { return m_dm.SetParamValue(52, value) == 1; }); };
     // A direct write of parameter 52; the image follows only what the ECU took.
     auto write52 = [&](int32_t raw) {
         return row([&] {
@@ -196,17 +195,15 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
             return true;
         });
     };
-    if (model == 53 && !set52(10))
-        return false;
-    if (model == 31 || model == 38 || model == 56 || model == 94) {
-        if (!set52(6))
-            return false;
-        if (Feature(feature::kPressDiffPreset)) {
+    if (model == 53)
+        m_dm.SetParamValue(52, 10);
+    if (row.Taken() && (model == 31 || model == 38 || model == 56 || model == 94)) {
+        m_dm.SetParamValue(52, 6);
+        if (row.Taken() && Feature(feature::kPressDiffPreset)) {
             static constexpr reducer::TCurve preset{
                 {0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1},
                 {44.5, 40.2, 35.8, 31.5, 27.2, 23.0, 19.0, 14.7, 11.0, 7.4, 3.7, 0.0, -3.43, -6.75, -10.0}};
-            if (!row([&] { return reducerpressure::WriteCurve(m_dm, preset); }))
-                return false;
+            reducerpressure::WriteCurve(m_dm, preset);
         }
     }
     // Each pair: the injection type, then the raw value the ECU runs with.
@@ -220,17 +217,22 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
         injection = &p8r7;
     else if (model == 94 && subVersion == 2)
         injection = &p4r5;  // the ECU runs with raw 5; the image holds what the ECU holds
-    if (injection && !(set52(injection->first) && write52(injection->second)))
-        return false;
-    if (flag1 & 0x10) {
+    if (row.Taken() && injection) {
+        m_dm.SetParamValue(52, injection->first);
+        if (row.Taken())
+            write52(injection->second);
+    }
+    if (row.Taken() && (flag1 & 0x10)) {
         static constexpr std::pair<int, int> sensors[] = {{2, 100}, {3, 500}, {4, -108}, {5, 542}};
         for (const auto &[i, value] : sensors)
-            if (!row([&] { return m_dm.SetSensorCalibration(i, value); }))
-                return false;
-        if (!row([&] { return m_dm.SetGeneralFlag(14, true); }) || !row([&] { return m_dm.SetGeneralFlag(13, false); }))
-            return false;
+            if (row.Taken())
+                m_dm.SetSensorCalibration(i, value);
+        if (row.Taken())
+            m_dm.SetGeneralFlag(14, true);
+        if (row.Taken())
+            m_dm.SetGeneralFlag(13, false);
     }
-    return true;
+    return row.Taken();
 }
 
 void TFormMain::ActionConnettiExecute()

@@ -34,7 +34,7 @@ void TFormConfig::UpdateInjAcquisitionCheck()
 
 int TFormConfig::DefaultDataResourceId() { return changeover::DefaultDataResourceId(m_dm); }
 
-void TFormConfig::WriteKMapTimeRefDefaults() { changeover::WriteKMapTimeRefDefaults(m_dm); }
+bool TFormConfig::WriteKMapTimeRefDefaults() { return changeover::WriteKMapTimeRefDefaults(m_dm); }
 
 void TFormConfig::ReloadAfterDefaultData(bool petrolMapLimits, bool acquisitionCheck)
 {

@@ -682,7 +682,7 @@ public:
     // mode, injector type and edition as the image holds them now.
     int DefaultDataResourceId();
     // The K map's time breakpoints to their defaults, every row.
-    void WriteKMapTimeRefDefaults();
+    bool WriteKMapTimeRefDefaults();
     // After default data was loaded: the maps' cell limits, the probe
     // labels, and, when asked, the petrol map's limits and the acquisition
     // check.

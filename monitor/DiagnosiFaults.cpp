@@ -102,15 +102,21 @@ void TFormDiagnosi::CheckDiagnosiClick()
     const bool on = CheckDiagnosi->isChecked();
     const bool wasBusy = m_busy;
     m_busy = true;
-    TWriteRow row(m_dm);
-    auto enable = [&](int i, int value) { return row([&] { return m_dm.SetDiagnosisByte(i, 2, value); }); };
-    auto action = [&](int r, int c, int value) { return row([&] { return m_dm.SetDiagnosisAction(r, c, value); }); };
+    const TWriteRow row(m_dm);
+    auto enable = [&](int i, int value) {
+        if (row.Taken())
+            m_dm.SetDiagnosisByte(i, 2, value);
+    };
+    auto action = [&](int r, int c, int value) {
+        if (row.Taken())
+            m_dm.SetDiagnosisAction(r, c, value);
+    };
     auto allActions = [&](int value) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 action(r, c, value);
     };
-    row([&] { return m_dm.SetGeneralFlag(11, on); });
+    m_dm.SetGeneralFlag(11, on);
     if (on) {
         const TPersonalisation &pers = m_dm.Personalisation();
         const int bytes[5] = {249, 9, 0, 0, 0};
@@ -118,12 +124,16 @@ void TFormDiagnosi::CheckDiagnosiClick()
             enable(i, bytes[i]);
         allActions(0);
         action(0, 0, 255);
-        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask80000()))
-            enable(2, 1) && action(0, 2, 1);
-        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask10000()))
-            enable(1, 25) && action(0, 1, 16);
-        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
-            row([this] { return m_dm.LoadDiagnosisTemplate(); });
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask80000())) {
+            enable(2, 1);
+            action(0, 2, 1);
+        }
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask10000())) {
+            enable(1, 25);
+            action(0, 1, 16);
+        }
+        if (row.Taken() && pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
+            m_dm.LoadDiagnosisTemplate();
     } else {
         for (int i = 0; i < 5; ++i)
             enable(i, 0);
