@@ -244,8 +244,9 @@ void TFormConfigLiqInj::CheckTempGasClick()
 {
     if (State.FillingControls)
         return;
-    m_dm.SetGeneralFlag(9, TabSensore->CheckTempGas->isChecked());
-    m_dm.ResetEcu();
+    // The restart only for a setting the ECU took.
+    if (m_dm.SetGeneralFlag(9, TabSensore->CheckTempGas->isChecked()))
+        m_dm.ResetEcu();
 }
 
 // ---- LAMBDA --------------------------------------------------------------------
