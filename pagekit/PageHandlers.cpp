@@ -27,6 +27,7 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
     TStreamDati &dm = screen.DataModule();
     const int id = edit->DataCode(), index = edit->DataIndex();
     const double value = edit->GetValue();
+    const TWriteRow write(dm);
     if (index >= 0) {
         dm.SetParamElement(id, index, value);
         edit->SetValue(dm.GetParamElement(id, index));
@@ -34,8 +35,9 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
         dm.SetParamValue(id, value);
         edit->SetValue(dm.GetParamValue(id));
     }
-    // These two take effect on a restart (ResetEcu does nothing offline).
-    if (id == 56 || id == 118)
+    // These two take effect on a restart (ResetEcu does nothing offline),
+    // when the ECU took them.
+    if ((id == 56 || id == 118) && write.Taken())
         dm.ResetEcu();
 }
 
@@ -140,18 +142,28 @@ void SwitchFuel(IPageScreen &screen)
     QWidget *panel = screen.PageStatusPanel();
     if (panel)
         panel->setEnabled(false);
-    dm.SetGeneralFlag(5, (screen.LiveStatus() & 0x18) != 0);
+    // One row: the first refusal ends the pulse, though flag 4 once raised
+    // is always lowered again; the refusal is told.
+    const TWriteRow writes(dm);
     const bool quick = dm.GetEcuModelCode() == 93;
     const int waits[3] = {quick ? 300 : 500, quick ? 150 : 500, quick ? 100 : 500};
-    dm.SetGeneralFlag(4, true);
-    dm.Clock().sleepMs(waits[0]);
-    dm.SetGeneralFlag(5, !dm.GetGeneralFlag(5));
-    dm.Clock().sleepMs(waits[1]);
-    dm.SetGeneralFlag(4, false);
-    dm.Clock().sleepMs(waits[2]);
+    dm.SetGeneralFlag(5, (screen.LiveStatus() & 0x18) != 0);
+    const bool raised = writes.Taken() && dm.SetGeneralFlag(4, true);
+    if (writes.Taken()) {
+        dm.Clock().sleepMs(waits[0]);
+        dm.SetGeneralFlag(5, !dm.GetGeneralFlag(5));
+    }
+    if (writes.Taken())
+        dm.Clock().sleepMs(waits[1]);
+    if (raised) {
+        dm.SetGeneralFlag(4, false);
+        dm.Clock().sleepMs(waits[2]);
+    }
     if (panel)
         panel->setEnabled(true);
     dialogs.setBusyCursor(false);
+    if (!writes.Taken())
+        TellRefused(screen);
 }
 
 bool WheelScroll(IPageScreen &screen, QWidget *focus, int delta)
