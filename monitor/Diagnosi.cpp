@@ -808,10 +808,12 @@ void TFormDiagnosi::ButtonSwitchClick()
     m_busy = true;
     dialogs().setBusyCursor(true);
     PanelFuel->setEnabled(false);
-    fuelswitch::RunFuelSwitch(m_dm, StatusByte & 0x10);
+    const bool switched = fuelswitch::RunFuelSwitch(m_dm, StatusByte & 0x10);
     RefreshDiagnosis();
     PanelFuel->setEnabled(true);
     dialogs().setBusyCursor(false);
+    if (!switched)
+        TellWriteRefused(m_dm, dialogs(), windowTitle());
     m_busy = false;
 }
 

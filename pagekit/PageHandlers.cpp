@@ -9,6 +9,7 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "FuelSwitch.h"
 #include "KeyComboBox.h"
 #include "NumberFormat.h"
 #include "NumericEdit.h"
@@ -142,27 +143,11 @@ void SwitchFuel(IPageScreen &screen)
     QWidget *panel = screen.PageStatusPanel();
     if (panel)
         panel->setEnabled(false);
-    // One row: the first refusal ends the pulse, though flag 4 once raised
-    // is always lowered again; the refusal is told.
-    const TWriteRow writes(dm);
-    const bool quick = dm.GetEcuModelCode() == 93;
-    const int waits[3] = {quick ? 300 : 500, quick ? 150 : 500, quick ? 100 : 500};
-    dm.SetGeneralFlag(5, (screen.LiveStatus() & 0x18) != 0);
-    const bool raised = writes.Taken() && dm.SetGeneralFlag(4, true);
-    if (writes.Taken()) {
-        dm.Clock().sleepMs(waits[0]);
-        dm.SetGeneralFlag(5, !dm.GetGeneralFlag(5));
-    }
-    if (writes.Taken())
-        dm.Clock().sleepMs(waits[1]);
-    if (raised) {
-        dm.SetGeneralFlag(4, false);
-        dm.Clock().sleepMs(waits[2]);
-    }
+    const bool switched = fuelswitch::RunFuelSwitch(dm, (screen.LiveStatus() & 0x18) != 0);
     if (panel)
         panel->setEnabled(true);
     dialogs.setBusyCursor(false);
-    if (!writes.Taken())
+    if (!switched)
         TellRefused(screen);
 }
 
