@@ -397,8 +397,10 @@ void TTabBenzina::CheckSplitFuelClick()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     if (!form.State.FillingControls) {
-        dm.SetGeneralFlag2(9, CheckSplitFuel->isChecked());
-        if (CheckSplitFuel->isChecked())
+        // The notice only for a setting the ECU took.
+        if (!dm.SetGeneralFlag2(9, CheckSplitFuel->isChecked()))
+            pagehandlers::TellRefused(form.PageScreen());
+        else if (CheckSplitFuel->isChecked())
             messageBox(kTextSplitFuel, int(qev::MsgIcon::Information));
     }
     UpdateSplitFuelControls();
