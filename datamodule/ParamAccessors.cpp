@@ -253,8 +253,10 @@ bool TParamAccessors::SetConfigurationName(const QByteArray &text)
         name[size_t(i)] = uint8_t(text[i]);
     ecu::EcuLink *link = Link();
     for (int i = 0; i < kNameLength; ++i) {
-        if (!link || !link->WriteIndexedValue(Code(53), kNameFirst + i, name[size_t(i)]))
+        if (!link || !link->WriteIndexedValue(Code(53), kNameFirst + i, name[size_t(i)])) {
+            NoteRefusedWrite();
             return false;
+        }
     }
     bool changed = false;
     for (int i = 0; i < kNameLength; ++i)
@@ -303,8 +305,10 @@ bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
     const auto bytes = PackNotes(text);
     ecu::EcuLink *link = Link();
     for (int i = 0; i < kNotesBytes; ++i) {
-        if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)]))
+        if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)])) {
+            NoteRefusedWrite();
             return false;
+        }
     }
     bool changed = false;
     for (int i = 0; i < kNotesBytes; ++i)

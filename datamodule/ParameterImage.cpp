@@ -349,8 +349,10 @@ bool TParameterImage::SetOfficialFlag(bool on)
     ecu::EcuLink *link = Link();
     const int32_t stored = RawValue(53, 0);
     const int32_t value = on ? (stored | 0x80) : (stored & ~0x80);
-    if (!link || !link->WriteIndexedValue(Code(53), 0, value))
+    if (!link || !link->WriteIndexedValue(Code(53), 0, value)) {
+        NoteRefusedWrite();
         return false;
+    }
     SetRawValue(53, 0, value);
     return true;
 }
