@@ -7,6 +7,7 @@
 
 #include "Logging.h"
 #include "WinMessages.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -352,10 +353,12 @@ bool TParamAccessors::SetLevelSensorType(int index)
     if (!ClassWriteValue(TWriteClass::B, 36, 0, LevelSensorCodes[size_t(index)]))
         return false;
     if (index < int(std::size(kLevelThresholdDefaults))) {
+        // The type's thresholds: one row, the first refusal ends it.
+        const TWriteRow writes(*this);
         bool all = true;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4 && writes.Taken(); ++i)
             all = SetLevelThreshold(i, kLevelThresholdDefaults[index][i]) && all;
-        return all;
+        return all && writes.Taken();
     }
     return true;
 }

@@ -106,13 +106,17 @@ void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c)
             return;
         }
     }
-    // The restart only for a type the ECU took.
-    const bool written = dm.SetLevelSensorType(type);
+    // The type and its thresholds: one row; the restart only when the ECU
+    // took it, else the refusal is told.
+    const TWriteRow writes(dm);
+    dm.SetLevelSensorType(type);
     selectByObject(c.ComboSensore, dm.GetLevelSensorType());
     updatePanel(dm, c);
     s.Window().update();
-    if (written)
+    if (writes.Taken())
         dm.ResetEcu();
+    else
+        pagehandlers::TellRefused(s);
 }
 
 void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
