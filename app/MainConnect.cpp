@@ -222,16 +222,8 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
         if (row.Taken())
             write52(injection->second);
     }
-    if (row.Taken() && (flag1 & 0x10)) {
-        static constexpr std::pair<int, int> sensors[] = {{2, 100}, {3, 500}, {4, -108}, {5, 542}};
-        for (const auto &[i, value] : sensors)
-            if (row.Taken())
-                m_dm.SetSensorCalibration(i, value);
-        if (row.Taken())
-            m_dm.SetGeneralFlag(14, true);
-        if (row.Taken())
-            m_dm.SetGeneralFlag(13, false);
-    }
+    if (row.Taken() && (flag1 & 0x10))
+        m_dm.SetDifferentialSensorDefaults();
     return row.Taken();
 }
 
@@ -358,7 +350,8 @@ void TFormMain::ActionConnettiExecute()
             ShowMessage(WriteRefusedText(m_dm), windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
             if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
                 m_dm.ClearModified();
-        } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true)) {
+        } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll,
+                                                 true)) {
             ShowCodedError(noEcu);
         } else {
             m_dm.ClearModified();  // the ECU holds what the screen shows

@@ -186,14 +186,7 @@ static bool writeAfterDefaultLoad(IChangeoverScreen &screen, bool fullGroup, boo
         restart = true;
     }
     if (writes.Taken() && keepSensor) {
-        static constexpr std::pair<int, int> sensors[] = {{2, 100}, {3, 500}, {4, -108}, {5, 542}};
-        for (const auto &[i, value] : sensors)
-            if (writes.Taken())
-                dm.SetSensorCalibration(i, value);
-        if (writes.Taken())
-            dm.SetGeneralFlag(14, true);
-        if (writes.Taken())
-            dm.SetGeneralFlag(13, false);
+        dm.SetDifferentialSensorDefaults();
         restart = true;
     }
     *refused = !writes.Taken();
@@ -298,7 +291,8 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
         const bool loaded = engine.TransferConfiguration(TransferLoad | TransferWrite, QString(),
                                                          DefaultDataResourceId(dm), GroupInjectors, true);
         // 9-11.
-        const bool restart = loaded && writeAfterDefaultLoad(screen, fullGroup, sensorOffset == -108 && sensorSlope == 542, &refused);
+        const bool differential = sensorOffset == -108 && sensorSlope == 542;
+        const bool restart = loaded && writeAfterDefaultLoad(screen, fullGroup, differential, &refused);
         // 12-14.
         finishDefaultLoad(screen, wait, restart);
     }
