@@ -81,17 +81,20 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
         PreviousFaultBytes[size_t(i)] = 255;
     }
     ListDiagnosi->clear();
-    cleared = cleared && taken(isConnected() && m_dm.SetParamValue(78, 0) == 1);
+    const bool counterReset = cleared && taken(isConnected() && m_dm.SetParamValue(78, 0) == 1);
     // A clearing that failed edited nothing of the configuration.
-    if (!cleared && !wasModified)
+    if (!counterReset && !wasModified)
         m_dm.ClearModified();
     ForceFullRefresh = true;
     RefreshDiagnosis();
-    if (cleared)
+    if (counterReset)
         m_dm.ResetEcu();
     qev::errorBeep();
+    // Faults the ECU keeps, or faults cleared with the start counter refused.
     if (!cleared)
         dialogs().messageBox(text(1188), windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+    else if (!counterReset)
+        TellWriteRefused(m_dm, dialogs(), windowTitle());
     m_busy = wasBusy;
 }
 

@@ -30,6 +30,7 @@
 #include "ScopeChart.h"
 #include "SimulatedEcu.h"
 #include "Translator.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -270,8 +271,10 @@ void DiagnosiTest::failedClearing()
     QCOMPARE(m_dialogs.boxes.size(), told ? 1 : 0);
     if (!told)
         return;
+    // Faults kept: their text; faults cleared, the start counter refused: the
+    // refusal.
     QVERIFY(!text(1188).isEmpty());
-    QCOMPARE(m_dialogs.boxes[0].text, text(1188));
+    QCOMPARE(m_dialogs.boxes[0].text, after.isEmpty() ? WriteRefusedText(*m_dm) : text(1188));
     QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
     QCOMPARE(m_dm->IsModified(), editedBefore);
     QCOMPARE(m_clock.sleptMs, slept);  // no restart and its reconnection
