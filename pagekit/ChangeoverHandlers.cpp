@@ -657,13 +657,16 @@ void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
         c.EditRiduttore->SetValue(shown);
         return;
     }
-    // 3.
+    // 3. The restart only after a curve the ECU took whole (a refusal is told
+    //    by the steps).
     stopTimer(screen);
     {
         qev::TBusyCursor busy(screen.Dialogs());
         screen.Window().repaint();
+        const TWriteRow writes(screen.DataModule());
         screen.ApplyReducerPressure(float(value));
-        screen.DataModule().ResetEcu();
+        if (writes.Taken())
+            screen.DataModule().ResetEcu();
     }
     screen.ShowChangeoverPage();
     startTimer(screen);

@@ -317,8 +317,8 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad_data()
 }
 
 // Every road that writes a reducer curve stops at the first refused write
-// (the first one, or a later one), says so (959) and shows the curve the ECU
-// holds: the reducer-type list (an edition that offers it), the pressure
+// (the first one, or a later one), says so (959), restarts nothing and shows
+// the curve the ECU holds: the reducer-type list (an edition that offers it), the pressure
 // typed into the reducer edit, the pressure the auto-calibration measured
 // and the low end typed into SENSORI's low-pressure edit.
 void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
@@ -345,6 +345,7 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
     }
     QVERIFY(m_ecu.setSwitch("refuse_write", refused));
     m_dialogs.boxes.clear();
+    const qint64 slept = m_clock.sleptMs;
     if (road == QLatin1String("list")) {
         QVERIFY(page()->ComboRiduttore->isVisible());
         QCOMPARE(page()->ComboRiduttore->currentIndex(), 1);
@@ -365,6 +366,7 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
     m_form->TimerDati->stop();
     QVERIFY(!m_dialogs.boxes.isEmpty());
     QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(959));
+    QCOMPARE(m_clock.sleptMs, slept);  // no ECU restart and its reconnection
     // Nothing written after the refusal: with the corrections refused only
     // the first point went in.
     const bool firstPointIn = refused == QLatin1String("124");
