@@ -3,6 +3,11 @@
 // depends on it. The row stands while the ECU takes every write; the first
 // refusal ends it (nothing after it is sent), the user is told once, and the
 // screen shows what the image holds, which is what the ECU holds.
+//
+// The image counts every write the ECU refuses, so a row sees the refusals
+// of the data module's setters whatever they answer: each write of the row
+// runs only while Taken(). A direct write of the link, which the image does
+// not see, goes through operator().
 #pragma once
 
 #include <QString>
@@ -19,8 +24,8 @@ public:
     // Every write of the row went in: the image counted no refusal since the
     // row began, and no write of the row answered false.
     bool Taken() const;
-    // Runs `write` (a call answering whether the ECU took it) while the row
-    // stands; true while it still stands afterwards.
+    // Runs `write` (a direct write answering whether the ECU took it) while
+    // the row stands; true while it still stands afterwards.
     template <class TWrite>
     bool operator()(TWrite &&write)
     {
