@@ -342,7 +342,9 @@ private:
     void ShowCodedError(const QString &text);
     TFormAttesa *NewWaitDialog(int clip, const QString &label, const QString &suffix);
     void CloseWaitDialog(TFormAttesa *&dialog);
-    void ApplyBlankEcuSettings(int flag1);
+    // The model settings and sensor defaults for an ECU that asks for
+    // initialisation, as a row of writes: false at the first refusal.
+    bool ApplyBlankEcuSettings(int flag1);
     // The steps of the reprogramming (MainProgram.cpp).
     struct TProgramKept;
     QString FirmwareDialogFilter(int *filterIndex);

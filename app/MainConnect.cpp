@@ -25,7 +25,9 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevRegistryData.h"
+#include "ReducerPressure.h"
 #include "TransferEngine.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -175,58 +177,54 @@ bool TFormMain::CheckSoftwareVersion()
 }
 
 // The model settings before the default configuration is written into an
-// ECU that asks for initialisation, then the sensor defaults.
-void TFormMain::ApplyBlankEcuSettings(int flag1)
+// ECU that asks for initialisation, then the sensor defaults. They run as
+// one row: the first write the ECU refuses ends it (false).
+bool TFormMain::ApplyBlankEcuSettings(int flag1)
 {
     ecu::EcuLink *link = Link();
     const uint32_t code52 = uint32_t(m_pers.paramCodes().ParamCodeTable[52]);
     const int model = m_dm.GetEcuModelCode();
     const int subVersion = m_dm.GetEcuSubVersion();
+    TWriteRow row(m_dm);
     // A direct write of parameter 52; the image follows only what the ECU took.
     auto write52 = [&](int32_t raw) {
-        if (link && link->WriteValue(code52, raw))
+        return row([&] {
+            if (!link || !link->WriteValue(code52, raw))
+                return false;
             m_dm.SetRawValue(52, 0, raw);
+            return true;
+        });
     };
     if (model == 53)
         m_dm.SetParamValue(52, 10);
-    if (model == 31 || model == 38 || model == 56 || model == 94) {
+    if (row.Taken() && (model == 31 || model == 38 || model == 56 || model == 94)) {
         m_dm.SetParamValue(52, 6);
-        if (Feature(feature::kPressDiffPreset)) {
-            static constexpr std::array<double, 15> bars{0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4,
-                                                         1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1};
-            static constexpr std::array<double, 15> percents{44.5, 40.2, 35.8, 31.5, 27.2,  23.0,  19.0, 14.7,
-                                                             11.0, 7.4,  3.7,  0.0,  -3.43, -6.75, -10.0};
-            for (int i = 0; i < 15; ++i) {
-                m_dm.SetPressDiffRif(i, bars[size_t(i)]);
-                m_dm.SetPressDiffCoeff(i, percents[size_t(i)]);
-            }
+        if (row.Taken() && Feature(feature::kPressDiffPreset)) {
+            static constexpr reducer::TCurve preset{
+                {0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1},
+                {44.5, 40.2, 35.8, 31.5, 27.2, 23.0, 19.0, 14.7, 11.0, 7.4, 3.7, 0.0, -3.43, -6.75, -10.0}};
+            reducerpressure::WriteCurve(m_dm, preset);
         }
     }
-    if (model == 99 && subVersion == 1) {
-        m_dm.SetParamValue(52, 8);
-        write52(7);
+    // Each pair: the injection type, then the raw value the ECU runs with.
+    const std::pair<double, int32_t> *injection = nullptr;
+    static constexpr std::pair<double, int32_t> p8r7{8, 7}, p4r3{4, 3}, p4r5{4, 5};
+    if (model == 99 && subVersion == 1)
+        injection = &p8r7;
+    else if (model == 99 && subVersion == 0)
+        injection = &p4r3;
+    else if (model == 94 && subVersion == 3)
+        injection = &p8r7;
+    else if (model == 94 && subVersion == 2)
+        injection = &p4r5;  // the ECU runs with raw 5; the image holds what the ECU holds
+    if (row.Taken() && injection) {
+        m_dm.SetParamValue(52, injection->first);
+        if (row.Taken())
+            write52(injection->second);
     }
-    if (model == 99 && subVersion == 0) {
-        m_dm.SetParamValue(52, 4);
-        write52(3);
-    }
-    if (model == 94 && subVersion == 3) {
-        m_dm.SetParamValue(52, 8);
-        write52(7);
-    }
-    if (model == 94 && subVersion == 2) {
-        // The ECU runs with raw 5; the image holds what the ECU holds.
-        m_dm.SetParamValue(52, 4);
-        write52(5);
-    }
-    if (flag1 & 0x10) {
-        m_dm.SetSensorCalibration(2, 100);
-        m_dm.SetSensorCalibration(3, 500);
-        m_dm.SetSensorCalibration(4, -108);
-        m_dm.SetSensorCalibration(5, 542);
-        m_dm.SetGeneralFlag(14, true);
-        m_dm.SetGeneralFlag(13, false);
-    }
+    if (row.Taken() && (flag1 & 0x10))
+        m_dm.SetDifferentialSensorDefaults();
+    return row.Taken();
 }
 
 void TFormMain::ActionConnettiExecute()
@@ -343,13 +341,21 @@ void TFormMain::ActionConnettiExecute()
     if (p1 & 1) {
         wait->Label->setText(QLatin1Char('!') + MainTexts.Text(45));
         wait->repaint();
-        ApplyBlankEcuSettings(flags[0]);
         TTransferEngine engine(m_dm);
         engine.SetConnectAfterFailure(false);  // this is the connect
-        if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true))
+        if (!ApplyBlankEcuSettings(flags[0])) {
+            // A refused model setting: the default is not written over it,
+            // and the image takes what the ECU holds (it still asks for
+            // initialisation at the next connect).
+            ShowMessage(WriteRefusedText(m_dm), windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
+            if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+                m_dm.ClearModified();
+        } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll,
+                                                 true)) {
             ShowCodedError(noEcu);
-        else
+        } else {
             m_dm.ClearModified();  // the ECU holds what the screen shows
+        }
     } else {
         wait->Label->setText(MainTexts.Text(45));
         wait->repaint();

@@ -35,6 +35,7 @@
 #include "CodedMessage.h"
 #include "WinMessages.h"
 #include "Windows1252.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -226,11 +227,21 @@ bool TFormMain::ReadValuesKeptAcrossProgramming(const ecu::BootIdentification &b
                      link->GetStatus() == ecu::kStatusOk;
     if (!kept.hoursRead)
         kept.hours = {0, 0, 0};
-    // The operating-time counters go into the image and back to the ECU unchanged (raw).
-    if (has59 && link->WriteValue(uint32_t(codes[59]) | ecu::kDescWord, p59))
-        m_dm.SetRawValue(59, 0, p59);
-    if (has60 && link->WriteValue(uint32_t(codes[60]) | ecu::kDescWord, p60))
-        m_dm.SetRawValue(60, 0, p60);
+    // The operating-time counters go into the image and back to the ECU
+    // unchanged (raw), as a row: a refused first one ends it.
+    TWriteRow writes(m_dm);
+    auto rewrite = [&](int id, int32_t raw) {
+        return writes([&] {
+            if (!link->WriteValue(uint32_t(codes[id]) | ecu::kDescWord, raw))
+                return false;
+            m_dm.SetRawValue(id, 0, raw);
+            return true;
+        });
+    };
+    if (has59)
+        rewrite(59, p59);
+    if (has60)
+        rewrite(60, p60);
     return true;
 }
 

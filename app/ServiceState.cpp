@@ -230,22 +230,24 @@ bool ServiceState::close()
     if (!m_unlocked || m_panel == Panel::Closed)
         return true;
     m_panel = Panel::Closed;
+    // The counter (or flag) and the service block are one row: the first
+    // refusal ends it.
     bool ok = true;
     if (m_serviceEdited) {
         if (m_image.GetServiceFlag(2)) {
             // A counter the ECU lacks has nothing to count.
             if (m_countersAvailable)
-                ok = m_image.SetParamElement(kServiceCounters, 0, servicesDone() + 1) == 1 && ok;
+                ok = m_image.SetParamElement(kServiceCounters, 0, servicesDone() + 1) == 1;
         } else {
-            ok = m_image.SetServiceFlag(2, true) && ok;
+            ok = m_image.SetServiceFlag(2, true);
         }
     }
-    if (m_serviceDataModified) {
+    if (ok && m_serviceDataModified) {
         bool parsed = false;
         int pin = m_pinText.toInt(&parsed, 16);
         if (!parsed || !fourDigits(m_pinText))
             pin = 0;
-        ok = m_image.WriteServiceBlock(m_hours, pin, m_note) && ok;
+        ok = m_image.WriteServiceBlock(m_hours, pin, m_note);
     }
     return ok;
 }

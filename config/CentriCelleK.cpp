@@ -14,6 +14,7 @@
 #include "Personalisation.h"
 #include "Windows1252.h"
 #include "iodata.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -236,10 +237,18 @@ bool TFormCentriCelleK::ButtonOkClick()
             return false;
         }
     }
-    for (int i = 0; i < m_columns; ++i)
+    // One row: the first refusal ends it, is told, and the dialog closes
+    // without OK (the map shows the axes the ECU holds).
+    const TWriteRow writes(m_dm);
+    for (int i = 0; i < m_columns && writes.Taken(); ++i)
         m_dm.SetRifGiriK(i, int(rpm[i]));
-    for (int i = 0; i < m_rows; ++i)
+    for (int i = 0; i < m_rows && writes.Taken(); ++i)
         m_dm.SetRifTempiK(i, time[i]);
+    if (!writes.Taken()) {
+        TellWriteRefused(m_dm, m_dialogs, windowTitle());
+        reject();
+        return false;
+    }
     accept();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "KMapRules.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "Personalisation.h"
 #include "ReducerPressure.h"
 #include "ReducerCurves.h"
@@ -33,7 +34,7 @@ void TFormConfig::UpdateInjAcquisitionCheck()
 
 int TFormConfig::DefaultDataResourceId() { return changeover::DefaultDataResourceId(m_dm); }
 
-void TFormConfig::WriteKMapTimeRefDefaults() { changeover::WriteKMapTimeRefDefaults(m_dm); }
+bool TFormConfig::WriteKMapTimeRefDefaults() { return changeover::WriteKMapTimeRefDefaults(m_dm); }
 
 void TFormConfig::ReloadAfterDefaultData(bool petrolMapLimits, bool acquisitionCheck)
 {
@@ -64,7 +65,7 @@ void TFormConfig::ApplyReducerPressure(float bar)
     t.ShownReducerPressure = &State.ShownReducerPressure;
     t.EditBassaPressione = TabSensore ? TabSensore->EditBassaPressione : nullptr;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
-    t.WriteRefused = [this] { reducerpressure::TellRefused(PageScreen()); };
+    t.WriteRefused = [this] { pagehandlers::TellRefused(PageScreen()); };
     // 8. Also after a refused write: the points written before it stand.
     reducerpressure::Apply(m_dm, t, bar);
     ComputePressDiffCellLimits();
@@ -86,15 +87,16 @@ void TFormConfig::EditBassaPressioneKeyPress()
         return;
     }
     TimerDati->stop();
+    bool written = true;
     {
         qev::TBusyCursor busy(Dialogs());
-        const reducer::TCurve curve = reducer::ComputedCurve(P, L);
-        for (int i = 0; i < reducer::kPoints; ++i) {
-            m_dm.SetPressDiffRif(i, curve.bar[size_t(i)]);
-            m_dm.SetPressDiffCoeff(i, curve.percent[size_t(i)]);
-        }
+        // The first refused write stops the curve: the points before it stand.
+        written = reducerpressure::WriteCurve(m_dm, reducer::ComputedCurve(P, L));
         ComputePressDiffCellLimits();
     }
+    // The low end the ECU holds.
     edit->SetValue(m_dm.GetPressDiffRif(0));
+    if (!written)
+        pagehandlers::TellRefused(PageScreen());
     TimerDati->start();
 }

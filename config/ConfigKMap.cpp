@@ -26,6 +26,8 @@
 #include "TabKCoefficienti.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
+#include "PageHandlers.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -64,11 +66,12 @@ bool TFormConfig::IsInKMapSelection(int col, int row) const
 
 bool TFormConfig::WriteKMapCell(int row, int col, int value)
 {
-    const bool written = m_dm.SetKMapCell(row, col, value);
+    if (!m_dm.SetKMapCell(row, col, value))
+        return false;
     // A full map keeps row 12 equal to row 11, whatever wrote row 11.
     if (row == kLastShownRow && m_dm.GetKMapRowCount() == 12)
-        m_dm.SetKMapCell(kLastShownRow + 1, col, m_dm.GetKMapCell(kLastShownRow, col));
-    return written;
+        return m_dm.SetKMapCell(kLastShownRow + 1, col, m_dm.GetKMapCell(kLastShownRow, col));
+    return true;
 }
 
 void TFormConfig::EditKMapCells()
@@ -86,21 +89,19 @@ void TFormConfig::EditKMapCells()
         // 4.
         PushKMapUndo(s.Left, s.Top, s.Right, s.Bottom);
         NotifyScopeAutoEvent();
-        qev::TBusyCursor busy(Dialogs());
-        TimerDati->stop();
-        repaint();
+        const TWriteRow writes = BeginGridWrites();
         // 5. Mode 0 writes the entry's absolute value, mode 2 is truncated;
-        //    the data module keeps the cells within 0..255.
+        //    the data module keeps the cells within 0..255. The first
+        //    refusal ends the edit.
         const TCellChangeRule rule{0, 255, true, true};
         const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
-        for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows); ++r)
-            for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols); ++c)
+        for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows) && writes.Taken(); ++r)
+            for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols) && writes.Taken(); ++c)
                 if (const auto v = ApplyCellChange(m_dm.GetKMapCell(r - 1, c - 1), value, mode, rule))
                     WriteKMapCell(r - 1, c - 1, int(*v));
         // 6.
         UpdateKMapRange();
-        g->InvalidateGrid();
-        TimerDati->start();
+        EndGridWrites(g, writes);
     }
     // 7.
     if (mode != TFormModificaMappa::ModeAbsolute)
@@ -118,18 +119,15 @@ void TFormConfig::EditAdaptMapCells()
     CellChangeDialog->GroupModalita->setEnabled(true);
     if (CellChangeDialog->EditIntegerCell(&value, &mode) != TFormModificaMappa::ResultOk)
         return;
-    qev::TBusyCursor busy(Dialogs());
-    TimerDati->stop();
-    repaint();
+    const TWriteRow writes = BeginGridWrites();
     // The adaptive corrections stay within -50..50; percent is truncated.
     const TCellChangeRule rule{-50, 50, false, true};
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount() / 2;
-    for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows); ++r)
-        for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols); ++c)
+    for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows) && writes.Taken(); ++r)
+        for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols) && writes.Taken(); ++c)
             if (const auto v = ApplyCellChange(m_dm.GetAdaptMapCell(r - 1, c - 1), value, mode, rule))
                 m_dm.SetAdaptMapCell(r - 1, c - 1, int(*v));
-    g->InvalidateGrid();
-    TimerDati->start();
+    EndGridWrites(g, writes);
 }
 
 void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)
@@ -146,10 +144,14 @@ void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)
     MapUndoList->push(new TKMapUndoCommand({left, top, right, bottom}, std::move(cells),
                                            [this](const TKMapUndoCommand &step) {
                                                const QList<TKMapUndoCell> &done = step.Cells();
-                                               for (auto it = done.crbegin(); it != done.crend(); ++it) {
+                                               const TWriteRow writes(m_dm);
+                                               for (auto it = done.crbegin(); it != done.crend() && writes.Taken();
+                                                    ++it) {
                                                    WriteKMapCell(it->row, it->col, int(it->value));
                                                    repaint();
                                                }
+                                               if (!writes.Taken())
+                                                   pagehandlers::TellRefused(PageScreen());
                                            }));
 }
 
@@ -175,14 +177,19 @@ void TFormConfig::StepKMapSelection(bool up)
     const int step = TabKCoefficienti->EditMappaKStep->text().trimmed().toInt(&ok, 10);
     if (!ok || step == 0)
         return;
-    qev::TBusyCursor busy(Dialogs());
     const TGridRect s = g->Selection();
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
-    for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows); ++r)
-        for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols); ++c)
-            WriteKMapCell(r - 1, c - 1, m_dm.GetKMapCell(r - 1, c - 1) + (up ? step : -step));
-    UpdateKMapRange();
-    g->InvalidateGrid();
+    const TWriteRow writes(m_dm);
+    {
+        qev::TBusyCursor busy(Dialogs());
+        for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows) && writes.Taken(); ++r)
+            for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols) && writes.Taken(); ++c)
+                WriteKMapCell(r - 1, c - 1, m_dm.GetKMapCell(r - 1, c - 1) + (up ? step : -step));
+        UpdateKMapRange();
+        g->InvalidateGrid();
+    }
+    if (!writes.Taken())
+        pagehandlers::TellRefused(PageScreen());
 }
 
 QString TFormConfig::KMapSelectionText() const
@@ -225,12 +232,13 @@ bool TFormConfig::PasteKMapBlock(const QString &text)
         widest = std::max(widest, int(line.size()));
     const int right = std::min(s.Left + widest - 1, cols), bottom = std::min(s.Top + block.height - 1, rows);
     PushKMapUndo(s.Left, s.Top, right, bottom);
-    for (int i = 0; i < block.height; ++i) {
+    const TWriteRow writes(m_dm);
+    for (int i = 0; i < block.height && writes.Taken(); ++i) {
         const int r = s.Top + i;
         if (r > rows)
             break;
         const auto &line = block.lines[i];
-        for (int k = 0; k < line.size(); ++k) {
+        for (int k = 0; k < line.size() && writes.Taken(); ++k) {
             const int c = s.Left + k;
             if (c > cols)
                 break;
@@ -241,6 +249,8 @@ bool TFormConfig::PasteKMapBlock(const QString &text)
     UpdateKMapRange();
     g->SetSelection({s.Left, s.Top, std::max(s.Left, std::min(s.Left + block.width - 1, cols)), std::max(s.Top, bottom)});
     g->InvalidateGrid();
+    if (!writes.Taken())
+        pagehandlers::TellRefused(PageScreen());
     return true;
 }
 
@@ -279,6 +289,7 @@ bool TFormConfig::ResetKMapToDefault()
     // 2.-3.
     TimerDati->stop();
     bool loaded = false;
+    bool axisRefused = false;
     {
         qev::TBusyCursor busy(Dialogs());
         auto *wait = new TFormAttesa(this, &m_dm.Clock());
@@ -298,11 +309,15 @@ bool TFormConfig::ResetKMapToDefault()
         TTransferEngine engine(m_dm);
         loaded = engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, true);
         // 7. Only over a map that did load: the default time axis belongs to it.
+        //    The first refused point ends it, with no restart.
         if (loaded && m_dm.GetGeneralFlag(18)) {
             const int rows = std::min(m_dm.GetKMapRowCount(), int(kmap::KMapTimeRefDefaults.size()));
-            for (int i = 0; i < rows; ++i)
+            const TWriteRow writes(m_dm);
+            for (int i = 0; i < rows && writes.Taken(); ++i)
                 m_dm.SetRifTempiK(i, kmap::KMapTimeRefDefaults[size_t(i)]);
-            m_dm.ResetEcu();
+            axisRefused = !writes.Taken();
+            if (!axisRefused)
+                m_dm.ResetEcu();
         }
         // 8.
         wait->close();
@@ -318,6 +333,8 @@ bool TFormConfig::ResetKMapToDefault()
     // 10. The history of a map that stays is kept.
     if (loaded)
         ClearMapUndo();
+    if (axisRefused)
+        pagehandlers::TellRefused(PageScreen());
     TimerDati->start();
     return loaded;
 }

@@ -27,14 +27,14 @@ bool TFormConfig::AskGridCellChange(bool real, double initial, double *entered, 
     return pagegrid::AskCellChange(CellChangeDialog, real, initial, entered, mode);
 }
 
-void TFormConfig::BeginGridWrites()
+TWriteRow TFormConfig::BeginGridWrites()
 {
-    pagegrid::BeginWrites(Dialogs(), TimerDati, this);
+    return pagegrid::BeginWrites(PageScreen(), TimerDati);
 }
 
-void TFormConfig::EndGridWrites(QevDrawGrid *grid)
+void TFormConfig::EndGridWrites(QevDrawGrid *grid, const TWriteRow &row)
 {
-    pagegrid::EndWrites(Dialogs(), TimerDati, grid);
+    pagegrid::EndWrites(PageScreen(), TimerDati, grid, row);
 }
 
 void TFormConfig::EditEmissionsBreakpoints()
@@ -66,11 +66,11 @@ void TFormConfig::EditEmissionsCells()
     int mode = 0;
     if (!AskGridCellChange(!integer, initial, &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule = integer ? TCellChangeRule{-127, 127, false, false} : TCellChangeRule{0, 5, true, false};
     const TGridRect s = g->Selection();
-    for (int row = std::max(s.Top, 1); row <= std::min(s.Bottom, 4); ++row)
-        for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12); ++col) {
+    for (int row = std::max(s.Top, 1); row <= std::min(s.Bottom, 4) && writes.Taken(); ++row)
+        for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12) && writes.Taken(); ++col) {
             const double cell = row == 1 ? m_dm.GetLambdaRefValue(col - 1) : m_dm.GetEmissionMapCell(row - 2, col - 1);
             const auto v = ApplyCellChange(cell, e, mode, rule);
             if (!v)
@@ -80,7 +80,7 @@ void TFormConfig::EditEmissionsCells()
             else
                 m_dm.SetEmissionMapCell(row - 2, col - 1, *v);
         }
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 void TFormConfig::EditDelayMapCells()
@@ -92,14 +92,14 @@ void TFormConfig::EditDelayMapCells()
     int mode = 0;
     if (!AskGridCellChange(false, m_dm.GetDelayMapCell(g->Row() - 1, g->Col() - 1), &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule{0, 1000, false, false};
     const TGridRect s = g->Selection();
-    for (int row = std::max(s.Top, 1); row <= std::min(s.Bottom, 4); ++row)
-        for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12); ++col)
+    for (int row = std::max(s.Top, 1); row <= std::min(s.Bottom, 4) && writes.Taken(); ++row)
+        for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12) && writes.Taken(); ++col)
             if (const auto v = ApplyCellChange(m_dm.GetDelayMapCell(row - 1, col - 1), e, mode, rule))
                 m_dm.SetDelayMapCell(row - 1, col - 1, *v);
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 void TFormConfig::EditEnrichDelayCells()
@@ -111,13 +111,13 @@ void TFormConfig::EditEnrichDelayCells()
     int mode = 0;
     if (!AskGridCellChange(false, m_dm.GetRitardoEmulazioneRicca(g->Col() - 1), &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule{0, 2000, true, true};
     const TGridRect s = g->Selection();
-    for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12); ++col)
+    for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12) && writes.Taken(); ++col)
         if (const auto v = ApplyCellChange(m_dm.GetRitardoEmulazioneRicca(col - 1), e, mode, rule))
             m_dm.SetRitardoEmulazioneRicca(col - 1, int(*v));
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 void TFormConfig::EditDifMaxLevelCells()
@@ -129,13 +129,13 @@ void TFormConfig::EditDifMaxLevelCells()
     int mode = 0;
     if (!AskGridCellChange(true, m_dm.GetDifMaxLevel(g->Col() - 1), &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule{0, 0.5, true, false};
     const TGridRect s = g->Selection();
-    for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12); ++col)
+    for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12) && writes.Taken(); ++col)
         if (const auto v = ApplyCellChange(m_dm.GetDifMaxLevel(col - 1), e, mode, rule))
             m_dm.SetDifMaxLevel(col - 1, *v);
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 // ---- CORREZIONI: the temperature and pressure correction curves ----------------
@@ -194,11 +194,11 @@ void TFormConfig::editTemperatureTable(QevDrawGrid *g, bool gas)
     int mode = 0;
     if (!AskGridCellChange(false, initial, &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     if (row != 0) {
         const TCellChangeRule rule{0, 200, false, true};
-        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kTempColumns - 1); ++c) {
+        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kTempColumns - 1) && writes.Taken(); ++c) {
             const int b = 8 - c;
             const auto v = mode == 0 ? std::optional<double>(std::clamp(100 + e, 0.0, 200.0))
                                      : ApplyCellChange(t.coeff(b), e, mode, rule);
@@ -216,13 +216,13 @@ void TFormConfig::editTemperatureTable(QevDrawGrid *g, bool gas)
         const TCellChangeRule rule{-1000, 1000, false, true};
         // Columns 0..7 rise from left to right (index 8 - c falls).
         auto point = [&t](int c) { return double(t.ref(8 - c)); };
-        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kTempColumns - 2); ++c) {
+        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kTempColumns - 2) && writes.Taken(); ++c) {
             const auto v = ApplyCellChange(point(c), celsius, mode, rule);
             if (v && pagegrid::KeepsRising(point, kTempColumns - 1, c, std::trunc(*v)))
                 t.setRef(8 - c, std::trunc(*v));
         }
     }
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 void TFormConfig::editPressureCurve(QevDrawGrid *g, bool differential)
@@ -247,17 +247,17 @@ void TFormConfig::editPressureCurve(QevDrawGrid *g, bool differential)
     int mode = 0;
     if (!AskGridCellChange(true, initial, &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     if (row != 0) {
         const TCellChangeRule rule{-99.9, 99.9, false, false};
-        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kPressurePoints - 1); ++c)
+        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kPressurePoints - 1) && writes.Taken(); ++c)
             if (const auto v = ApplyCellChange(p.coeff(c), e, mode, rule))
                 p.setCoeff(c, *v);
     } else {
         const double bar = psi ? PsiEntryInBar(e, mode) : e;
         const TCellChangeRule rule{0, 1000, false, false};
-        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kPressurePoints - 1); ++c) {
+        for (int c = std::max(s.Left, 0); c <= std::min(s.Right, kPressurePoints - 1) && writes.Taken(); ++c) {
             const auto v = ApplyCellChange(p.rif(c), bar, mode, rule);
             if (v && pagegrid::KeepsRising(p.rif, kPressurePoints, c, *v)) {
                 p.setRif(c, *v);
@@ -269,7 +269,7 @@ void TFormConfig::editPressureCurve(QevDrawGrid *g, bool differential)
             }
         }
     }
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 void TFormConfig::EditGasTempCells()

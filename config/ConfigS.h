@@ -33,6 +33,7 @@
 #include "ScreenState.h"
 
 class QAbstractButton;
+class TWriteRow;
 class QAction;
 namespace ecu {
 class EcuLink;
@@ -539,8 +540,8 @@ public:
     bool AskGridCellChange(bool real, double initial, double *entered, int *mode);
     // Around a grid edit's writes: hourglass, TimerDati off and a repaint;
     // then the grid repainted, TimerDati on, the cursor back.
-    void BeginGridWrites();
-    void EndGridWrites(QevDrawGrid *grid);
+    TWriteRow BeginGridWrites();
+    void EndGridWrites(QevDrawGrid *grid, const TWriteRow &row);
     // The emissions and delay maps' breakpoint dialog; whatever it answers,
     // the emissions limits are computed again and both grids repainted.
     void EditEmissionsBreakpoints();
@@ -687,7 +688,7 @@ public:
     // mode, injector type and edition as the image holds them now.
     int DefaultDataResourceId();
     // The K map's time breakpoints to their defaults, every row.
-    void WriteKMapTimeRefDefaults();
+    bool WriteKMapTimeRefDefaults();
     // After default data was loaded: the maps' cell limits, the probe
     // labels, and, when asked, the petrol map's limits and the acquisition
     // check.

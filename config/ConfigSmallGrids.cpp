@@ -56,11 +56,11 @@ void TFormConfig::EditReleaseCells()
 namespace {
 
 // The rpm axis over the selected columns, each point once.
-void editVariatorRpm(TStreamDati &dm, const TGridRect &s, double e, int mode)
+void editVariatorRpm(TStreamDati &dm, const TGridRect &s, double e, int mode, const TWriteRow &writes)
 {
     const TCellChangeRule rule{0, 10000, false, true};
     const auto point = [&dm](int k) { return double(dm.GetVariatorRpm(k)); };
-    for (int c = std::max(s.Left, 1); c <= std::min(s.Right, kVariatorPoints); ++c) {
+    for (int c = std::max(s.Left, 1); c <= std::min(s.Right, kVariatorPoints) && writes.Taken(); ++c) {
         const int k = c - 1;
         const auto v = ApplyCellChange(point(k), e, mode, rule);
         if (v && pagegrid::KeepsRising(point, kVariatorPoints, k, std::trunc(*v)))
@@ -82,17 +82,17 @@ void TFormConfig::EditVariatorRowCells()
     int mode = 0;
     if (!AskGridCellChange(false, axis ? dm.GetVariatorRpm(k) : dm.GetVariatorAdvance(k), &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     if (axis) {
-        editVariatorRpm(dm, s, e, mode);
+        editVariatorRpm(dm, s, e, mode, writes);
     } else {
         const TCellChangeRule rule{0, 31, false, true};
-        for (int c = std::max(s.Left, 1); c <= std::min(s.Right, kVariatorPoints); ++c)
+        for (int c = std::max(s.Left, 1); c <= std::min(s.Right, kVariatorPoints) && writes.Taken(); ++c)
             if (const auto v = ApplyCellChange(dm.GetVariatorAdvance(c - 1), e, mode, rule))
                 dm.SetVariatorAdvance(c - 1, int(*v));
     }
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 void TFormConfig::EditVariatorMapCells()
@@ -112,15 +112,15 @@ void TFormConfig::EditVariatorMapCells()
     int mode = 0;
     if (!AskGridCellChange(kind == MapAxis, initial, &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     if (kind == RpmAxis) {
-        editVariatorRpm(dm, s, e, mode);
+        editVariatorRpm(dm, s, e, mode, writes);
     } else if (kind == MapAxis) {
         // Each pressure point once, whatever the columns selected.
         const TCellChangeRule rule{-kWide, kWide, false, false};
         const auto point = [&dm](int j) { return dm.GetVariatorMapRow(j); };
-        for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, kVariatorMapRows); ++r) {
+        for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, kVariatorMapRows) && writes.Taken(); ++r) {
             const int j = r - 1;
             const auto v = ApplyCellChange(point(j), e, mode, rule);
             if (v && pagegrid::KeepsRising(point, kVariatorMapRows, j, *v))
@@ -129,11 +129,13 @@ void TFormConfig::EditVariatorMapCells()
     } else {
         const TCellChangeRule rule{0, 31, false, true};
         pagegrid::ForEachCell(g, 1, kVariatorPoints, 1, kVariatorMapRows, [&](int c, int r) {
+            if (!writes.Taken())
+                return;
             if (const auto v = ApplyCellChange(dm.GetVariatorMapCell(r - 1, c - 1), e, mode, rule))
                 dm.SetVariatorMapCell(r - 1, c - 1, int(*v));
         });
     }
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 // ---- BENZINA: split fuel ------------------------------------------------------------
@@ -194,26 +196,26 @@ void TFormConfig::EditSplitFuelCells()
     int mode = 0;
     if (!AskGridCellChange(axis, initial, &e, &mode))
         return;
-    BeginGridWrites();
+    const TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     const int first = std::max(s.Left, 0), last = std::min(s.Right, kSplitFuelPoints - 1);
     if (!axis) {
         const TCellChangeRule rule{0, 25, false, true};
-        for (int c = first; c <= last; ++c)
+        for (int c = first; c <= last && writes.Taken(); ++c)
             if (const auto v = ApplyCellChange(dm.GetSplitFuelValue(c), e, mode, rule))
                 dm.SetSplitFuelValue(c, int(*v));
     } else {
         const double bar = psi ? PsiEntryInBar(e, mode) : e;
         const TCellChangeRule rule{0, kWide, false, false};
         const auto point = [&dm](int c) { return dm.GetSplitFuelAxis(c); };
-        for (int c = first; c <= last; ++c) {
+        for (int c = first; c <= last && writes.Taken(); ++c) {
             const auto v = ApplyCellChange(point(c), bar, mode, rule);
             if (v && pagegrid::KeepsRising(point, kSplitFuelPoints, c, *v) && dm.SetSplitFuelAxis(c, *v))
                 // The live column follows the new axis at once.
                 ComputeSplitFuelCellLimits();
         }
     }
-    EndGridWrites(g);
+    EndGridWrites(g, writes);
 }
 
 // ---- TEST ---------------------------------------------------------------------------

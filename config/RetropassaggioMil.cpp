@@ -13,6 +13,7 @@
 #include "Personalisation.h"
 #include "Translator.h"
 #include "iodata.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -235,9 +236,17 @@ bool TFormRetropassaggioMil::ButtonOkClick()
             return false;
     }
     const auto elements = faultcodes::ElementsToWrite(Codes(), m_countAtOpen);
-    for (int i = 0; i < SlotCount; ++i)
+    // One row: the first refusal ends it, is told, and the dialog closes
+    // without OK (the screen shows the codes the ECU holds).
+    const TWriteRow writes(m_dm);
+    for (int i = 0; i < SlotCount && writes.Taken(); ++i)
         if (elements[size_t(i)] >= 0)
             m_dm.SetParamElement(kParam, i, elements[size_t(i)]);
+    if (!writes.Taken()) {
+        TellWriteRefused(m_dm, m_dialogs, windowTitle());
+        reject();
+        return false;
+    }
     accept();
     return true;
 }

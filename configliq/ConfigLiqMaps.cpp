@@ -23,6 +23,7 @@
 #include "ModMappa.h"
 #include "PageKit.h"
 #include "Personalisation.h"
+#include "PageHandlers.h"
 #include "QevGrid.h"
 #include "QevMatrix.h"
 #include "Shape.h"
@@ -85,8 +86,10 @@ void TFormConfigLiqInj::buildMapEditors()
             a->setEnabled(true);
     });
 
-    // The six grids' common settings.
+    // The six grids' common settings; a row of cell writes the ECU refused
+    // is told.
     for (TQevGrid *g : MapGrids()) {
+        g->OnWriteRefused = [this] { pagehandlers::TellRefused(PageScreen()); };
         g->SetArrowMoveFocus(true);
         g->SetAlignment(Qt::AlignCenter);
         // Every grid follows its live items: the pressure-factor map draws

@@ -187,6 +187,6 @@ void TFormConfigLiqInj::ApplyReducerPressure(float bar)
     t.EditRiduttore = TabCambio->EditRiduttore;
     t.ShownReducerPressure = &State.ShownReducerPressure;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
-    t.WriteRefused = [this] { reducerpressure::TellRefused(PageScreen()); };
+    t.WriteRefused = [this] { pagehandlers::TellRefused(PageScreen()); };
     reducerpressure::Apply(m_dm, t, bar);
 }

@@ -126,7 +126,7 @@ void TFormConfigLiqInj::connectSensorPages()
     for (TKeyComboBox *c : {p->ComboMisuratorePressione, p->ComboPressioneMisurata}) {
         c->OnKeyPress = [this](QObject *sender, QChar &k) {
             if (closedEnter(sender, k))
-                pressurepage::ComboPressioneKeyPress(m_dm, pressureControls(*this));
+                pressurepage::ComboPressioneKeyPress(PageScreen(), pressureControls(*this));
         };
     }
     p->RadioMapInterno->setProperty("Tag", 1);
@@ -172,7 +172,7 @@ void TFormConfigLiqInj::connectSensorPages()
     };
     l->EditCorrBancata2->OnKeyPress = [this](QObject *, QChar &k) {
         if (k.unicode() == 13)
-            sensorpage::EditCorrBancata2KeyPress(m_dm, TabLambda->EditCorrBancata2);
+            sensorpage::EditCorrBancata2KeyPress(PageScreen(), TabLambda->EditCorrBancata2);
     };
 }
 
@@ -244,8 +244,9 @@ void TFormConfigLiqInj::CheckTempGasClick()
 {
     if (State.FillingControls)
         return;
-    m_dm.SetGeneralFlag(9, TabSensore->CheckTempGas->isChecked());
-    m_dm.ResetEcu();
+    // The restart only for a setting the ECU took.
+    if (m_dm.SetGeneralFlag(9, TabSensore->CheckTempGas->isChecked()))
+        m_dm.ResetEcu();
 }
 
 // ---- LAMBDA --------------------------------------------------------------------
@@ -265,7 +266,7 @@ void TFormConfigLiqInj::ComboTipoLambdaKeyPress()
     liq::TTabLambda *l = TabLambda;
     auto edit = [l](const char *name) { return l->NumericEdit(QString::fromLatin1(name)); };
     // This screen has no EMISSIONI page: the five references alone.
-    sensorpage::ComboTipoLambdaKeyPress(m_dm, l->ComboTipoLambda,
+    sensorpage::ComboTipoLambdaKeyPress(PageScreen(), l->ComboTipoLambda,
                                         {edit("EditRifLambda"), edit("EditRifSupFredda"), edit("EditRifInfFredda"),
                                          edit("EditRifSupCalda"), edit("EditRifInfCalda")},
                                         State.LambdaThresholdsPending, State.LambdaThresholdsTicks);

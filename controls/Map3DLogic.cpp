@@ -106,7 +106,8 @@ public:
         m_values[{row, col}] = v;
     }
     // Writes every cell whose value changed, the point first; a point that
-    // the map refuses takes its neighbours' changes with it.
+    // the map refuses takes its neighbours' changes with it, and the first
+    // neighbour it refuses ends the writes.
     bool commit(int row, int col)
     {
         auto point = m_values.find({row, col});
@@ -115,7 +116,8 @@ public:
         for (const auto &[rc, v] : m_values) {
             if (rc == std::make_pair(row, col) || v == m_original[rc])
                 continue;
-            m_cells.set(rc.first, rc.second, v);
+            if (!m_cells.set(rc.first, rc.second, v))
+                return false;
         }
         return true;
     }

@@ -563,9 +563,11 @@ void TQev3DMap::changeSelected(const std::function<double(double)> &fn)
 {
     if (!m_Data)
         return;
-    for (int c = m_selection.firstCol(); c <= m_selection.lastCol(); ++c)
-        for (int r = m_selection.firstRow(); r <= m_selection.lastRow(); ++r)
-            writeCell(r - 1, c - 1, fn(cellValue(r - 1, c - 1)));
+    // The first cell the map does not take ends the edit.
+    bool taken = true;
+    for (int c = m_selection.firstCol(); c <= m_selection.lastCol() && taken; ++c)
+        for (int r = m_selection.firstRow(); r <= m_selection.lastRow() && taken; ++r)
+            taken = writeCell(r - 1, c - 1, fn(cellValue(r - 1, c - 1)));
     afterEdit();
 }
 

@@ -150,6 +150,10 @@ public:
 
     // Message boxes and the hourglass (null: the program's real service).
     void SetDialogService(qev::IDialogService *d) { m_dialogs = d; }
+    // Runs once when writes in a row (the cells of an edit or a paste, an
+    // undo, the axis dialog) stopped at a write the ECU refused; the screen
+    // tells it (null: nobody is told).
+    std::function<void()> OnWriteRefused;
     // Runs a dialog modally and answers its result (default: QDialog::exec).
     using ModalRunner = std::function<int(QDialog *dialog)>;
     void SetModalRunner(ModalRunner r) { m_modalRunner = std::move(r); }
@@ -186,7 +190,9 @@ private:
     // not be read); none leaves the cell as it is. `index` counts the cells.
     using CellValueFn = std::function<std::optional<double>(int index, std::optional<double> old)>;
     // Writes the cells (x map column, y map row) in order under the hourglass,
-    // then leaves one undo record of the cells the map took.
+    // then leaves one undo record of the cells the map took. A write the ECU
+    // refuses ends them (OnWriteRefused); a value the map cannot hold only
+    // skips its cell.
     void writeCells(const QList<QPoint> &cells, const CellValueFn &valueOf);
 
     bool m_autoSize = true;

@@ -11,9 +11,11 @@ TQevGridCellsCommand::TQevGridCellsCommand(TQevGrid *grid, QList<Entry> entries)
 
 void TQevGridCellsCommand::undo()
 {
+    // The first cell the map does not take ends it.
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
         const Entry &e = m_entries[i];
-        m_grid->writeCell(e.row, e.col, e.before);
+        if (!m_grid->writeCell(e.row, e.col, e.before))
+            break;
     }
     m_applied = false;
 }
@@ -23,6 +25,7 @@ void TQevGridCellsCommand::redo()
     if (m_applied)
         return;
     for (const Entry &e : m_entries)
-        m_grid->writeCell(e.row, e.col, e.after);
+        if (!m_grid->writeCell(e.row, e.col, e.after))
+            break;
     m_applied = true;
 }

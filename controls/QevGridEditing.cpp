@@ -166,13 +166,17 @@ void TQevGrid::writeCells(const QList<QPoint> &cells, const CellValueFn &valueOf
 {
     dialogs().setBusyCursor(true);
     QList<TQevGridCellsCommand::Entry> written;
-    for (int i = 0; i < cells.size() && m_data; ++i) {
+    const int failed = m_data ? m_data->FailedWrites() : 0;
+    bool refused = false;
+    for (int i = 0; i < cells.size() && m_data && !refused; ++i) {
         const int row = cells[i].y(), col = cells[i].x();
         double old = 0;
         const bool read = m_data->GetElementValue(&old, row, col);
         const std::optional<double> v = valueOf(i, read ? std::optional<double>(old) : std::nullopt);
-        if (!v || !writeCell(row, col, *v))
+        if (!v || !writeCell(row, col, *v)) {
+            refused = m_data && m_data->FailedWrites() != failed;
             continue;
+        }
         double now = *v;
         if (m_data)
             m_data->GetElementValue(&now, row, col);
@@ -182,6 +186,8 @@ void TQevGrid::writeCells(const QList<QPoint> &cells, const CellValueFn &valueOf
         m_undo.push(new TQevGridCellsCommand(this, written));
     dialogs().setBusyCursor(false);
     update();
+    if (refused && OnWriteRefused)
+        OnWriteRefused();
 }
 
 // ---- undo ----
@@ -190,10 +196,13 @@ void TQevGrid::Undo()
 {
     if (!CanUndo())
         return;
+    const int failed = m_data ? m_data->FailedWrites() : 0;
     dialogs().setBusyCursor(true);
     m_undo.undo();
     dialogs().setBusyCursor(false);
     update();
+    if (m_data && m_data->FailedWrites() != failed && OnWriteRefused)
+        OnWriteRefused();
 }
 
 // ---- selection ----

@@ -27,10 +27,15 @@ void TQevGrid::EditReferences(bool columns)
         dlg.AddReference(label + QLatin1Char(' ') + QString::number(i + 1), v, axis->DisableLimits(), axis->ValueMin(),
                          axis->ValueMax(), axis->Precision());
     }
+    bool refused = false;
     if (runModal(&dlg) == QDialog::Accepted) {
+        // One row: the first write the ECU refuses ends it.
         const QList<double> values = dlg.Values();
-        for (int i = 0; i < values.size(); ++i)
-            axis->SetElementValue(values[i], i);
+        const int failed = axis->FailedWrites();
+        for (int i = 0; i < values.size() && !refused; ++i)
+            refused = !axis->SetElementValue(values[i], i) && axis->FailedWrites() != failed;
     }
     update();
+    if (refused && OnWriteRefused)
+        OnWriteRefused();
 }

@@ -177,17 +177,18 @@ bool TQevMatrix::SetElementValue(double user, int row, int col)
 
 bool TQevMatrix::writeElements(ecu::EcuLink *link, uint32_t d, const int *cells)
 {
-    bool all = true;  // every call is made
+    // Row by row or cell by cell; the first refusal ends the write.
+    bool all = true;
     if (!m_byAddress && !SingleElementAccess() && Type() != mtSingle) {
         // A one-column map's cells are its column; a one-row map's its row.
         if (Type() == mtVector)
             return link->WriteArray(d, cells, elementCount());
-        for (int r = 0; r < m_rows; ++r)
-            all = link->WriteRow(d, cells + cell(r, 0), m_cols, r) && all;
+        for (int r = 0; r < m_rows && all; ++r)
+            all = link->WriteRow(d, cells + cell(r, 0), m_cols, r);
         return all;
     }
-    for (int k = 0; k < elementCount(); ++k)
-        all = writeCell(link, d, k, cells[k]) && all;
+    for (int k = 0; k < elementCount() && all; ++k)
+        all = writeCell(link, d, k, cells[k]);
     return all;
 }
 

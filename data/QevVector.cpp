@@ -146,9 +146,10 @@ bool TQevVector::writeElements(ecu::EcuLink *link, uint32_t d, const int *values
             return link->WriteRow(d, values, m_dimension, m_rowIndex);
         return link->WriteArray(d, values, m_dimension);
     }
-    bool all = true;  // every element is written
-    for (int i = 0; i < m_dimension; ++i)
-        all = writeElement(link, d, i, values[i]) && all;
+    // The first refusal ends the write.
+    bool all = true;
+    for (int i = 0; i < m_dimension && all; ++i)
+        all = writeElement(link, d, i, values[i]);
     return all;
 }
 

@@ -255,6 +255,7 @@ void TQevSerialData::broadcastChanged()
 
 void TQevSerialData::writeFailed()
 {
+    ++m_failedWrites;
     DoError(true);
     broadcastChanged();
 }

@@ -147,6 +147,9 @@ public:
     // The last write the ECU accepted changed a stored raw value (an
     // accepted write of the values already held changes nothing).
     bool LastWriteChanged() const { return m_lastWriteChanged; }
+    // How many writes of the item the ECU refused or that failed so far (a
+    // row of writes compares it with the count at its start).
+    int FailedWrites() const { return m_failedWrites; }
     bool BroadcastEnabled() const { return m_broadcast; }
     void SetBroadcastEnabled(bool v) { m_broadcast = v; }
 
@@ -320,6 +323,7 @@ private:
     double m_valueMax = 0;
     bool m_disableLimits = false;
     bool m_lastWriteChanged = false;
+    int m_failedWrites = 0;
     int m_dataGroup = 0;
     bool m_oldReadFileMode = false;
     QString m_fileSection;

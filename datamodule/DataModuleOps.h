@@ -137,6 +137,10 @@ public:
     // Sensor calibration words (120, signed 16-bit), i 0..5. Class B.
     int GetSensorCalibration(int i) const;
     bool SetSensorCalibration(int i, int value);
+    // The differential pressure sensor's defaults: words 2..5 := 100, 500,
+    // -108, 542, then general flag 14 set and 13 cleared; one row, the first
+    // refusal ends it (false).
+    bool SetDifferentialSensorDefaults();
     // Gas sensor type: bits 0-4 of 134 (0..31); reducer sensor type: bits 5-7
     // (0..7). After an accepted write the temperatures on that curve are
     // re-expressed (their degrees stay). Class B.

@@ -9,6 +9,7 @@
 #include "DataModuleOps.h"
 #include "ImageBounds.h"
 #include "Logging.h"
+#include "WriteRow.h"
 
 namespace {
 using namespace image_bounds;
@@ -180,9 +181,14 @@ double TDataModuleOps::AdjustLowPressure(double bar)
 bool TDataModuleOps::SetPetrolBackSwitchOnMil(bool on)
 {
     const int enable = GetDiagnosisByte(1, 2);
+    // One row: the first refusal ends it.
+    const TWriteRow writes(*this);
     bool all = SetDiagnosisByte(1, 2, on ? (enable | kMilBit) : (enable & ~kMilBit));
-    all = SetDiagnosisAction(0, 1, GetDiagnosisAction(0, 1) | kMilBit) && all;
-    all = SetDiagnosisAction(1, 1, GetDiagnosisAction(1, 1) & ~kMilBit) && all;
-    all = SetDiagnosisAction(2, 1, GetDiagnosisAction(2, 1) & ~kMilBit) && all;
-    return all;
+    if (writes.Taken())
+        all = SetDiagnosisAction(0, 1, GetDiagnosisAction(0, 1) | kMilBit) && all;
+    if (writes.Taken())
+        all = SetDiagnosisAction(1, 1, GetDiagnosisAction(1, 1) & ~kMilBit) && all;
+    if (writes.Taken())
+        all = SetDiagnosisAction(2, 1, GetDiagnosisAction(2, 1) & ~kMilBit) && all;
+    return all && writes.Taken();
 }

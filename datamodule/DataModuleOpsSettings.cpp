@@ -4,9 +4,11 @@
 // fuel.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "DataModuleOps.h"
 #include "ImageBounds.h"
+#include "WriteRow.h"
 
 namespace {
 using namespace image_bounds;
@@ -144,6 +146,20 @@ int TDataModuleOps::GetSensorCalibration(int i) const
 bool TDataModuleOps::SetSensorCalibration(int i, int value)
 {
     return inside(i, kSensorWords) && WriteElement(TWriteClass::B, 120, i, value);
+}
+
+bool TDataModuleOps::SetDifferentialSensorDefaults()
+{
+    static constexpr std::pair<int, int> words[] = {{2, 100}, {3, 500}, {4, -108}, {5, 542}};
+    const TWriteRow writes(*this);
+    for (const auto &[i, value] : words)
+        if (writes.Taken())
+            SetSensorCalibration(i, value);
+    if (writes.Taken())
+        SetGeneralFlag(14, true);
+    if (writes.Taken())
+        SetGeneralFlag(13, false);
+    return writes.Taken();
 }
 
 namespace {

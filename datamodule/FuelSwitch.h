@@ -24,9 +24,10 @@ TFuelSwitchDelays FuelSwitchDelays(int modelCode);
 // With the ECU connected: general flag 5 := the fuel in use (`runningOnGas`,
 // bit 4 of the live status byte), flag 4 raised, wait d1, flag 5 inverted,
 // wait d2, flag 4 lowered, wait d3. The waits go through the data module's
-// clock. Without a connection nothing is written and the answer is false
-// (offline the writes would only flip the flag in the configuration in
-// memory and mark it modified).
+// clock. The writes are one row: the first refusal ends it (flag 4, once
+// raised, is lowered again) and the answer is false. Without a connection
+// nothing is written and the answer is false (offline the writes would only
+// flip the flag in the configuration in memory and mark it modified).
 bool RunFuelSwitch(TParamAccessors &flags, ecu::EcuLink *link, qev::IClock &clock, int modelCode, bool runningOnGas);
 // The same with the data module's link, clock and ECU model.
 bool RunFuelSwitch(TStreamDati &dm, bool runningOnGas);

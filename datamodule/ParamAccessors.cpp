@@ -7,6 +7,7 @@
 
 #include "Logging.h"
 #include "WinMessages.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ bool TParamAccessors::WriteWithClass(TWriteClass cls, const std::function<bool(e
         break;
     }
     if (!accepted)
-        emit WriteRefused();
+        NoteRefusedWrite();
     return accepted;
 }
 
@@ -253,8 +254,10 @@ bool TParamAccessors::SetConfigurationName(const QByteArray &text)
         name[size_t(i)] = uint8_t(text[i]);
     ecu::EcuLink *link = Link();
     for (int i = 0; i < kNameLength; ++i) {
-        if (!link || !link->WriteIndexedValue(Code(53), kNameFirst + i, name[size_t(i)]))
+        if (!link || !link->WriteIndexedValue(Code(53), kNameFirst + i, name[size_t(i)])) {
+            NoteRefusedWrite();
             return false;
+        }
     }
     bool changed = false;
     for (int i = 0; i < kNameLength; ++i)
@@ -303,8 +306,10 @@ bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
     const auto bytes = PackNotes(text);
     ecu::EcuLink *link = Link();
     for (int i = 0; i < kNotesBytes; ++i) {
-        if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)]))
+        if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)])) {
+            NoteRefusedWrite();
             return false;
+        }
     }
     bool changed = false;
     for (int i = 0; i < kNotesBytes; ++i)
@@ -348,10 +353,12 @@ bool TParamAccessors::SetLevelSensorType(int index)
     if (!ClassWriteValue(TWriteClass::B, 36, 0, LevelSensorCodes[size_t(index)]))
         return false;
     if (index < int(std::size(kLevelThresholdDefaults))) {
+        // The type's thresholds: one row, the first refusal ends it.
+        const TWriteRow writes(*this);
         bool all = true;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4 && writes.Taken(); ++i)
             all = SetLevelThreshold(i, kLevelThresholdDefaults[index][i]) && all;
-        return all;
+        return all && writes.Taken();
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "InjectionSequence.h"
 #include "Logging.h"
 #include "ParamAccessors.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -45,10 +46,13 @@ bool TParamAccessors::ApplyLambdaTypeThresholds()
     const int type = lambdaTypeIndex(RawValue(4));
     if (type < 0)
         return false;
+    // One row: the first refusal ends it.
+    const TWriteRow writes(*this);
     bool all = true;
     for (const LambdaDefault &d : kLambdaThresholds)
-        all = SetParamValue(d.id, d.volts[type]) == 1 && all;
-    return all;
+        if (writes.Taken())
+            all = SetParamValue(d.id, d.volts[type]) == 1 && all;
+    return all && writes.Taken();
 }
 
 bool TParamAccessors::ApplyLambdaTypeMapDefaults()
@@ -57,13 +61,15 @@ bool TParamAccessors::ApplyLambdaTypeMapDefaults()
     if (type < 0)
         return false;
     const double value = GetLambdaTypeBit1() ? 0.5 : GetLambdaTypeBit7() ? 0.0 : kLambdaThresholds[0].volts[type];
+    // One row: the first refusal ends it.
+    const TWriteRow writes(*this);
     bool all = true;
-    for (int i = 0; i < kLambdaRefs; ++i)
+    for (int i = 0; i < kLambdaRefs && writes.Taken(); ++i)
         all = SetLambdaRefValue(i, value) && all;
-    for (int r = 0; r < kEmissionRows; ++r)
-        for (int c = 0; c < kEmissionCols; ++c)
+    for (int r = 0; r < kEmissionRows && writes.Taken(); ++r)
+        for (int c = 0; c < kEmissionCols && writes.Taken(); ++c)
             all = SetEmissionMapCell(r, c, value) && all;
-    return all;
+    return all && writes.Taken();
 }
 
 double TParamAccessors::LambdaRawToValue(int32_t raw) const

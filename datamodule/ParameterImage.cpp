@@ -349,8 +349,10 @@ bool TParameterImage::SetOfficialFlag(bool on)
     ecu::EcuLink *link = Link();
     const int32_t stored = RawValue(53, 0);
     const int32_t value = on ? (stored | 0x80) : (stored & ~0x80);
-    if (!link || !link->WriteIndexedValue(Code(53), 0, value))
+    if (!link || !link->WriteIndexedValue(Code(53), 0, value)) {
+        NoteRefusedWrite();
         return false;
+    }
     SetRawValue(53, 0, value);
     return true;
 }
@@ -367,6 +369,12 @@ void TParameterImage::StoredValueChanged()
     SetModified();
 }
 
+void TParameterImage::NoteRefusedWrite()
+{
+    ++m_refusedWrites;
+    emit WriteRefused();
+}
+
 int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw)
 {
     ecu::EcuLink *link = Link();
@@ -374,7 +382,7 @@ int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell
         link && (index < 0 ? link->WriteValue(descriptor, raw) : link->WriteIndexedValue(descriptor, index, raw));
     if (!accepted) {
         qCDebug(lcDataModule) << "write refused, descriptor" << Qt::hex << descriptor;
-        emit WriteRefused();
+        NoteRefusedWrite();
         return 0;
     }
     if (cell == raw)

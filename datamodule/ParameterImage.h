@@ -226,12 +226,18 @@ public:
     // write, no marks): the transfer's load and read.
     void SetConfigurationNotesText(const QByteArray &text);
 
+    // How many writes the ECU has refused so far (a row of writes compares
+    // it with the count at its start, WriteRow.h).
+    int RefusedWrites() const { return m_refusedWrites; }
+
 signals:
     // The ECU refused a write (the image kept its value): emitted after the
     // setter is done, so a screen may show what the image holds again.
     void WriteRefused();
 
 protected:
+    // A write the ECU refused: counted, then WriteRefused.
+    void NoteRefusedWrite();
     // The byte-form flag of the differential-pressure coefficients, kept by
     // the data module beside the image; a snapshot carries it with them.
     virtual bool SnapshotCoeffByteForm() const { return false; }
@@ -295,6 +301,7 @@ protected:
     TSensorCurve CurveT1;  // reducer temperature
 
 private:
+    int m_refusedWrites = 0;
     std::vector<std::vector<int32_t>> m_slots;
     std::vector<uint8_t> m_available;
 };

@@ -68,14 +68,18 @@ bool TStreamDati::LoadDiagnosisTemplate()
     // The first refused write ends the load.
     constexpr int kStandardForm = 0;
     if (!link->WriteArray(Code(kEnableId) | kEnableDesc, enable.data(), int32_t(enable.size())) ||
-        ecu::isError(link->GetStatus()))
+        ecu::isError(link->GetStatus())) {
+        NoteRefusedWrite();
         return false;
+    }
     for (int i = 0; i < 5; ++i)
         SetRawValue(kEnableId, i, enable[size_t(i)], kStandardForm);
     for (int m = 0; m < 3; ++m) {
         if (!link->WriteRow(Code(kActionId) | kActionRowDesc, action[size_t(m)].data(), 3, m) ||
-            ecu::isError(link->GetStatus()))
+            ecu::isError(link->GetStatus())) {
+            NoteRefusedWrite();
             return false;
+        }
         for (int g = 0; g < 3; ++g)
             SetRawValue(kActionId, m * 3 + g, action[size_t(m)][size_t(g)], kStandardForm);
     }

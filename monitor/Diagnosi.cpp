@@ -31,6 +31,7 @@
 #include "ScreenKit.h"
 #include "TabOrder.h"
 #include "WinColor.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -803,12 +804,18 @@ void TFormDiagnosi::ButtonAzzeraTempiClick()
     const int answer = dialogs().messageBoxWithDefault(m_resetQuestion, windowTitle(), qev::MsgIcon::Warning,
                                                        qev::BtnYes | qev::BtnNo, qev::BtnNo);
     if (answer == qev::BtnYes) {
-        LabelTGas->setText(QStringLiteral("0:00"));
+        // One row: the first refusal ends it; the labels show what the ECU holds.
+        const TWriteRow row(m_dm);
         m_dm.SetParamValue(59, 0);
-        m_dm.SetParamElement(86, 0, 0);
-        LabelTBenz->setText(QStringLiteral("0:00"));
-        m_dm.SetParamValue(60, 0);
-        m_dm.SetParamElement(86, 2, 0);
+        if (row.Taken())
+            m_dm.SetParamElement(86, 0, 0);
+        if (row.Taken())
+            m_dm.SetParamValue(60, 0);
+        if (row.Taken())
+            m_dm.SetParamElement(86, 2, 0);
+        showOperatingTimes();
+        if (!row.Taken())
+            TellWriteRefused(m_dm, dialogs(), windowTitle());
     }
     m_busy = wasBusy;
 }
@@ -822,10 +829,12 @@ void TFormDiagnosi::ButtonSwitchClick()
     m_busy = true;
     dialogs().setBusyCursor(true);
     PanelFuel->setEnabled(false);
-    fuelswitch::RunFuelSwitch(m_dm, StatusByte & 0x10);
+    const bool switched = fuelswitch::RunFuelSwitch(m_dm, StatusByte & 0x10);
     RefreshDiagnosis();
     PanelFuel->setEnabled(true);
     dialogs().setBusyCursor(false);
+    if (!switched)
+        TellWriteRefused(m_dm, dialogs(), windowTitle());
     m_busy = false;
 }
 

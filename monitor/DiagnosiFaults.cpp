@@ -1,6 +1,7 @@
 // TFormDiagnosi: the rows of the fault list and the injector masks in their
 // captions, the clearing of the faults and the two diagnosis-enable flags.
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "Diagnosi.h"
@@ -9,6 +10,7 @@
 #include "ErrorBeep.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 
@@ -46,78 +48,113 @@ void TFormDiagnosi::updateInjectorCaptions()
 
 // ---- clearing and enable flags ---------------------------------------------------
 
+namespace {
+
+// An enable box after a refused write: the flag the ECU holds.
+void showStoredFlag(QCheckBox *box, bool held)
+{
+    const QSignalBlocker quiet(box);
+    box->setChecked(held);
+}
+
+}  // namespace
+
 // A fault byte counts as cleared only when the connected ECU took the zero:
 // without a link the library keeps a write on the PC, and the list would
-// empty while the ECU keeps its faults. A failed clearing is told, and the
-// refresh lists what the ECU still holds.
+// empty while the ECU keeps its faults. The fault bytes and the start counter
+// (78) are one row of writes: the first the ECU does not take ends it, with
+// no restart; the failure is told, and the refresh lists what the ECU still
+// holds.
 void TFormDiagnosi::ButtonAzzeraErroriClick()
 {
     const bool wasBusy = m_busy;
     m_busy = true;
     const bool wasModified = m_dm.IsModified();
+    // A write taken, or an item this ECU lacks (it holds no fault).
+    auto taken = [this](bool written) {
+        return isConnected() && (written || ecu::isAbsent(m_dm.QevConnection()->Link()->GetStatus()));
+    };
     bool cleared = true;
     for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
-        if (!isConnected() || !m_dm.SetDiagnosisByte(i, 1, 0)) {
-            int32_t status = ecu::kStatusTimeout;
-            if (isConnected())
-                status = m_dm.QevConnection()->Link()->GetStatus();
-            cleared = cleared && ecu::isAbsent(status);  // a byte this ECU lacks holds no fault
-        }
+        cleared = cleared && taken(isConnected() && m_dm.SetDiagnosisByte(i, 1, 0));
         FaultBytes[size_t(i)] = m_dm.GetDiagnosisByte(i, 1);
         PreviousFaultBytes[size_t(i)] = 255;
     }
     ListDiagnosi->clear();
-    if (isConnected())
-        m_dm.SetParamValue(78, 0);
+    const bool counterReset = cleared && taken(isConnected() && m_dm.SetParamValue(78, 0) == 1);
     // A clearing that failed edited nothing of the configuration.
-    if (!cleared && !wasModified)
+    if (!counterReset && !wasModified)
         m_dm.ClearModified();
     ForceFullRefresh = true;
     RefreshDiagnosis();
-    m_dm.ResetEcu();
+    if (counterReset)
+        m_dm.ResetEcu();
     qev::errorBeep();
+    // Faults the ECU keeps, or faults cleared with the start counter refused.
     if (!cleared)
         dialogs().messageBox(text(1188), windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+    else if (!counterReset)
+        TellWriteRefused(m_dm, dialogs(), windowTitle());
     m_busy = wasBusy;
 }
 
+// The flag and the diagnosis set it brings are one row of writes: the first
+// refusal ends it, is told, and the box shows the flag the ECU holds.
 void TFormDiagnosi::CheckDiagnosiClick()
 {
     const bool on = CheckDiagnosi->isChecked();
     const bool wasBusy = m_busy;
     m_busy = true;
-    m_dm.SetGeneralFlag(11, on);
-    auto allActions = [this](int value) {
+    const TWriteRow row(m_dm);
+    auto enable = [&](int i, int value) {
+        if (row.Taken())
+            m_dm.SetDiagnosisByte(i, 2, value);
+    };
+    auto action = [&](int r, int c, int value) {
+        if (row.Taken())
+            m_dm.SetDiagnosisAction(r, c, value);
+    };
+    auto allActions = [&](int value) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                m_dm.SetDiagnosisAction(r, c, value);
+                action(r, c, value);
     };
+    m_dm.SetGeneralFlag(11, on);
     if (on) {
         const TPersonalisation &pers = m_dm.Personalisation();
-        const int enable[5] = {249, 9, 0, 0, 0};
+        const int bytes[5] = {249, 9, 0, 0, 0};
         for (int i = 0; i < 5; ++i)
-            m_dm.SetDiagnosisByte(i, 2, enable[i]);
+            enable(i, bytes[i]);
         allActions(0);
-        m_dm.SetDiagnosisAction(0, 0, 255);
+        action(0, 0, 255);
         if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask80000())) {
-            m_dm.SetDiagnosisByte(2, 2, 1);
-            m_dm.SetDiagnosisAction(0, 2, 1);
+            enable(2, 1);
+            action(0, 2, 1);
         }
         if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask10000())) {
-            m_dm.SetDiagnosisByte(1, 2, 25);
-            m_dm.SetDiagnosisAction(0, 1, 16);
+            enable(1, 25);
+            action(0, 1, 16);
         }
-        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
+        if (row.Taken() && pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
             m_dm.LoadDiagnosisTemplate();
     } else {
         for (int i = 0; i < 5; ++i)
-            m_dm.SetDiagnosisByte(i, 2, 0);
+            enable(i, 0);
         allActions(0);
+    }
+    if (!row.Taken()) {
+        showStoredFlag(CheckDiagnosi, m_dm.GetGeneralFlag(11));
+        TellWriteRefused(m_dm, dialogs(), windowTitle());
     }
     m_busy = wasBusy;
 }
 
-void TFormDiagnosi::CheckDiagnosisClick() { m_dm.SetGeneralFlag2(13, CheckDiagnosis->isChecked()); }
+void TFormDiagnosi::CheckDiagnosisClick()
+{
+    if (!m_dm.SetGeneralFlag2(13, CheckDiagnosis->isChecked()))
+        showStoredFlag(CheckDiagnosis, m_dm.GetGeneralFlag2(13));
+}
+
 
 bool TFormDiagnosi::CheckDiagnosiKeyPress(QCheckBox *box, int key)
 {

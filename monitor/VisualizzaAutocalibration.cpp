@@ -20,6 +20,7 @@
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Windows1252.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 qev::IDialogService &TFormVisualizza::dialogs() const
@@ -312,8 +313,10 @@ void TFormVisualizza::AvviaCalibrazioneAvanzata()
                 return;
             }
             dialogs().messageBox(text(960), app, qev::MsgIcon::Information);
-        } else {
-            m_dm.SetParamElement(217, 0, armed & ~1);
+        } else if (m_dm.SetParamElement(217, 0, armed & ~1) != 1) {
+            // Still armed in the ECU: the buttons stay as they are.
+            TellWriteRefused(m_dm, dialogs(), windowTitle());
+            return;
         }
         resetAdvancedCalibrationButtons();
         return;

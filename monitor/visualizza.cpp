@@ -24,6 +24,7 @@
 #include "TabOrder.h"
 #include "Translator.h"
 #include "WinColor.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -441,10 +442,12 @@ void TFormVisualizza::ButtonSwitchClick()
         m_dialogs->setBusyCursor(true);
     PanelFuel->setEnabled(false);
     // Bit 3 counts as gas here too; offline nothing is written.
-    fuelswitch::RunFuelSwitch(m_dm, (status & 0x18) != 0);
+    const bool switched = fuelswitch::RunFuelSwitch(m_dm, (status & 0x18) != 0);
     PanelFuel->setEnabled(true);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
+    if (!switched && isConnected())
+        TellWriteRefused(m_dm, dialogs(), windowTitle());
     m_busy = false;
 }
 

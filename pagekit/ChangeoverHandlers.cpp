@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <functional>
+#include <utility>
 #include <cmath>
 
 #include "Attesa.h"
@@ -30,6 +32,7 @@
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Windows1252.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace changeover {
@@ -78,11 +81,13 @@ int DefaultDataResourceId(TStreamDati &dm)
                               injector, pers.GetCliCode(), pers.GetSubCliCode());
 }
 
-void WriteKMapTimeRefDefaults(TStreamDati &dm)
+bool WriteKMapTimeRefDefaults(TStreamDati &dm)
 {
-    for (int row = 0; row < dm.GetKMapRowCount(); ++row)
+    const TWriteRow writes(dm);
+    for (int row = 0; row < dm.GetKMapRowCount() && writes.Taken(); ++row)
         dm.SetRifTempiK(row,
                         row < int(kmap::KMapTimeRefDefaults.size()) ? kmap::KMapTimeRefDefaults[size_t(row)] : 0.0);
+    return writes.Taken();
 }
 
 int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32_t, 12>> &record)
@@ -92,23 +97,33 @@ int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32
     const auto &w = *record;
     // Hundredths of the user unit; the half-thousandth before the setters round.
     auto v = [&w](int i) { return double(w[size_t(i)]) / 100.0 + 0.0005; };
-    dm.SetParamElement(74, 0, v(1));
-    dm.SetParamValue(73, v(2));
-    dm.SetParamElement(74, 1, v(3));
-    dm.SetParamValue(79, v(4));
-    dm.SetParamValue(56, v(5));
-    dm.SetParamValue(118, v(6));
-    dm.SetInjectorTime(1, v(7));
-    dm.SetParamElement(155, 2, v(8));
-    dm.SetInjectorTime(2, v(9));
-    for (int i = 0; i < 8; ++i) {
-        dm.SetTInjDefault(i, 0, v(10));
-        dm.SetTInjDefault(i, 1, v(10));
-    }
-    dm.SetInjectorTime(4, v(11));
-    dm.SetParamElement(155, 1, dm.GetGeneralFlag(1) ? 0.0 : dm.GetInjectorTime(4));
-    dm.SetInjectorType(1, int(w[0]));
-    dm.SetInjectorType(0, int(w[0]));
+    // One row: each write only while the ECU took every one before it.
+    const TWriteRow writes(dm);
+    const std::function<void()> steps[] = {
+        [&] { dm.SetParamElement(74, 0, v(1)); },
+        [&] { dm.SetParamValue(73, v(2)); },
+        [&] { dm.SetParamElement(74, 1, v(3)); },
+        [&] { dm.SetParamValue(79, v(4)); },
+        [&] { dm.SetParamValue(56, v(5)); },
+        [&] { dm.SetParamValue(118, v(6)); },
+        [&] { dm.SetInjectorTime(1, v(7)); },
+        [&] { dm.SetParamElement(155, 2, v(8)); },
+        [&] { dm.SetInjectorTime(2, v(9)); },
+        [&] {
+            for (int i = 0; i < 8 && writes.Taken(); ++i) {
+                dm.SetTInjDefault(i, 0, v(10));
+                if (writes.Taken())
+                    dm.SetTInjDefault(i, 1, v(10));
+            }
+        },
+        [&] { dm.SetInjectorTime(4, v(11)); },
+        [&] { dm.SetParamElement(155, 1, dm.GetGeneralFlag(1) ? 0.0 : dm.GetInjectorTime(4)); },
+        [&] { dm.SetInjectorType(1, int(w[0])); },
+        [&] { dm.SetInjectorType(0, int(w[0])); },
+    };
+    for (const auto &step : steps)
+        if (writes.Taken())
+            step();
     return dm.GetInjectorType(1);
 }
 
@@ -148,6 +163,34 @@ static void finishDefaultLoad(IChangeoverScreen &screen, TFormAttesa *wait, bool
     screen.ReloadAfterFuelOrInjector();
     screen.ReducerControlsAfterLoad(dm.GetInjectorType(1));
     CloseWaitDialog(screen, wait);
+}
+
+// The writes after a load of default data, as one row: the K map's default
+// time axis and flag 18 for a full-group injection, the chosen injector's
+// defaults when the load brought another type, and (`keepSensor`) the first
+// sensor of the table as a differential meter. True when the ECU is to
+// restart; *refused when a refusal ended the row (no restart then).
+static bool writeAfterDefaultLoad(IChangeoverScreen &screen, bool fullGroup, bool keepSensor, bool *refused)
+{
+    TStreamDati &dm = screen.DataModule();
+    const TWriteRow writes(dm);
+    bool restart = false;
+    if (fullGroup) {
+        if (WriteKMapTimeRefDefaults(dm))
+            dm.SetGeneralFlag(18, true);
+        restart = true;
+    }
+    if (writes.Taken() && dm.GetInjectorType(1) != screen.CurrentInjectorType() &&
+        dm.Personalisation().HasInjParam()) {
+        applyInjectorDefaults(screen, screen.CurrentInjectorType());
+        restart = true;
+    }
+    if (writes.Taken() && keepSensor) {
+        dm.SetDifferentialSensorDefaults();
+        restart = true;
+    }
+    *refused = !writes.Taken();
+    return restart && writes.Taken();
 }
 
 // ---- injectors -----------------------------------------------------------------
@@ -222,47 +265,39 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
             return refuse();
         }
     }
-    // 5.
-    dm.SetInjectorType(1, code);
+    // 5. A refused type loads nothing: the list shows the ECU's type again.
+    {
+        const TWriteRow typeWrite(dm);
+        dm.SetInjectorType(1, code);
+        if (!typeWrite.Taken()) {
+            pagehandlers::TellRefused(screen);
+            return refuse();
+        }
+    }
     screen.SetCurrentInjectorType(dm.GetInjectorType(1));
     // 6.
     dm.Clock().sleepMs(200);
     stopTimer(screen);
+    bool refused = false;
     {
         qev::TBusyCursor busy(screen.Dialogs());
         TFormAttesa *wait = ShowWaitDialog(screen);
-        // 7. Kept: the gas pressure sensor and the injection mode.
+        // 7. Kept: the gas pressure sensor and the injection mode (11: the
+        //    first sensor of the table stays, as a differential meter).
         const int sensorOffset = dm.GetSensorCalibration(4), sensorSlope = dm.GetSensorCalibration(5);
         const bool fullGroup = dm.GetGeneralFlag(18);
-        bool restart = false;
         // 8.
         TTransferEngine engine(dm);
-        engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), DefaultDataResourceId(dm),
-                                     GroupInjectors, true);
-        // 9.
-        if (fullGroup) {
-            WriteKMapTimeRefDefaults(dm);
-            dm.SetGeneralFlag(18, true);
-            restart = true;
-        }
-        // 10. Default data of another type: the chosen type and its defaults back.
-        if (dm.GetInjectorType(1) != screen.CurrentInjectorType() && pers.HasInjParam()) {
-            applyInjectorDefaults(screen, screen.CurrentInjectorType());
-            restart = true;
-        }
-        // 11. The first sensor of the table stays, as a differential meter.
-        if (sensorOffset == -108 && sensorSlope == 542) {
-            dm.SetSensorCalibration(2, 100);
-            dm.SetSensorCalibration(3, 500);
-            dm.SetSensorCalibration(4, -108);
-            dm.SetSensorCalibration(5, 542);
-            dm.SetGeneralFlag(14, true);
-            dm.SetGeneralFlag(13, false);
-            restart = true;
-        }
+        const bool loaded = engine.TransferConfiguration(TransferLoad | TransferWrite, QString(),
+                                                         DefaultDataResourceId(dm), GroupInjectors, true);
+        // 9-11.
+        const bool differential = sensorOffset == -108 && sensorSlope == 542;
+        const bool restart = loaded && writeAfterDefaultLoad(screen, fullGroup, differential, &refused);
         // 12-14.
         finishDefaultLoad(screen, wait, restart);
     }
+    if (refused)
+        pagehandlers::TellRefused(screen);
     screen.ShowChangeoverPage();
     startTimer(screen);
 }
@@ -296,47 +331,52 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
         selectQuietly(c.ComboCarburante, screen.LastFuelIndex());
         return;
     }
-    // 2.
+    // 2. A refused fuel loads nothing: the list shows the ECU's fuel again.
     const bool cng = index != 0;
-    dm.SetGeneralFlag(1, cng);
+    {
+        const TWriteRow fuelWrite(dm);
+        dm.SetGeneralFlag(1, cng);
+        if (!fuelWrite.Taken()) {
+            pagehandlers::TellRefused(screen);
+            selectQuietly(c.ComboCarburante, screen.LastFuelIndex());
+            return;
+        }
+    }
     dm.Clock().sleepMs(200);
     stopTimer(screen);
+    bool refused = false;
     {
         qev::TBusyCursor busy(screen.Dialogs());
         TFormAttesa *wait = ShowWaitDialog(screen);
         // 3.
         const bool fullGroup = dm.GetGeneralFlag(18);
-        bool restart = false;
-        // 4. One edition has an injector of its own per fuel.
+        // 4. One edition has an injector of its own per fuel; the load
+        //    depends on it, so a refused type loads nothing.
+        const TWriteRow typeWrite(dm);
         if (c.ComboTipoIniettore && dm.Personalisation().HasPersFeature(0x800000) && pers.GetSubCliCode() == 28) {
             const int target = cng ? 65 : 64;
             for (int i = 0; i < c.ComboTipoIniettore->count(); ++i) {
                 if (pers.GetInjCode(qev::toWindows1252(c.ComboTipoIniettore->itemText(i))) != target)
                     continue;
-                selectQuietly(c.ComboTipoIniettore, i);
-                dm.SetInjectorType(1, target);
+                if (dm.SetInjectorType(1, target))
+                    selectQuietly(c.ComboTipoIniettore, i);
                 screen.SetCurrentInjectorType(dm.GetInjectorType(1));
                 break;
             }
         }
+        refused = !typeWrite.Taken();
         // 5.
         TTransferEngine engine(dm);
-        engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), DefaultDataResourceId(dm),
-                                     GroupFuel | GroupInjectors, true);
-        // 6.
-        if (fullGroup) {
-            WriteKMapTimeRefDefaults(dm);
-            dm.SetGeneralFlag(18, true);
-            restart = true;
-        }
-        // 7.
-        if (dm.GetInjectorType(1) != screen.CurrentInjectorType() && pers.HasInjParam()) {
-            applyInjectorDefaults(screen, screen.CurrentInjectorType());
-            restart = true;
-        }
+        const bool loaded = !refused && engine.TransferConfiguration(TransferLoad | TransferWrite, QString(),
+                                                                     DefaultDataResourceId(dm),
+                                                                     GroupFuel | GroupInjectors, true);
+        // 6-7.
+        const bool restart = loaded && writeAfterDefaultLoad(screen, fullGroup, false, &refused);
         // 8-11.
         finishDefaultLoad(screen, wait, restart);
     }
+    if (refused)
+        pagehandlers::TellRefused(screen);
     screen.ShowChangeoverPage();
     startTimer(screen);
 }
@@ -351,8 +391,9 @@ void ComboSegnaleGiriKeyPress(IChangeoverScreen &screen, const TChangeoverContro
     if (index < 0)
         return;
     TStreamDati &dm = screen.DataModule();
-    dm.SetWeakRpmSignal(index == 1);
-    dm.ResetEcu();
+    // The restart only for a signal the ECU took.
+    if (dm.SetWeakRpmSignal(index == 1))
+        dm.ResetEcu();
 }
 
 void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
@@ -383,16 +424,28 @@ bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
         return false;
     TStreamDati &dm = screen.DataModule();
     const int cylinders = object.toInt();
+    // One row: the cylinders, then what follows from them.
+    const TWriteRow writes(dm);
     dm.SetParamValue(52, cylinders);
+    if (!writes.Taken()) {
+        pagehandlers::TellRefused(screen);
+        return false;
+    }
     if (c.ComboAccensione && c.ComboAccensione->currentIndex() == 2)
         dm.SetParamValue(20, cylinders & 0x0F);
-    dm.SetGeneralFlag(27, false);
-    if (dm.IsAlternateLayout()) {
-        dm.SetDefaultInjectionSequence2();
-        return true;
+    if (writes.Taken())
+        dm.SetGeneralFlag(27, false);
+    const bool alternate = dm.IsAlternateLayout();
+    if (writes.Taken()) {
+        if (alternate)
+            dm.SetDefaultInjectionSequence2();
+        else
+            dm.SetDefaultInjectionSequence();
     }
-    dm.SetDefaultInjectionSequence();
-    screen.CylindersChanged();
+    if (!writes.Taken())
+        pagehandlers::TellRefused(screen);
+    if (!alternate)
+        screen.CylindersChanged();
     return true;
 }
 
@@ -427,7 +480,7 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
             dm.ResetEcu();
     }
     if (!written)
-        reducerpressure::TellRefused(screen);
+        pagehandlers::TellRefused(screen);
     // The list shows the type of the curve the ECU holds.
     screen.ShowChangeoverPage();
     startTimer(screen);
@@ -604,13 +657,16 @@ void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
         c.EditRiduttore->SetValue(shown);
         return;
     }
-    // 3.
+    // 3. The restart only after a curve the ECU took whole (a refusal is told
+    //    by the steps).
     stopTimer(screen);
     {
         qev::TBusyCursor busy(screen.Dialogs());
         screen.Window().repaint();
+        const TWriteRow writes(screen.DataModule());
         screen.ApplyReducerPressure(float(value));
-        screen.DataModule().ResetEcu();
+        if (writes.Taken())
+            screen.DataModule().ResetEcu();
     }
     screen.ShowChangeoverPage();
     startTimer(screen);

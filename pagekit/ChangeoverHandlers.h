@@ -129,10 +129,12 @@ namespace changeover {
 // The edition's default-data resource for the ECU, fuel, injection mode and
 // injector type in force.
 int DefaultDataResourceId(TStreamDati &dm);
-// The K map's default time axis (rows past the table's twelve: 0 ms).
-void WriteKMapTimeRefDefaults(TStreamDati &dm);
-// An injector's default record written in the designed order; returns the
-// injector type then in force (nothing written without a record: -1).
+// The K map's default time axis (rows past the table's twelve: 0 ms); the
+// first refused point ends it (false).
+bool WriteKMapTimeRefDefaults(TStreamDati &dm);
+// An injector's default record written in the designed order, the first
+// refused write ending it; returns the injector type then in force (nothing
+// written without a record: -1).
 int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32_t, 12>> &record);
 
 // The wait dialog of the long loads (animation `clip`, texts 43, 46, 52).
@@ -142,14 +144,20 @@ void CloseWaitDialog(IChangeoverScreen &screen, TFormAttesa *wait);
 // The injector list, its selection and the name edit in the list's place.
 void ShowInjectorControls(IChangeoverScreen &screen, const TChangeoverControls &c);
 
+// A new fuel or injector type, asked first: written, then the default data
+// loaded and the writes that follow it, as a row: a refused fuel or type
+// loads nothing (the list shows the ECU's), a refusal after the load is told
+// and restarts nothing.
 void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void EditNameIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 // The weak rpm signal as chosen (nothing chosen: nothing written), then the
-// ECU restarts.
+// ECU restarts when it took it.
 void ComboSegnaleGiriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
-// True when the cylinders were written.
+// The cylinders, then what follows from them (ignition, flag 27, default
+// injection sequence) as a row; a refusal is told. True when the cylinders
+// were written.
 bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 // The reducer edit's balloon: the edition's hint for its presets, else the
@@ -157,7 +165,8 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
 void EditRiduttoreEnter(IChangeoverScreen &screen, const TChangeoverControls &c);
 void EditRiduttoreExit(IChangeoverScreen &screen, const TChangeoverControls &c);
 // Enter on a new reducer pressure: asked first (No shows the last pressure
-// again), then the pressure's steps and an ECU restart, and the page again.
+// again), then the pressure's steps and, when the ECU took them, an ECU
+// restart, and the page again.
 void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ButtonResetClick(IChangeoverScreen &screen, const TChangeoverControls &c);
 void ButtonPartenzeClick(IChangeoverScreen &screen, const TChangeoverControls &c);

@@ -19,11 +19,11 @@ public:
     {
         return pagegrid::AskCellChange(this->ConfigForm().FormCellDialog(), real, initial, entered, mode);
     }
-    void BeginGridWrites() override
+    TWriteRow BeginGridWrites() override { return pagegrid::BeginWrites(*this, this->LiveTimer()); }
+    void EndGridWrites(QevDrawGrid *grid, const TWriteRow &row) override
     {
-        pagegrid::BeginWrites(this->Dialogs(), this->LiveTimer(), &this->Window());
+        pagegrid::EndWrites(*this, this->LiveTimer(), grid, row);
     }
-    void EndGridWrites(QevDrawGrid *grid) override { pagegrid::EndWrites(this->Dialogs(), this->LiveTimer(), grid); }
 };
 
 using TGridScreen = TGridContext<>;

@@ -9,7 +9,10 @@
 
 #include "Dialogs.h"
 #include "ModMappa.h"
+#include "PageHandlers.h"
 #include "QevDrawGrid.h"
+#include "IScreenContext.h"
+#include "iodata.h"
 
 namespace pagegrid {
 
@@ -32,22 +35,24 @@ bool AskCellChange(TFormModificaMappa *dialog, bool real, double initial, double
     return result == TFormModificaMappa::ResultOk;
 }
 
-void BeginWrites(qev::IDialogService &dialogs, QTimer *tick, QWidget *form)
+TWriteRow BeginWrites(IScreenContext &screen, QTimer *tick)
 {
-    dialogs.setBusyCursor(true);
+    screen.Dialogs().setBusyCursor(true);
     if (tick)
         tick->stop();
-    if (form)
-        form->repaint();
+    screen.Window().repaint();
+    return TWriteRow(screen.DataModule());
 }
 
-void EndWrites(qev::IDialogService &dialogs, QTimer *tick, QevDrawGrid *grid)
+void EndWrites(IScreenContext &screen, QTimer *tick, QevDrawGrid *grid, const TWriteRow &row)
 {
     if (grid)
         grid->InvalidateGrid();
+    screen.Dialogs().setBusyCursor(false);
+    if (!row.Taken())
+        pagehandlers::TellRefused(screen);
     if (tick)
         tick->start();
-    dialogs.setBusyCursor(false);
 }
 
 }  // namespace pagegrid

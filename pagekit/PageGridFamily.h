@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "IScreenContext.h"
+#include "WriteRow.h"
 
 class QPainter;
 class QevDrawGrid;
@@ -23,10 +24,12 @@ public:
     // The cell-change dialog offering `initial` in the absolute mode (a whole
     // number unless `real`); true on OK with the entry and the mode chosen.
     virtual bool AskCellChange(bool real, double initial, double *entered, int *mode) = 0;
-    // Around the writes: hourglass, the live timer off and a repaint; then
-    // the grid repainted, the timer on, the cursor back.
-    virtual void BeginGridWrites() = 0;
-    virtual void EndGridWrites(QevDrawGrid *grid) = 0;
+    // Around the writes: hourglass, the live timer off and a repaint, and
+    // the row of the writes starts; then the grid repainted, the timer on,
+    // the cursor back, and a row that stopped at a refusal told
+    // (pagegrid::BeginWrites, EndWrites).
+    virtual TWriteRow BeginGridWrites() = 0;
+    virtual void EndGridWrites(QevDrawGrid *grid, const TWriteRow &row) = 0;
 };
 
 // The value cut toward zero, in decimal.

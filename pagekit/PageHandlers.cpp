@@ -9,12 +9,14 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "FuelSwitch.h"
 #include "KeyComboBox.h"
 #include "NumberFormat.h"
 #include "NumericEdit.h"
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "ScopeChart.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace pagehandlers {
@@ -26,6 +28,7 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
     TStreamDati &dm = screen.DataModule();
     const int id = edit->DataCode(), index = edit->DataIndex();
     const double value = edit->GetValue();
+    const TWriteRow write(dm);
     if (index >= 0) {
         dm.SetParamElement(id, index, value);
         edit->SetValue(dm.GetParamElement(id, index));
@@ -33,8 +36,9 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
         dm.SetParamValue(id, value);
         edit->SetValue(dm.GetParamValue(id));
     }
-    // These two take effect on a restart (ResetEcu does nothing offline).
-    if (id == 56 || id == 118)
+    // These two take effect on a restart (ResetEcu does nothing offline),
+    // when the ECU took them.
+    if ((id == 56 || id == 118) && write.Taken())
         dm.ResetEcu();
 }
 
@@ -98,6 +102,11 @@ void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void
     });
 }
 
+void TellRefused(IScreenContext &screen)
+{
+    TellWriteRefused(screen.DataModule(), screen.Dialogs(), screen.Window().windowTitle());
+}
+
 void ToggleOnEnter(QAbstractButton *box)
 {
     if (box)
@@ -134,18 +143,12 @@ void SwitchFuel(IPageScreen &screen)
     QWidget *panel = screen.PageStatusPanel();
     if (panel)
         panel->setEnabled(false);
-    dm.SetGeneralFlag(5, (screen.LiveStatus() & 0x18) != 0);
-    const bool quick = dm.GetEcuModelCode() == 93;
-    const int waits[3] = {quick ? 300 : 500, quick ? 150 : 500, quick ? 100 : 500};
-    dm.SetGeneralFlag(4, true);
-    dm.Clock().sleepMs(waits[0]);
-    dm.SetGeneralFlag(5, !dm.GetGeneralFlag(5));
-    dm.Clock().sleepMs(waits[1]);
-    dm.SetGeneralFlag(4, false);
-    dm.Clock().sleepMs(waits[2]);
+    const bool switched = fuelswitch::RunFuelSwitch(dm, (screen.LiveStatus() & 0x18) != 0);
     if (panel)
         panel->setEnabled(true);
     dialogs.setBusyCursor(false);
+    if (!switched)
+        TellRefused(screen);
 }
 
 bool WheelScroll(IPageScreen &screen, QWidget *focus, int delta)

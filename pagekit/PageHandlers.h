@@ -68,6 +68,12 @@ bool Ask(IScreenContext &screen, int textId, bool yesDefault = false);
 // the choice it refused.
 void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void()> showStored);
 
+// Tells the user that the ECU refused a write (TellWriteRefused, WriteRow.h)
+// with the screen's caption: the end of a row of writes that stopped at its
+// first refusal, or of a change whose success the screen would otherwise
+// report.
+void TellRefused(IScreenContext &screen);
+
 // Enter on the box toggles it as a click does (its click handlers run).
 void ToggleOnEnter(QAbstractButton *box);
 

@@ -17,6 +17,7 @@
 #include "QevConnection.h"
 #include "QevDrawGrid.h"
 #include "QevPacketData.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace petrolseq {
@@ -107,8 +108,21 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
     TStreamDati &dm = s.DataModule();
     const bool on = c.CheckModificaSequenza->isChecked();
     s.Dialogs().setBusyCursor(true);
-    dm.SetGeneralFlag(27, on);
-    dm.SetDefaultInjectionSequence();
+    // Every write of the road is one row: a refusal ends it with no restart
+    // and no notice, the box showing the flag the ECU holds.
+    auto refused = [&] {
+        setQuietly(s, c.CheckModificaSequenza, dm.GetGeneralFlag(27));
+        s.Dialogs().setBusyCursor(false);
+        pagehandlers::TellRefused(s);
+    };
+    {
+        const TWriteRow writes(dm);
+        dm.SetGeneralFlag(27, on);
+        if (writes.Taken())
+            dm.SetDefaultInjectionSequence();
+        if (!writes.Taken())
+            return refused();
+    }
     if (on) {
         bool done = AcquirePetrolSequence(s);
         if (done) {
@@ -127,16 +141,19 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
         }
         if (onAdvanced)
             onAdvanced();
+        TWriteRow writes(dm);
         dm.SetGeneralFlag2(9, false);
-        if (c.CheckGoToPetrolWhenTGasMin && c.CheckGoToPetrolWhenTGasMin->isChecked()) {
+        if (writes.Taken() && c.CheckGoToPetrolWhenTGasMin && c.CheckGoToPetrolWhenTGasMin->isChecked()) {
             c.CheckGoToPetrolWhenTGasMin->setChecked(false);
             CheckGoToPetrolWhenTGasMinClick(s, c);
         }
         // Straight to the ECU: the image keeps its value.
         if (ecu::EcuLink *link = dm.QevConnection()->Link()) {
             const uint32_t code = uint32_t(dm.Personalisation().paramCodes().ParamCodeTable[172]) & 0xFF;
-            link->WriteValue(code | ecu::kDescWord, 0);
+            writes([&] { return link->WriteValue(code | ecu::kDescWord, 0); });
         }
+        if (!writes.Taken())
+            return refused();
     }
     dm.ResetEcu();
     messageBox(s, s.Text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);

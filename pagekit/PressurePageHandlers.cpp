@@ -6,6 +6,8 @@
 
 #include "KeyComboBox.h"
 #include "QuietSelect.h"
+#include "PageHandlers.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace pressurepage {
@@ -45,17 +47,22 @@ void UpdatePressurePageControls(TStreamDati &dm, const TPressureControls &c)
         c.GroupParametri->setVisible(!dm.GetGeneralFlag(12) && dm.GetGeneralFlag(13));
 }
 
-void ComboPressioneKeyPress(TStreamDati &dm, const TPressureControls &c)
+void ComboPressioneKeyPress(IScreenContext &s, const TPressureControls &c)
 {
     if (!c.ComboMisuratorePressione || !c.ComboPressioneMisurata)
         return;
     const int m = c.ComboMisuratorePressione->currentIndex(), p = c.ComboPressioneMisurata->currentIndex();
     if (m < 0 || p < 0)
         return;
+    TStreamDati &dm = s.DataModule();
+    const TWriteRow writes(dm);
     dm.SetGeneralFlag(13, m != 0 ? p == 0 : p != 0);
-    dm.SetGeneralFlag(14, m != 0);
+    if (writes.Taken())
+        dm.SetGeneralFlag(14, m != 0);
     ShowPressureLists(dm, c);
     UpdatePressurePageControls(dm, c);
+    if (!writes.Taken())
+        pagehandlers::TellRefused(s);
 }
 
 void RadioMapInternoClick(IScreenContext &s, const TPressureControls &c, QRadioButton *sender)

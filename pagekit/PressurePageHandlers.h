@@ -30,9 +30,10 @@ void Show(IScreenContext &s, const TPressureControls &c);
 // The MAP choice hidden; the external MAP's parameters shown for an
 // external MAP read as a derived pressure.
 void UpdatePressurePageControls(TStreamDati &dm, const TPressureControls &c);
-// Enter on either closed list: flags 13 and 14 from both choices. Nothing
-// without a choice in both.
-void ComboPressioneKeyPress(TStreamDati &dm, const TPressureControls &c);
+// Enter on either closed list: flags 13 and 14 from both choices, one row
+// (a refusal ends it and is told; the lists show what the ECU holds).
+// Nothing without a choice in both.
+void ComboPressioneKeyPress(IScreenContext &s, const TPressureControls &c);
 // The MAP's place from the radio button's Tag (not while filling).
 void RadioMapInternoClick(IScreenContext &s, const TPressureControls &c, QRadioButton *sender);
 

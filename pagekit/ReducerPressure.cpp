@@ -42,11 +42,6 @@ bool WriteCurve(TStreamDati &dm, const reducer::TCurve &curve)
     return true;
 }
 
-void TellRefused(IScreenContext &screen)
-{
-    screen.Dialogs().messageBox(screen.Text(959), screen.Window().windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
-}
-
 int EditionGroup(const TStreamDati &dm)
 {
     const TPersonalisation &pers = dm.Personalisation();

@@ -10,7 +10,6 @@
 
 #include "ReducerCurves.h"
 
-class IScreenContext;
 class TNumericEdit;
 class TStreamDati;
 
@@ -20,9 +19,6 @@ namespace reducerpressure {
 // correction; the first write the ECU refuses stops it (false): the points
 // before it stand.
 bool WriteCurve(TStreamDati &dm, const reducer::TCurve &curve);
-
-// Tells the user that the ECU refused the curve (text 959).
-void TellRefused(IScreenContext &screen);
 
 struct TTarget {
     // The screen's reducer edit and the pressure it showed last.

@@ -18,6 +18,7 @@
 #include "Personalisation.h"
 #include "QevDrawGrid.h"
 #include "SensorRules.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace sensorpage {
@@ -105,11 +106,17 @@ void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c)
             return;
         }
     }
+    // The type and its thresholds: one row; the restart only when the ECU
+    // took it, else the refusal is told.
+    const TWriteRow writes(dm);
     dm.SetLevelSensorType(type);
     selectByObject(c.ComboSensore, dm.GetLevelSensorType());
     updatePanel(dm, c);
     s.Window().update();
-    dm.ResetEcu();
+    if (writes.Taken())
+        dm.ResetEcu();
+    else
+        pagehandlers::TellRefused(s);
 }
 
 void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
@@ -122,10 +129,15 @@ void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
         errorBox(s, kTextThresholdOrder);
         return;
     }
-    for (int k = 0; k < 4; ++k)
+    // One row: the first refusal ends it, is told, and restarts nothing.
+    const TWriteRow writes(dm);
+    for (int k = 0; k < 4 && writes.Taken(); ++k)
         dm.SetLevelThreshold(k, t[size_t(k)]);
     updatePanel(dm, c);
-    dm.ResetEcu();
+    if (writes.Taken())
+        dm.ResetEcu();
+    else
+        pagehandlers::TellRefused(s);
 }
 
 void AcquireLevel(ISensorPageScreen &s, const TLevelControls &c, bool max)
@@ -156,8 +168,12 @@ void ButtonFindLevelClick(ISensorPageScreen &s, const TLevelControls &c)
     }
     for (size_t k = 0; k < 4; ++k)
         c.EditLivello[k]->SetIntValue((*t)[k]);
+    const TWriteRow writes(dm);
     ButtonAccettaClick(s, c);
-    // The readings are used up, also when the confirmation refused them.
+    // Thresholds the ECU refused keep the readings (the refusal is told).
+    if (!writes.Taken())
+        return;
+    // The readings are used up, also when the order check refused them.
     dm.SetParamValue(18, 0);
     c.LabelMinLevel->setText(QStringLiteral("0"));
     c.LabelMaxLevel->setText(QStringLiteral("0"));
@@ -168,9 +184,11 @@ void ButtonFindLevelClick(ISensorPageScreen &s, const TLevelControls &c)
 void EditOffsetKeyPress(TStreamDati &dm, TNumericEdit *sender)
 {
     const int word = sender->property("Tag").toInt();
-    dm.SetSensorCalibration(word, sender->GetIntValue());
+    // The restart only for a value the ECU took.
+    const bool written = dm.SetSensorCalibration(word, sender->GetIntValue());
     sender->SetIntValue(dm.GetSensorCalibration(word));
-    dm.ResetEcu();
+    if (written)
+        dm.ResetEcu();
 }
 
 void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo)
@@ -183,8 +201,8 @@ void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo)
     const bool live = timer && timer->isActive();
     if (timer)
         timer->stop();
-    dm.SetGeneralFlag(17, index != 0);
-    dm.ResetEcu();
+    if (dm.SetGeneralFlag(17, index != 0))
+        dm.ResetEcu();
     if (live)
         timer->start();
 }
@@ -272,8 +290,12 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
         const int r = typed(c.EditRPullUp);
         // The low byte is stored as the signed byte it is (136 as -120).
         const int low = r % 256;
+        const TWriteRow writes(dm);
         dm.SetEngineTempCurveParam(0, r / 256);
-        dm.SetEngineTempCurveParam(1, low > 127 ? low - 256 : low);
+        if (writes.Taken())
+            dm.SetEngineTempCurveParam(1, low > 127 ? low - 256 : low);
+        if (!writes.Taken())
+            pagehandlers::TellRefused(s);
         break;
     }
     case 1:
@@ -304,13 +326,18 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
 
 // ---- the lambda probes -----------------------------------------------------------
 
-bool ComboTipoLambdaKeyPress(TStreamDati &dm, TKeyComboBox *combo, std::initializer_list<TNumericEdit *> references,
+bool ComboTipoLambdaKeyPress(IScreenContext &s, TKeyComboBox *combo, std::initializer_list<TNumericEdit *> references,
                              bool &pending, int &pendingTicks)
 {
     const int kind = combo->currentIndex();
     if (kind < 0)
         return false;  // no choice: nothing written, no restart
+    TStreamDati &dm = s.DataModule();
+    // The kind, then its map defaults: one row; a refusal restarts nothing.
+    const TWriteRow writes(dm);
     dm.SetParamValue(4, kind);
+    if (!writes.Taken())
+        return false;  // the list shows the stored kind again
     pending = true;
     pendingTicks = 0;
     // Stale until the next live tick shows the kind's defaults.
@@ -322,6 +349,10 @@ bool ComboTipoLambdaKeyPress(TStreamDati &dm, TKeyComboBox *combo, std::initiali
         e->setPalette(pal);
     }
     dm.ApplyLambdaTypeMapDefaults();
+    if (!writes.Taken()) {
+        pagehandlers::TellRefused(s);
+        return true;
+    }
     dm.ResetEcu();
     return true;
 }
@@ -331,11 +362,12 @@ bool ComboSondaKeyPress(TStreamDati &dm, TKeyComboBox *combo, int probe, const s
     const int kind = combo->currentIndex();
     if (kind < 0)
         return false;
-    dm.SetLambdaProbeType(probe, kind);
+    const bool written = dm.SetLambdaProbeType(probe, kind);
     selectQuietly(combo, dm.GetLambdaProbeType(probe));  // a refused write shows the stored kind
     if (then)
         then();
-    dm.ResetEcu();
+    if (written)
+        dm.ResetEcu();
     return true;
 }
 
@@ -344,16 +376,21 @@ bool ComboNumeroSondeKeyPress(TStreamDati &dm, TKeyComboBox *combo)
     const int index = combo->currentIndex();
     if (index < 0)
         return false;
+    const TWriteRow writes(dm);
     dm.SetLambdaProbeCount(index + 1);
-    return true;
+    return writes.Taken();
 }
 
-void EditCorrBancata2KeyPress(TStreamDati &dm, TNumericEdit *sender)
+void EditCorrBancata2KeyPress(IScreenContext &s, TNumericEdit *sender)
 {
+    TStreamDati &dm = s.DataModule();
     const int v = sender->GetIntValue();
-    for (int i = 0; i < 12; ++i)
+    const TWriteRow writes(dm);
+    for (int i = 0; i < 12 && writes.Taken(); ++i)
         dm.SetParamElement(158, i, v);
     sender->SetIntValue(rounded(dm.GetParamElement(158, 0)));
+    if (!writes.Taken())
+        pagehandlers::TellRefused(s);
 }
 
 void ShowLambdaValues(TStreamDati &dm, const TLambdaControls &c)

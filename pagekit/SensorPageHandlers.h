@@ -70,7 +70,8 @@ void UpdateLevelSensorPanel(TStreamDati &dm, const TLevelControls &c);
 // Enter on the sensor list: the chosen type (asking first for the CNG sensor
 // type on CNG), then an ECU restart. Nothing without a choice.
 void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c);
-// The four thresholds in order, written, then an ECU restart.
+// The four thresholds in order, written as one row, then an ECU restart (a
+// refusal ends the row and is told, with no restart).
 void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c);
 // The live level reading as the empty (max false) or full reading:
 // connected, on gas, engine running.
@@ -127,16 +128,20 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
 
 // Enter on the probe-kind list: the kind written, `references` greyed until
 // the live tick shows the kind's defaults (pending set), the kind's map
-// defaults, an ECU restart. False without a choice (nothing written).
-bool ComboTipoLambdaKeyPress(TStreamDati &dm, TKeyComboBox *combo, std::initializer_list<TNumericEdit *> references,
+// defaults, an ECU restart; a refused write ends it with no restart (a
+// refused map default is told). False without a choice or with the kind
+// refused (nothing more written).
+bool ComboTipoLambdaKeyPress(IScreenContext &s, TKeyComboBox *combo, std::initializer_list<TNumericEdit *> references,
                              bool &pending, int &pendingTicks);
 // Enter on a probe input list (`probe` 1 or 2): written, the stored kind
 // shown, an ECU restart after `then`. False without a choice.
 bool ComboSondaKeyPress(TStreamDati &dm, TKeyComboBox *combo, int probe, const std::function<void()> &then);
-// Enter on the bank count: written; false without a choice.
+// Enter on the bank count: written; false without a choice or when the ECU
+// refused it.
 bool ComboNumeroSondeKeyPress(TStreamDati &dm, TKeyComboBox *combo);
-// The bank-2 corrector to all twelve elements of parameter 158.
-void EditCorrBancata2KeyPress(TStreamDati &dm, TNumericEdit *sender);
+// The bank-2 corrector to all twelve elements of parameter 158, one row (a
+// refusal ends it and is told).
+void EditCorrBancata2KeyPress(IScreenContext &s, TNumericEdit *sender);
 // The lambda page's values: kind, delay and references, cold time, inputs.
 struct TLambdaControls {
     TKeyComboBox *ComboTipoLambda = nullptr;

@@ -159,7 +159,7 @@ void EditCell(ICurveScreen &screen, QevDrawGrid *grid)
     int mode = 0;
     if (!screen.AskCellChange(true, initial, &e, &mode))
         return;
-    screen.BeginGridWrites();
+    const TWriteRow writes = screen.BeginGridWrites();
     TStreamDati &dm = screen.DataModule();
     const int point = screen.LearnRow() - 1;
     const int stored = dm.GetEngineTempCurvePoint(point);
@@ -170,7 +170,7 @@ void EditCell(ICurveScreen &screen, QevDrawGrid *grid)
     else if (mode == TFormModificaMappa::ModePercent)
         x = s * (1 + e / 100);
     dm.SetEngineTempCurvePoint(point, volts ? RawFromVolts(x) : RawFromOhms(x, pullUp));
-    screen.EndGridWrites(grid);
+    screen.EndGridWrites(grid, writes);
 }
 
 }  // namespace tempcurve

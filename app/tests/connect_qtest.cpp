@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +29,7 @@
 #include "QevConnection.h"
 #include "QevRegistryData.h"
 #include "SimulatedEcu.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -96,6 +98,8 @@ private slots:
     void roads_data();
     void roads();
     void blankEcuIsInitialised();
+    void blankEcuPresetCurveRefused_data();
+    void blankEcuPresetCurveRefused();
     void resetFromPcWritesTheDefaultIntoTheEcu();
     void resetFromPcRefusedChangesNothing();
     void resetFromPcOfflineLoadsTheDefault();
@@ -341,6 +345,59 @@ void ConnectTest::blankEcuIsInitialised()
     // Written with the first-start bit cleared afterwards (ops 0x28).
     QCOMPARE(m_ecu.peek(1) & 1, 0);
     QCOMPARE(m_dm->RawValue(1) & 1, 0);
+}
+
+void ConnectTest::blankEcuPresetCurveRefused_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("points (the first write)") << "123";
+    QTest::newRow("corrections (a later write)") << "124";
+}
+
+// A blank ECU of model 38 takes its injection type and the edition's
+// pressure-difference preset before the default. A refused write of the
+// preset ends the settings: the refusal is told, no default is written over
+// them (the ECU still asks for initialisation), and the image holds what the
+// ECU holds.
+void ConnectTest::blankEcuPresetCurveRefused()
+{
+    QFETCH(QString, refused);
+    useEdition({0x8000}, {}, true, -1);
+    QVERIFY(m_ecu.setSwitch("blank", "1"));
+    QVERIFY(m_ecu.setSwitch("model", "38"));
+    std::array<int32_t, 30> before{};
+    for (int i = 0; i < 15; ++i) {
+        before[size_t(i)] = m_ecu.peek(123, i);
+        before[size_t(15 + i)] = m_ecu.peek(124, i);
+    }
+    QVERIFY(m_ecu.setSwitch("refuse_write", refused));
+    runConnect();
+    QVERIFY(m_ecu.setSwitch("refuse_write", ""));
+    QStringList all;
+    int told = 0;
+    for (const auto &b : m_dialogs.boxes) {
+        all << b.text;
+        told += b.text == WriteRefusedText(*m_dm) && b.icon == qev::MsgIcon::Error ? 1 : 0;
+    }
+    QVERIFY2(told == 1, qPrintable(all.join(" | ")));
+    for (const char *c : {"C01", "C03", "C04", "C05"})
+        QVERIFY2(m_dialogs.count(QLatin1String(c)) == 0, qPrintable(all.join(" | ")));
+    QVERIFY(m_dm->QevConnection()->Link()->IsConnected());
+    QCOMPARE(m_ecu.peek(1) & 1, 1);
+    // Nothing after the refusal: with the corrections refused, the first
+    // point's pressure (0.7 bar) alone went in.
+    std::array<int32_t, 30> after{};
+    for (int i = 0; i < 15; ++i) {
+        after[size_t(i)] = m_ecu.peek(123, i);
+        after[size_t(15 + i)] = m_ecu.peek(124, i);
+        QCOMPARE(m_dm->RawValue(123, i), after[size_t(i)]);
+        QCOMPARE(m_dm->RawValue(124, i), after[size_t(15 + i)]);
+    }
+    if (refused == QLatin1String("124")) {
+        QCOMPARE(after[0], 700);
+        after[0] = before[0];
+    }
+    QVERIFY(after == before);
 }
 
 void ConnectTest::resetFromPcWritesTheDefaultIntoTheEcu()

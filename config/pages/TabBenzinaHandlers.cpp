@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 #include <algorithm>
+#include <functional>
 
 #include "ConfigS.h"
 #include "Dialogs.h"
@@ -28,6 +29,7 @@
 #include "TabBenzina.h"
 #include "TabCambio.h"
 #include "Windows1252.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -290,26 +292,20 @@ void TTabBenzina::RadioGasClick(QRadioButton *sender)
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
+    // The flag, then the rpm: one row.
+    const TWriteRow writes(dm);
     if (!form.State.FillingControls) {
-        switch (sender->property("Tag").toInt()) {
-        case 0:
-            dm.SetGeneralFlag(21, false);
-            dm.SetParamElement(161, 0, 0);
-            break;
-        case 1:
-            dm.SetGeneralFlag(21, false);
-            dm.SetParamElement(161, 0, 1100);
-            break;
-        case 2:
-            dm.SetGeneralFlag(21, true);
-            dm.SetParamElement(161, 0, 1100);
-            break;
-        default:
-            break;
+        const int tag = sender->property("Tag").toInt();
+        if (tag >= 0 && tag < 3) {
+            dm.SetGeneralFlag(21, tag == 2);
+            if (writes.Taken())
+                dm.SetParamElement(161, 0, tag == 0 ? 0 : 1100);
         }
     }
     EditGiriMinimoPerBenzina->SetIntValue(whole(dm.GetParamElement(161, 0)));
     showIdleGroup();
+    if (!writes.Taken())
+        pagehandlers::TellRefused(form.PageScreen());
 }
 
 void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
@@ -326,12 +322,19 @@ void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
         } presets[] = {{false, 8500, 0, 30, 9000}, {false, 4500, 0, 15, 9000}, {true, 4500, 2.0, 15, 9000}};
         const int tag = sender->property("Tag").toInt();
         if (tag >= 0 && tag < 3) {
+            // One row: the first refusal ends the preset.
             const auto &p = presets[tag];
-            dm.SetGeneralFlag(20, p.contribution);
-            dm.SetParamElement(161, 1, p.lowerRpm);
-            dm.SetParamElement(160, 1, p.contributionMs);
-            dm.SetParamElement(160, 3, p.petrolMs);
-            dm.SetParamValue(100, p.upperRpm);
+            const std::function<void()> steps[] = {[&] { dm.SetGeneralFlag(20, p.contribution); },
+                                                   [&] { dm.SetParamElement(161, 1, p.lowerRpm); },
+                                                   [&] { dm.SetParamElement(160, 1, p.contributionMs); },
+                                                   [&] { dm.SetParamElement(160, 3, p.petrolMs); },
+                                                   [&] { dm.SetParamValue(100, p.upperRpm); }};
+            const TWriteRow writes(dm);
+            for (const auto &step : steps)
+                if (writes.Taken())
+                    step();
+            if (!writes.Taken())
+                pagehandlers::TellRefused(form.PageScreen());
         }
     }
     EditGiriPerBenzina->SetIntValue(whole(dm.GetParamElement(161, 1)));
@@ -394,8 +397,10 @@ void TTabBenzina::CheckSplitFuelClick()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     if (!form.State.FillingControls) {
-        dm.SetGeneralFlag2(9, CheckSplitFuel->isChecked());
-        if (CheckSplitFuel->isChecked())
+        // The notice only for a setting the ECU took.
+        if (!dm.SetGeneralFlag2(9, CheckSplitFuel->isChecked()))
+            pagehandlers::TellRefused(form.PageScreen());
+        else if (CheckSplitFuel->isChecked())
             messageBox(kTextSplitFuel, int(qev::MsgIcon::Information));
     }
     UpdateSplitFuelControls();
@@ -467,8 +472,12 @@ void TTabBenzina::CheckRetropassaggioBenzinaMilOnClick()
     if (form.State.FillingControls)
         return;
     TStreamDati &dm = form.DataModule();
+    const TWriteRow writes(dm);
     dm.SetPetrolBackSwitchOnMil(plain);
-    dm.SetGeneralFlag2(24, plain);
+    if (writes.Taken())
+        dm.SetGeneralFlag2(24, plain);
+    if (!writes.Taken())
+        pagehandlers::TellRefused(form.PageScreen());
 }
 
 void TTabBenzina::CheckRetropassaggioSelettivoBenzinaMilOnClick()
@@ -482,8 +491,12 @@ void TTabBenzina::CheckRetropassaggioSelettivoBenzinaMilOnClick()
     if (form.State.FillingControls)
         return;
     TStreamDati &dm = form.DataModule();
+    const TWriteRow writes(dm);
     dm.SetPetrolBackSwitchOnMil(selective);
-    dm.SetGeneralFlag3(0, selective);
+    if (writes.Taken())
+        dm.SetGeneralFlag3(0, selective);
+    if (!writes.Taken())
+        pagehandlers::TellRefused(form.PageScreen());
 }
 
 void TTabBenzina::ButtonBafErrorsHandlingClick()

@@ -26,6 +26,7 @@
 #include "Personalisation.h"
 #include "TabAutoTar.h"
 #include "TabBenzina.h"
+#include "WriteRow.h"
 #include "iodata.h"
 #include "NumericEdit.h"
 #include "PageKit.h"
@@ -652,13 +653,19 @@ void TTabCambio::ComboCambioKeyPress()
         return;
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
+    // One row; the notice of the monofuel mode only once the ECU took it.
+    const TWriteRow writes(dm);
     if (index <= 2) {
         dm.SetChangeoverMode(index);
-        dm.SetGeneralFlag(0, false);
+        if (writes.Taken())
+            dm.SetGeneralFlag(0, false);
     } else {
-        form.Dialogs().messageBox(form.MessageText(634), form.windowTitle(), qev::MsgIcon::Information);
         dm.SetGeneralFlag(0, true);
     }
+    if (!writes.Taken())
+        pagehandlers::TellRefused(form.PageScreen());
+    else if (index > 2)
+        form.Dialogs().messageBox(form.MessageText(634), form.windowTitle(), qev::MsgIcon::Information);
     ShowChangeoverGroup(false);
 }
 
@@ -671,11 +678,17 @@ void TTabCambio::CheckSegnaleGiriClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    const bool on = CheckSegnaleGiri->isChecked();
+    bool on = CheckSegnaleGiri->isChecked();
     if (!Filling()) {
-        dm.SetRpmSignalEnabled(on);
-        dm.ResetEcu();
-        form.Dialogs().messageBox(form.MessageText(on ? 978 : 807), form.windowTitle(), qev::MsgIcon::Information);
+        // The restart and the notice only for a setting the ECU took.
+        if (dm.SetRpmSignalEnabled(on)) {
+            dm.ResetEcu();
+            form.Dialogs().messageBox(form.MessageText(on ? 978 : 807), form.windowTitle(),
+                                      qev::MsgIcon::Information);
+        } else {
+            on = dm.IsRpmSignalEnabled();
+            pagehandlers::TellRefused(form.PageScreen());
+        }
     }
     const bool enabled = on || !dm.HasRpmSignalCheck();
     ComboSegnaleGiri->setEnabled(enabled);
@@ -696,9 +709,14 @@ void TTabCambio::EditRitMinKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
     const int n = EditRitMin->GetIntValue();
+    // Low byte, then high byte: one row.
+    const TWriteRow writes(dm);
     dm.SetParamValue(17, n % 256);
-    dm.SetParamValue(178, n / 256);
+    if (writes.Taken())
+        dm.SetParamValue(178, n / 256);
     EditRitMin->SetIntValue(intPart(dm.GetParamValue(17) + dm.GetParamValue(178) * 256));
+    if (!writes.Taken())
+        pagehandlers::TellRefused(Form().PageScreen());
 }
 
 void TTabCambio::EditTempMonofuelKeyPress(TNumericEdit *sender)
@@ -719,36 +737,43 @@ void TTabCambio::RadioMonofuelClick(QRadioButton *sender)
 void TTabCambio::CheckPartenzaGasCaldoClick()
 {
     TStreamDati &dm = Form().DataModule();
-    const bool on = CheckPartenzaGasCaldo->isChecked();
+    bool on = CheckPartenzaGasCaldo->isChecked();
+    // The flag, then the temperature: one row.
+    const TWriteRow writes(dm);
     if (!Filling())
         dm.SetGeneralFlag2(1, on);
+    if (!writes.Taken())
+        on = dm.GetGeneralFlag2(1);
     EditTempGasCaldo->SetVisible(dm.HasHotGasStartTemperature() && on && !CheckPartenzaGasCaldo->isHidden());
     // Every click puts the temperature back to 60 °C, checked or not.
-    if (!Filling())
+    if (!Filling() && writes.Taken())
         dm.SetParamValue(195, 60);
     EditTempGasCaldo->SetValue(dm.GetParamValue(195));
+    if (!writes.Taken())
+        pagehandlers::TellRefused(Form().PageScreen());
+}
+
+// An engine option's box clicked: its flag written; the notice that the
+// option is on (715) only when the ECU took it, else the refusal (the box
+// then shows the flag the ECU holds).
+static void writeEngineOption(TFormConfig &form, int flag, bool on)
+{
+    if (!form.DataModule().SetGeneralFlag2(flag, on))
+        pagehandlers::TellRefused(form.PageScreen());
+    else if (on)
+        form.Dialogs().messageBox(form.MessageText(715), form.windowTitle(), qev::MsgIcon::Information);
 }
 
 void TTabCambio::CheckValvetronikClick()
 {
-    if (Filling())
-        return;
-    TFormConfig &form = Form();
-    const bool on = CheckValvetronik->isChecked();
-    form.DataModule().SetGeneralFlag2(2, on);
-    if (on)
-        form.Dialogs().messageBox(form.MessageText(715), form.windowTitle(), qev::MsgIcon::Information);
+    if (!Filling())
+        writeEngineOption(Form(), 2, CheckValvetronik->isChecked());
 }
 
 void TTabCambio::CheckStartAndStopClick()
 {
-    if (Filling())
-        return;
-    TFormConfig &form = Form();
-    const bool on = CheckStartAndStop->isChecked();
-    form.DataModule().SetGeneralFlag2(12, on);
-    if (on)
-        form.Dialogs().messageBox(form.MessageText(715), form.windowTitle(), qev::MsgIcon::Information);
+    if (!Filling())
+        writeEngineOption(Form(), 12, CheckStartAndStop->isChecked());
 }
 
 void TTabCambio::CheckTempGasBassaClick()
@@ -779,9 +804,13 @@ void TTabCambio::EditPartenzeEmergenzaKeyPress()
 void TTabCambio::EditIstantaneoValueKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
+    const TWriteRow writes(dm);
     dm.SetParamElement(226, 0, 0);
-    dm.SetParamElement(226, 2, EditIstantaneoValue->GetValue());
+    if (writes.Taken())
+        dm.SetParamElement(226, 2, EditIstantaneoValue->GetValue());
     EditIstantaneoValue->SetIntValue(intPart(dm.GetParamElement(226, 2)));
+    if (!writes.Taken())
+        pagehandlers::TellRefused(Form().PageScreen());
 }
 
 void TTabCambio::MemoNoteConfigExit()

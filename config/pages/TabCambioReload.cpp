@@ -36,6 +36,7 @@
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Windows1252.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -108,13 +109,23 @@ void TTabCambio::ComboFullGroupKeyPress()
         selectQuietly(ComboFullGroup, form.ShownInjectionMode);
         return;
     }
-    // 2. The flags of the item's mode (not of its place in the list).
+    // 2. The flags of the item's mode (not of its place in the list), one
+    //    row: a refusal loads nothing, and the page shows the ECU's mode.
     bool a = false, b = false, c = false;
     if (configlists::InjectionModeFlags(ComboFullGroup->currentData().toInt(), &a, &b, &c)) {
+        const TWriteRow flags(dm);
         dm.SetGeneralFlag(18, a);
-        dm.SetGeneralFlag(24, b);
-        dm.SetGeneralFlag2(22, c);
+        if (flags.Taken())
+            dm.SetGeneralFlag(24, b);
+        if (flags.Taken())
+            dm.SetGeneralFlag2(22, c);
+        if (!flags.Taken()) {
+            pagehandlers::TellRefused(form.PageScreen());
+            TabShow();
+            return;
+        }
     }
+    bool refused = false;
     {
         // 3.
         qev::TBusyCursor busy(form.Dialogs());
@@ -127,15 +138,18 @@ void TTabCambio::ComboFullGroupKeyPress()
                                      dm.GetGeneralFlag2(3), dm.GetInjectorType(1));
         // 5.
         TTransferEngine engine(dm);
-        engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, false);
-        // 6.
-        if (dm.GetGeneralFlag(18)) {
-            form.WriteKMapTimeRefDefaults();
-            dm.ResetEcu();
+        const bool loaded = engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, false);
+        // 6. Over a map that loaded; the restart only when the axis went in.
+        if (loaded && dm.GetGeneralFlag(18)) {
+            refused = !form.WriteKMapTimeRefDefaults();
+            if (!refused)
+                dm.ResetEcu();
         }
         // 7.
         form.ReloadAfterDefaultData(false, true);
     }
+    if (refused)
+        pagehandlers::TellRefused(form.PageScreen());
     TabShow();
     form.TimerDati->start();
 }
@@ -155,10 +169,16 @@ void TTabCambio::CheckMultiAirClick()
         form.State.FillingControls = was;
         return;
     }
-    // 2.
-    dm.SetGeneralFlag2(3, on);
+    // 2. A refused flag loads nothing and restarts nothing (the box shows
+    //    the flag the ECU holds).
+    if (!dm.SetGeneralFlag2(3, on)) {
+        pagehandlers::TellRefused(form.PageScreen());
+        return;
+    }
     // 3. Editions with a MultiAir calibration load its K map.
+    bool done = true;
     if (dm.Personalisation().HasPersFeature(kmap::kFeatureMultiAirDefaults)) {
+        bool refused = false;
         {
             qev::TBusyCursor busy(form.Dialogs());
             form.TimerDati->stop();
@@ -166,16 +186,20 @@ void TTabCambio::CheckMultiAirClick()
             const int id = kmap::MultiAirResourceId(form.DefaultDataResourceId(), true, dm.GetGeneralFlag2(3),
                                                     dm.GetInjectorType(1));
             TTransferEngine engine(dm);
-            engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, false);
-            if (dm.GetGeneralFlag(18))
-                form.WriteKMapTimeRefDefaults();
+            done = engine.TransferConfiguration(TransferLoad | TransferWrite, QString(), id, GroupKMap, false);
+            if (done && dm.GetGeneralFlag(18))
+                refused = !form.WriteKMapTimeRefDefaults();
             form.ReloadAfterDefaultData(false, false);
         }
+        if (refused)
+            pagehandlers::TellRefused(form.PageScreen());
+        done = done && !refused;
         TabShow();
         form.TimerDati->start();
     }
-    // 4.
-    dm.ResetEcu();
+    // 4. Only after a change the ECU took whole.
+    if (done)
+        dm.ResetEcu();
 }
 
 // ---- reducer -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ConfigS.h"
+#include "PageHandlers.h"
 #include "KeyComboBox.h"
 #include "QevCheckBox.h"
 #include "SensorPageHandlers.h"
@@ -133,7 +134,7 @@ void TTabLambda::ComboTipoLambdaKeyPress()
 {
     TFormConfig &form = Form();
     TTabEmissioni *e = form.TabEmissioni;
-    sensorpage::ComboTipoLambdaKeyPress(form.DataModule(), ComboTipoLambda,
+    sensorpage::ComboTipoLambdaKeyPress(form.PageScreen(), ComboTipoLambda,
                                         {EditRifLambda, EditRifSupFredda, EditRifInfFredda, EditRifSupCalda,
                                          EditRifInfCalda, e ? e->EditLambdaOffset : nullptr,
                                          e ? e->EditLivEmulAlto : nullptr, e ? e->EditLivEmulBasso : nullptr},
@@ -164,5 +165,5 @@ void TTabLambda::ComboNumeroSondeKeyPress(TKeyComboBox *sender)
 
 void TTabLambda::EditCorrBancata2KeyPress(TNumericEdit *sender)
 {
-    sensorpage::EditCorrBancata2KeyPress(Form().DataModule(), sender);
+    sensorpage::EditCorrBancata2KeyPress(Form().PageScreen(), sender);
 }

@@ -100,7 +100,7 @@ void TTabPressione::ConnectHandlers()
     for (TKeyComboBox *c : {ComboMisuratorePressione, ComboPressioneMisurata}) {
         c->OnKeyPress = [this, c](QObject *, QChar &k) {
             if (k.unicode() == 13 && !c->DroppedDown())
-                pressurepage::ComboPressioneKeyPress(Form().DataModule(), pressureControls());
+                pressurepage::ComboPressioneKeyPress(Form().PageScreen(), pressureControls());
         };
     }
     for (QRadioButton *r : {RadioMapInterno, RadioMapEsterno})

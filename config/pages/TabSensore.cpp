@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "ButtonImage.h"
 #include "ConfigS.h"
@@ -22,6 +23,7 @@
 #include "ScreenContext.h"
 #include "SensorPageHandlers.h"
 #include "SensorRules.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 using namespace pagekit;
@@ -504,6 +506,9 @@ void TTabSensore::ComboSensorePressioneKeyPress()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     const QString name = ComboSensorePressione->currentText();
+    // The sensor's settings and the standard MAP sensor: one row; the first
+    // refusal ends it, with no restart.
+    const TWriteRow writes(dm);
     if (index == ComboSensorePressione->count() - 1) {
         // Custom: the user types the offset and slope.
         EditOffsetDiff->SetIntValue(dm.GetSensorCalibration(4));
@@ -511,25 +516,30 @@ void TTabSensore::ComboSensorePressioneKeyPress()
         setPressureEditsShown(true);
     } else if (const int row = pressuresensors::FindByName(name); row >= 0) {
         const TPressureSensor &s = PressureSensorTable[size_t(row)];
-        dm.SetSensorCalibration(4, s.offset);
-        dm.SetSensorCalibration(5, s.slope);
-        dm.SetGeneralFlag(14, s.differential);
-        dm.SetGeneralFlag(13, s.absoluteDerived);
-        dm.SetGasTempSensorType(s.gasNtcType);
+        const std::function<void()> steps[] = {[&] { dm.SetSensorCalibration(4, s.offset); },
+                                               [&] { dm.SetSensorCalibration(5, s.slope); },
+                                               [&] { dm.SetGeneralFlag(14, s.differential); },
+                                               [&] { dm.SetGeneralFlag(13, s.absoluteDerived); },
+                                               [&] { dm.SetGasTempSensorType(s.gasNtcType); }};
+        for (const auto &step : steps)
+            if (writes.Taken())
+                step();
         setPressureEditsShown(false);
     }
     // Any choice puts the external MAP sensor back to the standard one.
     selectQuietly(ComboSensoreMap, 0);
     ComboSensoreMap->setEnabled(pressuresensors::FindByName(name) != Px761Row);
-    dm.SetSensorCalibration(2, kStandardMapOffset);
-    dm.SetSensorCalibration(3, kStandardMapSlope);
+    if (writes.Taken())
+        dm.SetSensorCalibration(2, kStandardMapOffset);
+    if (writes.Taken())
+        dm.SetSensorCalibration(3, kStandardMapSlope);
     LabelSensoreMap->show();
     ComboSensoreMap->show();
     setMapEditsShown(false);
     selectByObject(ComboTempRiduttore, dm.GetGasTempSensorType());
     selectByObject(ComboTempMotore, dm.GetReducerTempSensorType());
     form.update();
-    dm.ResetEcu();
+    restartOrTell(writes);
 }
 
 void TTabSensore::ComboSensoreMapKeyPress()
@@ -539,9 +549,11 @@ void TTabSensore::ComboSensoreMapKeyPress()
         return;
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
+    const TWriteRow writes(dm);
     if (index == 0) {
         dm.SetSensorCalibration(2, kStandardMapOffset);
-        dm.SetSensorCalibration(3, kStandardMapSlope);
+        if (writes.Taken())
+            dm.SetSensorCalibration(3, kStandardMapSlope);
         setMapEditsShown(false);
     } else {
         EditOffset->SetIntValue(dm.GetSensorCalibration(2));
@@ -549,7 +561,7 @@ void TTabSensore::ComboSensoreMapKeyPress()
         setMapEditsShown(true);
     }
     form.update();
-    dm.ResetEcu();
+    restartOrTell(writes);
 }
 
 void TTabSensore::ComboTempRiduttoreKeyPress()
@@ -558,9 +570,10 @@ void TTabSensore::ComboTempRiduttoreKeyPress()
     if (type < 0)
         return;
     TStreamDati &dm = Form().DataModule();
-    dm.SetGasTempSensorType(type);
+    // The restart only for a type the ECU took (the list shows the ECU's).
+    if (dm.SetGasTempSensorType(type))
+        dm.ResetEcu();
     selectByObject(ComboTempRiduttore, dm.GetGasTempSensorType());
-    dm.ResetEcu();
 }
 
 void TTabSensore::ComboTempMotoreKeyPress()
@@ -569,9 +582,9 @@ void TTabSensore::ComboTempMotoreKeyPress()
     if (type < 0)
         return;
     TStreamDati &dm = Form().DataModule();
-    dm.SetReducerTempSensorType(type);
+    if (dm.SetReducerTempSensorType(type))
+        dm.ResetEcu();
     selectByObject(ComboTempMotore, dm.GetReducerTempSensorType());
-    dm.ResetEcu();
 }
 
 void TTabSensore::ComboVariatoreKeyPress()
@@ -581,8 +594,11 @@ void TTabSensore::ComboVariatoreKeyPress()
         return;
     TStreamDati &dm = Form().DataModule();
     const sensorrules::TVariatorPreset &preset = sensorrules::VariatorAdvancePresets[size_t(index)];
-    for (int i = 0; i < 8; ++i)
+    const TWriteRow writes(dm);
+    for (int i = 0; i < 8 && writes.Taken(); ++i)
         dm.SetVariatorAdvance(i, preset[size_t(i)]);
+    if (!writes.Taken())
+        pagehandlers::TellRefused(Form().PageScreen());
 }
 
 void TTabSensore::ComboCommutatoreKeyPress()
@@ -595,13 +611,19 @@ void TTabSensore::CheckVariatoreClick(QAbstractButton *sender)
     if (!sender || Form().State.FillingControls)
         return;
     TStreamDati &dm = Form().DataModule();
-    if (sender->isChecked()) {
-        dm.SetGeneralFlag(6, true);
+    const TWriteRow writes(dm);
+    dm.SetGeneralFlag(6, sender->isChecked());
+    if (sender->isChecked() && writes.Taken())
         dm.SetParamValue(20, 1);
-    } else {
-        dm.SetGeneralFlag(6, false);
-    }
-    dm.ResetEcu();
+    restartOrTell(writes);
+}
+
+void TTabSensore::restartOrTell(const TWriteRow &writes)
+{
+    if (writes.Taken())
+        Form().DataModule().ResetEcu();
+    else
+        pagehandlers::TellRefused(Form().PageScreen());
 }
 
 void TTabSensore::CheckElettrovalvoleClick()
@@ -610,8 +632,10 @@ void TTabSensore::CheckElettrovalvoleClick()
     if (form.State.FillingControls)
         return;
     const bool checked = CheckElettrovalvole->isChecked();
-    form.DataModule().SetGeneralFlag(19, checked);
-    if (checked)
+    // The notice only for a setting the ECU took.
+    if (!form.DataModule().SetGeneralFlag(19, checked))
+        pagehandlers::TellRefused(form.PageScreen());
+    else if (checked)
         form.Dialogs().messageBox(form.MessageText(kTextValvesInAdvance), form.windowTitle(),
                                   qev::MsgIcon::Information, qev::BtnOk);
 }

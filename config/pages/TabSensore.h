@@ -9,6 +9,7 @@
 
 #include "ConfigPageBase.h"
 
+class TWriteRow;
 class QAbstractButton;
 
 class QCheckBox;
@@ -155,5 +156,8 @@ private:
     bool feature(uint32_t mask) const;
     void buildPressure();
     void buildValves();
+    // The end of a row of sensor writes: the ECU restarts when it took them
+    // all, else the refusal is told.
+    void restartOrTell(const TWriteRow &writes);
     std::unique_ptr<sensorpage::ISensorPageScreen> m_sensor;
 };

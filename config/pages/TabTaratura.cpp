@@ -4,6 +4,8 @@
 #include "NumericEdit.h"
 #include "PageFill.h"
 #include "PageKit.h"
+#include "PageHandlers.h"
+#include "WriteRow.h"
 #include "iodata.h"
 #include "PanelImage.h"
 
@@ -112,7 +114,10 @@ void TTabTaratura::EditTInjDefaultKeyPress(QChar key)
     // The typed value once for all eight: a refused first element must not
     // pass its old value on to the others.
     const double typed = EditTInjDefault->GetValue();
-    for (int i = 0; i < 8; ++i)
+    const TWriteRow writes(dm);
+    for (int i = 0; i < 8 && writes.Taken(); ++i)
         dm.SetTInjDefault(i, bank, typed);
     pagefill::Show(EditTInjDefault, dm.GetTInjDefault(0, bank));
+    if (!writes.Taken())
+        pagehandlers::TellRefused(Form().PageScreen());
 }

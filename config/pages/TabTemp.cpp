@@ -213,10 +213,9 @@ void TTabTemp::CheckTempGasClick()
 {
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
-    if (!f.State.FillingControls) {
-        dm.SetGeneralFlag(9, CheckTempGas->isChecked());
+    // The restart only for a setting the ECU took.
+    if (!f.State.FillingControls && dm.SetGeneralFlag(9, CheckTempGas->isChecked()))
         dm.ResetEcu();
-    }
     if (TTabCambio *c = f.TabCambio) {
         const bool shown = dm.GetGeneralFlag(9) && dm.GetEcuModelCode() != 93;
         c->LabelTempGasCambio->setVisible(shown);
@@ -227,11 +226,9 @@ void TTabTemp::CheckTempGasClick()
 void TTabTemp::CheckTempMotoreClick()
 {
     TFormConfig &f = Form();
-    if (!f.State.FillingControls) {
-        f.DataModule().SetGeneralFlag(10, CheckTempMotore->isChecked());
+    if (!f.State.FillingControls && f.DataModule().SetGeneralFlag(10, CheckTempMotore->isChecked()))
         f.DataModule().ResetEcu();
-    }
-    const bool on = CheckTempMotore->isChecked();
+    const bool on = f.State.FillingControls ? CheckTempMotore->isChecked() : f.DataModule().GetGeneralFlag(10);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelParametriTemp, LabelRPullUp, EditRPullUp, LabelDeltaT,
                                                        EditDeltaT, LabelTMin, EditTMin, LabelTMax, EditTMax,
                                                        LabelCaratteristicaTemp, DrawGridTemp, ButtonNuoviParametri})

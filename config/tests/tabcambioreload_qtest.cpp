@@ -310,16 +310,17 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad_data()
 {
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("refused");
-    for (const char *road : {"list", "edit", "autocalibration"}) {
+    for (const char *road : {"list", "edit", "autocalibration", "low pressure"}) {
         QTest::addRow("%s, points refused", road) << road << "123";
         QTest::addRow("%s, corrections refused", road) << road << "124";
     }
 }
 
-// Every road that writes a reducer curve stops at the first refused write,
-// says so (959) and shows the curve the ECU holds: the reducer-type list
-// (an edition that offers it), the pressure typed into the reducer edit and
-// the pressure the auto-calibration measured.
+// Every road that writes a reducer curve stops at the first refused write
+// (the first one, or a later one), says so (959), restarts nothing and shows
+// the curve the ECU holds: the reducer-type list (an edition that offers it), the pressure
+// typed into the reducer edit, the pressure the auto-calibration measured
+// and the low end typed into SENSORI's low-pressure edit.
 void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
 {
     QFETCH(QString, road);
@@ -337,8 +338,14 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
         points[size_t(i)] = m_dm->GetPressDiffRif(i);
         corrections[size_t(i)] = m_dm->GetPressDiffCoeff(i);
     }
+    std::array<int32_t, 15> ecuPoints{}, ecuCorrections{};
+    for (int i = 0; i < 15; ++i) {
+        ecuPoints[size_t(i)] = m_ecu.peek(123, i);
+        ecuCorrections[size_t(i)] = m_ecu.peek(124, i);
+    }
     QVERIFY(m_ecu.setSwitch("refuse_write", refused));
     m_dialogs.boxes.clear();
+    const qint64 slept = m_clock.sleptMs;
     if (road == QLatin1String("list")) {
         QVERIFY(page()->ComboRiduttore->isVisible());
         QCOMPARE(page()->ComboRiduttore->currentIndex(), 1);
@@ -346,6 +353,12 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
     } else if (road == QLatin1String("edit")) {
         m_dialogs.queueAnswer(qev::BtnYes);
         typeInto(page()->EditRiduttore, QStringLiteral("1.8").replace(QLatin1Char('.'), QLocale().decimalPoint()));
+    } else if (road == QLatin1String("low pressure")) {
+        click(m_form->ButtonSensori);
+        QVERIFY(m_form->TabSensore->EditBassaPressione->isVisible());
+        QVERIFY(std::abs(points[0] - 0.6) > 0.05);
+        typeInto(m_form->TabSensore->EditBassaPressione,
+                 QStringLiteral("0.6").replace(QLatin1Char('.'), QLocale().decimalPoint()));
     } else {
         m_form->ApplyReducerPressure(1.8f);
     }
@@ -353,6 +366,7 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
     m_form->TimerDati->stop();
     QVERIFY(!m_dialogs.boxes.isEmpty());
     QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(959));
+    QCOMPARE(m_clock.sleptMs, slept);  // no ECU restart and its reconnection
     // Nothing written after the refusal: with the corrections refused only
     // the first point went in.
     const bool firstPointIn = refused == QLatin1String("124");
@@ -360,6 +374,11 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
         QCOMPARE(m_dm->GetPressDiffRif(i), points[size_t(i)]);
     for (int i = 0; i < 15; ++i)
         QCOMPARE(m_dm->GetPressDiffCoeff(i), corrections[size_t(i)]);
+    // The ECU holds the same: nothing went in after the refusal.
+    for (int i = 0; i < 15; ++i) {
+        QCOMPARE(m_ecu.peek(123, i), i == 0 && firstPointIn ? m_dm->RawValue(123, 0) : ecuPoints[size_t(i)]);
+        QCOMPARE(m_ecu.peek(124, i), ecuCorrections[size_t(i)]);
+    }
     // The screen shows what the ECU holds.
     QCOMPARE(page()->EditRiduttore->HeldValue(), 1.27);
     QCOMPARE(m_form->State.ShownReducerPressure, 1.27);
@@ -367,6 +386,8 @@ void TabCambioReloadTest::refusedReducerCurveOnEveryRoad()
         QCOMPARE(page()->ComboRiduttore->currentIndex(), 1);
         QCOMPARE(m_form->State.ReducerComboIndex, 1);
     }
+    if (road == QLatin1String("low pressure"))
+        QCOMPARE(m_form->TabSensore->EditBassaPressione->HeldValue(), m_dm->GetPressDiffRif(0));
     QVERIFY(!m_dialogs.busy());
 }
 

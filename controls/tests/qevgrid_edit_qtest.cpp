@@ -109,13 +109,13 @@ void QevGridEditTest::changesOnASelection_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("value");
     QTest::addColumn<QList<int>>("expected");
-    // Selection: map rows 0..1, columns 0..2; cell (0, 1) is refused.
-    QTest::newRow("absolute") << int(mmAbsolute) << 5.0 << QList<int>{5, 20, 5, 40, 5, 5, 5, 80, 90, 100, 110, 120};
-    QTest::newRow("linear -2") << int(mmLinear) << -2.0 << QList<int>{8, 20, 28, 40, 48, 58, 68, 80, 90, 100, 110, 120};
-    QTest::newRow("percent 10") << int(mmPercent) << 10.0
-                                << QList<int>{11, 20, 33, 40, 55, 66, 77, 80, 90, 100, 110, 120};
-    QTest::newRow("percent -100") << int(mmPercent) << -100.0
-                                  << QList<int>{0, 20, 0, 40, 0, 0, 0, 80, 90, 100, 110, 120};
+    // Selection: map rows 0..1, columns 0..2, written row by row; cell (0, 1)
+    // is refused, which ends the writes after cell (0, 0).
+    const QList<int> rest{20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    QTest::newRow("absolute") << int(mmAbsolute) << 5.0 << (QList<int>{5} + rest);
+    QTest::newRow("linear -2") << int(mmLinear) << -2.0 << (QList<int>{8} + rest);
+    QTest::newRow("percent 10") << int(mmPercent) << 10.0 << (QList<int>{11} + rest);
+    QTest::newRow("percent -100") << int(mmPercent) << -100.0 << (QList<int>{0} + rest);
 }
 
 void QevGridEditTest::changesOnASelection()
@@ -124,29 +124,35 @@ void QevGridEditTest::changesOnASelection()
     QFETCH(double, value);
     QFETCH(QList<int>, expected);
     EditFixture f;
+    int told = 0;
+    f.grid.OnWriteRefused = [&told] { ++told; };
     f.link->refusedCells = {{0, 1}};
     const QList<int> before = f.cells();
     f.select(0, 0, 1, 2);
     f.grid.ApplyModification(value, ModifyMode(mode));
     QCOMPARE(f.cells(), expected);
     QVERIFY(!f.dialogs.busy());  // the hourglass is back
+    QCOMPARE(told, 1);
 
-    // The undo record holds the five cells really written, not the refused one.
+    // The undo record holds the cell really written before the refusal.
     QVERIFY(f.grid.CanUndo());
     const auto *rec = static_cast<const TQevGridCellsCommand *>(f.grid.UndoStack()->command(0));
-    QCOMPARE(rec->Entries().size(), 5);
+    QCOMPARE(rec->Entries().size(), 1);
     f.link->clear();
     f.link->matrixWrites = 0;
     f.grid.Undo();
     QCOMPARE(f.cells(), before);
-    QCOMPARE(f.link->matrixWrites, 5);
+    QCOMPARE(f.link->matrixWrites, 1);
     QVERIFY(!f.grid.CanUndo());
+    QCOMPARE(told, 1);
 
     // A change refused everywhere wrote nothing: no record to undo.
+    f.link->refusedCells = {{0, 1}};
     f.select(0, 1, 0, 1);
     f.grid.ApplyModification(value, ModifyMode(mode));
     QCOMPARE(f.cell(0, 1), 20);
     QVERIFY(!f.grid.CanUndo());
+    QCOMPARE(told, 2);
 }
 
 void QevGridEditTest::valueDialogFromEnter()
@@ -264,6 +270,8 @@ void QevGridEditTest::paste_data()
         << "1\t2\r\n3\t4\t5" << 0 << QList<int>{1, 2, 30, 40, 3, 4, 70, 80, 90, 100, 110, 120} << 2 << 2 << -1 << -1;
     QTest::newRow("a refused cell keeps its value")
         << "1\t2\r\n3\t4" << 1 << QList<int>{10, 1, 2, 40, 50, 3, 70, 80, 90, 100, 110, 120} << 3 << 2 << 1 << 2;
+    QTest::newRow("a refused cell ends the paste")
+        << "1\t2\r\n3\t4" << 1 << QList<int>{10, 1, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120} << 3 << 2 << 0 << 2;
     QTest::newRow("no line") << "" << 0 << QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120} << 1 << 1 << -1
                              << -1;
 }

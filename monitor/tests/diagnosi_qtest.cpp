@@ -30,6 +30,7 @@
 #include "ScopeChart.h"
 #include "SimulatedEcu.h"
 #include "Translator.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -219,20 +220,26 @@ void DiagnosiTest::clearing()
     QVERIFY(m_clock.sleptMs > 0);  // the restart's reconnection waited
 }
 
-// A clearing the ECU does not take (the link lost meanwhile, or the fault
-// bytes refused) is told, keeps the faults the ECU holds listed and leaves
-// the configuration as it was; an item the ECU lacks is no failure.
+// A clearing the ECU does not take whole (the link lost meanwhile, the fault
+// bytes or the start counter refused) is told, restarts nothing, keeps the
+// faults the ECU holds listed and leaves the configuration's "modified" mark
+// as it was; an item the ECU lacks is no failure.
 void DiagnosiTest::failedClearing_data()
 {
     QTest::addColumn<QString>("profile");  // switches set after the screen opened, "key=value;..."
     QTest::addColumn<bool>("tickFirst");   // the injection times' tick runs before the click
     QTest::addColumn<QList<int>>("after");
     QTest::addColumn<bool>("told");
+    QTest::addColumn<bool>("editedBefore");  // the configuration was modified before the click
     const QString down = QStringLiteral("link_down_ms=25000;lose_link_at=");
-    QTest::newRow("link lost before") << down + "ReadPacket" << true << QList<int>{17, 4} << true;
-    QTest::newRow("link lost at the second byte") << down + "WriteIndexedValue:2" << false << QList<int>{17} << true;
-    QTest::newRow("fault bytes refused") << "refuse_write=29" << false << QList<int>{17, 4} << true;
-    QTest::newRow("start counter absent") << "absent=78" << false << QList<int>{} << false;
+    QTest::newRow("link lost before") << down + "ReadPacket" << true << QList<int>{17, 4} << true << false;
+    QTest::newRow("link lost at the second byte")
+        << down + "WriteIndexedValue:2" << false << QList<int>{17} << true << false;
+    QTest::newRow("fault bytes refused") << "refuse_write=29" << false << QList<int>{17, 4} << true << false;
+    QTest::newRow("fault bytes refused, configuration edited before")
+        << "refuse_write=29" << false << QList<int>{17, 4} << true << true;
+    QTest::newRow("start counter refused") << "refuse_write=78" << false << QList<int>{} << true << false;
+    QTest::newRow("start counter absent") << "absent=78" << false << QList<int>{} << false << false;
 }
 
 void DiagnosiTest::failedClearing()
@@ -241,11 +248,15 @@ void DiagnosiTest::failedClearing()
     QFETCH(bool, tickFirst);
     QFETCH(QList<int>, after);
     QFETCH(bool, told);
+    QFETCH(bool, editedBefore);
     setFaultByte(0, 0x10);
     setFaultByte(2, 0x02);
+    QVERIFY(m_ecu.poke(78, 0, 7));
     open();
     QCOMPARE(rows(), (QList<int>{17, 4}));
     m_dm->ClearModified();
+    if (editedBefore)
+        m_dm->SetModified();
     for (const QString &sw : profile.split(QLatin1Char(';'))) {
         const QStringList kv = sw.split(QLatin1Char('='));
         QVERIFY(m_ecu.setSwitch(kv[0].toLatin1().constData(), kv[1].toLatin1().constData()));
@@ -254,17 +265,22 @@ void DiagnosiTest::failedClearing()
         m_form->TimerTempiTimer();
         QVERIFY(!m_ecu.link()->IsConnected());
     }
+    const qint64 slept = m_clock.sleptMs;
     click(m_form->ButtonAzzeraErrori);
     QCOMPARE(rows(), after);
     QCOMPARE(m_dialogs.boxes.size(), told ? 1 : 0);
     if (!told)
         return;
+    // Faults kept: their text; faults cleared, the start counter refused: the
+    // refusal.
     QVERIFY(!text(1188).isEmpty());
-    QCOMPARE(m_dialogs.boxes[0].text, text(1188));
+    QCOMPARE(m_dialogs.boxes[0].text, after.isEmpty() ? WriteRefusedText(*m_dm) : text(1188));
     QCOMPARE(m_dialogs.boxes[0].icon, qev::MsgIcon::Error);
-    QVERIFY(!m_dm->IsModified());
+    QCOMPARE(m_dm->IsModified(), editedBefore);
+    QCOMPARE(m_clock.sleptMs, slept);  // no restart and its reconnection
     QCOMPARE(m_ecu.peek(kFaultBytesCode, 0), after.contains(4) ? 0x10 : 0);
-    QCOMPARE(m_ecu.peek(kFaultBytesCode, 2), 0x02);
+    QCOMPARE(m_ecu.peek(kFaultBytesCode, 2), after.contains(17) ? 0x02 : 0);
+    QCOMPARE(m_ecu.peek(78), 7);
 }
 
 // The enable box writes the default set of the edition when the user ticks
