@@ -353,7 +353,9 @@ private:
     QByteArray LoadFirmwareImage(const QString &fileName, const ecu::BootIdentification &boot, QString *failure);
     int32_t WriteFirmware(const QByteArray &image, TFormAttesa *wait, const TProgramKept &kept);
     bool ReconnectAfterProgramming(TFormAttesa *wait, QString *failure);
-    bool RestoreAfterProgramming(const TProgramKept &kept);
+    // False, with a line for each item not written back, when the ECU
+    // refused the configuration or the operating-time counters.
+    bool RestoreAfterProgramming(const TProgramKept &kept, QString *notRestored);
 
     TStreamDati &m_dm;
     TPersonalisation &m_pers;

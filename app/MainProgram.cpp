@@ -132,16 +132,17 @@ void TFormMain::ActionProgrammaExecute()
         link->ResetLink();
         return;
     }
-    const bool hoursBack = RestoreAfterProgramming(kept);
+    QString notRestored;
+    const bool restored = RestoreAfterProgramming(kept, &notRestored);
     // The version the ECU now runs, as the status bar shows it.
     const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
     const QString version = FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor);
     PanelFirmware->SetCaption(version);
     const QString done = MainTexts.Text(378).section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
     QString message = done + QLatin1Char('\n') + version;
-    if (!hoursBack)
-        message += QLatin1Char('\n') + HoursNotRestoredText();
-    endWith(message, hoursBack ? qev::MsgIcon::Information : qev::MsgIcon::Warning);
+    if (!restored)
+        message += notRestored;
+    endWith(message, restored ? qev::MsgIcon::Information : qev::MsgIcon::Warning);
     link->ResetLink();
 }
 
@@ -349,7 +350,7 @@ bool TFormMain::ReconnectAfterProgramming(TFormAttesa *wait, QString *failure)
     return true;
 }
 
-bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept)
+bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept, QString *notRestored)
 {
     ecu::EcuLink *link = Link();
     const auto &codes = m_pers.paramCodes().ParamCodeTable;
@@ -370,16 +371,21 @@ bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept)
         TTransferEngine engine(m_dm);
         engine.TransferConfiguration(TransferLoad, QString(), resourceId, GroupAll, false);
     }
+    bool configurationBack = false;
     {
-        // The engine tells its own failures; the reprogramming ends here.
+        // The engine tells its own failures; the reprogramming ends here,
+        // and its closing message does not pass the failure off as done.
         TTransferEngine engine(m_dm);
         engine.SetConnectAfterFailure(false);
-        engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, true);
+        configurationBack = engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, true);
     }
+    if (!configurationBack)
+        *notRestored += QLatin1Char('\n') + MainTexts.Text(475);
     RefreshServiceIcon();
     // The counters the ECU had before; a refused write is told.
-    if (!kept.hoursRead)
-        return true;
-    return link->WriteArray(uint32_t(codes[86]) | kThreeWords, kept.hours.data(), 3) &&
-           link->GetStatus() == ecu::kStatusOk;
+    const bool hoursBack = !kept.hoursRead || (link->WriteArray(uint32_t(codes[86]) | kThreeWords, kept.hours.data(), 3) &&
+                                               link->GetStatus() == ecu::kStatusOk);
+    if (!hoursBack)
+        *notRestored += QLatin1Char('\n') + HoursNotRestoredText();
+    return configurationBack && hoursBack;
 }

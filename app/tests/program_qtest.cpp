@@ -65,7 +65,8 @@ private slots:
     void refusedBeforeTheFirstAttempt_data();
     void refusedBeforeTheFirstAttempt();
     void successKeepsCountersAndCodes();
-    void countersThatCannotBeWrittenBackAreTold();
+    void whatCannotBeWrittenBackIsTold_data();
+    void whatCannotBeWrittenBackIsTold();
     void ecuWithoutApplicationThroughConnect();
     void runningRecordingStopsWithAWarning();
 
@@ -286,19 +287,33 @@ void ProgramTest::successKeepsCountersAndCodes()
     checkEnding();
 }
 
-// The operating-time counters go back after the write; a refusal is told
-// with the success.
-void ProgramTest::countersThatCannotBeWrittenBackAreTold()
+// The configuration and the operating-time counters go back after the
+// write; what the ECU refuses is told with the new version, as a warning.
+void ProgramTest::whatCannotBeWrittenBackIsTold_data()
 {
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("configurationTold");
+    QTest::addColumn<bool>("countersTold");
+    QTest::newRow("counters, which the configuration holds too") << QStringLiteral("86") << true << true;
+    QTest::newRow("configuration") << QStringLiteral("123") << true << false;
+}
+
+void ProgramTest::whatCannotBeWrittenBackIsTold()
+{
+    QFETCH(QString, refused);
+    QFETCH(bool, configurationTold);
+    QFETCH(bool, countersTold);
     for (int i = 0; i < 3; ++i)
         QVERIFY(m_ecu.poke(86, i, 1000 + i));
-    QVERIFY(m_ecu.setSwitch("refuse_write", "86"));
+    QVERIFY(m_ecu.setSwitch("refuse_write", refused));
     const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
     m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55));
     m_main->ActionProgrammaExecute();
     QVERIFY(!m_dialogs.boxes.isEmpty());
-    QCOMPARE(m_dialogs.boxes.last().icon, qev::MsgIcon::Warning);
-    QVERIFY(m_dialogs.boxes.last().text.endsWith(TFormMain::HoursNotRestoredText()));
+    const auto &last = m_dialogs.boxes.last();
+    QCOMPARE(last.icon, qev::MsgIcon::Warning);
+    QCOMPARE(last.text.contains(m_main->MainTexts.Text(475)), configurationTold);
+    QCOMPARE(last.text.endsWith(TFormMain::HoursNotRestoredText()), countersTold);
     checkEnding();
 }
 
