@@ -590,7 +590,7 @@ void TFormFile::LoadConfiguration()
     // A file loaded with an ECU goes into it. While the link is lost behind
     // the user's back it can reach neither the ECU nor, as offline editing,
     // the image: told as any write then, nothing loaded, the dialog open.
-    if (m_dm.LinkLost()) {
+    if (m_dm.LinkLost() && !connected()) {
         if (dialogs)
             dialogs->messageBox(m_dm.LinkLostText(), windowTitle(), qev::MsgIcon::Error);
         return;
