@@ -188,8 +188,7 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             if (!m_injectorRefused && dialogs)
                 dialogs->messageBox(FailureStatement(message), appTitle(), qev::MsgIcon::Error, qev::BtnOk);
             m_dm.Clock().processEvents();
-            if (!linkAway)
-                qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+            qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
             m_dm.SetTransferBusy(false);
             return false;
         }
