@@ -59,24 +59,6 @@ constexpr int kLambdaThresholdAttempts = 20;
 
 }  // namespace
 
-void TFormConfig::ShowLinkState(bool up)
-{
-    if (up == !LinkDownShown)
-        return;
-    LinkDownShown = !up;
-    // The live values (labels of the live packet) show their fixed text
-    // while the link is down.
-    for (TQevLabel *l : findChildren<TQevLabel *>())
-        if (TQevSerialData::IsPacketData(l->Value()))
-            l->SetForceFixedText(!up);
-    // Said once, when a link the program wanted is lost (not when offline).
-    if (!up && m_dm.LinkLost()) {
-        const QString text = m_dm.MessDllErrReply.isEmpty() ? QStringLiteral("No reply from the ECU")
-                                                            : m_dm.MessDllErrReply + QStringLiteral(" 2.");
-        Dialogs().messageBox(text, windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
-    }
-}
-
 void TFormConfig::TimerDatiTimer()
 {
     // Never nested, and nothing while the screen is hidden.
@@ -86,8 +68,9 @@ void TFormConfig::TimerDatiTimer()
 
     TConfigPageBase *page = ActivePage();
 
-    // 1.
+    // 1. A lost link is tried again now and then, with the screen open.
     TimerDati->stop();
+    m_dm.KeepLinkUp();
     m_dm.TimerRefreshTimer();
     ++State.LiveTickCounter;
     ecu::EcuLink *link = ConnectedLink(m_dm);
@@ -148,7 +131,7 @@ void TFormConfig::LiveTickStatusBar(int model, ecu::EcuLink *link)
 {
     TStreamDati &dm = m_dm;
     // A lost link shows at once: no live value stays as if it were current.
-    ShowLinkState(link != nullptr);
+    statusbar::ShowLinkState(*this, dm, Dialogs(), State, link != nullptr);
 
     // 7. Lambda values: the fixed text for a probe the ECU has not got.
     const bool kinds = dm.LambdaKindsPresent();

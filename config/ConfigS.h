@@ -362,12 +362,6 @@ public:
     // panels and enables itself again).
     std::function<void()> OnClosed;
     int ShownInjectionMode = -1;
-    // The live tick has shown that the link is down (live values as not available).
-    bool LinkDownShown = false;
-    // Shows the link's state on the screen: while it is down the live values
-    // show "not available", and a message says so once when a link the
-    // program wanted is lost; when it is up again they show the live values.
-    void ShowLinkState(bool up);
     bool OpenAtAutocalibration = false;
     QStringList PressureSensorNames;
 

@@ -69,8 +69,9 @@ void TFormConfigLiqInj::TimerDatiTimer()
         return;
     liq::TLiqPageBase *page = ActivePage();
 
-    // 1.
+    // 1. A lost link is tried again now and then, with the screen open.
     TimerDati->stop();
+    m_dm.KeepLinkUp();
     m_dm.TimerRefreshTimer();
     ++State.LiveTickCounter;
     const int model = m_dm.GetEcuModelCode();
@@ -123,6 +124,8 @@ void TFormConfigLiqInj::liveTickLights(bool leds)
 void TFormConfigLiqInj::liveTickStatusBar()
 {
     TStreamDati &dm = m_dm;
+    // A lost link shows at once: no live value stays as if it were current.
+    statusbar::ShowLinkState(*this, dm, Dialogs(), State, ConnectedLink(dm) != nullptr);
     // 6. The screen's own readings (the snapshot's are taken at step 2).
     LiveGasCorrection = dm.CorrGas->GetRoundedUserValue();
     LiveReducerTemp = dm.TempRid->GetRoundedUserValue();

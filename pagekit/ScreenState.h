@@ -41,6 +41,9 @@ struct TScreenState {
     uint32_t LiveTickCounter = 0;
     // A tick is running (guards against a nested tick from a modal box).
     bool LiveTickRunning = false;
+    // The live tick has shown that the link is down (live values as not
+    // available; statusbar::ShowLinkState).
+    bool LinkDownShown = false;
 
     // The engine-temperature sensor's curve is being edited (SENSORI /
     // TEMPERATURA), and the row its learning stands on.

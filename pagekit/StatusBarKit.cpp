@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ChildLabel.h"
+#include "Dialogs.h"
 #include "EcuLink.h"
 #include "LiveTickRules.h"
 #include "NumericEdit.h"
@@ -41,6 +42,18 @@ ecu::EcuLink *ConnectedLink(TStreamDati &dm)
     TQevConnection *c = dm.QevConnection();
     ecu::EcuLink *link = c ? c->Link() : nullptr;
     return link && link->IsConnected() ? link : nullptr;
+}
+
+void ShowLinkState(QWidget &screen, TStreamDati &dm, qev::IDialogService &dialogs, TScreenState &state, bool up)
+{
+    if (up == !state.LinkDownShown)
+        return;
+    state.LinkDownShown = !up;
+    for (TQevLabel *l : screen.findChildren<TQevLabel *>())
+        if (TQevSerialData::IsPacketData(l->Value()))
+            l->SetForceFixedText(!up);
+    if (!up && dm.LinkLost())
+        dialogs.messageBox(dm.LinkLostText(), screen.windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
 }
 
 namespace {

@@ -25,6 +25,9 @@ struct TScreenState;
 namespace ecu {
 class EcuLink;
 }
+namespace qev {
+class IDialogService;
+}
 
 namespace statusbar {
 
@@ -140,6 +143,14 @@ void SetShown(QWidget *w, bool shown);
 void SetText(QLabel *l, const QString &text);
 // The data module's link object while it is connected, else null.
 ecu::EcuLink *ConnectedLink(TStreamDati &dm);
+// The link's state on a screen, from its live tick (whose tick first asks
+// the data module to KeepLinkUp, so a lost link comes back with the screen
+// open): while it is down every live value (a label of a live-packet item)
+// shows its fixed text, the not-available one, so no reading stays as if it
+// were current, and a link lost behind the user's back (not offline) is told
+// once; when it is up again they show the live values. `state` keeps what
+// the screen shows.
+void ShowLinkState(QWidget &screen, TStreamDati &dm, qev::IDialogService &dialogs, TScreenState &state, bool up);
 
 // Lights of the filter zone and status bits; returns how many ECU-event
 // markers the chart is to get (extra injections starting, the enrichment

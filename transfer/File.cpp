@@ -587,6 +587,15 @@ void TFormFile::LoadConfiguration()
     const QString path = filename::inFolder(m_currentFolder, name);
     qev::IDialogService *dialogs = m_dm.Dialogs();
 
+    // A file loaded with an ECU goes into it. While the link is lost behind
+    // the user's back it can reach neither the ECU nor, as offline editing,
+    // the image: told as any write then, nothing loaded, the dialog open.
+    if (m_dm.LinkLost() && !connected()) {
+        if (dialogs)
+            dialogs->messageBox(m_dm.LinkLostText(), windowTitle(), qev::MsgIcon::Error);
+        return;
+    }
+
     if (m_dm.IsModified() && dialogs) {
         const int answer = dialogs->messageBox(text(273), windowTitle(), qev::MsgIcon::Warning,
                                                qev::BtnYes | qev::BtnNo | qev::BtnCancel);

@@ -42,7 +42,8 @@ struct TTransferFailure {
 class TTransferContext {
 public:
     // `transferBeganConnected`: an earlier attempt of the same transfer found
-    // the ECU connected, so this one counts as begun connected too.
+    // the ECU connected, or the transfer began while the link was lost behind
+    // the user's back, so this one counts as begun connected too.
     TTransferContext(TStreamDati &dm, ecu::EcuLink *link, uint32_t ops, uint32_t groupMask, bool notify,
                      bool transferBeganConnected = false);
 

@@ -130,8 +130,11 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
 
     bool failed = false;
     // Whether the first attempt found the ECU connected: every retry of such
-    // a transfer is a run with the ECU, whatever its reconnection gave.
-    bool beganConnected = false;
+    // a transfer is a run with the ECU, whatever its reconnection gave. A
+    // link lost behind the user's back is not offline editing: a run that
+    // talks to the ECU counts as begun connected then too.
+    const bool talksToEcu = (ops & (TransferRead | TransferWrite | TransferClearFirstStart)) != 0;
+    bool beganConnected = talksToEcu && m_dm.LinkLost();
     bool ecuTouched = false;
     for (;;) {
         bool reconnectFailed = false;
@@ -142,11 +145,12 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         }
         TTransferContext ctx(m_dm, m_dm.QevConnection()->Link(), ops, groupMask, notifyForms, beganConnected);
         beganConnected = ctx.startedConnected();
+        // A run with the ECU that finds its link away moves nothing: its
+        // writes would pass for the offline edits of a user who disconnected.
+        const bool linkAway = reconnectFailed || (talksToEcu && ctx.startedConnected() && !ctx.connected());
         QString message;
         try {
-            // A retry without the ECU back writes nothing: its writes would
-            // pass for the offline edits of a user who disconnected.
-            if (reconnectFailed)
+            if (linkAway)
                 ctx.fail(m_dm.MessErrConn + QLatin1Char(' ') + m_dm.MessRetray);
             runAttempt(ctx, ops, fileName, resourceId);
             endSteps(ctx, ops, fileName, resourceId);
@@ -169,9 +173,10 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         if (before)
             before->Restore();
         // Whatever the ECU took before the failure, the image no longer
-        // tells what it holds: nothing may pass it off as the ECU's.
-        ecuTouched = ecuTouched || (ctx.startedConnected() && (ops & (TransferWrite | TransferClearFirstStart)) &&
-                                    !m_injectorRefused);
+        // tells what it holds: nothing may pass it off as the ECU's. An
+        // attempt that found the link away reached no ECU.
+        ecuTouched = ecuTouched || (!linkAway && ctx.startedConnected() &&
+                                    (ops & (TransferWrite | TransferClearFirstStart)) && !m_injectorRefused);
         if (ecuTouched)
             m_dm.SetModified();
         timers.resume();

@@ -19,6 +19,15 @@
 //  - a retry of a transfer that began with the ECU connected is a failed
 //    attempt when its reconnection fails: the failure is told and asked
 //    again, and no write of it passes for an offline one;
+//  - a transfer with the ECU (a read or a write) begun while the link is
+//    lost behind the user's back (the data module's LinkLost) counts as
+//    begun connected: while the link stays down each attempt fails at once,
+//    told as a failed connection, and moves nothing; as it reached no ECU,
+//    No leaves the image as it was, unmarked, and the supervision connects
+//    the link again (no connect of the main window, which with the ECU
+//    still away would go offline under the open screen). A load into the
+//    image alone, and offline editing after the user's Disconnetti, go on
+//    as before;
 //  - a save replaces its file only when it completes (temporary + rename);
 //  - the K map's new counts and its re-laid-out rows enter the image only
 //    when the transfer succeeds;

@@ -87,6 +87,7 @@ private slots:
     void enterAnswersTheDefaultButton();
     void failedWriteIntoTheEcuIsNoSuccess();
     void linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration();
+    void loadWhileTheLinkIsLostIsToldAndLoadsNothing();
     void sitsOverTheMainWindowAndGivesItTheFocusBack();
     void mailsThroughAnArgumentList();
     void everyBuiltInDefaultLoadsWhole();
@@ -656,6 +657,40 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     m_main->deliverPosted();
     QCOMPARE(m_main->countNotify(qev::NotifyRunConnect), 1);
     QVERIFY(sim->SetSwitch("lose_link_at", ""));
+}
+
+// A file loaded while the link is lost behind the user's back (a live read
+// found it gone) could reach neither the ECU nor the image as offline
+// editing: told as any write then, nothing loaded, the dialog stays open.
+void FileDialogTest::loadWhileTheLinkIsLostIsToldAndLoadsNothing()
+{
+    saveAs(QStringLiteral("ToEcu"));
+    QVERIFY(m_dm->SetConfigurationName("OLD NAME"));
+    ecu::EcuLink *link = m_dm->QevConnection()->Link();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY(ecu.attach(link, false));
+    ecu.useClock(&m_clock);
+    QVERIFY(link->Connect());
+    QVERIFY(link->Simulation()->SetSwitch("link_down_ms", "6000"));
+    QVERIFY(link->Simulation()->SetSwitch("lose_link_at", "ReadPacket"));
+    m_dm->TimerRefreshTimer();
+    QVERIFY(m_dm->LinkLost());
+    m_dm->ClearModified();
+    const auto before = m_dm->TakeSnapshot();
+    m_dialogs = qev::ScriptedDialogs();
+
+    auto f = form(TFormFile::ModeLoad);
+    f->EditName->setEnabled(true);
+    f->EditName->setText(QStringLiteral("ToEcu"));
+    f->ButtonOkClick();
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->result(), 0);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_dm->LinkLostText());
+    QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
+    QCOMPARE(m_dm->GetConfigurationName(), QByteArray("OLD NAME"));
+    QVERIFY(!m_dm->IsModified());
+    QVERIFY(m_dm->LinkLost());
 }
 
 void FileDialogTest::sitsOverTheMainWindowAndGivesItTheFocusBack()

@@ -214,6 +214,56 @@ TEST_F(RetryAfterLostLink, AReconnectionThatSucceedsWritesTheWholeMap)
     EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
 }
 
+// The map reset begun while the link is lost behind the user's back (a
+// screen's live read found it gone): it counts as begun connected, so it is
+// told at once as a failed connection and asked again; Enter answers No. It
+// wrote nothing: the image is the one before, not marked, and no connect of
+// the main window is asked (with the ECU still away it would go offline).
+// Meanwhile a load into the image alone goes on. When the supervision finds
+// the ECU again it holds what the image shows; after the user's Disconnetti
+// the reset is offline editing as before.
+TEST_F(RetryAfterLostLink, ARunBegunWhileTheLinkIsLostFailsAtOnceAndWritesNothing)
+{
+    editedEcu();
+    dm->SetTimerIOEnabled(false);  // a screen holds the link timer
+    ASSERT_TRUE(ecu.setSwitch("lose_link_at", "ReadPacket"));
+    ASSERT_TRUE(ecu.setSwitch("link_down_ms", "6000"));
+    dm->TimerRefreshTimer();
+    ASSERT_TRUE(dm->LinkLost());
+    const auto before = dm->TakeSnapshot();
+    const std::vector<int32_t> ecuHeld = ecuKMap();
+    ASSERT_EQ(imageKMap(), ecuHeld);
+    ASSERT_NE(ecuHeld, defaults);
+    fwd->calls.clear();
+
+    dialogs.queueAnswer(qev::BtnNo);
+    EXPECT_FALSE(run(road()));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrConn + QLatin1Char(' ') + dm->MessRetray);
+    EXPECT_EQ(dialogs.boxes[0].defaultButton, int(qev::BtnNo));
+    EXPECT_TRUE(fwd->calls.filter(QRegularExpression(QStringLiteral("^Write"))).isEmpty());
+    EXPECT_EQ(dm->TakeSnapshot().slotValues, before.slotValues);
+    EXPECT_FALSE(dm->IsModified());
+    window.deliverPosted();
+    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
+    EXPECT_TRUE(dm->LinkLost()) << "the supervision goes on connecting it again";
+
+    EXPECT_TRUE(engine->TransferConfiguration(TransferLoad, QString(), resourceId(), GroupKMap, false));
+    EXPECT_EQ(imageKMap(), defaults);
+    dm->RestoreSnapshot(before);
+
+    clock.advance(6000);
+    ASSERT_TRUE(dm->KeepLinkUp());
+    EXPECT_EQ(ecuKMap(), ecuHeld);
+    EXPECT_EQ(imageKMap(), ecuKMap());
+
+    dm->ForgetLink();
+    dm->QevConnection()->Link()->Disconnect();
+    EXPECT_TRUE(run(road()));
+    EXPECT_EQ(imageKMap(), defaults);
+    EXPECT_EQ(ecuKMap(), ecuHeld);
+}
+
 TEST_F(FailedWrite, TheConnectsOwnWriteAsksForNoSecondConnect)
 {
     freshEcu();
