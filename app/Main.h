@@ -221,7 +221,7 @@ public:
     static QString FirmwareText(const QString &label, int major, int minor);
     // Added to the reprogramming's success message when the operating-time
     // counters could not be written back.
-    static QString HoursNotRestoredText();
+    QString HoursNotRestoredText() const;
     QString InjectorCodeLine();
     // Zoom as the window applies it: 50..200, 100 for anything unreadable.
     static int ClampZoom(int zoom);

@@ -146,9 +146,9 @@ void TFormMain::ActionProgrammaExecute()
     link->ResetLink();
 }
 
-QString TFormMain::HoursNotRestoredText()
+QString TFormMain::HoursNotRestoredText() const
 {
-    return QStringLiteral("The operating-time counters could not be written back to the ECU.");
+    return MainTexts.Text(1189);
 }
 
 QString TFormMain::FirmwareDialogFilter(int *filterIndex)

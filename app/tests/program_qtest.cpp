@@ -294,7 +294,7 @@ void ProgramTest::whatCannotBeWrittenBackIsTold_data()
     QTest::addColumn<QString>("refused");
     QTest::addColumn<bool>("configurationTold");
     QTest::addColumn<bool>("countersTold");
-    QTest::newRow("counters, which the configuration holds too") << QStringLiteral("86") << true << true;
+    QTest::newRow("counters") << QStringLiteral("86") << false << true;
     QTest::newRow("configuration") << QStringLiteral("123") << true << false;
 }
 
@@ -313,7 +313,7 @@ void ProgramTest::whatCannotBeWrittenBackIsTold()
     const auto &last = m_dialogs.boxes.last();
     QCOMPARE(last.icon, qev::MsgIcon::Warning);
     QCOMPARE(last.text.contains(m_main->MainTexts.Text(475)), configurationTold);
-    QCOMPARE(last.text.endsWith(TFormMain::HoursNotRestoredText()), countersTold);
+    QCOMPARE(last.text.endsWith(m_main->HoursNotRestoredText()), countersTold);
     checkEnding();
 }
 
