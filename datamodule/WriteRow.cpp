@@ -16,5 +16,7 @@ QString WriteRefusedText(const TStreamDati &dm)
 
 void TellWriteRefused(const TStreamDati &dm, qev::IDialogService &dialogs, const QString &caption)
 {
+    if (dm.WritesHeld())
+        return;
     dialogs.messageBox(WriteRefusedText(dm), caption, qev::MsgIcon::Error, qev::BtnOk);
 }

@@ -46,5 +46,6 @@ private:
 // comando." in the language chosen).
 QString WriteRefusedText(const TStreamDati &dm);
 
-// Tells a refused write in an error box with `caption` and OK.
+// Tells a refused write in an error box with `caption` and OK; a write held
+// for a lost link is told by the data module instead (WritesHeld).
 void TellWriteRefused(const TStreamDati &dm, qev::IDialogService &dialogs, const QString &caption);

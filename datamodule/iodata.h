@@ -188,6 +188,10 @@ public:
     // that the ECU does not hold. Offline editing (no ECU, or the user ended
     // the link) writes on as before.
     bool LinkLost() const { return m_linkLost; }
+    // Writes are held now: the link is lost and still down, outside a
+    // transfer. A held write has been told as such (LinkLostText), so no
+    // road tells it again as one the ECU refused.
+    bool WritesHeld() const { return m_linkLost && !m_transferBusy && !IsLinkConnected(); }
     // The user ended the link: no reconnection.
     void ForgetLink() { m_linkLost = false; }
     // The screens that hold the link timer call this on their ticks: while

@@ -58,6 +58,7 @@ private slots:
     void markerGuards_data();
     void markerGuards();
     void changeoverThresholdAsANewUser();
+    void editWhileTheLinkIsLost_data();
     void editWhileTheLinkIsLost();
 
 private:
@@ -534,12 +535,41 @@ void PageHandlersTest::changeoverThresholdAsANewUser()
 // A link lost behind the user's back: the threshold typed meanwhile is
 // refused and told, the field shows again what the image and the ECU hold,
 // and they still agree once the ECU answers again.
+// An edit while the link is lost is told once, as a link that does not
+// answer (never also as a write the ECU refused), and changes nothing.
+void PageHandlersTest::editWhileTheLinkIsLost_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("id");  // a parameter the edit writes
+    QTest::addColumn<int>("elements");
+    // The curve's setters mark the configuration modified before they write.
+    QTest::addColumn<bool>("unmodified");
+    QTest::newRow("a single write") << "ButtonCambio" << "EditGiriCambio" << "2000" << 16 << 1 << true;
+    QTest::newRow("a row of writes") << "ButtonSensori" << "EditBassaPressione" << "0.6" << 124 << 11 << false;
+}
+
 void PageHandlersTest::editWhileTheLinkIsLost()
 {
+    QFETCH(QString, button);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(int, id);
+    QFETCH(int, elements);
+    QFETCH(bool, unmodified);
+    const auto image = [&] {
+        QList<int32_t> raw;
+        for (int i = 0; i < elements; ++i)
+            raw << m_dm->RawValue(id, i);
+        return raw;
+    };
+    auto *pageButton = m_form->findChild<QWidget *>(button);
+    auto *field = m_form->findChild<TNumericEdit *>(edit);
+    QVERIFY(pageButton && field);
+    // The car's whole configuration, as the connect reads it.
+    QVERIFY(qevtest::readConfiguration(*m_dm));
     click(m_form->ButtonCambio);
-    TNumericEdit *edit = m_form->TabCambio->EditGiriCambio;
-    const QString shown = edit->text();
-    const double held = m_dm->GetParamValue(16);
     m_dm->ClearModified();
     QVERIFY(m_ecu.setSwitch("link_down_ms", "4000"));
     QVERIFY(m_ecu.setSwitch("lose_link_at", "ReadPacket"));
@@ -547,12 +577,18 @@ void PageHandlersTest::editWhileTheLinkIsLost()
     QVERIFY(!m_ecu.link()->IsConnected());
     QCOMPARE(m_dialogs.boxes.size(), 1);
     m_dialogs.boxes.clear();
-    typeInto(edit, QStringLiteral("2000"));
+    click(pageButton);
+    const QString shown = field->text();
+    const QList<int32_t> held = image();
+    typeInto(field, typed);
     QTRY_COMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, m_dm->LinkLostText());
-    QCOMPARE(edit->text(), shown);
-    QCOMPARE(m_dm->GetParamValue(16), held);
-    QVERIFY(!m_dm->IsModified());
+    QTest::qWait(20);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(image(), held);
+    if (unmodified)
+        QVERIFY(!m_dm->IsModified());
 
     m_clock.advance(4000);  // the ECU answers again
     QVERIFY(m_form->close());
@@ -562,7 +598,7 @@ void PageHandlersTest::editWhileTheLinkIsLost()
     QVERIFY(m_ecu.link()->ReadValue(m_dm->ParamDescriptor(16, TDescShape::Scalar), &raw, 1));
     QCOMPARE(raw, m_dm->RawValue(16));
     showScreen();
-    QCOMPARE(edit->text(), shown);
+    QCOMPARE(field->text(), shown);
 }
 
 QTEST_MAIN(PageHandlersTest)
