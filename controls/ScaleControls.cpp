@@ -22,8 +22,9 @@ public:
     void followers(QWidget *root, QSet<QWidget *> *out) const override
     {
         for (TSkinFrame *frame : root->findChildren<TSkinFrame *>())
-            for (QWidget *piece : {static_cast<QWidget *>(frame->BackShape()), static_cast<QWidget *>(frame->BackImage()),
-                                   static_cast<QWidget *>(frame->UnitLabel())})
+            for (QWidget *piece :
+                 {static_cast<QWidget *>(frame->BackShape()), static_cast<QWidget *>(frame->BackImage()),
+                  static_cast<QWidget *>(frame->UnitLabel())})
                 if (piece)
                     out->insert(piece);
     }

@@ -37,7 +37,8 @@ int lineEditChrome(const QLineEdit *e)
     opt.initFrom(e);
     opt.rect = e->rect();
     opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    const QRect text = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    const QRect text =
+        e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
     return std::max(0, e->width() - text.width() + 2 * 2);
 }
 
@@ -165,10 +166,7 @@ void applyLooks(QWidget *root, const TLook &rootLook, const std::vector<QWidget 
 // The design look of the tree under a root, and the look last shown from it.
 class TDesignLook : public QObject {
 public:
-    explicit TDesignLook(QWidget *root) : QObject(root), m_root(root)
-    {
-        setObjectName(QStringLiteral("DesignLook"));
-    }
+    explicit TDesignLook(QWidget *root) : QObject(root), m_root(root) { setObjectName(QStringLiteral("DesignLook")); }
 
     static TDesignLook *of(const QWidget *root)
     {
