@@ -835,7 +835,10 @@ void FileDialogTest::wholeAtTheZoom()
             const int designPixels = QFontInfo(QApplication::font()).pixelSize();
             const int pixels = QFontInfo(f->LabelCarburante->font()).pixelSize();
             if (std::abs(pixels - designPixels * zoom / 100) > 1)
-                faults << QStringLiteral("[%1] texts of %2 pixels, designed %3").arg(name).arg(pixels).arg(designPixels);
+                faults << QStringLiteral("[%1] texts of %2 pixels, designed %3")
+                              .arg(name)
+                              .arg(pixels)
+                              .arg(designPixels);
             faults << qevtest::languageFaults(f.get(), name);
             for (const QString &outside : qevtest::controlsOutside(f.get(), f->rect()))
                 faults << QStringLiteral("[%1] %2").arg(name, outside);
