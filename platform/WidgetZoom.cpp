@@ -1,5 +1,7 @@
 #include "WidgetZoom.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@ struct TLook {
     bool pixelFont = false;
     QList<int> lengths;  // what its kind scales besides (TZoomKinds::lengths)
     int chrome = 0;      // a line edit's pixels that do not grow with its font
+    QSize icon;          // a button's or a view's pictures
 };
 
 // A line edit's frame and the margins beside its text: fixed pixels, which a
@@ -52,6 +55,24 @@ void readFont(const QWidget *w, bool own, TLook *look)
     look->fontSize = look->pixelFont ? f.pixelSize() : f.pointSizeF();
 }
 
+// The size of the pictures a button or an item view shows; empty for others.
+QSize iconSizeOf(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->iconSize();
+    if (auto *v = qobject_cast<const QAbstractItemView *>(w))
+        return v->iconSize();
+    return QSize();
+}
+
+void setIconSize(QWidget *w, const QSize &size)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        b->setIconSize(size);
+    else if (auto *v = qobject_cast<QAbstractItemView *>(w))
+        v->setIconSize(size);
+}
+
 TLook lookOf(const QWidget *w, bool ownFont, const TZoomKinds &kinds)
 {
     TLook look;
@@ -60,6 +81,7 @@ TLook lookOf(const QWidget *w, bool ownFont, const TZoomKinds &kinds)
     look.lengths = kinds.lengths(w);
     if (auto *e = qobject_cast<const QLineEdit *>(w))
         look.chrome = lineEditChrome(e);
+    look.icon = iconSizeOf(w);
     return look;
 }
 
@@ -156,6 +178,9 @@ void applyLooks(QWidget *root, const TLook &rootLook, const std::vector<QWidget 
             w->setGeometry(scaledGeometry(design, m, d));
             kinds.afterGeometry(w);
         }
+        if (design.icon.isValid())
+            setIconSize(w, QSize(std::max(1, mulDiv(design.icon.width(), m, d)),
+                                 std::max(1, mulDiv(design.icon.height(), m, d))));
         // After the size: a grid's own layout may size its cells again.
         if (!design.lengths.isEmpty())
             kinds.setLengths(w, scaledList(design.lengths, m, d));
@@ -214,6 +239,8 @@ private:
             TLook design = now;
             design.geometry = scaledRect(now.geometry, 100, m_shown);
             design.fontSize = now.fontSize * 100 / m_shown;
+            if (now.icon.isValid())
+                design.icon = QSize(unscaled(now.icon.width()), unscaled(now.icon.height()));
             for (int &v : design.lengths)
                 v = unscaled(v);
             return design;
@@ -241,6 +268,8 @@ private:
         for (qsizetype i = 0; i < out.lengths.size(); ++i)
             out.lengths[i] = same && now.lengths[i] == was.lengths[i] ? design.lengths[i] : unscaled(now.lengths[i]);
         out.chrome = design.chrome;
+        out.icon = now.icon == was.icon ? design.icon
+                                        : QSize(unscaled(now.icon.width()), unscaled(now.icon.height()));
         return out;
     }
 

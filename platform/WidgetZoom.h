@@ -6,7 +6,8 @@
 // compounds with the depth of the tree. A widget that its parent lays out (in
 // a layout, or a scroll area's viewport, bars and header) keeps the place its
 // parent gives it. A line edit made smaller keeps room for its text in step
-// with its font; a picture as large as its label stretches with it.
+// with its font; a picture as large as its label stretches with it, and a
+// button's or a view's pictures take the zoom.
 //
 // A widget library teaches the rule its own controls through a TZoomKinds
 // (the controls library: caption offsets, caption labels placed from their

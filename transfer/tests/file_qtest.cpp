@@ -816,8 +816,8 @@ void FileDialogTest::wholeAtTheZoom_data()
 }
 
 // At the zooms of the main window's menu the dialog is that much larger or
-// smaller as a whole: its texts with it, every one whole in every language,
-// and every control inside the dialog.
+// smaller as a whole: its texts and pictures with it, every text whole in
+// every language, and every control inside the dialog.
 void FileDialogTest::wholeAtTheZoom()
 {
     QFETCH(int, zoom);
@@ -831,6 +831,7 @@ void FileDialogTest::wholeAtTheZoom()
         for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
             auto f = form(mode);
             QCOMPARE(f->size(), QSize(1024 * zoom / 100, 745 * zoom / 100));
+            QCOMPARE(f->ListFile->iconSize(), QSize(32 * zoom / 100, 32 * zoom / 100));  // the pictures with it
             // The texts at the zoom, not at the design's size.
             const int designPixels = QFontInfo(QApplication::font()).pixelSize();
             const int pixels = QFontInfo(f->LabelCarburante->font()).pixelSize();
