@@ -13,6 +13,7 @@
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "QevDrawGrid.h"
+#include "ScaleControls.h"
 #include "TabAutocalibrazione.h"
 #include "TabKCoefficienti.h"
 #include "iodata.h"
@@ -40,9 +41,7 @@ TGridCells gridCells(const QevDrawGrid *g)
 
 int TFormConfig::ScaledDesignPixels(int designPixels) const
 {
-    // The status bar spans the design width at the screen's zoom.
-    const double scale = PanelBarra ? double(PanelBarra->width()) / DesignClientWidth : 1.0;
-    return int(std::lround(designPixels * scale));
+    return int(std::lround(designPixels * ShownZoom(this) / 100.0));
 }
 
 void TFormConfig::ShowAutocalibrationButton(bool open)

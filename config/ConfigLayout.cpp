@@ -602,6 +602,10 @@ void TFormConfig::keyPressEvent(QKeyEvent *event)
 void TFormConfig::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (PanelBarra && PageTabBar) {
+        screenevents::AlignFrame(this, PanelButton, PanelBarra);
+        UpdatePageTabs();
+    }
     FormResize();
 }
 

@@ -46,11 +46,13 @@ void TFormConfig::buildStatusBarContents()
     RtLabelBatteria = value(PanelStato, "RtLabelBatteria", "Batteria", dm.TensioneBatteria, "0.0", 100, 30);
     RtLabelCorrGas = value(PanelStato, "RtLabelCorrGas", "Correzione gas", dm.CorrGas, "0.0", 100, 54);
 
-    // Injection times, gas and petrol, banks 1 and 2.
-    RtLabelApMot = value(PanelTps, "RtLabelApMot", "T.iniez. gas", dm.TInj, "0.00", 130, 4);
-    RtLabelApMot2 = value(PanelTps, "RtLabelApMot2", "T.iniez. gas 2", dm.TInj2, "0.00", 130, 23);
-    RtLabelApMotBenz = value(PanelTps, "RtLabelApMotBenz", "T.iniez. benzina", dm.TInjBenz, "0.00", 130, 42);
-    RtLabelApMot2Benz = value(PanelTps, "RtLabelApMot2Benz", "T.iniez. benzina 2", dm.TInj2Benz, "0.00", 130, 61);
+    // Injection times, gas and petrol, banks 1 and 2 of a time on its row:
+    // with two banks bank 1 stands captionless between the caption and bank 2
+    // (the second-probe layout), with one it takes bank 2's place.
+    RtLabelApMot = value(PanelTps, "RtLabelApMot", "T.iniez. gas", dm.TInj, "0.00", 150, 6);
+    RtLabelApMot2 = value(PanelTps, "RtLabelApMot2", "T.iniez. gas 2", dm.TInj2, "0.00", 150, 6);
+    RtLabelApMotBenz = value(PanelTps, "RtLabelApMotBenz", "T.iniez. benzina", dm.TInjBenz, "0.00", 150, 30);
+    RtLabelApMot2Benz = value(PanelTps, "RtLabelApMot2Benz", "T.iniez. benzina 2", dm.TInj2Benz, "0.00", 150, 30);
 
     // Lambda probes, lights and OBD state.
     RtLabelLambda = value(PaneLambda, "RtLabelLambda", "Lambda 1", dm.ValoreLambda, "0.00", 70, 4, 50);

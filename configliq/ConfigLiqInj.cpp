@@ -649,8 +649,7 @@ void TFormConfigLiqInj::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (PanelBarra) {
-        PanelButton->resize(PanelButton->width(), height() - PanelBarra->height());
-        PanelBarra->move(0, height() - PanelBarra->height());
+        screenevents::AlignFrame(this, PanelButton, PanelBarra);
         updatePageTabs();
     }
 }

@@ -23,6 +23,7 @@
 #include "QevDrawGrid.h"
 #include "QevGrid.h"
 #include "ReducerPressure.h"
+#include "ScaleControls.h"
 #include "iodata.h"
 
 namespace {
@@ -152,9 +153,8 @@ void TFormConfigLiqInj::TabAutoTarShow()
     // (design pixels at the screen's zoom).
     if (m_dm.GetEcuModelCode() == 93 && AutoTarPanelsMovePending) {
         AutoTarPanelsMovePending = false;
-        const double scale = PanelBarra ? double(PanelBarra->width()) / DesignClientWidth : 1.0;
         calibchange::MoveModel93Panels({a->PanelObd}, a->PanelExtraInj, a->PanelArricchimentoAcc,
-                                       int(std::lround(calibchange::kModel93PanelShift * scale)));
+                                       int(std::lround(calibchange::kModel93PanelShift * ShownZoom(this) / 100.0)));
     }
 }
 

@@ -98,8 +98,8 @@ void TFormConfigLiqInj::buildStatusBar()
     ShapeReal4->SetPenColor(frame);
     ShapeReal4->setGeometry(150, 4, 70, 48);
     statusbar::KeepLeds(*this, statusbar::BuildLeds(PanelStato, [](int slot) {
-                            return QPoint(160 + (slot % 2) * 28, 10 + (slot / 2) * 20);
-                        }));
+        return QPoint(160 + (slot % 2) * 28, 10 + (slot / 2) * 20);
+    }));
 
     // Engine.
     RtLabelGiri = value(PanelTps, "RtLabelGiri", "Giri", dm.Giri, "0", 100, 6);
@@ -107,12 +107,14 @@ void TFormConfigLiqInj::buildStatusBar()
     RtLabelBatteria = value(PanelTps, "RtLabelBatteria", "Batteria", dm.TensioneBatteria, "0.0", 100, 54);
     statusbar::ShowInUserUnit(RtLabelTempRid, true);
 
-    // Injection times and the gas correction.
-    RtLabelApMot = value(PaneLambda, "RtLabelApMot", "T.iniez. gas", dm.TInj, "0.00", 140, 2);
-    RtLabelApMot2 = value(PaneLambda, "RtLabelApMot2", "T.iniez. gas 2", dm.TInj2, "0.00", 140, 18);
-    RtLabelApMotBenz = value(PaneLambda, "RtLabelApMotBenz", "T.iniez. benzina", dm.TInjBenz, "0.00", 140, 34);
-    RtLabelApMot2Benz = value(PaneLambda, "RtLabelApMot2Benz", "T.iniez. benzina 2", dm.TInj2Benz, "0.00", 140, 50);
-    RtLabelCorrGas = value(PaneLambda, "RtLabelCorrGas", "Correzione gas", dm.CorrGas, "0.0", 140, 66);
+    // Injection times and the gas correction. Banks 1 and 2 of a time share
+    // its row: with two banks bank 1 stands captionless between the caption
+    // and bank 2 (the second-probe layout), with one it takes bank 2's place.
+    RtLabelApMot = value(PaneLambda, "RtLabelApMot", "T.iniez. gas", dm.TInj, "0.00", 150, 6);
+    RtLabelApMot2 = value(PaneLambda, "RtLabelApMot2", "T.iniez. gas 2", dm.TInj2, "0.00", 150, 6);
+    RtLabelApMotBenz = value(PaneLambda, "RtLabelApMotBenz", "T.iniez. benzina", dm.TInjBenz, "0.00", 150, 30);
+    RtLabelApMot2Benz = value(PaneLambda, "RtLabelApMot2Benz", "T.iniez. benzina 2", dm.TInj2Benz, "0.00", 150, 30);
+    RtLabelCorrGas = value(PaneLambda, "RtLabelCorrGas", "Correzione gas", dm.CorrGas, "0.0", 150, 54);
 
     // The gas pressure and its sensor's name.
     // The caption above its value: its translations are longer than the

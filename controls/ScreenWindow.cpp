@@ -2,12 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QPoint>
-#include <QRect>
-#include <QScreen>
-#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -18,23 +13,6 @@
 
 namespace screenwindow {
 
-int ClampZoom(int zoom)
-{
-    if (zoom <= 0)
-        return 100;
-    return std::clamp(zoom, 50, 200);
-}
-
-bool CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft)
-{
-    const int w = area.width(), h = area.height();
-    if (w > 1024 && h > 745 && w > window.width() && h > window.height()) {
-        *topLeft = QPoint(area.left() + (w - window.width()) / 2, area.top() + (h - window.height()) / 2);
-        return true;
-    }
-    return false;
-}
-
 int StoredZoom(const TQevRegistryData *registry)
 {
     return registry ? ClampZoom(registry->GetInteger(QStringLiteral("Zoom"))) : 100;
@@ -42,28 +20,13 @@ int StoredZoom(const TQevRegistryData *registry)
 
 bool ZoomScreen(QWidget *screen, int storedZoom)
 {
-    const int zoom = ClampZoom(storedZoom);
-    const int shown = ShownZoom(screen);
-    if (zoom == shown)
-        return false;
-    ScaleToZoom(screen, zoom);
-    screen->resize(mulDivRounded(screen->width(), zoom, shown), mulDivRounded(screen->height(), zoom, shown));
-    return true;
+    return qev::ZoomWindow(screen, storedZoom, &ControlZoomKinds());
 }
 
 void ApplyZoomAndPlace(QWidget *screen, int storedZoom)
 {
     ZoomScreen(screen, storedZoom);
-    QRect area(0, 0, 1024, 745);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        area = s->availableGeometry();
-    QPoint topLeft;
-    if (CentreInWorkArea(area, screen->size(), &topLeft)) {
-        screen->move(topLeft);
-        screen->setWindowState(screen->windowState() & ~Qt::WindowMaximized);
-    } else {
-        screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
-    }
+    qev::PlaceInWorkArea(screen);
 }
 
 void MinimizeApplication()

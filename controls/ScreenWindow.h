@@ -4,22 +4,20 @@
 // that opened a screen when the screen closes.
 #pragma once
 
-class QPoint;
-class QRect;
-class QSize;
-class QWidget;
+#include "WidgetZoom.h"
+
 class TQevRegistryData;
 
 namespace screenwindow {
 
 // Zoom as a screen applies it: 50..200, 100 for 0 or less.
-int ClampZoom(int zoom);
+using qev::ClampZoom;
 // The registry's "Zoom" as a screen applies it (ClampZoom); 100 without a registry.
 int StoredZoom(const TQevRegistryData *registry);
 // The place of a window in the work area: centred (true, *topLeft set) when
 // the area is larger than 1024 x 745 and than the window, else the window is
 // maximised (false).
-bool CentreInWorkArea(const QRect &area, const QSize &window, QPoint *topLeft);
+using qev::CentreInWorkArea;
 // Shows `screen` at the stored zoom (ClampZoom) from its design look
 // (ScaleToZoom) and changes its size by the same step; false when it already
 // showed that zoom.

@@ -1,6 +1,6 @@
 // The window events both configuration screens (the vehicle one and the
 // liquid-injection one) answer alike: the opening when shown, the close
-// question and Escape. `Form` is the screen's form (its FormShow,
+// question and Escape, the frame at the window's size. `Form` is the screen's form (its FormShow,
 // FormCloseQuery, FormClose, FormKeyDown and ActivePage); `base` runs the
 // base widget's own handler, which only the form itself may call:
 //
@@ -55,6 +55,19 @@ void KeyPress(Form &form, QKeyEvent *event, Base base)
         return;
     }
     base();
+}
+
+// The frame as the design aligns it, at whatever size the window takes (the
+// main window's): the status bar along the bottom edge across the whole
+// width, the page buttons' column down the left edge to the bar. The page
+// area, the screen's own, fills what is left.
+inline void AlignFrame(QWidget *window, QWidget *buttonColumn, QWidget *statusBar)
+{
+    if (!window || !buttonColumn || !statusBar)
+        return;
+    const int barHeight = statusBar->height();
+    statusBar->setGeometry(0, window->height() - barHeight, window->width(), barHeight);
+    buttonColumn->resize(buttonColumn->width(), window->height() - barHeight);
 }
 
 }  // namespace screenevents

@@ -12,8 +12,9 @@
 
 namespace {
 
-// The design left of the injection times when they stand without captions.
-constexpr int kUncaptionedLeft = 106;
+// With two banks, bank 1 stands this many design pixels left of bank 2,
+// between bank 2 and the caption they share.
+constexpr int kBankPitch = 40;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ void UpdateSecondProbeControls(TStreamDati &dm, const TControls &c)
             first->SetVisible(true);
             if (TChildLabel *l = first->ChildLabel())
                 l->hide();
-            first->move(int(std::lround(kUncaptionedLeft * c.Scale)), first->y());
+            first->move(second->x() - int(std::lround(kBankPitch * c.Scale)), first->y());
             first->SetUseUnitLabel(false);
         } else {
             second->SetVisible(false);

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "WidgetZoom.h"
+
 class QWidget;
 class TNumericEdit;
 class TQevLabel;
@@ -25,8 +27,8 @@ struct TControls {
     std::vector<std::pair<QWidget *, TNumericEdit *>> Correctors;
 };
 
-// The status bar's part of the controls, of a screen that names its labels,
-// its status bar and its design width as both configuration screens do.
+// The status bar's part of the controls, of a screen that names its labels
+// as both configuration screens do.
 template <class TForm>
 TControls StatusBarControls(const TForm &form)
 {
@@ -36,8 +38,9 @@ TControls StatusBarControls(const TForm &form)
     c.RtLabelApMot2 = form.RtLabelApMot2;
     c.RtLabelApMotBenz = form.RtLabelApMotBenz;
     c.RtLabelApMot2Benz = form.RtLabelApMot2Benz;
-    // Design pixels scaled by the screen's zoom.
-    c.Scale = double(form.PanelBarra->width()) / TForm::DesignClientWidth;
+    // Design pixels scaled by the screen's zoom (the status bar spans the
+    // window, whatever its width).
+    c.Scale = qev::ShownZoom(&form) / 100.0;
     return c;
 }
 

@@ -34,6 +34,7 @@
 #include "Translator.h"
 #include "WinMessages.h"
 #include "Windows1252.h"
+#include "WidgetZoom.h"
 #include "iodata.h"
 
 namespace {
@@ -268,23 +269,11 @@ void TFormFile::ApplySkin()
 
 void TFormFile::ApplyZoom()
 {
+    // The whole dialog at the zoom, fonts and nested controls alike, as the
+    // other windows show it; then its place in the work area.
     TQevRegistryData *registry = m_dm.QevRegistryData();
-    const int zoom = registry ? registry->GetInteger(QStringLiteral("Zoom")) : 100;
-    if (zoom > 0 && zoom != 100) {
-        const double f = zoom / 100.0;
-        for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            const QRect g = w->geometry();
-            w->setGeometry(int(g.x() * f), int(g.y() * f), int(g.width() * f), int(g.height() * f));
-        }
-        resize(int(width() * f), int(height() * f));
-    }
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    if (area.width() > kFormWidth && area.height() > kFormHeight && width() <= area.width() &&
-        height() <= area.height())
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    else if (!area.isEmpty())
-        setWindowState(windowState() | Qt::WindowMaximized);
+    qev::ZoomWindow(this, registry ? registry->GetInteger(QStringLiteral("Zoom")) : 100);
+    qev::PlaceInWorkArea(this);
 }
 
 void TFormFile::TranslateCaptions()

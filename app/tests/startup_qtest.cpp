@@ -219,7 +219,8 @@ void StartupTest::zoomFromTheMenuReachesTheScreens()
     main->ActionConfExecute();
     QVERIFY(config->isVisible());
     QCOMPARE(config->size(), main->size());
-    QCOMPARE(config->PanelBarra->width(), TFormConfig::DesignClientWidth * 85 / 100);
+    // The status bar at the zoom's height along the window's bottom edge.
+    QCOMPARE(config->PanelBarra->geometry(), QRect(0, config->height() - 85, config->width(), 85));
     config->close();
     main->MenuZoomDefault->trigger();
     QCOMPARE(ShownZoom(config), 100);

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "BankTimesLayout.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "ConfigS.h"
@@ -164,6 +165,15 @@ void TabLambdaTest::statusBarFollowsTheBanksFromTheFirstShow()
         QCOMPARE(first->ChildLabel()->isVisible(), !two);  // its caption stands alone with one bank
     }
     QCOMPARE(m_form->TabLambda->EditCorrBancata2->isVisibleTo(m_form->TabLambda), two);
+    // Either way the status bar reads whole, once the live values are in;
+    // two banks side by side on their rows.
+    m_form->TimerDatiTimer();
+    m_form->TimerDati->stop();
+    QStringList faults = qevtest::overlappingTexts(m_form->PanelBarra);
+    if (two)
+        faults += qevtest::bankTimesFaults(m_form->PanelBarra, {{m_form->RtLabelApMot, m_form->RtLabelApMot2},
+                                                                {m_form->RtLabelApMotBenz, m_form->RtLabelApMot2Benz}});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TabLambdaTest::correctorReachesEveryElementFromEitherEdit()

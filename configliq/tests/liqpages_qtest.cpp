@@ -28,6 +28,7 @@
 #include "PanelImage.h"
 #include "QevCheckBox.h"
 #include "QevDrawGrid.h"
+#include "ScreenWindow.h"
 #include "SensorPageHandlers.h"
 #include "SimulatedEcu.h"
 #include "iodata.h"
@@ -434,10 +435,10 @@ void LiqPagesTest::calibrationChangesOnModel93()
     closeScreen();
     QVERIFY(bindEdition({0x800000}, 35));
     QEV_VERIFY_READY(openScreen(93, &m_bound));
-    m_form->resize(TFormConfigLiqInj::DesignClientWidth * zoom / 100, m_form->height());
+    screenwindow::ZoomScreen(m_form.get(), zoom);
     liq::TTabAutoTar *a = m_form->TabAutoTar;
     const int extraTop = a->PanelExtraInj->y();
-    const int shift = int(std::lround(237.0 * m_form->PanelBarra->width() / TFormConfigLiqInj::DesignClientWidth));
+    const int shift = int(std::lround(237.0 * zoom / 100));
     for (int showing = 0; showing < 3; ++showing) {
         open(m_form->ButtonModifica);
         QCOMPARE(m_form->ActivePage(), m_form->Page(TLiqPage::AutoTar));

@@ -141,6 +141,7 @@ inline void zoomRows()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("chosen");
+    QTest::newRow("stored 100") << 100 << 100;
     QTest::newRow("stored 85") << 85 << 85;
     QTest::newRow("stored 118") << 118 << 118;
     QTest::newRow("85 while open") << 100 << 85;
@@ -166,13 +167,24 @@ inline void chooseZoom(Screen *screen, TQevRegistryData *registry, int stored, i
 
 // What a screen shown at a zoom may get wrong on `page` (its active page):
 // captions cut or under a field there, on the page buttons and in the status
-// bar, the status bar's texts on one another, and controls past the window's
-// edge (out of reach). Each fault names `where`.
+// bar, the status bar's texts on one another, the status bar anywhere but
+// along the window's bottom edge, and controls past the window's edge (out of
+// reach). Each fault names `where`.
 inline QStringList screenFaults(QWidget *window, QWidget *statusBar, QWidget *page,
                                 const QList<TButtonImage *> &pageButtons, const QString &where)
 {
     QStringList faults = controlCaptionFaults(page) + controlCaptionFaults(statusBar) +
                          overlappingTexts(statusBar) + controlsOutside(window, window->rect());
+    const QRect bar(statusBar->mapTo(window, QPoint(0, 0)), statusBar->size());
+    if (bar.left() != 0 || bar.width() != window->width() || bar.bottom() != window->rect().bottom())
+        faults << QStringLiteral("%1 at %2,%3 %4 x %5, not along the bottom of %6 x %7")
+                      .arg(statusBar->objectName())
+                      .arg(bar.x())
+                      .arg(bar.y())
+                      .arg(bar.width())
+                      .arg(bar.height())
+                      .arg(window->width())
+                      .arg(window->height());
     for (TButtonImage *b : pageButtons)
         if (const QString f = controlCutCaptionText(b); !f.isEmpty())
             faults << b->objectName() + QStringLiteral(": ") + f;

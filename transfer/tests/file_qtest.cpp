@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "MessageRecorder.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
+#include "QevRegistryData.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Translator.h"
@@ -93,6 +95,8 @@ private slots:
     void everyBuiltInDefaultLoadsWhole();
     void looksFinished();
     void captionsFitInEveryLanguage();
+    void wholeAtTheZoom_data();
+    void wholeAtTheZoom();
 
 private:
     std::unique_ptr<TFormFile> form(int mode);
@@ -837,6 +841,47 @@ void FileDialogTest::captionsFitInEveryLanguage()
         qWarning("%s", qPrintable(f));
     QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) +
                                           QStringLiteral(" captions cut or under a field (listed above)")));
+}
+
+void FileDialogTest::wholeAtTheZoom_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("85") << 85;
+    QTest::newRow("118") << 118;
+}
+
+// At the zooms of the main window's menu the dialog is that much larger or
+// smaller as a whole: its texts and pictures with it, every text whole in
+// every language, and every control inside the dialog.
+void FileDialogTest::wholeAtTheZoom()
+{
+    QFETCH(int, zoom);
+    saveAs(QStringLiteral("Vehicle A"));
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), zoom);
+    TTranslator *tr = m_dm->Translator();
+    QStringList faults;
+    for (int language = 0; language < tr->LanguageCount(); ++language) {
+        tr->SetLanguage(language);
+        const QString name = tr->GetLanguageName(language);
+        for (int mode : {int(TFormFile::ModeSave), int(TFormFile::ModeLoad)}) {
+            auto f = form(mode);
+            QCOMPARE(f->size(), QSize(1024 * zoom / 100, 745 * zoom / 100));
+            QCOMPARE(f->ListFile->iconSize(), QSize(32 * zoom / 100, 32 * zoom / 100));  // the pictures with it
+            // The texts at the zoom, not at the design's size.
+            const int designPixels = QFontInfo(QApplication::font()).pixelSize();
+            const int pixels = QFontInfo(f->LabelCarburante->font()).pixelSize();
+            if (std::abs(pixels - designPixels * zoom / 100) > 1)
+                faults << QStringLiteral("[%1] texts of %2 pixels, designed %3")
+                              .arg(name)
+                              .arg(pixels)
+                              .arg(designPixels);
+            faults << qevtest::languageFaults(f.get(), name);
+            for (const QString &outside : qevtest::controlsOutside(f.get(), f->rect()))
+                faults << QStringLiteral("[%1] %2").arg(name, outside);
+            qevtest::saveGrab(f.get(), QStringLiteral("file_zoom%1_%2_%3.png").arg(zoom).arg(mode).arg(name));
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(FileDialogTest)
