@@ -193,12 +193,12 @@ inline QString refusedChangeLeavesTheControl(SimulatedEcu &ecu, QWidget *control
     return QString();
 }
 // The simulated ECU's capability block (parameter 194) offering, beside its
-// own, the bits `spec` names as "byte:mask" pairs ("8:0x80,9:0x01"): an ECU
-// whose firmware has those functions. False when the spec or the ECU refuses.
-inline bool offerCapabilities(SimulatedEcu &ecu, const QString &spec)
+// own, the bits `bits` names as "byte:mask" pairs ("8:0x80,9:0x01"): an ECU
+// whose firmware has those functions. False when the list or the ECU refuses.
+inline bool offerCapabilities(SimulatedEcu &ecu, const QString &bits)
 {
     constexpr int kCapabilities = 194;
-    for (const QString &pair : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &pair : bits.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = pair.split(QLatin1Char(':'));
         bool byteOk = false, maskOk = false;
         const int byte = parts.value(0).toInt(&byteOk);
