@@ -19,6 +19,7 @@
 #include "QevVector.h"
 #include "ConfigLiqInj.h"
 #include "ConfigS.h"
+#include "StartupFixture.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Grab.h"
@@ -44,7 +45,7 @@ QString tr8(TStreamDati &dm, int id) { return dm.Translator()->GetString(id); }
 
 }  // namespace
 
-class StartupTest : public QObject {
+class StartupTest : public QObject, protected qevtest::StartupFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -60,37 +61,16 @@ private slots:
     void missingCommunicationLibraryShowsNoWindow();
 
 private:
-    TStartupOptions options(bool quiet = true);
     // After startup.Run(): the simulated ECU on the test's clock, with the
     // switch `key` set to `value` when given, and the main window's
     // first-idle connection made. Empty when done, else what went wrong.
     QString connectOverSimulatedEcu(TStartup &startup, qevtest::SimulatedEcu &ecu, const char *key = nullptr,
                                     const char *value = nullptr);
-    QTemporaryDir m_settings;
-    qev::ScriptedDialogs m_dialogs;
-    qev::FakeClock m_clock;
 };
 
-void StartupTest::init()
-{
-    QVERIFY(m_settings.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    qputenv("HOME", m_settings.path().toUtf8());  // the data folder under Documents
-    qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-    m_dialogs = qev::ScriptedDialogs();
-}
+void StartupTest::init() { startupInit(); }
 
-void StartupTest::cleanup() { qev::LibraryLoader::setSearchFolder(QString()); }
-
-TStartupOptions StartupTest::options(bool quiet)
-{
-    TStartupOptions o;
-    o.Dialogs = &m_dialogs;
-    o.Clock = &m_clock;
-    o.RunMessageLoop = false;
-    o.QuietFirstShow = quiet;
-    return o;
-}
+void StartupTest::cleanup() { startupCleanup(); }
 
 QString StartupTest::connectOverSimulatedEcu(TStartup &startup, qevtest::SimulatedEcu &ecu, const char *key,
                                              const char *value)
