@@ -262,7 +262,7 @@ void TFormMain::ActionConnettiExecute()
             ActionProgrammaExecute();
             return;
         }
-        if (link->Connect() && m_dm.IdentifyEcu() && m_dm.GetEcuIdentification().customerCode == 255) {
+        if (m_dm.ConnectLink() && m_dm.IdentifyEcu() && m_dm.GetEcuIdentification().customerCode == 255) {
             // A blank ECU: its model's values of parameter 19, then the first-start bit.
             const int model = m_dm.GetEcuModelCode();
             std::array<int32_t, 2> words{0, 0};
@@ -380,9 +380,7 @@ void TFormMain::ActionConnettiExecute()
 
 void TFormMain::ActionDisconnettiExecute()
 {
-    m_dm.ForgetLink();  // the user ended it: the supervision does not connect again
-    if (ecu::EcuLink *link = Link())
-        link->Disconnect();
+    m_dm.DisconnectByUser();  // the user ended it: the supervision does not connect again
     // The running-hour counters leave the image; this is no edit of the configuration.
     m_dm.SetRawValue(59, 0, 0);
     m_dm.SetRawValue(60, 0, 0);

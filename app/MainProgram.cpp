@@ -123,7 +123,9 @@ void TFormMain::ActionProgrammaExecute()
     const int32_t result = WriteFirmware(image, wait, kept);
     if (result != 0) {
         endWith(Coded(writeFailed, ReprogramResultCode(result)));
-        link->Disconnect();
+        // What the ECU holds now is not known: once it answers again the
+        // main window connects afresh.
+        m_dm.LeaveLinkLost(false);
         link->ResetLink();
         return;
     }
@@ -198,7 +200,7 @@ bool TFormMain::ReadValuesKeptAcrossProgramming(const ecu::BootIdentification &b
     const QString writeFailed = MainTexts.Text(58);
     kept.customer = uint8_t(boot.bootWord & 0xFF);
     // An ECU without an application (the connect's C05 road) does not connect.
-    kept.hadApplication = link->Connect();
+    kept.hadApplication = m_dm.ConnectLink();
     if (!kept.hadApplication)
         return true;
     int32_t sub = 0;
@@ -210,12 +212,12 @@ bool TFormMain::ReadValuesKeptAcrossProgramming(const ecu::BootIdentification &b
     const int32_t status = link->GetStatus();
     if (!ecu::isAbsent(status)) {
         if (status != ecu::kStatusOk) {
-            link->Disconnect();
+            m_dm.LeaveLinkLost();
             ShowCodedError(Coded(writeFailed, QStringLiteral("P16")));
             return false;
         }
         if (service[0] & 0x3) {
-            link->Disconnect();
+            m_dm.LeaveLinkLost();
             ShowCodedError(Coded(writeFailed, QStringLiteral("P17")));
             return false;
         }
@@ -329,17 +331,21 @@ bool TFormMain::ReconnectAfterProgramming(TFormAttesa *wait, QString *failure)
     wait->SetProgress(0, true);
     wait->repaint();
     m_clock->sleepMs(3000);
-    m_dm.ReconnectEcu(20000);
-    while (!link->Connect()) {
+    // A reconnect that fails leaves the link lost; the question below tries
+    // again, and a No leaves it so: the main window shows it lost, and the
+    // ECU, once it answers, is connected afresh (its connect road reads it).
+    bool connected = m_dm.ReconnectEcu(20000) || m_dm.ConnectLink();
+    while (!connected) {
         if (m_dialogs->messageBox(Coded(MainTexts.Text(379), QStringLiteral("C01")), windowTitle(), qev::MsgIcon::Error,
                                   qev::BtnYes | qev::BtnNo) != qev::BtnYes) {
-            link->Disconnect();
+            m_dm.LeaveLinkLost(false);
             failure->clear();  // the question has told it
             return false;
         }
+        connected = m_dm.ConnectLink();
     }
     if (!m_dm.IdentifyEcu()) {
-        link->Disconnect();
+        m_dm.LeaveLinkLost(false);
         *failure = Coded(MainTexts.Text(32), QStringLiteral("C02"));
         return false;
     }

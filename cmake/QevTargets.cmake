@@ -44,8 +44,15 @@ if(QEV_USE_LLD)
   endif()
 endif()
 
+# A write to the ECU whose result nobody looks at is a build error: every
+# function that writes is [[nodiscard]], and each caller runs it in a row of
+# writes, handles its result, or says with a (void) and a comment why not.
+option(QEV_UNUSED_RESULT_ERROR "An ignored [[nodiscard]] result stops the build" ON)
 function(qev_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-unused-parameter -Winvalid-pch)
+  if(QEV_UNUSED_RESULT_ERROR)
+    target_compile_options(${target} PRIVATE -Werror=unused-result)
+  endif()
 endfunction()
 
 # --- precompiled headers, one per layer ---------------------------------------

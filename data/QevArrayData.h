@@ -24,10 +24,10 @@ public:
 
     // `values` holds one raw value per element, in storage order (a vector:
     // ArrayDimension values; a map: RowCount x ColCount, row by row).
-    bool WriteValues(const int *values);
+    [[nodiscard]] bool WriteValues(const int *values);
     // Only the bits of DataMask are taken from `values` (the others are re-read).
-    bool WriteValuesMasked(const int *values);
-    bool WriteCurrent() override;
+    [[nodiscard]] bool WriteValuesMasked(const int *values);
+    [[nodiscard]] bool WriteCurrent() override;
 
     void AllocateValues() override;
     void FreeValues() override;

@@ -19,9 +19,11 @@ ecu::EcuLink *TQevConnection::Link() const { return m_link ? m_watched.get() : n
 
 void TQevConnection::SetLinkLostHandler(std::function<void()> handler) { m_watched->SetOnLost(std::move(handler)); }
 
-void TQevConnection::SetWriteHold(std::function<bool()> hold, std::function<void()> onHeld)
+void TQevConnection::SetWriteHold(std::function<bool()> hold) { m_watched->SetWriteHold(std::move(hold)); }
+
+void TQevConnection::SetWriteFailedHandler(std::function<void()> handler)
 {
-    m_watched->SetWriteHold(std::move(hold), std::move(onHeld));
+    m_watched->SetOnWriteFailed(std::move(handler));
 }
 
 void TQevConnection::SetDllName(const QString &name)

@@ -53,8 +53,10 @@ public:
     // failed and left the link down, whoever made it (WatchedLink.h).
     void SetLinkLostHandler(std::function<void()> handler);
     // While `hold` answers true, a write on a link that is down fails instead
-    // of being kept as an offline write; `onHeld` runs after each (WatchedLink.h).
-    void SetWriteHold(std::function<bool()> hold, std::function<void()> onHeld);
+    // of being kept as an offline write (WatchedLink.h).
+    void SetWriteHold(std::function<bool()> hold);
+    // Runs after every write through the link object that failed.
+    void SetWriteFailedHandler(std::function<void()> handler);
 
     // The lock (recursive: a conversion may call the link again while held).
     void Acquire() { m_lock.lock(); }

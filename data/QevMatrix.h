@@ -34,7 +34,7 @@ public:
 
     bool GetElementValue(double *out, int row, int col);
     double GetElementUserValue(int row, int col);
-    bool SetElementValue(double user, int row, int col);
+    [[nodiscard]] bool SetElementValue(double user, int row, int col);
     // WriteValues / WriteValuesMasked: `cells` holds RowCount x ColCount raw
     // values, row by row.
 

@@ -35,11 +35,11 @@ public:
     double GetValue();
     bool ReadUserValue(double *out);
     int GetIntValue();
-    bool SetValue(double user);
-    bool WriteRaw(int raw);
+    [[nodiscard]] bool SetValue(double user);
+    [[nodiscard]] bool WriteRaw(int raw);
     // Only the bits of DataMask are taken from `raw` (file loading).
-    bool WriteRawMasked(int raw);
-    bool WriteCurrent() override;
+    [[nodiscard]] bool WriteRawMasked(int raw);
+    [[nodiscard]] bool WriteCurrent() override;
     // The cached raw value := the buffer's first 32-bit word, valid.
     void SetRawFromBuffer(const uint8_t *buffer, int capacity);
 

@@ -32,7 +32,7 @@ public:
     int ConvertingIndex() const { return m_converting; }
 
     bool GetElementValue(double *out, int index);
-    bool SetElementValue(double user, int index);
+    [[nodiscard]] bool SetElementValue(double user, int index);
     // WriteValues / WriteValuesMasked: `values` holds ArrayDimension raw values.
 
 protected:

@@ -9,8 +9,9 @@
 // A write made while the link is down goes on to the library, which keeps it
 // as an offline write, unless the owner holds writes (`SetWriteHold`): a link
 // lost behind the user's back is not offline editing, so such a write fails
-// as one that no ECU answered (status kStatusTimeout) and the owner hears of
-// it.
+// as one that no ECU answered (status kStatusTimeout). The owner hears of
+// every write that fails (`SetOnWriteFailed`): held, refused, or the one that
+// found the link gone, after `onLost`.
 #pragma once
 
 #include <functional>
@@ -29,12 +30,11 @@ public:
     ecu::EcuLink *Inner() const { return m; }
     void SetOnLost(std::function<void()> onLost) { m_onLost = std::move(onLost); }
     // While `hold` answers true and the link is down, writes fail without
-    // reaching the library and `onHeld` runs after each.
-    void SetWriteHold(std::function<bool()> hold, std::function<void()> onHeld)
-    {
-        m_hold = std::move(hold);
-        m_onHeld = std::move(onHeld);
-    }
+    // reaching the library. `hold` is asked first, before the library: it
+    // must be cheap.
+    void SetWriteHold(std::function<bool()> hold) { m_hold = std::move(hold); }
+    // Runs after every write that failed.
+    void SetOnWriteFailed(std::function<void()> onFailed) { m_onWriteFailed = std::move(onFailed); }
 
     int32_t GetComPort() override { return m->GetComPort(); }
     void SetComPort(int32_t port) override { m->SetComPort(port); }
@@ -141,19 +141,26 @@ private:
         return ok;
     }
 
+    // The hold is asked first: while the owner holds nothing (the link is
+    // not lost) a write costs the library no more than the watch's one
+    // question.
     template <class Call> bool write(Call call)
     {
-        if (!m_hold || m->IsConnected() || !m_hold())
-            return watch(call);
-        m_held = true;
-        if (m_onHeld)
-            m_onHeld();
-        return false;
+        if (m_hold && m_hold() && !m->IsConnected()) {
+            m_held = true;
+            if (m_onWriteFailed)
+                m_onWriteFailed();
+            return false;
+        }
+        const bool ok = watch(call);
+        if (!ok && m_onWriteFailed)
+            m_onWriteFailed();
+        return ok;
     }
 
     ecu::EcuLink *m = nullptr;
     std::function<void()> m_onLost;
     std::function<bool()> m_hold;
-    std::function<void()> m_onHeld;
+    std::function<void()> m_onWriteFailed;
     bool m_held = false;  // the last call was a held write
 };

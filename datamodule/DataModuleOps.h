@@ -52,145 +52,145 @@ public:
     // ---- K-difference map (216, signed, 12 columns) and its file copy: image
     // only, no marks; values are clamped to -128..127.
     int GetKDiffCell(int row, int col) const;
-    bool SetKDiffCell(int row, int col, int value);
+    [[nodiscard]] bool SetKDiffCell(int row, int col, int value);
     int GetKDiffFileCell(int row, int col) const;
-    bool SetKDiffFileCell(int row, int col, int value);
+    [[nodiscard]] bool SetKDiffFileCell(int row, int col, int value);
 
     // ---- petrol filter map (113, 12 columns): raw x 0.2 to hundredths; the
     // setter takes value x 5 rounded half to even, 0..255. Class K.
     double GetFilterMapCell(int row, int col) const;
-    bool SetFilterMapCell(int row, int col, double value);
+    [[nodiscard]] bool SetFilterMapCell(int row, int col, double value);
     // Row breakpoints (114, bar = raw x 0.001), at most 3 bar. Class K.
     double GetFilterRowTime(int row) const;
-    bool SetFilterRowTime(int row, double bar);
+    [[nodiscard]] bool SetFilterRowTime(int row, double bar);
     // Release values (115), by K-map column, 0..255. Class K.
     double GetReleaseValue(int col) const;
-    bool SetReleaseValue(int col, double value);
+    [[nodiscard]] bool SetReleaseValue(int col, double value);
 
     // ---- autocalibration petrol map (204, 18 x 12, ms), acquisition counts
     // (205) and row references (203, bar)
     double GetPetrolMapCell(int row, int col) const;
     // ms clamped to 0..50, written as ticks. Class K.
-    bool SetPetrolMapCell(int row, int col, double ms);
+    [[nodiscard]] bool SetPetrolMapCell(int row, int col, double ms);
     // The file copy of 204 (the same conversion), image only.
-    bool SetPetrolMapFileCell(int row, int col, double ms);
+    [[nodiscard]] bool SetPetrolMapFileCell(int row, int col, double ms);
     int GetPetrolAcqCount(int row, int col) const;
     double GetPetrolMapRowRef(int row) const;
 
     // ---- adaptivity map (235, 12 x 6, signed), clamped -127..127. Class K.
     int GetAdaptMapCell(int row, int col) const;
-    bool SetAdaptMapCell(int row, int col, int value);
+    [[nodiscard]] bool SetAdaptMapCell(int row, int col, int value);
 
     // ---- emissions and delay maps
     // rpm breakpoints (12), i 0..11; an rpm above 10000 (or negative) is refused. Class B.
     int GetRifGiri(int i) const;
-    bool SetRifGiri(int i, int rpm);
+    [[nodiscard]] bool SetRifGiri(int i, int rpm);
     // MAP breakpoints of the emissions rows (111), i 0..3, bar, 0..3. Class A.
     double GetEmissionMapRowMap(int i) const;
-    bool SetEmissionMapRowMap(int i, double bar);
+    [[nodiscard]] bool SetEmissionMapRowMap(int i, double bar);
     // Delay map (103, 4 x 12), 0..1000. Class A.
     double GetDelayMapCell(int row, int col) const;
-    bool SetDelayMapCell(int row, int col, double value);
+    [[nodiscard]] bool SetDelayMapCell(int row, int col, double value);
     // Injection-time breakpoints of the emissions rows (132), i 0..3, ms 0..30. Class A.
     double GetEmissionMapRowTime(int i) const;
-    bool SetEmissionMapRowTime(int i, double ms);
+    [[nodiscard]] bool SetEmissionMapRowTime(int i, double ms);
     // Rich-emulation delays (131), i 0..11, 0..2000. Class A.
     int GetRitardoEmulazioneRicca(int i) const;
-    bool SetRitardoEmulazioneRicca(int i, int value);
+    [[nodiscard]] bool SetRitardoEmulazioneRicca(int i, int value);
     // Maximum level differences (177), i 0..11, volts 0..0.5. Class A.
     double GetDifMaxLevel(int i) const;
-    bool SetDifMaxLevel(int i, double volts);
+    [[nodiscard]] bool SetDifMaxLevel(int i, double volts);
 
     // ---- petrol cut-off and emulation
     // Parameter 50: i 0 the rpm (raw), i 1 the time in ms. Class A.
     double GetCutoffSetting(int i) const;
-    bool SetCutoffSetting(int i, double value);
+    [[nodiscard]] bool SetCutoffSetting(int i, double value);
     // Petrol check intervals (101), i 0..1, 0..2000. Class A.
     int GetPetrolInterval(int i) const;
-    bool SetPetrolInterval(int i, int value);
+    [[nodiscard]] bool SetPetrolInterval(int i, int value);
     // Minimum calibration deviations (145), i 0..1, ms. Class B.
     double GetScartoMinimo(int i) const;
-    bool SetScartoMinimo(int i, double ms);
+    [[nodiscard]] bool SetScartoMinimo(int i, double ms);
 
     // ---- injectors
     // Injector type of bank 0..1 (148); GetInjectorType reads the ECU first. Class B.
-    bool SetInjectorType(int bank, int code);
+    [[nodiscard]] bool SetInjectorType(int bank, int code);
     // Default injection times (143, 8 x 2), row 0..7, bank 0..1, ms. Class B.
     double GetTInjDefault(int row, int bank) const;
-    bool SetTInjDefault(int row, int bank, double ms);
+    [[nodiscard]] bool SetTInjDefault(int row, int bank, double ms);
     // Injection-time filter (152), i 0..7: element 0 raw, 3 and 7 in ms of
     // ticks x 10, the others in ms. Class B.
     double GetTInjFilterParam(int i) const;
-    bool SetTInjFilterParam(int i, double value);
+    [[nodiscard]] bool SetTInjFilterParam(int i, double value);
     // Injector times in ms: kind 1 opening (83), 2 closing (82), 3 petrol
     // offset (125), 4 gas offset (126). Class A.
     double GetInjectorTime(int kind) const;
-    bool SetInjectorTime(int kind, double ms);
+    [[nodiscard]] bool SetInjectorTime(int kind, double ms);
 
     // ---- sensors
     // Vehicle engine-temperature curve: parameters (138, signed, i 0..4) and
     // points (139, i 0..29), raw. Class B.
     int GetEngineTempCurveParam(int i) const;
-    bool SetEngineTempCurveParam(int i, int value);
+    [[nodiscard]] bool SetEngineTempCurveParam(int i, int value);
     int GetEngineTempCurvePoint(int i) const;
-    bool SetEngineTempCurvePoint(int i, int raw);
+    [[nodiscard]] bool SetEngineTempCurvePoint(int i, int raw);
     // Sensor calibration words (120, signed 16-bit), i 0..5. Class B.
     int GetSensorCalibration(int i) const;
-    bool SetSensorCalibration(int i, int value);
+    [[nodiscard]] bool SetSensorCalibration(int i, int value);
     // The differential pressure sensor's defaults: words 2..5 := 100, 500,
     // -108, 542, then general flag 14 set and 13 cleared; one row, the first
     // refusal ends it (false).
-    bool SetDifferentialSensorDefaults();
+    [[nodiscard]] bool SetDifferentialSensorDefaults();
     // Gas sensor type: bits 0-4 of 134 (0..31); reducer sensor type: bits 5-7
     // (0..7). After an accepted write the temperatures on that curve are
     // re-expressed (their degrees stay). Class B.
     int GetGasTempSensorType() const;
-    bool SetGasTempSensorType(int type);
+    [[nodiscard]] bool SetGasTempSensorType(int type);
     int GetReducerTempSensorType() const;
-    bool SetReducerTempSensorType(int type);
+    [[nodiscard]] bool SetReducerTempSensorType(int type);
     // rpm signal (20): bit 6 weak signal; bit 7 set = signal off (always set
     // for ECU model 93). Class M.
     int GetWeakRpmSignal() const;
-    bool SetWeakRpmSignal(bool on);
+    [[nodiscard]] bool SetWeakRpmSignal(bool on);
     bool IsRpmSignalEnabled() const;
-    bool SetRpmSignalEnabled(bool on);
+    [[nodiscard]] bool SetRpmSignalEnabled(bool on);
 
     // ---- diagnosis
     // kind 1: fault bytes (57 alternate / 29 standard), read from the ECU by
     // every get; kind 2: enable bytes (58 / 28); index 0..4. Class B.
     int GetDiagnosisByte(int index, int kind);
-    bool SetDiagnosisByte(int index, int kind, int value);
+    [[nodiscard]] bool SetDiagnosisByte(int index, int kind, int value);
     // Diagnosis actions (49 alternate / 31 standard, 3 x 3). Class B.
     int GetDiagnosisAction(int row, int col) const;
-    bool SetDiagnosisAction(int row, int col, int value);
+    [[nodiscard]] bool SetDiagnosisAction(int row, int col, int value);
 
     // ---- advance variator
     int GetVariatorAdvance(int i) const;  // 39, i 0..7, 0..31. Class B.
-    bool SetVariatorAdvance(int i, int value);
+    [[nodiscard]] bool SetVariatorAdvance(int i, int value);
     int GetVariatorRpm(int i) const;  // 38, i 0..7, 0..10000. Class B.
-    bool SetVariatorRpm(int i, int rpm);
+    [[nodiscard]] bool SetVariatorRpm(int i, int rpm);
     int GetVariatorMapCell(int row, int col) const;  // 44, 5 x 8, 0..31. Class B.
-    bool SetVariatorMapCell(int row, int col, int value);
+    [[nodiscard]] bool SetVariatorMapCell(int row, int col, int value);
     // MAP breakpoints (45, i 0..4) in bar through the external MAP sensor's
     // offset and slope (sensor calibration 2 and 3); refused while the slope is 0. Class B.
     double GetVariatorMapRow(int i) const;
-    bool SetVariatorMapRow(int i, double bar);
+    [[nodiscard]] bool SetVariatorMapRow(int i, double bar);
 
     // ---- temperature correction coefficients (0..200; 100 = none), i 0..8.
     // Gas: 43 alternate / 93 standard; reducer the reverse. Class B.
     int GetGasTempCoeff(int i) const;
-    bool SetGasTempCoeff(int i, int value);
+    [[nodiscard]] bool SetGasTempCoeff(int i, int value);
     int GetReducerTempCoeff(int i) const;
-    bool SetReducerTempCoeff(int i, int value);
+    [[nodiscard]] bool SetReducerTempCoeff(int i, int value);
 
     // ---- pressure corrections, i 0..14
     // Differential pressure: coefficients (124) in percent, held as bytes of
     // 0.3 % while CoeffPressDiffByte is set, else words of 0.01 %; clamped to
     // -99.9..99.9. Class A. Breakpoints (123) in bar. Class B.
     double GetPressDiffCoeff(int i) const;
-    bool SetPressDiffCoeff(int i, double percent);
+    [[nodiscard]] bool SetPressDiffCoeff(int i, double percent);
     double GetPressDiffRif(int i) const;
-    bool SetPressDiffRif(int i, double bar);
+    [[nodiscard]] bool SetPressDiffRif(int i, double bar);
     bool CoeffPressDiffByte() const { return m_coeffPressDiffByte; }
     void SetCoeffPressDiffByte(bool on) { m_coeffPressDiffByte = on; }
 
@@ -201,15 +201,15 @@ protected:
 public:
     // Manifold pressure: coefficients (96, percent, -99.9..99.9) and breakpoints (95, bar). Class A.
     double GetPressCollCoeff(int i) const;
-    bool SetPressCollCoeff(int i, double percent);
+    [[nodiscard]] bool SetPressCollCoeff(int i, double percent);
     double GetPressCollRif(int i) const;
-    bool SetPressCollRif(int i, double bar);
+    [[nodiscard]] bool SetPressCollRif(int i, double bar);
 
     // ---- split fuel, i 0..9: values (197, 0..25) and axis (196, bar = raw x 0.05). Class A.
     int GetSplitFuelValue(int i) const;
-    bool SetSplitFuelValue(int i, int value);
+    [[nodiscard]] bool SetSplitFuelValue(int i, int value);
     double GetSplitFuelAxis(int i) const;
-    bool SetSplitFuelAxis(int i, double value);
+    [[nodiscard]] bool SetSplitFuelAxis(int i, double value);
 
     // ==== calibration and ECU command helpers ================================
 
@@ -235,8 +235,8 @@ public:
     void ReadKMapRow(int row);
     // ECU command 36 with the one byte op; true when the ECU answered 1.
     // False offline, when the command fails or another byte comes back.
-    bool SendAutocalibrationCommand(int op);
-    bool ResetAutocalibration() { return SendAutocalibrationCommand(1); }
+    [[nodiscard]] bool SendAutocalibrationCommand(int op);
+    [[nodiscard]] bool ResetAutocalibration() { return SendAutocalibrationCommand(1); }
     bool RestartAutocalibration() { return SendAutocalibrationCommand(2); }
     bool EndAutocalibration() { return SendAutocalibrationCommand(3); }
     // ECU command 38: the OBD connection type the ECU found; 0 when the command fails.
@@ -253,7 +253,7 @@ public:
     // Return to petrol with the MIL on: bit 7 of enable byte 1 follows `on`;
     // then, whatever `on` is, diagnosis action (0, 1) gets bit 7 set and
     // actions (1, 1) and (2, 1) get it cleared. True when every write was accepted.
-    bool SetPetrolBackSwitchOnMil(bool on);
+    [[nodiscard]] bool SetPetrolBackSwitchOnMil(bool on);
     // The K-difference map / the petrol map of the last loaded file differs
     // from the one in memory (the load dialog sets them; ReloadAutocalibrationTables,
     // connect and disconnect clear them).
@@ -302,9 +302,9 @@ protected:
     // Writes element `index` of `id` (index < 0: the scalar) with the
     // descriptor of the id's form (-1: the layout's); nothing, and false,
     // when raw is empty or does not fit the element.
-    bool WriteElement(TWriteClass cls, int id, int index, std::optional<int32_t> raw, int form = -1);
+    [[nodiscard]] bool WriteElement(TWriteClass cls, int id, int index, std::optional<int32_t> raw, int form = -1);
     // The same for one cell of a matrix (WriteMatrixValue).
-    bool WriteCell(TWriteClass cls, int id, int row, int col, std::optional<int32_t> raw);
+    [[nodiscard]] bool WriteCell(TWriteClass cls, int id, int row, int col, std::optional<int32_t> raw);
     // trunc(x) after clamping x to lo..hi (artefact-tolerant); empty for NaN.
     static std::optional<int32_t> TruncClamped(long double x, long double lo, long double hi);
     // The nearest double of raw / divisor (raw x 0.001 as 1.2, not 1.2000000000000002).

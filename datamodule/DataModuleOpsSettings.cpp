@@ -151,14 +151,11 @@ bool TDataModuleOps::SetSensorCalibration(int i, int value)
 bool TDataModuleOps::SetDifferentialSensorDefaults()
 {
     static constexpr std::pair<int, int> words[] = {{2, 100}, {3, 500}, {4, -108}, {5, 542}};
-    const TWriteRow writes(*this);
+    TWriteRow writes(*this);
     for (const auto &[i, value] : words)
-        if (writes.Taken())
-            SetSensorCalibration(i, value);
-    if (writes.Taken())
-        SetGeneralFlag(14, true);
-    if (writes.Taken())
-        SetGeneralFlag(13, false);
+        writes([&] { return SetSensorCalibration(i, value); });
+    writes([&] { return SetGeneralFlag(14, true); });
+    writes([&] { return SetGeneralFlag(13, false); });
     return writes.Taken();
 }
 
@@ -178,8 +175,7 @@ bool TDataModuleOps::SetGasTempSensorType(int type)
         return false;
     if (!WriteElement(TWriteClass::B, 134, -1, (RawValue(134) & ~kGasTypeMask) | type))
         return false;
-    ReexpressGasTemperatures();
-    return true;
+    return ReexpressGasTemperatures();
 }
 
 int TDataModuleOps::GetReducerTempSensorType() const
@@ -194,8 +190,7 @@ bool TDataModuleOps::SetReducerTempSensorType(int type)
     const int32_t raw = (RawValue(134) & ~kReducerTypeMask) | (type << kReducerTypeShift);
     if (!WriteElement(TWriteClass::B, 134, -1, raw))
         return false;
-    ReexpressReducerTemperatures(false);
-    return true;
+    return ReexpressReducerTemperatures(false);
 }
 
 int TDataModuleOps::GetWeakRpmSignal() const

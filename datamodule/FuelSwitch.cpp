@@ -21,19 +21,19 @@ bool RunFuelSwitch(TParamAccessors &flags, ecu::EcuLink *link, qev::IClock &cloc
         return false;
     const TFuelSwitchDelays d = FuelSwitchDelays(modelCode);
     // One row: the first refusal ends the pulse, though flag 4 once raised
-    // is always lowered again.
-    const TWriteRow writes(flags);
-    flags.SetGeneralFlag(5, runningOnGas);
-    const bool raised = writes.Taken() && flags.SetGeneralFlag(4, true);
-    if (writes.Taken()) {
+    // is always lowered again (when the link is back, if it went away).
+    TWriteRow writes(flags);
+    const bool raised = writes([&] { return flags.SetGeneralFlag(5, runningOnGas); }) &&
+                        writes([&] { return flags.SetGeneralFlag(4, true); });
+    if (raised) {
         clock.sleepMs(d.d1);
-        flags.SetGeneralFlag(5, !flags.GetGeneralFlag(5));
+        if (writes([&] { return flags.SetGeneralFlag(5, !flags.GetGeneralFlag(5)); }))
+            clock.sleepMs(d.d2);
     }
-    if (writes.Taken())
-        clock.sleepMs(d.d2);
     const bool taken = writes.Taken();
     if (raised) {
-        flags.SetGeneralFlag(4, false);
+        if (!flags.SetGeneralFlag(4, false))
+            flags.LowerFuelSwitchFlagLater();
         clock.sleepMs(d.d3);
     }
     return taken && writes.Taken();

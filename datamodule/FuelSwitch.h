@@ -28,8 +28,8 @@ TFuelSwitchDelays FuelSwitchDelays(int modelCode);
 // raised, is lowered again) and the answer is false. Without a connection
 // nothing is written and the answer is false (offline the writes would only
 // flip the flag in the configuration in memory and mark it modified).
-bool RunFuelSwitch(TParamAccessors &flags, ecu::EcuLink *link, qev::IClock &clock, int modelCode, bool runningOnGas);
+[[nodiscard]] bool RunFuelSwitch(TParamAccessors &flags, ecu::EcuLink *link, qev::IClock &clock, int modelCode, bool runningOnGas);
 // The same with the data module's link, clock and ECU model.
-bool RunFuelSwitch(TStreamDati &dm, bool runningOnGas);
+[[nodiscard]] bool RunFuelSwitch(TStreamDati &dm, bool runningOnGas);
 
 }  // namespace fuelswitch

@@ -204,11 +204,24 @@ bool TParamAccessors::SetGeneralFlag(int n, bool on)
         PostMainNotify(qev::NotifyFuelChanged, FlagBit(3, 0, 1) ? 1 : 0);
     if (!WriteFlagBit(3, word, bit, on))
         return false;
+    // The flag changes the meaning of a temperature curve: true only when
+    // every temperature was written again in the new meaning.
     if (n == 9)
-        ReexpressGasTemperatures();
-    else if (n == 10)
-        ReexpressReducerTemperatures(true);
+        return ReexpressGasTemperatures();
+    if (n == 10)
+        return ReexpressReducerTemperatures(true);
     return true;
+}
+
+bool TParamAccessors::LowerFuelSwitchFlag()
+{
+    if (!m_lowerFuelSwitchFlag)
+        return true;
+    m_lowerFuelSwitchFlag = false;
+    if (SetGeneralFlag(4, false))
+        return true;
+    m_lowerFuelSwitchFlag = true;
+    return false;
 }
 
 bool TParamAccessors::GetGeneralFlag2(int n) const

@@ -44,14 +44,19 @@ public:
     // Flag numbers 0..35 on Flag1/Flag2 (parameter 3); 28-32 and 35 exist only
     // with the alternate layout; 33 and 34 move with the layout.
     bool GetGeneralFlag(int n) const;
-    bool SetGeneralFlag(int n, bool on);
+    [[nodiscard]] bool SetGeneralFlag(int n, bool on);
     // Flag3/Flag4 (parameter 192, 193 with the alternate layout): 0..15 Flag3
     // bits, 16..23 Flag4 bits 0..7, 24 Flag4 bit 15, 25 Flag4 bit 13.
     bool GetGeneralFlag2(int n) const;
-    bool SetGeneralFlag2(int n, bool on);
+    [[nodiscard]] bool SetGeneralFlag2(int n, bool on);
     // Flag5 (parameter 250): only 0, bit 0 (selective return to petrol).
     bool GetGeneralFlag3(int n) const;
-    bool SetGeneralFlag3(int n, bool on);
+    [[nodiscard]] bool SetGeneralFlag3(int n, bool on);
+    // Flag 4 (the fuel switch's pulse) stayed raised because its lowering
+    // failed: it is lowered once the link is back (LowerFuelSwitchFlag).
+    void LowerFuelSwitchFlagLater() { m_lowerFuelSwitchFlag = true; }
+    // The lowering kept for later, now; false while it still fails.
+    bool LowerFuelSwitchFlag();
 
     // ---- K map (parameter 84: rowCount + 2 rows of 12 columns)
     int GetKMapRowCount() const { return m_kMapRowCount; }
@@ -61,21 +66,21 @@ public:
     // row 0..rowCount + 1, col 0..colCount - 1.
     int GetKMapCell(int row, int col) const;
     // The value is clamped to 0..255.
-    bool SetKMapCell(int row, int col, int value);
+    [[nodiscard]] bool SetKMapCell(int row, int col, int value);
     // Column breakpoints (parameter 61, rpm), col 0..colCount - 1.
     int GetRifGiriK(int col) const;
-    bool SetRifGiriK(int col, int rpm);
+    [[nodiscard]] bool SetRifGiriK(int col, int rpm);
     // Row breakpoints (parameter 55, ms), row 0..rowCount (within 12).
     double GetRifTempiK(int row) const;
-    bool SetRifTempiK(int row, double ms);
+    [[nodiscard]] bool SetRifTempiK(int row, double ms);
     // Carburation zone of a cell (load 0..3, zone 0..1); 0 and 0 outside.
     void GetKMapCellZone(int row, int col, int &load, int &zone) const;
     // Adds delta to every cell of the zone (cells that would leave 0..255 keep
     // their value) and to the zone's stored carburation correction.
-    void AddCarbCorrection(int load, int zone, int delta);
+    [[nodiscard]] bool AddCarbCorrection(int load, int zone, int delta);
     // Carburation corrections (parameter 149, 4 x 4 signed), clamped -128..127.
     int GetCarbCorrection(int load, int zone) const;
-    bool SetCarbCorrection(int load, int zone, int value);
+    [[nodiscard]] bool SetCarbCorrection(int load, int zone, int value);
 
     // ---- texts
     // Elements 2..29 of parameter 53, up to the first zero.
@@ -83,11 +88,11 @@ public:
     // Writes 28 characters (the text's first ones, then zeros); on success the
     // image takes it, the main window is told (kind 2), the configuration is
     // marked and the official flag cleared. The first refusal stops it.
-    bool SetConfigurationName(const QByteArray &text);
+    [[nodiscard]] bool SetConfigurationName(const QByteArray &text);
     const QByteArray &GetConfigurationNotes() const { return m_notesText; }
     // Packs 64 characters 4 into 3 bytes of parameter 27 (characters 32..95
     // only; lower-case letters become upper-case); class A marks.
-    bool SetConfigurationNotes(const QByteArray &text);
+    [[nodiscard]] bool SetConfigurationNotes(const QByteArray &text);
     // Packs a notes text as the ECU holds it (48 bytes).
     static std::array<int32_t, 48> PackNotes(const QByteArray &text);
     // Characters of a notes text that the packing keeps.
@@ -95,49 +100,49 @@ public:
     int GetDownloadDate() const { return RawValue(30); }
     // kind 1 DescrizAuto (50), 2 Euro (10), 3 Motore, 4 Centralina, 5 Cambio
     // (50 each); no ECU write; marks the configuration.
-    bool SetVehicleText(int kind, const QByteArray &text);
+    [[nodiscard]] bool SetVehicleText(int kind, const QByteArray &text);
     QByteArray GetVehicleText(int kind) const;
     QByteArray &GetInjectorNameBuffer() { return m_injectorName; }
 
     // ---- level sensor (parameters 36 and 37)
     int GetLevelSensorType() const;  // index in LevelSensorCodes, -1 when absent
     // index 0..12; 0..6 also write their four default thresholds.
-    bool SetLevelSensorType(int index);
+    [[nodiscard]] bool SetLevelSensorType(int index);
     bool IsLevelSensorInverted() const;
     int GetLevelThreshold(int i) const;        // i 0..3
-    bool SetLevelThreshold(int i, int value);  // value 0..255
+    [[nodiscard]] bool SetLevelThreshold(int i, int value);  // value 0..255
 
     // ---- changeover mode (parameter 16): 0 acceleration, 1 deceleration, 2 start on gas
     int GetChangeoverMode() const;
-    bool SetChangeoverMode(int mode);
+    [[nodiscard]] bool SetChangeoverMode(int mode);
 
     // ---- lambda type (parameter 4) and probes
     bool GetLambdaTypeBit0() const { return (RawValue(4) & 0x01) != 0; }
     bool GetLambdaTypeBit1() const { return (RawValue(4) & 0x02) != 0; }
     bool GetLambdaTypeBit7() const { return (RawValue(4) & 0x80) != 0; }
     // Default thresholds of the current type (parameters 5, 9, 8, 11, 10, 72, 71).
-    bool ApplyLambdaTypeThresholds();
+    [[nodiscard]] bool ApplyLambdaTypeThresholds();
     // The 12 lambda references and the 3 x 12 emissions cells to the type's default.
-    bool ApplyLambdaTypeMapDefaults();
+    [[nodiscard]] bool ApplyLambdaTypeMapDefaults();
     // Lambda references (parameter 130) and emissions map (112, 3 x 12):
     // 127 - raw with lambda bit 7 (clamped -127..127), else volts (0..5).
     double GetLambdaRefValue(int i) const;
-    bool SetLambdaRefValue(int i, double value);
+    [[nodiscard]] bool SetLambdaRefValue(int i, double value);
     double GetEmissionMapCell(int row, int col) const;
-    bool SetEmissionMapCell(int row, int col, double value);
+    [[nodiscard]] bool SetEmissionMapCell(int row, int col, double value);
     int GetLambdaProbeCount() const;
     bool HasSecondLambdaProbe() const;
-    bool SetLambdaProbeCount(int n);
+    [[nodiscard]] bool SetLambdaProbeCount(int n);
     int GetLambdaProbeType(int probe) const;  // probe 1 or 2: 0, 1 or 2
-    bool SetLambdaProbeType(int probe, int kind);
+    [[nodiscard]] bool SetLambdaProbeType(int probe, int kind);
     bool HasLambdaProbe(int probe) const;
 
     // ---- injection sequence (13, or 160 with the alternate layout): bank 0 petrol, 1 gas
     int GetInjectionSequence(int bank, int slot) const;
-    bool SetInjectionSequence(int bank, int slot, int value);
+    [[nodiscard]] bool SetInjectionSequence(int bank, int slot, int value);
     bool IsSequenceSlotUsed(int slot) const;
-    bool SetDefaultInjectionSequence();
-    bool SetDefaultInjectionSequence2();
+    [[nodiscard]] bool SetDefaultInjectionSequence();
+    [[nodiscard]] bool SetDefaultInjectionSequence2();
     // 0 stored; -1 the link refused (the read, or a write of the result);
     // -2 the ECU lacks it; -3 a cylinder twice; -4 a value above 7; -5 an
     // unused value in a used slot.
@@ -146,11 +151,11 @@ public:
 
     // ---- service block (parameter 227)
     bool GetServiceFlag(int n) const;  // n 0..2
-    bool SetServiceFlag(int n, bool on);
+    [[nodiscard]] bool SetServiceFlag(int n, bool on);
     int GetServiceHours() const;
     int GetServicePin() const;
     QByteArray GetServiceText() const;  // at most 20 characters
-    bool WriteServiceBlock(int hours, int pin, const QByteArray &text);
+    [[nodiscard]] bool WriteServiceBlock(int hours, int pin, const QByteArray &text);
     // Reads the service counters (parameter 237) into the image.
     bool ReadServiceCounters();
 
@@ -167,22 +172,22 @@ public:
     // Diagnosis temperatures (81): alternate layout 0-1 gas curve, 2-3 reducer
     // curve; standard layout the reverse.
     double GetDiagnosisTemperature(int i) const;
-    bool SetDiagnosisTemperature(int i, double degrees);
+    [[nodiscard]] bool SetDiagnosisTemperature(int i, double degrees);
     // Correction breakpoints 0..9 (gas: 42 alternate / 92 standard; reducer the
     // reverse): 0 and 9 raw, 1..8 whole degrees.
     int GetGasTempRef(int i) const;
-    bool SetGasTempRef(int i, double degrees);
+    [[nodiscard]] bool SetGasTempRef(int i, double degrees);
     int GetReducerTempRef(int i) const;
-    bool SetReducerTempRef(int i, double degrees);
+    [[nodiscard]] bool SetReducerTempRef(int i, double degrees);
     // Parameter 47 (gas curve, whole degrees truncated), i 0..8.
     int GetGasTempValue(int i) const;
-    bool SetGasTempValue(int i, double degrees);
+    [[nodiscard]] bool SetGasTempValue(int i, double degrees);
     // Parameter 158 (9 values): 0 and 8 raw, 1..7 whole degrees on the reducer curve.
     int GetReducerTempValue(int i) const;
-    bool SetReducerTempValue(int i, double degrees);
+    [[nodiscard]] bool SetReducerTempValue(int i, double degrees);
     // Parameter 104, i 0..1, reducer curve.
     double GetMonofuelTemperature(int i) const;
-    bool SetMonofuelTemperature(int i, double degrees);
+    [[nodiscard]] bool SetMonofuelTemperature(int i, double degrees);
 
     // ---- capability bits (parameter 194); false while the block is unavailable
     bool HasEcuCapability(int byte, int mask) const;
@@ -237,26 +242,28 @@ protected:
     // The core: runs `write` (true = the ECU accepted) and `store` (the image
     // change; true when a stored value changed) in the order of `cls`.
     // Answers whether the ECU accepted.
-    bool WriteWithClass(TWriteClass cls, const std::function<bool(ecu::EcuLink &)> &write,
+    [[nodiscard]] bool WriteWithClass(TWriteClass cls, const std::function<bool(ecu::EcuLink &)> &write,
                         const std::function<bool()> &store);
     // WriteValue(Code(id) | flags, raw); stores element 0 of id.
-    bool ClassWriteValue(TWriteClass cls, int id, uint32_t flags, int32_t raw);
+    [[nodiscard]] bool ClassWriteValue(TWriteClass cls, int id, uint32_t flags, int32_t raw);
     // WriteIndexedValue(Code(id) | flags, index, raw); stores element index of id.
-    bool ClassWriteIndexed(TWriteClass cls, int id, uint32_t flags, int index, int32_t raw);
+    [[nodiscard]] bool ClassWriteIndexed(TWriteClass cls, int id, uint32_t flags, int index, int32_t raw);
     // WriteMatrixValue(Code(id) | flags, row, col, raw); stores element
     // row * stride + col of id (stride -1: the column count of id's form 0).
-    bool ClassWriteMatrix(TWriteClass cls, int id, uint32_t flags, int row, int col, int32_t raw, int stride = -1);
+    [[nodiscard]] bool ClassWriteMatrix(TWriteClass cls, int id, uint32_t flags, int row, int col, int32_t raw, int stride = -1);
     // WriteArray(Code(id) | flags, values); stores the values from element 0 of id.
     // `flags` carries the array bit and the count (e.g. 0x2300 for two words).
-    bool ClassWriteArray(TWriteClass cls, int id, uint32_t flags, std::span<const int32_t> values);
+    [[nodiscard]] bool ClassWriteArray(TWriteClass cls, int id, uint32_t flags, std::span<const int32_t> values);
 
     // ---- helpers for the layers above
     // Re-expression after a change of the gas or reducer curve's meaning:
     // reads the affected temperatures in degrees, rebuilds the curve and writes
     // the same degrees back through the setters. `withParam231`: also the four
-    // elements of parameter 231 (the change of general flag 10).
-    void ReexpressGasTemperatures();
-    void ReexpressReducerTemperatures(bool withParam231);
+    // elements of parameter 231 (the change of general flag 10). One row:
+    // the first refused write ends it (what was not written keeps its raw,
+    // and so shows as the ECU reads it through the new curve); false then.
+    [[nodiscard]] bool ReexpressGasTemperatures();
+    [[nodiscard]] bool ReexpressReducerTemperatures(bool withParam231);
     // Nearest whole degree, halves upward (-10 stays -10, -9.5 gives -9).
     static int RoundDegrees(long double degrees);
     // Whole degrees toward zero, tolerant of floating-point artefacts.
@@ -267,7 +274,7 @@ protected:
     // Bit of a flag pair: word 0 or 1 of `id`.
     bool FlagBit(int id, int word, int bit) const;
     // Sets or clears one bit in a copy of both words of `id` and writes both (class A).
-    bool WriteFlagBit(int id, int word, int bit, bool on);
+    [[nodiscard]] bool WriteFlagBit(int id, int word, int bit, bool on);
     // Row of the built-in sequence tables chosen by parameter 52 (-1: none).
     int SequenceTableRow() const;
     // Cylinder bits of a slot in the current table row (0 outside).
@@ -278,4 +285,5 @@ protected:
 
     // Changeover rpm kept aside while the mode is "start on gas".
     int32_t m_keptChangeoverRpm = 0;
+    bool m_lowerFuelSwitchFlag = false;  // see LowerFuelSwitchFlagLater
 };

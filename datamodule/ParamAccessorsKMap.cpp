@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ParamAccessors.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -92,10 +93,12 @@ void TParamAccessors::GetKMapCellZone(int row, int col, int &load, int &zone) co
     zone = code % 4;
 }
 
-void TParamAccessors::AddCarbCorrection(int load, int zone, int delta)
+bool TParamAccessors::AddCarbCorrection(int load, int zone, int delta)
 {
     if (load < 0 || load > 3 || zone < 0 || zone > 3)
-        return;
+        return false;
+    // One row: the cells of the zone, then the correction itself.
+    TWriteRow writes(*this);
     const int wanted = load * 4 + zone;
     for (int row = 0; row <= m_kMapRowCount && row < kZoneRows; ++row) {
         for (int col = 0; col < m_kMapColCount && col < kImageCols; ++col) {
@@ -103,11 +106,12 @@ void TParamAccessors::AddCarbCorrection(int load, int zone, int delta)
                 continue;
             const long long sum = (long long)GetKMapCell(row, col) + delta;
             if (sum >= 0 && sum <= 255)
-                SetKMapCell(row, col, int(sum));
+                writes.Step([&] { return SetKMapCell(row, col, int(sum)); });
         }
     }
     const long long total = (long long)delta + GetCarbCorrection(load, zone);
-    SetCarbCorrection(load, zone, int(std::clamp<long long>(total, -128, 127)));
+    writes.Step([&] { return SetCarbCorrection(load, zone, int(std::clamp<long long>(total, -128, 127))); });
+    return writes.Taken();
 }
 
 int TParamAccessors::GetCarbCorrection(int load, int zone) const

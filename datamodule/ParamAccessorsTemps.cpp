@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ParamAccessors.h"
+#include "WriteRow.h"
 
 int TParamAccessors::RoundDegrees(long double degrees)
 {
@@ -133,7 +134,7 @@ bool TParamAccessors::SetMonofuelTemperature(int i, double degrees)
 
 // ---- re-expression ---------------------------------------------------------
 
-void TParamAccessors::ReexpressGasTemperatures()
+bool TParamAccessors::ReexpressGasTemperatures()
 {
     const int changeId = AlternateLayout ? 15 : 117;  // the changeover temperature on the gas curve
     const double change = GetParamValue(changeId);
@@ -148,16 +149,18 @@ void TParamAccessors::ReexpressGasTemperatures()
 
     BuildGasTempCurve(RawValue(134) & 0x1F);
 
-    SetParamValue(changeId, change);
+    TWriteRow writes(*this);
+    writes.Step([&] { return SetParamValue(changeId, change); });
     for (int i = 0; i < kDiagnosisTemps; ++i)
-        SetDiagnosisTemperature(i, diagnosis[i]);
+        writes.Step([&] { return SetDiagnosisTemperature(i, diagnosis[i]); });
     for (int i = 0; i < kTempRefs; ++i)
-        SetGasTempRef(i, refs[i]);
+        writes.Step([&] { return SetGasTempRef(i, refs[i]); });
     for (int i = 0; i < kGasTempValues; ++i)
-        SetGasTempValue(i, values[i]);
+        writes.Step([&] { return SetGasTempValue(i, values[i]); });
+    return writes.Taken();
 }
 
-void TParamAccessors::ReexpressReducerTemperatures(bool withParam231)
+bool TParamAccessors::ReexpressReducerTemperatures(bool withParam231)
 {
     const int changeId = AlternateLayout ? 117 : 15;  // the changeover temperature on the reducer curve
     constexpr int kScalars[] = {195, 144, 102};
@@ -182,20 +185,22 @@ void TParamAccessors::ReexpressReducerTemperatures(bool withParam231)
 
     BuildReducerTempCurve(GetGeneralFlag(10));
 
-    SetParamValue(changeId, change);
+    TWriteRow writes(*this);
+    writes.Step([&] { return SetParamValue(changeId, change); });
     for (int i = 0; i < 3; ++i)
-        SetParamValue(kScalars[i], scalars[i]);
+        writes.Step([&] { return SetParamValue(kScalars[i], scalars[i]); });
     for (int i = 0; i < kDiagnosisTemps; ++i)
-        SetDiagnosisTemperature(i, diagnosis[i]);
+        writes.Step([&] { return SetDiagnosisTemperature(i, diagnosis[i]); });
     for (int i = 0; i < kTempRefs; ++i)
-        SetReducerTempRef(i, refs[i]);
+        writes.Step([&] { return SetReducerTempRef(i, refs[i]); });
     for (int i = 0; i < kChangeoverPoints; ++i)
-        SetRifTempCambio(i, points[i]);
+        writes.Step([&] { return SetRifTempCambio(i, points[i]); });
     for (int i = 0; i < kReducerTempValues; ++i)
-        SetReducerTempValue(i, values[i]);
+        writes.Step([&] { return SetReducerTempValue(i, values[i]); });
     if (withParam231)
         for (int i = 0; i < kParam231; ++i)
-            SetParamElement(231, i, p231[i]);
+            writes.Step([&] { return SetParamElement(231, i, p231[i]); });
     for (int i = 0; i < kMonofuelTemps; ++i)
-        SetMonofuelTemperature(i, mono[i]);
+        writes.Step([&] { return SetMonofuelTemperature(i, mono[i]); });
+    return writes.Taken();
 }

@@ -103,5 +103,9 @@ bool TParameterImage::SetExtendedPoint(int extId, int i, double degrees)
 bool TParameterImage::WriteExtendedElement(int extId, int index, int32_t raw)
 {
     ecu::EcuLink *link = Link();
-    return link && link->WriteIndexedValue(ParamDescriptor(extId, TDescShape::Element), index, raw);
+    if (!link) {
+        NoteRefusedWrite();
+        return false;
+    }
+    return link->WriteIndexedValue(ParamDescriptor(extId, TDescShape::Element), index, raw);
 }

@@ -359,8 +359,10 @@ bool TParameterImage::SetOfficialFlag(bool on)
 
 void TParameterImage::ClearOfficialFlagIfSet()
 {
+    // A refused clear is counted and told (NoteRefusedWrite); the image keeps
+    // the flag the ECU keeps.
     if (IsOfficialConfiguration())
-        SetOfficialFlag(false);
+        (void)SetOfficialFlag(false);
 }
 
 void TParameterImage::StoredValueChanged()
@@ -373,6 +375,7 @@ void TParameterImage::NoteRefusedWrite()
 {
     ++m_refusedWrites;
     emit WriteRefused();
+    TellWriteFailureLater();
 }
 
 int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw)

@@ -119,15 +119,15 @@ public:
     bool IsOfficialConfiguration() const;
     // Writes element 0 of parameter 53 with bit 7 set or cleared; stored when
     // the ECU accepts (no configuration mark). Returns the ECU's answer.
-    bool SetOfficialFlag(bool on);
+    [[nodiscard]] bool SetOfficialFlag(bool on);
 
     // ---- access by id (user values)
     double GetParamValue(int id);
     double GetParamElement(int id, int index);
     // -1 negative id; 0 id not handled, index outside, no raw value for the
     // value, or refused by the ECU; 1 the ECU holds the value.
-    int SetParamValue(int id, double value);
-    int SetParamElement(int id, int index, double value);
+    [[nodiscard]] int SetParamValue(int id, double value);
+    [[nodiscard]] int SetParamElement(int id, int index, double value);
 
     // ---- unit conversions of the image
     // Parameter 121; a stored 0 (or less) counts as unreadable: the default stays in use.
@@ -163,8 +163,8 @@ public:
     int GetRifColdCranking(int i) const;
     // Mark modified, write the point; stored (and the official flag cleared)
     // only when the ECU accepts. False outside or when refused.
-    bool SetRifTempCambio(int i, double degrees);
-    bool SetRifColdCranking(int i, double degrees);
+    [[nodiscard]] bool SetRifTempCambio(int i, double degrees);
+    [[nodiscard]] bool SetRifColdCranking(int i, double degrees);
 
     // ---- texts stored with a configuration (section Sez0000)
     const QByteArray &GetFirmwareVersionText() const { return m_firmwareVersionText; }
@@ -227,8 +227,21 @@ public:
     void SetConfigurationNotesText(const QByteArray &text);
 
     // How many writes the ECU has refused so far (a row of writes compares
-    // it with the count at its start, WriteRow.h).
+    // it with the count at its start, WriteRow.h). Every write that fails
+    // counts, a setter's or a direct write of the link object, held writes
+    // and writes that found the link gone included; a transfer's own writes
+    // do not (the transfer tells its failure itself).
     int RefusedWrites() const { return m_refusedWrites; }
+    // A write failure the user has not been told of yet.
+    bool WriteFailureUntold() const { return m_refusedWrites > m_toldWrites; }
+    // The failures so far have been told (or are the caller's to tell).
+    void MarkWriteFailuresTold() { m_toldWrites = m_refusedWrites; }
+    // Tells the failures not told yet, once, after the event that made
+    // them has run (a row that ends refused calls it); the data module shows
+    // the box, the image alone tells nobody.
+    virtual void TellWriteFailureLater() {}
+    // A write that failed: counted, then WriteRefused.
+    void NoteRefusedWrite();
 
 signals:
     // The ECU refused a write (the image kept its value): emitted after the
@@ -236,8 +249,6 @@ signals:
     void WriteRefused();
 
 protected:
-    // A write the ECU refused: counted, then WriteRefused.
-    void NoteRefusedWrite();
     // The byte-form flag of the differential-pressure coefficients, kept by
     // the data module beside the image; a snapshot carries it with them.
     virtual bool SnapshotCoeffByteForm() const { return false; }
@@ -248,7 +259,7 @@ protected:
     virtual int EditionSubCustomerCode() const;
     // Writes element `index` of an extended parameter (261 or 270); the data
     // module routes it through the bound data item of that serial code.
-    virtual bool WriteExtendedElement(int extId, int index, int32_t raw);
+    [[nodiscard]] virtual bool WriteExtendedElement(int extId, int index, int32_t raw);
 
     // The link object, loading the library on first use; null when unavailable.
     ecu::EcuLink *Link() const;
@@ -259,7 +270,7 @@ protected:
     std::span<int32_t> Slot(int slot);
     // The common tail of every by-id write: ECU first (`index` < 0: WriteValue, else
     // WriteIndexedValue), then store and StoredValueChanged when the value changed.
-    int WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw);
+    [[nodiscard]] int WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw);
     // Clears the official flag in the ECU when it is set.
     void ClearOfficialFlagIfSet();
     // What every accepted write that changed a stored value does afterwards,
@@ -271,7 +282,7 @@ protected:
     // Posts WM_MAIN_NOTIFY of `kind` to the main window.
     void PostMainNotify(int kind, intptr_t wParam);
     TCurveEdition CurveEdition() const;
-    bool SetExtendedPoint(int extId, int i, double degrees);
+    [[nodiscard]] bool SetExtendedPoint(int extId, int i, double degrees);
 
     TQevConnection *m_connection;
     const TParamCodeTables &m_codes;
@@ -302,6 +313,7 @@ protected:
 
 private:
     int m_refusedWrites = 0;
+    int m_toldWrites = 0;  // failures told so far (MarkWriteFailuresTold)
     std::vector<std::vector<int32_t>> m_slots;
     std::vector<uint8_t> m_available;
 };

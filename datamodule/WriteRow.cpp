@@ -4,9 +4,24 @@
 #include "Translator.h"
 #include "iodata.h"
 
-TWriteRow::TWriteRow(const TParameterImage &image) : m_image(image), m_start(image.RefusedWrites()) {}
+TWriteRow::TWriteRow(TParameterImage &image) : m_image(image), m_start(image.RefusedWrites()) {}
+
+TWriteRow::~TWriteRow()
+{
+    if (!Taken() && m_image.WriteFailureUntold())
+        m_image.TellWriteFailureLater();
+}
 
 bool TWriteRow::Taken() const { return !m_stopped && m_image.RefusedWrites() == m_start; }
+
+void TWriteRow::stop()
+{
+    m_stopped = true;
+    // A direct write the image did not see: counted, so that a row around
+    // this one, and the tell, see it too.
+    if (m_image.RefusedWrites() == m_start)
+        m_image.NoteRefusedWrite();
+}
 
 QString WriteRefusedText(const TStreamDati &dm)
 {
@@ -14,9 +29,7 @@ QString WriteRefusedText(const TStreamDati &dm)
     return text.isEmpty() ? QStringLiteral("La centralina non ha accettato il comando.") : text;
 }
 
-void TellWriteRefused(const TStreamDati &dm, qev::IDialogService &dialogs, const QString &caption)
+void TellWriteRefused(TStreamDati &dm, qev::IDialogService &dialogs, const QString &caption)
 {
-    if (dm.WritesHeld())
-        return;
-    dialogs.messageBox(WriteRefusedText(dm), caption, qev::MsgIcon::Error, qev::BtnOk);
+    dm.TellWriteFailureNow(dialogs, caption);
 }

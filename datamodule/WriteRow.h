@@ -4,13 +4,20 @@
 // refusal ends it (nothing after it is sent), the user is told once, and the
 // screen shows what the image holds, which is what the ECU holds.
 //
-// The image counts every write the ECU refuses, so a row sees the refusals
-// of the data module's setters whatever they answer: each write of the row
-// runs only while Taken(). A direct write of the link, which the image does
-// not see, goes through operator().
+// The image counts every write that fails (a setter's, or a direct write of
+// the link object), so a row sees the refusals whatever a setter answers:
+// each write of the row runs only while Taken(); Step runs a setter so. A
+// direct write of the link object goes through operator(): a callable that
+// makes the write and answers whether the ECU took it (not called once the
+// row stopped).
+//
+// A row tells its own failure: when it ends refused and nobody told it
+// (TellWriteRefused, a screen's own message), the data module tells it once
+// after the event has run, as a refusal or as a link that does not answer.
 #pragma once
 
 #include <QString>
+#include <concepts>
 
 class TParameterImage;
 class TStreamDati;
@@ -20,24 +27,43 @@ class IDialogService;
 
 class TWriteRow {
 public:
-    explicit TWriteRow(const TParameterImage &image);
-    // Every write of the row went in: the image counted no refusal since the
+    explicit TWriteRow(TParameterImage &image);
+    ~TWriteRow();
+    TWriteRow(const TWriteRow &) = delete;
+    TWriteRow &operator=(const TWriteRow &) = delete;
+
+    // Every write of the row went in: the image counted no failure since the
     // row began, and no write of the row answered false.
     bool Taken() const;
-    // Runs `write` (a direct write answering whether the ECU took it) while
-    // the row stands; true while it still stands afterwards.
+    // Runs `write` while the row stands; true while it still stands
+    // afterwards. A write that answers false stops the row and counts as a
+    // failure of the image.
     template <class TWrite>
+        requires std::invocable<TWrite &>
     bool operator()(TWrite &&write)
     {
         if (!Taken())
             return false;
-        if (!write())
-            m_stopped = true;
+        if (!static_cast<bool>(write()))
+            stop();
         return Taken();
     }
 
+    // Runs a setter of the data module while the row stands. Its refusal
+    // is the image's count (a setter's false may also mean a value it
+    // could not convert, or a parameter this ECU lacks, which ends no row).
+    template <class TWrite>
+        requires std::invocable<TWrite &>
+    void Step(TWrite &&write)
+    {
+        if (Taken())
+            (void)write();
+    }
+
 private:
-    const TParameterImage &m_image;
+    void stop();
+
+    TParameterImage &m_image;
     int m_start;
     bool m_stopped = false;
 };
@@ -46,6 +72,8 @@ private:
 // comando." in the language chosen).
 QString WriteRefusedText(const TStreamDati &dm);
 
-// Tells a refused write in an error box with `caption` and OK; a write held
-// for a lost link is told by the data module instead (WritesHeld).
-void TellWriteRefused(const TStreamDati &dm, qev::IDialogService &dialogs, const QString &caption);
+// Tells the write failures not told yet, now, in an error box with `caption`
+// and OK: a refusal as such, a write that found the link lost as a link that
+// does not answer (the data module's LinkLostText, once for the event).
+// Nothing when every failure has been told already.
+void TellWriteRefused(TStreamDati &dm, qev::IDialogService &dialogs, const QString &caption);

@@ -18,6 +18,7 @@
 #include "Translator.h"
 #include "WinMessages.h"
 #include "Windows1252.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -78,10 +79,11 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     // transfer handles a lost link itself (retry, or the main window's connect).
     m_connection->SetLinkLostHandler([this] {
         if (!m_transferBusy)
-            m_linkLost = true;
+            SetLinkState(TLinkState::Lost);
     });
     // A transfer handles the link itself (a load from a file goes on offline).
-    m_connection->SetWriteHold([this] { return m_linkLost && !m_transferBusy; }, [this] { TellWriteHeld(); });
+    m_connection->SetWriteHold([this] { return m_linkState == TLinkState::Lost && !m_transferBusy; });
+    m_connection->SetWriteFailedHandler([this] { WriteFailed(); });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));
@@ -313,10 +315,59 @@ int TStreamDati::ShowMessage(const QString &text, qev::MsgIcon icon) const
     return m_dialogs ? m_dialogs->messageBox(text, AppTitle(), icon, qev::BtnOk) : qev::BtnOk;
 }
 
+// A transfer's failed writes are the transfer's to tell (its retry
+// question); any other is counted, so that a row sees it, and told.
+void TStreamDati::WriteFailed()
+{
+    if (m_transferBusy)
+        return;
+    NoteRefusedWrite();
+}
+
+void TStreamDati::SetTransferBusy(bool busy)
+{
+    m_transferBusy = busy;
+    if (!busy && m_failureTellAfterTransfer) {
+        m_failureTellAfterTransfer = false;
+        TellWriteFailureLater();
+    }
+}
+
+void TStreamDati::TellWriteFailureLater()
+{
+    if (m_failureTellPending)
+        return;
+    m_failureTellPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_failureTellPending = false;
+        if (m_transferBusy) {
+            m_failureTellAfterTransfer = true;
+            return;
+        }
+        if (m_dialogs)
+            TellWriteFailureNow(*m_dialogs, AppTitle());
+        else
+            MarkWriteFailuresTold();
+    });
+}
+
+void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption)
+{
+    if (!WriteFailureUntold())
+        return;
+    MarkWriteFailuresTold();
+    if (LinkLost()) {
+        TellLinkLostLater();
+        return;
+    }
+    qCWarning(lcDataModule).noquote() << WriteRefusedText(*this);
+    dialogs.messageBox(WriteRefusedText(*this), caption, qev::MsgIcon::Error, qev::BtnOk);
+}
+
 // Said after the event that made the writes has run, once for all of them;
 // not again while the message is up nor for a link-timer period after it
 // (a screen's tick that tries a write again must not bring box after box).
-void TStreamDati::TellWriteHeld()
+void TStreamDati::TellLinkLostLater()
 {
     if (m_writeHeldTold || (m_writeHeldToldMs >= 0 && m_clock->nowMs() - m_writeHeldToldMs < TimerIOInterval))
         return;

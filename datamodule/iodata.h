@@ -153,7 +153,8 @@ public:
 
     // ---- state shared with the transfer engine
     bool IsTransferBusy() const { return m_transferBusy; }
-    void SetTransferBusy(bool busy) { m_transferBusy = busy; }
+    // A failure told after the event while a transfer runs waits for its end.
+    void SetTransferBusy(bool busy);
     bool IsWriteThrough() const { return m_writeThrough; }
     bool LoadWithoutEcuWrite() const { return m_loadWithoutEcuWrite; }
     void SetLoadWithoutEcuWrite(bool on) { m_loadWithoutEcuWrite = on; }
@@ -170,6 +171,9 @@ public:
     void SetTimerIOEnabled(bool on);
     bool IsTimerIOEnabled() const { return m_timerIOEnabled; }
     bool IsTimerIOActive() const;
+    // Closes the link and connects again (a restart, a reprogramming, the
+    // end of a transfer or of a calibration). A reconnect that fails leaves
+    // the link lost (LinkState), unless the user had chosen to work offline.
     bool ReconnectEcu(int timeoutMs);
     // The open screens' timers whose ticks talk to the ECU (live view, chart,
     // diagnosis, the configuration screens, the calibration poll): a transfer
@@ -178,26 +182,53 @@ public:
     void RegisterLinkTimer(QTimer *timer);
     void UnregisterLinkTimer(QTimer *timer);
     QList<QTimer *> LinkTimers() const;
-    // A call to the ECU found the link gone (the poll's, the live read's or
-    // any screen's, outside a transfer; nobody ended it): every supervision
-    // tick tries once to connect again, until the ECU answers.
-    // Meanwhile no write outside a transfer reaches the ECU or the image:
-    // each fails as a refused one (the link object's status: no reply), and
-    // the user is told once for the writes of one event (LinkLostText; not
-    // again within a link-timer period), so nothing shows as the ECU's value
-    // that the ECU does not hold. Offline editing (no ECU, or the user ended
-    // the link) writes on as before.
-    bool LinkLost() const { return m_linkLost; }
+    // ---- the link's state: one state, set only by the functions below
+    // and the link supervision, and shown by every window (the main window
+    // hears of each change).
+    //   Connected  an ECU answers.
+    //   Lost       down without the user's Disconnetti, whoever caused it:
+    //              a call that found the link gone (the poll's, a screen's,
+    //              a write's), a reconnect of the program's own that failed,
+    //              a road that closed the link after a failure. The
+    //              supervision (TimerIO, and every link timer's tick through
+    //              KeepLinkUp) connects again until the ECU answers.
+    //              Meanwhile no write outside a transfer reaches the ECU or
+    //              the image: each fails (the link object's status: no
+    //              reply) and is told once for the writes of one event
+    //              (LinkLostText; not again within a link-timer period), so
+    //              nothing shows as the ECU's value that the ECU does not
+    //              hold.
+    //   Offline    by the user's choice (Disconnetti, or the offline road of
+    //              a connect that found no ECU): writes are offline edits.
+    enum class TLinkState { Offline, Connected, Lost };
+    TLinkState LinkState() const { return m_linkState; }
+    bool LinkLost() const { return m_linkState == TLinkState::Lost; }
     // Writes are held now: the link is lost and still down, outside a
-    // transfer. A held write has been told as such (LinkLostText), so no
-    // road tells it again as one the ECU refused.
-    bool WritesHeld() const { return m_linkLost && !m_transferBusy && !IsLinkConnected(); }
-    // The user ended the link: no reconnection.
-    void ForgetLink() { m_linkLost = false; }
-    // The screens that hold the link timer call this on their ticks: while
-    // the link is lost, one quick attempt to connect again, at most once a
-    // link-timer period. True when the link is up.
+    // transfer.
+    bool WritesHeld() const { return LinkLost() && !m_transferBusy && !IsLinkConnected(); }
+    // One connection attempt of the program; every connect and reconnect
+    // goes through here. An ECU that answers makes the link connected.
+    bool ConnectLink();
+    // The user's Disconnetti: the link closes and the program works offline.
+    void DisconnectByUser();
+    // The user ended the link (DisconnectByUser without closing it).
+    void ForgetLink() { SetLinkState(TLinkState::Offline); }
+    // A road of the program closes the link after a failure of its own, or
+    // finds it down: the link is lost, not offline. `imageIsEcus` false: the
+    // ECU may no longer hold what the image holds (a reprogramming, a write
+    // left half done), so once it answers again the main window connects
+    // afresh (its connect road reads the ECU) instead of taking the link
+    // back as it was.
+    void LeaveLinkLost(bool imageIsEcus = true);
+    // The screens that hold a link timer reach this on every tick (the data
+    // module hooks each registered link timer): while the link is lost, one
+    // quick attempt to connect again, at most once a link-timer period.
+    // True when the link is up.
     bool KeepLinkUp();
+    // Tells the write failures not told yet, now, with `caption` (see
+    // TellWriteRefused in WriteRow.h).
+    void TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption);
+    void TellWriteFailureLater() override;
     // What the user is told of a link that does not answer.
     QString LinkLostText() const { return MessDllErrReply + QStringLiteral(" 2."); }
     bool WaitEcuReady(int timeoutMs);
@@ -208,10 +239,10 @@ public:
     // into the ECU; false when the edition has none for the ECU, or it cannot
     // be read, and then nothing is written. The image takes each part of the
     // template only when the ECU accepted it.
-    bool LoadDiagnosisTemplate();
+    [[nodiscard]] bool LoadDiagnosisTemplate();
     void ResetEcu();
-    void SetEcuClientCode(uint8_t code);
-    void SetEcuSubClientCode(uint16_t code);
+    [[nodiscard]] bool SetEcuClientCode(uint8_t code);
+    [[nodiscard]] bool SetEcuSubClientCode(uint16_t code);
     void PollFaultBytes();
     bool LastFaultState() const { return m_lastFaultState; }
     // The previous copy of the identification block (the replaced-ECU test).
@@ -372,7 +403,7 @@ protected:
     bool IsEditionFeatureEnabled(uint32_t mask) const override;
     int EditionSubCustomerCode() const override;
     // The extended points go through the bound items RifTempRitardoCambio and RifColdCrankingFuel.
-    bool WriteExtendedElement(int extId, int index, int32_t raw) override;
+    [[nodiscard]] bool WriteExtendedElement(int extId, int index, int32_t raw) override;
     // ---- hooks of the operations layer
     void WaitMs(int ms) override;
     bool IsEditionFeatureJoined(uint32_t firstMask, uint32_t secondMask) const override;
@@ -405,7 +436,14 @@ private:
     void DropLink(ecu::EcuLink *link);
     // One attempt to connect a lost link again (LinkLost, no transfer).
     bool RegainLostLink(ecu::EcuLink *link);
-    void TellWriteHeld();
+    // The link-lost message for failed writes: after the event, once, and not
+    // again within a link-timer period after it (a screen's tick that tries
+    // a write again must not bring box after box).
+    void TellLinkLostLater();
+    void SetLinkState(TLinkState state);
+    // A write through the link object failed (held, refused, or it found the
+    // link gone).
+    void WriteFailed();
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
@@ -445,7 +483,10 @@ private:
     std::array<int32_t, IdentificationBlockSize> m_prevIdBlock{};
     bool m_timerIOEnabled = false;
     bool m_inTimerIO = false;
-    bool m_linkLost = false;  // see LinkLost
+    TLinkState m_linkState = TLinkState::Offline;  // see LinkState
+    bool m_regainByConnect = false;  // see LeaveLinkLost
+    bool m_failureTellPending = false;  // TellWriteFailureLater's box is on its way
+    bool m_failureTellAfterTransfer = false;
     bool m_writeHeldTold = false;    // a held write's message is on its way
     qint64 m_writeHeldToldMs = -1;   // when it was last closed
     qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp

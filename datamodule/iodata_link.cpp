@@ -84,20 +84,76 @@ bool TStreamDati::RegainLink(ecu::EcuLink *link, bool identificationBlock)
         connected = link->Connect();
     }
     link->EndReconnect();
-    if (connected)
+    if (connected) {
+        SetLinkState(TLinkState::Connected);
         ReadPoll(link, identificationBlock);
+    }
     return connected;
 }
 
 // The image took no write while the link was lost (see KeepLinkUp), so the
 // ECU that answers again holds what the image holds.
+// A loss after which the ECU may hold something else than the image is
+// taken back by the main window's connect road, which reads the ECU.
 bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
 {
-    if (!m_linkLost || m_transferBusy || !link->Connect())
+    if (!LinkLost() || m_transferBusy || !link->Connect())
         return false;
-    m_linkLost = false;
+    const bool byConnect = m_regainByConnect;
+    SetLinkState(TLinkState::Connected);
     qCInfo(lcLink) << "link regained";
+    if (byConnect)
+        PostMainNotify(qev::NotifyRunConnect, 0);
     return true;
+}
+
+bool TStreamDati::ConnectLink()
+{
+    ecu::EcuLink *link = Link();
+    if (!link || !link->Connect())
+        return false;
+    SetLinkState(TLinkState::Connected);
+    return true;
+}
+
+void TStreamDati::DisconnectByUser()
+{
+    if (ecu::EcuLink *link = Link())
+        link->Disconnect();
+    ForgetLink();
+}
+
+void TStreamDati::LeaveLinkLost(bool imageIsEcus)
+{
+    ecu::EcuLink *link = Link();
+    if (link && link->IsConnected())
+        link->Disconnect();
+    if (!imageIsEcus)
+        m_regainByConnect = true;
+    SetLinkState(TLinkState::Lost);
+}
+
+void TStreamDati::SetLinkState(TLinkState state)
+{
+    if (state != TLinkState::Lost)
+        m_regainByConnect = false;
+    if (state == m_linkState)
+        return;
+    m_linkState = state;
+    qCInfo(lcLink) << "link" << (state == TLinkState::Connected ? "connected"
+                                 : state == TLinkState::Lost   ? "lost"
+                                                               : "offline");
+    // The main window shows the state whoever hears the link object's own
+    // notifications meanwhile (a reprogramming's wait dialog).
+    PostMainNotify(state == TLinkState::Connected ? qev::NotifyLinkUp : qev::NotifyLinkLost, 0);
+    // A fuel switch's pulse that could not be ended while the link was away
+    // ends once the event that brought the link back has run. A failure
+    // keeps it for the next time, and is told as any failed write.
+    if (state == TLinkState::Connected)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_transferBusy && IsLinkConnected())
+                (void)LowerFuelSwitchFlag();
+        });
 }
 
 bool TStreamDati::KeepLinkUp()
@@ -108,16 +164,18 @@ bool TStreamDati::KeepLinkUp()
     if (link->IsConnected())
         return true;
     const qint64 now = m_clock->nowMs();
-    if (!m_linkLost || (m_lastKeepLinkUpMs >= 0 && now - m_lastKeepLinkUpMs < TimerIOInterval))
+    if (!LinkLost() || (m_lastKeepLinkUpMs >= 0 && now - m_lastKeepLinkUpMs < TimerIOInterval))
         return false;
     m_lastKeepLinkUpMs = now;
     return RegainLostLink(link);
 }
 
+// Another ECU answers: the image is not its own, so the program goes
+// offline and the user connects to it deliberately.
 void TStreamDati::DropLink(ecu::EcuLink *link)
 {
-    m_linkLost = false;
     link->Disconnect();
+    SetLinkState(TLinkState::Offline);
     ShowMessage(LinkLostText(), qev::MsgIcon::Information);
     PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
 }
@@ -134,7 +192,8 @@ void TStreamDati::PollLink()
         RegainLostLink(link);
         return;
     }
-    m_linkLost = false;  // up again, whoever connected it
+    if (m_linkState != TLinkState::Connected)
+        SetLinkState(TLinkState::Connected);  // up again, whoever connected it
     const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
     auto block = ImageSlot(0);
     if (idBlock)
@@ -142,12 +201,11 @@ void TStreamDati::PollLink()
 
     if (!ReadPoll(link, idBlock) && !RegainLink(link, idBlock)) {
         qCWarning(lcLink) << "link lost and not regained";
-        m_linkLost = true;
+        SetLinkState(TLinkState::Lost);
         ShowMessage(LinkLostText(), qev::MsgIcon::Error);
         PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
         return;
     }
-    m_linkLost = false;  // the read failed, or the link, and it was regained within the tick
 
     if (idBlock) {
         const bool replaced = !std::equal(m_prevIdBlock.begin(), m_prevIdBlock.end(), block.begin());
@@ -176,7 +234,8 @@ void TStreamDati::PollFaultBytes()
     std::array<int32_t, FaultByteCount> bytes{};
     const bool ok = link->ReadValue(Code(FaultParamId()) | kFaultBytesBits, bytes.data(), FaultByteCount);
     if (ecu::isError(link->GetStatus()) || (!ok && !ecu::isAbsent(link->GetStatus()))) {
-        link->Connect();
+        if (link->Connect())
+            SetLinkState(TLinkState::Connected);
         return;
     }
     auto slot = ImageSlot(FaultParamId());
@@ -194,6 +253,7 @@ bool TStreamDati::ReconnectEcu(int timeoutMs)
     ecu::EcuLink *link = Link();
     if (!link)
         return false;
+    const bool offlineByChoice = m_linkState == TLinkState::Offline;
     link->Disconnect();
     const bool timerWasOn = m_timerIOEnabled;
     if (timerWasOn)
@@ -208,6 +268,12 @@ bool TStreamDati::ReconnectEcu(int timeoutMs)
         connected = link->Connect();
     }
     link->EndReconnect();
+    // The program closed the link itself: an ECU that does not answer again
+    // is a lost link, which the supervision brings back.
+    if (connected)
+        SetLinkState(TLinkState::Connected);
+    else if (!offlineByChoice)
+        SetLinkState(TLinkState::Lost);
     // The ECU gets 30000 ms to start, whatever the caller's time-out.
     const bool result = connected && WaitEcuReady(30000);
 
@@ -260,7 +326,7 @@ void TStreamDati::SetOfflineIdentity(int modelCode)
 {
     // From now on the program works offline: an ECU that answers again is
     // not connected behind its back with an offline image.
-    m_linkLost = false;
+    SetLinkState(TLinkState::Offline);
     EcuIdentification.customerCode = m_pers.GetCliCode();
     EcuIdentification.subCustomerCode = m_pers.GetSubCliCode() & 0xFFFF;
     const bool liquidEdition = IsEditionFeatureEnabled(0x800000) && m_pers.GetSubCliCode() == 35;
@@ -268,9 +334,11 @@ void TStreamDati::SetOfflineIdentity(int modelCode)
     EcuIdentification.firmwareMinor = 0;
     EcuIdentification.firmwareMajor = 0;
     AlternateLayout = IsAlternateLayoutModel(EcuIdentification.modelCode);
+    // Offline values: the link is down by choice now, and the library keeps
+    // them as offline writes.
     for (int id : {85, 59, 60, 78, 181, 182})
-        SetParamValue(id, 0);
-    SetParamValue(88, 21600);
+        (void)SetParamValue(id, 0);
+    (void)SetParamValue(88, 21600);
     SetParamAvailable(181, false);  // no flex-fuel page without an ECU that answered for it
     auto service = ImageSlot(227);
     std::fill(service.begin(), service.end(), 0);
@@ -286,21 +354,35 @@ void TStreamDati::ResetEcu()
     std::array<uint8_t, 5> data{};
     int32_t replyLength = 1;
     link->SendCommand(kRestartCommand, data.data(), &replyLength, int32_t(data.size()), int32_t(data.size()));
-    ReconnectEcu(20000);
+    // A reconnect that fails leaves the link lost (ReconnectEcu): the
+    // supervision brings it back, and writes meanwhile are held and told.
+    (void)ReconnectEcu(20000);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
 }
 
-void TStreamDati::SetEcuClientCode(uint8_t code)
+bool TStreamDati::SetEcuClientCode(uint8_t code)
 {
     ecu::EcuLink *link = Link();
-    if (link && link->WriteValue(Code(64), code))
-        EcuIdentification.customerCode = code;
+    if (!link) {
+        NoteRefusedWrite();
+        return false;
+    }
+    if (!link->WriteValue(Code(64), code))
+        return false;  // counted by the link's owner (WriteFailed)
+    EcuIdentification.customerCode = code;
+    return true;
 }
 
-void TStreamDati::SetEcuSubClientCode(uint16_t code)
+bool TStreamDati::SetEcuSubClientCode(uint16_t code)
 {
     ecu::EcuLink *link = Link();
-    if (link && link->WriteValue(Code(51) | ecu::kDescWord, code))
-        EcuIdentification.subCustomerCode = code;
+    if (!link) {
+        NoteRefusedWrite();
+        return false;
+    }
+    if (!link->WriteValue(Code(51) | ecu::kDescWord, code))
+        return false;
+    EcuIdentification.subCustomerCode = code;
+    return true;
 }

@@ -23,14 +23,23 @@ void TStreamDati::SetTimerRefreshEnabled(bool on)
 
 bool TStreamDati::IsTimerRefreshActive() const { return m_timerRefresh->isActive(); }
 
+// Every screen that ticks brings a lost link back by itself: its link
+// timer's tick makes the supervision's attempt (KeepLinkUp).
 void TStreamDati::RegisterLinkTimer(QTimer *timer)
 {
     m_linkTimers.removeAll(nullptr);
-    if (timer && !m_linkTimers.contains(timer))
+    if (timer && !m_linkTimers.contains(timer)) {
         m_linkTimers.append(timer);
+        connect(timer, &QTimer::timeout, this, &TStreamDati::KeepLinkUp, Qt::UniqueConnection);
+    }
 }
 
-void TStreamDati::UnregisterLinkTimer(QTimer *timer) { m_linkTimers.removeAll(timer); }
+void TStreamDati::UnregisterLinkTimer(QTimer *timer)
+{
+    m_linkTimers.removeAll(timer);
+    if (timer)
+        disconnect(timer, &QTimer::timeout, this, &TStreamDati::KeepLinkUp);
+}
 
 QList<QTimer *> TStreamDati::LinkTimers() const
 {

@@ -139,7 +139,6 @@ void TFormVisualizza::AvviaCalibrazioneStandard()
 
 void TFormVisualizza::pollCalibration()
 {
-    ecu::EcuLink *l = link();
     std::array<uint8_t, autocal::kStatusReplyLength> reply;
     reply.fill('0');
     int32_t replyLength = autocal::kStatusReplyLength;
@@ -159,8 +158,9 @@ void TFormVisualizza::pollCalibration()
         std::array<uint8_t, 2> stop{'0', '0'};
         int32_t stopLength = 0;
         sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &stopLength, int(stop.size()));
-        if (l)
-            l->Disconnect();
+        // The calibration closed the link: lost, not offline; the
+        // supervision connects again once the ECU answers.
+        m_dm.LeaveLinkLost();
         return;
     }
     const autocal::TStatusReply status = autocal::DecodeStatusReply(reply);

@@ -20,6 +20,7 @@
 #include "QevRegistryData.h"
 #include "QevVector.h"
 #include "TransferContext.h"
+#include "WriteRow.h"
 #include "TransferTables.h"
 #include "WinMessages.h"
 #include "WinVersion.h"
@@ -89,14 +90,25 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
     const QByteArray oldName = m_dm.GetConfigurationName();
     const QByteArray oldDescription = m_dm.GetVehicleText(1);
     const bool wasOfficial = m_dm.IsOfficialConfiguration();
-    m_dm.SetConfigurationName(name);
-    m_dm.SetVehicleText(1, name);
-    if (TransferConfiguration(TransferSave, path, 0, GroupAll, notifyForms))
+    bool named = false;
+    {
+        // The file is saved even when the ECU refuses the name; the refusal
+        // is told once the file is written (not in the middle of the save).
+        TWriteRow naming(m_dm);
+        naming([&] { return m_dm.SetConfigurationName(name); });
+        naming([&] { return m_dm.SetVehicleText(1, name); });
+        named = naming.Taken();
+    }
+    if (TransferConfiguration(TransferSave, path, 0, GroupAll, notifyForms)) {
+        if (!named && m_dm.Dialogs())
+            TellWriteRefused(m_dm, *m_dm.Dialogs(), appTitle());
         return true;
-    m_dm.SetConfigurationName(oldName);
-    m_dm.SetVehicleText(1, oldDescription);
+    }
+    TWriteRow restore(m_dm);
+    restore([&] { return m_dm.SetConfigurationName(oldName); });
+    restore([&] { return m_dm.SetVehicleText(1, oldDescription); });
     if (wasOfficial)
-        m_dm.SetOfficialFlag(true);
+        restore([&] { return m_dm.SetOfficialFlag(true); });
     return false;
 }
 
@@ -163,6 +175,8 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         } catch (const TTransferFailure &f) {
             message = f.text;
         }
+        // The failure is the transfer's to tell, with its retry question.
+        m_dm.MarkWriteFailuresTold();
         m_lastLinkCalls = ctx.linkCalls();
         m_kMapColumnChange = ctx.kMapColumnChange();
         qCWarning(lcTransfer).noquote() << "transfer" << Qt::hex << ops << "failed:" << message;
@@ -187,6 +201,9 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             // the injector type has seen why already.
             if (!m_injectorRefused && dialogs)
                 dialogs->messageBox(FailureStatement(message), appTitle(), qev::MsgIcon::Error, qev::BtnOk);
+            // The transfer closed the link: lost until the connect below.
+            if (beganConnected)
+                m_dm.LeaveLinkLost();
             m_dm.Clock().processEvents();
             qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
             m_dm.SetTransferBusy(false);
@@ -200,6 +217,11 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
                                    : qev::BtnNo;
         if (answer != qev::BtnYes) {
             m_dm.SetTransferBusy(false);
+            // The transfer closed a link the user had not ended: it is lost,
+            // and comes back by itself (or by the connect posted below).
+            // Writes meanwhile are held and told.
+            if (beganConnected && m_connectAfterFailure)
+                m_dm.LeaveLinkLost(!ecuTouched);
             // The ECU was left half written and the link closed: the main
             // window connects again and reads what the ECU now holds.
             if (ecuTouched && m_connectAfterFailure)

@@ -127,12 +127,12 @@ public:
     virtual bool ReadValueByAddress(uint32_t descriptor, int32_t address, int32_t *value) = 0;
 
     // Writes; true = the ECU stored the value. `count` is the number of values.
-    virtual bool WriteArray(uint32_t descriptor, const int32_t *values, int32_t count) = 0;
-    virtual bool WriteValue(uint32_t descriptor, int32_t value) = 0;
-    virtual bool WriteIndexedValue(uint32_t descriptor, int32_t index, int32_t value) = 0;
-    virtual bool WriteMatrixValue(uint32_t descriptor, int32_t row, int32_t col, int32_t value) = 0;
-    virtual bool WriteRow(uint32_t descriptor, const int32_t *values, int32_t count, int32_t row) = 0;
-    virtual bool WriteValueByAddress(uint32_t descriptor, int32_t address, int32_t value) = 0;
+    [[nodiscard]] virtual bool WriteArray(uint32_t descriptor, const int32_t *values, int32_t count) = 0;
+    [[nodiscard]] virtual bool WriteValue(uint32_t descriptor, int32_t value) = 0;
+    [[nodiscard]] virtual bool WriteIndexedValue(uint32_t descriptor, int32_t index, int32_t value) = 0;
+    [[nodiscard]] virtual bool WriteMatrixValue(uint32_t descriptor, int32_t row, int32_t col, int32_t value) = 0;
+    [[nodiscard]] virtual bool WriteRow(uint32_t descriptor, const int32_t *values, int32_t count, int32_t row) = 0;
+    [[nodiscard]] virtual bool WriteValueByAddress(uint32_t descriptor, int32_t address, int32_t value) = 0;
 
     // Below 0: skip the item; 1: bytes; otherwise 16-bit words.
     virtual int8_t GetElementSize(uint32_t descriptor, int32_t which) = 0;
