@@ -171,6 +171,7 @@ void TFormVisualizza::pollCalibration()
         // The calibration rpm as the ECU holds it now.
         int32_t value = 0;
         const uint32_t descriptor = uint32_t(pers.paramCodes().ParamCodeTable[150]) | ecu::kDescWord;
+        ecu::EcuLink *l = link();
         if (l && l->ReadValue(descriptor, &value, 1) && l->GetStatus() == ecu::kStatusOk)
             rpm = value;
     }
