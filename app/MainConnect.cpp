@@ -348,6 +348,7 @@ void TFormMain::ActionConnettiExecute()
             // and the image takes what the ECU holds (it still asks for
             // initialisation at the next connect).
             ShowMessage(WriteRefusedText(m_dm), windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
+            m_dm.MarkWriteFailuresTold();
             if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
                 m_dm.ClearModified();
         } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll,

@@ -97,6 +97,7 @@ bool TParamAccessors::WriteWithClass(TWriteClass cls, const std::function<bool(e
     if (cls == TWriteClass::B)
         SetModified();
     ecu::EcuLink *link = Link();
+    const int before = RefusedWrites();
     const bool accepted = link && write(*link);
     const bool changed = accepted && store();
     if (!accepted)
@@ -121,7 +122,7 @@ bool TParamAccessors::WriteWithClass(TWriteClass cls, const std::function<bool(e
         break;
     }
     if (!accepted)
-        NoteRefusedWrite();
+        NoteRefusedWriteSince(before);
     return accepted;
 }
 
@@ -266,9 +267,10 @@ bool TParamAccessors::SetConfigurationName(const QByteArray &text)
     for (int i = 0; i < kNameLength && i < text.size(); ++i)
         name[size_t(i)] = uint8_t(text[i]);
     ecu::EcuLink *link = Link();
+    const int before = RefusedWrites();
     for (int i = 0; i < kNameLength; ++i) {
         if (!link || !link->WriteIndexedValue(Code(53), kNameFirst + i, name[size_t(i)])) {
-            NoteRefusedWrite();
+            NoteRefusedWriteSince(before);
             return false;
         }
     }
@@ -318,9 +320,10 @@ bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
 {
     const auto bytes = PackNotes(text);
     ecu::EcuLink *link = Link();
+    const int before = RefusedWrites();
     for (int i = 0; i < kNotesBytes; ++i) {
         if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)])) {
-            NoteRefusedWrite();
+            NoteRefusedWriteSince(before);
             return false;
         }
     }

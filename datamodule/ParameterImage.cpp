@@ -183,6 +183,10 @@ QByteArray cut(const QByteArray &text, int max) { return text.left(max); }
 TParameterImage::TParameterImage(TQevConnection *connection, const TParamCodeTables &codes, QObject *parent)
     : QObject(parent), m_connection(connection), m_codes(codes)
 {
+    // Every write through the link object that fails is counted, whoever
+    // made it, so that a row of writes sees it.
+    if (m_connection)
+        m_connection->SetWriteFailedHandler([this] { LinkWriteFailed(); });
     // Each slot is sized for the largest form that may land in it.
     std::vector<int> capacity(SlotCount, 0);
     for (const auto &e : kParams)
@@ -349,8 +353,9 @@ bool TParameterImage::SetOfficialFlag(bool on)
     ecu::EcuLink *link = Link();
     const int32_t stored = RawValue(53, 0);
     const int32_t value = on ? (stored | 0x80) : (stored & ~0x80);
+    const int before = m_refusedWrites;
     if (!link || !link->WriteIndexedValue(Code(53), 0, value)) {
-        NoteRefusedWrite();
+        NoteRefusedWriteSince(before);
         return false;
     }
     SetRawValue(53, 0, value);
@@ -381,11 +386,12 @@ void TParameterImage::NoteRefusedWrite()
 int TParameterImage::WriteAndStore(uint32_t descriptor, int index, int32_t &cell, int32_t raw)
 {
     ecu::EcuLink *link = Link();
+    const int before = m_refusedWrites;
     const bool accepted =
         link && (index < 0 ? link->WriteValue(descriptor, raw) : link->WriteIndexedValue(descriptor, index, raw));
     if (!accepted) {
         qCDebug(lcDataModule) << "write refused, descriptor" << Qt::hex << descriptor;
-        NoteRefusedWrite();
+        NoteRefusedWriteSince(before);
         return 0;
     }
     if (cell == raw)

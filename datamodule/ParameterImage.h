@@ -242,6 +242,14 @@ public:
     virtual void TellWriteFailureLater() {}
     // A write that failed: counted, then WriteRefused.
     void NoteRefusedWrite();
+    // The same for a failure that the link object's owner did not count
+    // already (the count is still `before`): a setter's status check, a
+    // missing link.
+    void NoteRefusedWriteSince(int before)
+    {
+        if (m_refusedWrites == before)
+            NoteRefusedWrite();
+    }
 
 signals:
     // The ECU refused a write (the image kept its value): emitted after the
@@ -256,6 +264,8 @@ protected:
     // Edition answers the sensor-type tables need; the data module answers
     // from the personalisation library. `mask` is a feature code's mask.
     virtual bool IsEditionFeatureEnabled(uint32_t mask) const;
+    // A write through the link object failed: counted (NoteRefusedWrite).
+    virtual void LinkWriteFailed() { NoteRefusedWrite(); }
     virtual int EditionSubCustomerCode() const;
     // Writes element `index` of an extended parameter (261 or 270); the data
     // module routes it through the bound data item of that serial code.

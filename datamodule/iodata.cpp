@@ -83,7 +83,6 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     });
     // A transfer handles the link itself (a load from a file goes on offline).
     m_connection->SetWriteHold([this] { return m_linkState == TLinkState::Lost && !m_transferBusy; });
-    m_connection->SetWriteFailedHandler([this] { WriteFailed(); });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));
@@ -317,7 +316,7 @@ int TStreamDati::ShowMessage(const QString &text, qev::MsgIcon icon) const
 
 // A transfer's failed writes are the transfer's to tell (its retry
 // question); any other is counted, so that a row sees it, and told.
-void TStreamDati::WriteFailed()
+void TStreamDati::LinkWriteFailed()
 {
     if (m_transferBusy)
         return;
@@ -357,7 +356,7 @@ void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QStrin
         return;
     MarkWriteFailuresTold();
     if (LinkLost()) {
-        TellLinkLostLater();
+        TellLinkLost(dialogs, caption);
         return;
     }
     qCWarning(lcDataModule).noquote() << WriteRefusedText(*this);
@@ -367,16 +366,15 @@ void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QStrin
 // Said after the event that made the writes has run, once for all of them;
 // not again while the message is up nor for a link-timer period after it
 // (a screen's tick that tries a write again must not bring box after box).
-void TStreamDati::TellLinkLostLater()
+void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption)
 {
     if (m_writeHeldTold || (m_writeHeldToldMs >= 0 && m_clock->nowMs() - m_writeHeldToldMs < TimerIOInterval))
         return;
     m_writeHeldTold = true;
-    QTimer::singleShot(0, this, [this] {
-        ShowMessage(LinkLostText(), qev::MsgIcon::Error);
-        m_writeHeldTold = false;
-        m_writeHeldToldMs = m_clock->nowMs();
-    });
+    qCWarning(lcDataModule).noquote() << LinkLostText();
+    dialogs.messageBox(LinkLostText(), caption, qev::MsgIcon::Error, qev::BtnOk);
+    m_writeHeldTold = false;
+    m_writeHeldToldMs = m_clock->nowMs();
 }
 
 void TStreamDati::SendMainNotify(int kind, intptr_t wParam)

@@ -436,14 +436,15 @@ private:
     void DropLink(ecu::EcuLink *link);
     // One attempt to connect a lost link again (LinkLost, no transfer).
     bool RegainLostLink(ecu::EcuLink *link);
-    // The link-lost message for failed writes: after the event, once, and not
-    // again within a link-timer period after it (a screen's tick that tries
-    // a write again must not bring box after box).
-    void TellLinkLostLater();
+    // The link-lost message for failed writes: once, and not again while it
+    // is up nor within a link-timer period after it (a screen's tick that
+    // tries a write again must not bring box after box).
+    void TellLinkLost(qev::IDialogService &dialogs, const QString &caption);
     void SetLinkState(TLinkState state);
+    void TellMainWindowLost();
     // A write through the link object failed (held, refused, or it found the
     // link gone).
-    void WriteFailed();
+    void LinkWriteFailed() override;
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;

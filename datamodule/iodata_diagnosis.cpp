@@ -67,9 +67,10 @@ bool TStreamDati::LoadDiagnosisTemplate()
     // the alternate layout id 31 otherwise names another parameter's slot).
     // The first refused write ends the load.
     constexpr int kStandardForm = 0;
+    const int before = RefusedWrites();
     if (!link->WriteArray(Code(kEnableId) | kEnableDesc, enable.data(), int32_t(enable.size())) ||
         ecu::isError(link->GetStatus())) {
-        NoteRefusedWrite();
+        NoteRefusedWriteSince(before);
         return false;
     }
     for (int i = 0; i < 5; ++i)
@@ -77,7 +78,7 @@ bool TStreamDati::LoadDiagnosisTemplate()
     for (int m = 0; m < 3; ++m) {
         if (!link->WriteRow(Code(kActionId) | kActionRowDesc, action[size_t(m)].data(), 3, m) ||
             ecu::isError(link->GetStatus())) {
-            NoteRefusedWrite();
+            NoteRefusedWriteSince(before);
             return false;
         }
         for (int g = 0; g < 3; ++g)

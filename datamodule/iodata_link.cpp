@@ -131,7 +131,14 @@ void TStreamDati::LeaveLinkLost(bool imageIsEcus)
     if (!imageIsEcus)
         m_regainByConnect = true;
     SetLinkState(TLinkState::Lost);
+    TellMainWindowLost();
 }
+
+// The link object tells its own window of a link that goes down, and that
+// window may not be the main window then (a reprogramming's wait dialog
+// hears it): a loss of the program's own making is told to the main window
+// here, so that it shows the link lost.
+void TStreamDati::TellMainWindowLost() { PostMainNotify(qev::NotifyLinkLost, 0); }
 
 void TStreamDati::SetLinkState(TLinkState state)
 {
@@ -143,9 +150,6 @@ void TStreamDati::SetLinkState(TLinkState state)
     qCInfo(lcLink) << "link" << (state == TLinkState::Connected ? "connected"
                                  : state == TLinkState::Lost   ? "lost"
                                                                : "offline");
-    // The main window shows the state whoever hears the link object's own
-    // notifications meanwhile (a reprogramming's wait dialog).
-    PostMainNotify(state == TLinkState::Connected ? qev::NotifyLinkUp : qev::NotifyLinkLost, 0);
     // A fuel switch's pulse that could not be ended while the link was away
     // ends once the event that brought the link back has run. A failure
     // keeps it for the next time, and is told as any failed write.
@@ -272,8 +276,10 @@ bool TStreamDati::ReconnectEcu(int timeoutMs)
     // is a lost link, which the supervision brings back.
     if (connected)
         SetLinkState(TLinkState::Connected);
-    else if (!offlineByChoice)
+    else if (!offlineByChoice) {
         SetLinkState(TLinkState::Lost);
+        TellMainWindowLost();
+    }
     // The ECU gets 30000 ms to start, whatever the caller's time-out.
     const bool result = connected && WaitEcuReady(30000);
 

@@ -201,9 +201,6 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             // the injector type has seen why already.
             if (!m_injectorRefused && dialogs)
                 dialogs->messageBox(FailureStatement(message), appTitle(), qev::MsgIcon::Error, qev::BtnOk);
-            // The transfer closed the link: lost until the connect below.
-            if (beganConnected)
-                m_dm.LeaveLinkLost();
             m_dm.Clock().processEvents();
             qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
             m_dm.SetTransferBusy(false);
