@@ -355,7 +355,7 @@ void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QStrin
     if (!WriteFailureUntold())
         return;
     MarkWriteFailuresTold();
-    if (LinkLost()) {
+    if (LinkLost() && !IsLinkConnected()) {
         TellLinkLost(dialogs, caption);
         return;
     }

@@ -257,7 +257,8 @@ bool TStreamDati::ReconnectEcu(int timeoutMs)
     ecu::EcuLink *link = Link();
     if (!link)
         return false;
-    const bool offlineByChoice = m_linkState == TLinkState::Offline;
+    // A link that is up is nobody's offline choice, whatever connected it.
+    const bool offlineByChoice = m_linkState == TLinkState::Offline && !link->IsConnected();
     link->Disconnect();
     const bool timerWasOn = m_timerIOEnabled;
     if (timerWasOn)
@@ -355,6 +356,8 @@ void TStreamDati::ResetEcu()
     ecu::EcuLink *link = Link();
     if (!link || !link->IsConnected())
         return;
+    if (m_linkState != TLinkState::Connected)
+        SetLinkState(TLinkState::Connected);  // up, whoever connected it
     if (m_dialogs)
         m_dialogs->setBusyCursor(true);
     std::array<uint8_t, 5> data{};

@@ -1,0 +1,283 @@
+// The link's one state over the simulated ECU: every road of the program's
+// own that closes the link and fails to connect it again leaves it lost, not
+// offline; an edit meanwhile is held and told once, and the link comes back
+// by itself. A write that finds the link gone is told as a lost link; a row
+// of writes stops at its first failure and tells it once.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "DataModuleSimFixture.h"
+#include "EcuSim.h"
+#include "FuelSwitch.h"
+#include "TransferEngine.h"
+#include "WriteRow.h"
+
+namespace {
+
+QCoreApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "linkstate_test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+const QString kRefused = QStringLiteral("La centralina non ha accettato il comando.");
+
+class LinkState : public ::testing::Test, protected qevtest::DataModuleSimFixture {
+protected:
+    void SetUp() override
+    {
+        app();
+        const QString prepared = prepareLiveEdition();
+        ASSERT_TRUE(prepared.isEmpty()) << qPrintable(prepared);
+        const QString opened = openDataModule({{16, 0}, {17, 0}, {18, 0}});
+        ASSERT_TRUE(opened.isEmpty()) << qPrintable(opened);
+        m_dm->LoadMessageTexts();
+        m_dm->SetTimerIOEnabled(false);  // a screen holds the link timer
+        link = m_dm->QevConnection()->Link();
+        ASSERT_TRUE(link->IsConnected());
+    }
+    void TearDown() override { closeDataModule(); }
+
+    void setSwitch(const char *key, const char *value)
+    {
+        ASSERT_TRUE(m_ecu.setSwitch(key, value)) << qPrintable(m_ecu.errorString());
+    }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const auto &b : m_dialogs.boxes)
+            texts << b.text;
+        return texts;
+    }
+    // The events of the handler that made the writes have run.
+    void endOfEvent()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    ecu::EcuLink *link = nullptr;
+};
+
+// ---- roads that reconnect, each with the reconnect failing -------------------
+
+struct ReconnectRoad {
+    const char *name;
+    std::function<void(TStreamDati &, qev::ScriptedDialogs &)> run;
+};
+
+class ReconnectFails : public LinkState, public ::testing::WithParamInterface<ReconnectRoad> {};
+
+TEST_P(ReconnectFails, LeavesTheLinkLostHoldsAndTellsAnEditAndComesBackByItself)
+{
+    // The ECU stays away 25 s after its restart or its drop: longer than any
+    // reconnect of the program waits.
+    setSwitch("restart_ms", "25000");
+    setSwitch("link_down_ms", "25000");
+    const int32_t held = m_ecu.peek(16);
+    GetParam().run(*m_dm, m_dialogs);
+    ASSERT_FALSE(link->IsConnected());
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    m_dialogs.boxes.clear();
+
+    // An edit while the link is lost: held, told once, the image keeps the
+    // ECU's value.
+    EXPECT_EQ(m_dm->SetParamValue(16, 2000), 0);
+    EXPECT_EQ(m_dm->RawValue(16), held);
+    EXPECT_FALSE(m_dm->IsModified());
+    endOfEvent();
+    EXPECT_EQ(boxTexts(), QStringList{m_dm->LinkLostText()});
+
+    // The link comes back by itself once the ECU answers.
+    setSwitch("no_ecu", "0");
+    m_clock.advance(30000);
+    EXPECT_TRUE(m_dm->KeepLinkUp());
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
+    EXPECT_EQ(m_ecu.peek(16), held);
+    EXPECT_EQ(m_dm->SetParamValue(16, 2000), 1);
+    EXPECT_EQ(m_ecu.peek(16), m_dm->RawValue(16));
+    endOfEvent();
+    EXPECT_EQ(m_dialogs.boxes.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ReconnectFails,
+    ::testing::Values(
+        // The ECU restarted by the program (the rpm signal, the OBD type, ...).
+        ReconnectRoad{"Restart", [](TStreamDati &dm, qev::ScriptedDialogs &) { dm.ResetEcu(); }},
+        // The end of a calibration and of a reprogramming reconnect this way.
+        ReconnectRoad{"Reconnect",
+                      [](TStreamDati &dm, qev::ScriptedDialogs &) {
+                          ASSERT_TRUE(dm.QevConnection()->Link()->Simulation()->SetSwitch("no_ecu", "1"));
+                          EXPECT_FALSE(dm.ReconnectEcu(20000));
+                      }},
+        // A read of the ECU that loses the link, its retry answered No.
+        ReconnectRoad{"FailedReadAnsweredNo",
+                      [](TStreamDati &dm, qev::ScriptedDialogs &dialogs) {
+                          ASSERT_TRUE(dm.QevConnection()->Link()->Simulation()->SetSwitch("lose_link_after", "5"));
+                          dialogs.queueAnswer(qev::BtnYes);  // one retry, whose reconnect fails
+                          dialogs.queueAnswer(qev::BtnNo);
+                          TTransferEngine engine(dm);
+                          EXPECT_FALSE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
+                      }}),
+    [](const ::testing::TestParamInfo<ReconnectRoad> &info) { return std::string(info.param.name); });
+
+// The user's own Disconnetti is offline editing: nothing held, nothing said,
+// no reconnection.
+TEST_F(LinkState, TheUsersDisconnectIsOfflineAndStaysSo)
+{
+    m_dm->DisconnectByUser();
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Offline);
+    EXPECT_EQ(m_dm->SetParamValue(16, 1500), 1);
+    EXPECT_EQ(m_dm->GetParamValue(16), 1500.0);
+    m_clock.advance(10000);
+    EXPECT_FALSE(m_dm->KeepLinkUp());
+    EXPECT_FALSE(link->IsConnected());
+    // A reconnect of the program's own that fails leaves it offline.
+    setSwitch("no_ecu", "1");
+    EXPECT_FALSE(m_dm->ReconnectEcu(2000));
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Offline);
+    endOfEvent();
+    EXPECT_TRUE(m_dialogs.boxes.isEmpty());
+}
+
+// A screen's timer registered as a link timer brings the link back on its
+// ticks, whatever the screen's own tick does.
+TEST_F(LinkState, ARegisteredLinkTimerBringsTheLinkBack)
+{
+    QTimer tick;
+    tick.setInterval(0);
+    tick.setSingleShot(true);
+    m_dm->RegisterLinkTimer(&tick);
+    setSwitch("link_down_ms", "3000");
+    m_dm->LeaveLinkLost();
+    ASSERT_TRUE(m_dm->LinkLost());
+    m_clock.advance(4000);
+    tick.start();
+    endOfEvent();
+    EXPECT_TRUE(link->IsConnected());
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
+}
+
+// ---- the write that finds the link gone -------------------------------------
+
+// The second write of a row finds the link gone: the row stops there, and the
+// user is told once, as a link that does not answer; once the link is back
+// the image holds what the ECU holds.
+TEST_F(LinkState, AWriteThatFindsTheLinkGoneIsToldOnceAsALostLink)
+{
+    setSwitch("link_down_ms", "100");
+    setSwitch("lose_link_at", "WriteValue:2");
+    const int32_t before17 = m_ecu.peek(17);
+    ASSERT_EQ(m_dm->RawValue(17), before17);
+    {
+        TWriteRow writes(*m_dm);
+        writes.Step([&] { return m_dm->SetParamValue(16, 2000); });
+        writes.Step([&] { return m_dm->SetParamValue(17, before17 + 1); });
+        writes.Step([&] { return m_dm->SetParamValue(18, 3); });
+        EXPECT_FALSE(writes.Taken());
+    }
+    EXPECT_TRUE(m_dm->LinkLost());
+    endOfEvent();
+    EXPECT_EQ(boxTexts(), QStringList{m_dm->LinkLostText()});
+    m_clock.advance(1000);
+    ASSERT_TRUE(m_dm->KeepLinkUp());
+    EXPECT_EQ(m_ecu.peek(16), m_dm->RawValue(16));
+    EXPECT_EQ(m_ecu.peek(17), m_dm->RawValue(17));
+    EXPECT_EQ(m_dm->RawValue(17), before17);
+    endOfEvent();
+    EXPECT_EQ(m_dialogs.boxes.size(), 1);
+}
+
+// Writes are held only while the link is down: once anybody connected it
+// again, a write reaches the ECU, and a refusal then is told as a refusal.
+TEST_F(LinkState, WritesAreHeldOnlyWhileTheLinkIsDown)
+{
+    setSwitch("link_down_ms", "100");
+    m_dm->LeaveLinkLost();
+    EXPECT_TRUE(m_dm->WritesHeld());
+    m_clock.advance(1000);
+    ASSERT_TRUE(link->Connect());  // connected by another road than the supervision
+    EXPECT_FALSE(m_dm->WritesHeld());
+    EXPECT_EQ(m_dm->SetParamValue(16, 2000), 1);
+    EXPECT_EQ(m_ecu.peek(16), m_dm->RawValue(16));
+
+    setSwitch("refuse_write", "16");
+    EXPECT_EQ(m_dm->SetParamValue(16, 2100), 0);
+    endOfEvent();
+    EXPECT_EQ(boxTexts(), QStringList{kRefused});
+}
+
+// ---- the row ------------------------------------------------------------------
+
+// A direct write of the link that the ECU refuses stops the row: it counts,
+// nothing after it is sent, and the row tells it once after the event, unless
+// its caller told it already.
+TEST_F(LinkState, ARowStopsAtARefusedDirectWriteAndTellsItOnce)
+{
+    const uint32_t d16 = m_dm->ParamDescriptor(16, TDescShape::Scalar);
+    const uint32_t d17 = m_dm->ParamDescriptor(17, TDescShape::Scalar);
+    const int32_t ecu17 = m_ecu.peek(17);
+    setSwitch("refuse_write", "16");
+    const int refusedBefore = m_dm->RefusedWrites();
+    bool secondSent = false;
+    {
+        TWriteRow writes(*m_dm);
+        EXPECT_FALSE(writes([&] { return link->WriteValue(d16, 2000); }));
+        EXPECT_FALSE(writes([&] {
+            secondSent = true;
+            return link->WriteValue(d17, ecu17 + 1);
+        }));
+        EXPECT_FALSE(writes.Taken());
+    }
+    EXPECT_FALSE(secondSent);
+    EXPECT_EQ(m_ecu.peek(17), ecu17);
+    EXPECT_GT(m_dm->RefusedWrites(), refusedBefore);
+    EXPECT_TRUE(m_dialogs.boxes.isEmpty());  // told once the event has run
+    endOfEvent();
+    EXPECT_EQ(boxTexts(), QStringList{kRefused});
+
+    // Told by its caller: the row says nothing more.
+    m_dialogs.boxes.clear();
+    {
+        TWriteRow writes(*m_dm);
+        writes([&] { return link->WriteValue(d16, 2000); });
+        TellWriteRefused(*m_dm, m_dialogs, QStringLiteral("screen"));
+    }
+    endOfEvent();
+    ASSERT_EQ(m_dialogs.boxes.size(), 1);
+    EXPECT_EQ(m_dialogs.boxes[0].caption, QStringLiteral("screen"));
+
+    // A row whose writes were all taken tells nothing.
+    m_dialogs.boxes.clear();
+    {
+        TWriteRow writes(*m_dm);
+        EXPECT_TRUE(writes([&] { return link->WriteValue(d17, ecu17); }));
+        EXPECT_TRUE(writes.Taken());
+    }
+    endOfEvent();
+    EXPECT_TRUE(m_dialogs.boxes.isEmpty());
+}
+
+// A fuel switch whose pulse loses the link leaves flag 4 raised in the ECU:
+// it is lowered once the link is back, and later flag writes send it lowered.
+TEST_F(LinkState, FuelSwitchFlagLeftRaisedIsLoweredWhenTheLinkIsBack)
+{
+    setSwitch("link_down_ms", "3000");
+    setSwitch("lose_link_at", "WriteArray:3");
+    EXPECT_FALSE(fuelswitch::RunFuelSwitch(*m_dm, true));
+    EXPECT_TRUE(m_dm->LinkLost());
+    m_clock.advance(4000);
+    ASSERT_TRUE(m_dm->KeepLinkUp());
+    endOfEvent();
+    EXPECT_FALSE(m_dm->GetGeneralFlag(4));
+    EXPECT_EQ(m_ecu.peek(3, 0), m_dm->RawValue(3, 0));
+    EXPECT_EQ(m_ecu.peek(3, 1), m_dm->RawValue(3, 1));
+}
+
+}  // namespace
