@@ -1,8 +1,11 @@
 // The main window over the data module and the simulated ECU (offscreen):
-// notifications, status panels, service picture, zoom, splash and About box.
+// notifications, status panels, service picture, zoom, splash, panel frames
+// from the edition and About box.
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QSettings>
 #include <QSystemTrayIcon>
@@ -45,6 +48,24 @@
 #include "WinMessages.h"
 #include "iodata.h"
 
+namespace {
+
+// An edition whose frame pictures (PNG 20-27) are one small picture, but for
+// those in `missing`.
+struct TFramePictures {
+    static inline QList<int> missing;
+    static inline QByteArray png;
+    static const unsigned char *PERS_CALL data(const char *type, int32_t id, uint32_t *size)
+    {
+        if (QByteArray(type) != pers::kResPng || id < 20 || id > 27 || missing.contains(id))
+            return nullptr;
+        *size = uint32_t(png.size());
+        return reinterpret_cast<const unsigned char *>(png.constData());
+    }
+};
+
+}  // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -62,6 +83,8 @@ private slots:
     void zoomIsClamped();
     void zoomScalesTheLayoutAsAWhole();
     void splashFadesThroughTheClock();
+    void panelFrameWithMissingPieces_data();
+    void panelFrameWithMissingPieces();
     void aboutBoxShowsTheVersion();
     void userListShowsNamesNotPasswords();
     void closeAsksToSaveAModifiedConfiguration();
@@ -372,6 +395,44 @@ void MainWindowTest::splashFadesThroughTheClock()
     QCOMPARE(splash.AlphaBlendValue(), 255);
     QCOMPARE(m_clock.nowMs() - before, qint64(127 * 10 + 2000));
     qevtest::saveGrab(&splash, QStringLiteral("splash.png"));
+}
+
+void MainWindowTest::panelFrameWithMissingPieces_data()
+{
+    QTest::addColumn<QList<int>>("missing");
+    QTest::newRow("none missing") << QList<int>{};
+    QTest::newRow("top centre missing") << QList<int>{26};
+    QTest::newRow("bottom right missing") << QList<int>{22};
+    QTest::newRow("all missing") << QList<int>{20, 21, 22, 23, 24, 25, 26, 27};
+}
+
+// A required frame with a piece missing is refused and leaves the panel as
+// it was; an optional one takes the pieces there are.
+void MainWindowTest::panelFrameWithMissingPieces()
+{
+    QFETCH(QList<int>, missing);
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    TFramePictures::png.clear();
+    QBuffer buffer(&TFramePictures::png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    TFramePictures::missing = missing;
+    TPersGetters getters = m_pers.getters();
+    getters.GetResourceData = TFramePictures::data;
+    TPersonalisation edition;
+    QVERIFY(edition.bind(getters));
+
+    const auto pieces = [](const TPanelImage &panel) {
+        int n = 0;
+        for (int p = 0; p < TPanelImage::PieceCount; ++p)
+            n += panel.Picture(TPanelImage::TPiece(p)).isNull() ? 0 : 1;
+        return n;
+    };
+    TPanelImage required, optional;
+    QCOMPARE(LoadPanelFrame(edition, required, true), missing.isEmpty());
+    QCOMPARE(pieces(required), missing.isEmpty() ? 8 : 0);
+    QVERIFY(LoadPanelFrame(edition, optional, false));
+    QCOMPARE(pieces(optional), 8 - int(missing.size()));
 }
 
 void MainWindowTest::aboutBoxShowsTheVersion()

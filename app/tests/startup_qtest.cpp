@@ -4,12 +4,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QAbstractItemView>
 #include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
+#include <utility>
 
 #include "ButtonImage.h"
 #include "GeneralFactorChart.h"
@@ -53,6 +55,7 @@ private slots:
     void startsAgainstTheRealLibraries();
     void configurationScreenRunsLive();
     void zoomFromTheMenuReachesTheScreens();
+    void pressureUnitChosenInTheMenuIsKept();
     void liquidEcuOpensItsOwnScreen();
     void liquidChartMapResetAndFuel();
     void missingEcuGivesOneMessage();
@@ -209,6 +212,44 @@ void StartupTest::zoomFromTheMenuReachesTheScreens()
 // A liquid-injection ECU (model 99): the configuration action opens the
 // liquid-injection screen on CAMBIO; a pump time typed on POMPA LPI is in the
 // ECU and still shown after reopening; Escape gives the main window back.
+// psi chosen as the user does (a click on Impostazioni, then on each submenu
+// and on the item) is written to the settings when the program ends, and the
+// next start shows pressures in psi.
+void StartupTest::pressureUnitChosenInTheMenuIsKept()
+{
+    QTemporaryDir settings;  // this test's own: the other tests keep bar
+    QVERIFY(settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    {
+        TStartup startup(options());
+        QCOMPARE(startup.Run(), TStartup::ExitOk);
+        TFormMain *main = startup.FormMain();
+        QCOMPARE(startup.StreamDati()->PressureUnitUser(), muBar);
+        QTest::mouseClick(main->MainMenu, Qt::LeftButton, {},
+                          main->MainMenu->actionGeometry(main->MenuConfig->menuAction()).center());
+        QTRY_VERIFY(main->MenuConfig->isVisible());
+        for (auto [menu, item] : {std::pair{main->MenuConfig, main->MenuSelUnitaMisura},
+                                  std::pair{main->MenuSelUnitaMisura, main->MenuUMPressione}}) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item->menuAction()).center());
+            QTRY_VERIFY(item->isVisible());
+        }
+        QMenu *pressure = main->MenuUMPressione;
+        QTest::mouseClick(pressure, Qt::LeftButton, {}, pressure->actionGeometry(main->MenuUMPsi).center());
+        QTRY_VERIFY(!main->MenuConfig->isVisible());
+        QCOMPARE(startup.StreamDati()->PressureUnitUser(), muPsi);
+        QVERIFY(main->MenuUMPsi->isChecked() && !main->MenuUMBar->isChecked());
+        startup.StreamDati()->ClearModified();  // no save question on the way out
+        QVERIFY(main->close());
+    }
+    QSettings stored(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quendrasil"));
+    QCOMPARE(stored.value(QStringLiteral("PressureMu")).toInt(), int(muPsi));
+
+    TStartup again(options());
+    QCOMPARE(again.Run(), TStartup::ExitOk);
+    QCOMPARE(again.StreamDati()->PressureUnitUser(), muPsi);
+    QVERIFY(again.FormMain()->MenuUMPsi->isChecked());
+}
+
 void StartupTest::liquidEcuOpensItsOwnScreen()
 {
     TStartup startup(options());

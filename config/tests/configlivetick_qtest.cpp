@@ -1,8 +1,8 @@
 // The configuration screen's live tick against the simulated ECU (offscreen,
-// fake clock): the status bar's lights, names and gauge, the OBD readout,
-// the flex-fuel value, the fault icon and the counter's wrap, the
-// autocalibration status, the sequence-acquisition poll, the lambda
-// thresholds of a new probe kind, and the guards (hidden, nested).
+// fake clock): the status bar's lights, names and gauge, the gas pressure's
+// live column, the OBD readout, the flex-fuel value, the fault icon and the
+// counter's wrap, the autocalibration status, the sequence-acquisition poll,
+// the lambda thresholds of a new probe kind, and the guards (hidden, nested).
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void extraInjectionMarkerAndLights();
     void pressureSensorNames();
+    void gasPressureColumnKeepsTheFraction();
     void tankGauge();
     void obdReadoutAndConnectionType();
     void obdWithoutLink();
@@ -314,6 +315,21 @@ void ConfigLiveTickTest::lostLinkShowsAtOnceAndComesBack()
     m_ecu.link()->Disconnect();
     m_dm->TimerIOTimer();
     QVERIFY(!m_ecu.link()->IsConnected());
+}
+
+// The gas pressure of the live packet keeps its fraction of a bar on the
+// CORREZIONI page: 1.6 bar stands in the column of the breakpoint 1.5 (the
+// axis in steps of 0.25 bar from 0.5), not in that of 2.
+void ConfigLiveTickTest::gasPressureColumnKeepsTheFraction()
+{
+    for (int i = 0; i < 15; ++i)
+        QVERIFY(m_dm->SetPressDiffRif(i, 0.5 + 0.25 * i));
+    m_form->ComputePressDiffCellLimits();
+    page(TConfigPage::Correzioni);
+    live(QStringLiteral("1:10:0,1:11:0,1:13:0,1:14:0x40,1:15:0x06"));  // 1600 mbar
+    tick();
+    QCOMPARE(m_dm->ValorePressione->GetUserValue(), 1.6);
+    QCOMPARE(m_form->OperatingPointCells.PressDiffCol.live, 4);
 }
 
 void ConfigLiveTickTest::autocalPhaseHeldAndFailedRead()

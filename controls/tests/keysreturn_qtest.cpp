@@ -66,8 +66,9 @@ private slots:
 
 private:
     // Opens a screen from the opener's second button, reached by Tab and
-    // pressed with Space; the screen is active with the keys after.
-    void openByKeys(TDisable disable);
+    // pressed with Space; the screen is active with the keys after. A
+    // disabled opener is enabled again by the screen's close unless told.
+    void openByKeys(TDisable disable, bool reenable = true);
 
     std::unique_ptr<QWidget> m_main;
     QPushButton *m_first = nullptr;
@@ -99,9 +100,9 @@ void KeysReturnTest::cleanup()
     m_main.reset();
 }
 
-void KeysReturnTest::openByKeys(TDisable disable)
+void KeysReturnTest::openByKeys(TDisable disable, bool reenable)
 {
-    m_screen = std::make_unique<TScreen>(m_main.get(), disable != TDisable::Never);
+    m_screen = std::make_unique<TScreen>(m_main.get(), reenable && disable != TDisable::Never);
     connect(m_opens, &QPushButton::clicked, m_screen.get(), [this, disable] {
         if (disable == TDisable::BeforeShow)
             m_main->setEnabled(false);
@@ -156,14 +157,14 @@ void KeysReturnTest::screenOpenedInItsPlaceKeepsTheKeys()
 
 void KeysReturnTest::openerStillDisabledIsLeftAlone()
 {
-    openByKeys(TDisable::BeforeShow);
-    // A screen that leaves its opener disabled (the opener waits for
-    // something else): the keys are not sent to a window that takes none.
-    m_screen = std::make_unique<TScreen>(m_main.get(), false);
-    m_screen->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
-    m_screen->close();
+    // A screen that leaves its opener disabled when it closes (the opener
+    // waits for something else): the keys are not sent to a window that
+    // takes none.
+    openByKeys(TDisable::BeforeShow, false);
+    QTest::keyClick(m_screen->m_exit, Qt::Key_Space);
+    QVERIFY(!m_screen->isVisible());
     QTest::qWait(20);
+    QVERIFY(!m_main->isEnabled());
     QVERIFY(QApplication::activeWindow() != m_main.get());
 }
 

@@ -1,6 +1,7 @@
 // The real message boxes: the window they stand over, and the keys given
 // back to the window and the field that had them once they close.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QtTest>
@@ -13,6 +14,7 @@ class WidgetDialogsTest : public QObject {
 private slots:
     void keysGoBackAfterTwoBoxesInARow_data();
     void keysGoBackAfterTwoBoxesInARow();
+    void boxStandsOverTheScreensDialogWithTheKeys();
 };
 
 void WidgetDialogsTest::keysGoBackAfterTwoBoxesInARow_data()
@@ -58,6 +60,36 @@ void WidgetDialogsTest::keysGoBackAfterTwoBoxesInARow()
     for (const char key : {'1', '2'})
         QTest::keyClick(screen.windowHandle(), key);
     QCOMPARE(field->text(), QStringLiteral("12"));
+}
+
+// A dialog the screen opened has the keys; Enter in its field brings a box
+// asked through the screen's dialogs. The box stands over the dialog, not
+// over the screen behind it, and the dialog has the keys again after it.
+void WidgetDialogsTest::boxStandsOverTheScreensDialogWithTheKeys()
+{
+    QWidget screen;
+    QVERIFY(qevtest::showActiveOpener(screen));
+    QDialog dialog(&screen);
+    dialog.setGeometry(40, 40, 200, 100);
+    auto *field = new QLineEdit(&dialog);
+    field->setGeometry(10, 10, 100, 25);
+    dialog.setModal(true);  // as the screen's dialogs are
+    dialog.show();
+    dialog.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+    field->setFocus();
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    qevtest::RealMessageBoxes boxes;
+    qev::OwnedDialogs screenDialogs(boxes, &screen);
+    connect(field, &QLineEdit::returnPressed, &dialog, [&] {
+        screenDialogs.messageBox(QStringLiteral("Valore fuori dai limiti."), QString(), qev::MsgIcon::Error);
+    });
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.owners, (QList<QPointer<QWidget>>{&dialog}));
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 QTEST_MAIN(WidgetDialogsTest)
