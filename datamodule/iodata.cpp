@@ -366,9 +366,14 @@ void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QStrin
 // Said after the event that made the writes has run, once for all of them;
 // not again while the message is up nor for a link-timer period after it
 // (a screen's tick that tries a write again must not bring box after box).
+bool TStreamDati::LinkLostToldRecently() const
+{
+    return m_writeHeldTold || (m_writeHeldToldMs >= 0 && m_clock->nowMs() - m_writeHeldToldMs < TimerIOInterval);
+}
+
 void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption)
 {
-    if (m_writeHeldTold || (m_writeHeldToldMs >= 0 && m_clock->nowMs() - m_writeHeldToldMs < TimerIOInterval))
+    if (LinkLostToldRecently())
         return;
     m_writeHeldTold = true;
     qCWarning(lcDataModule).noquote() << LinkLostText();

@@ -229,6 +229,12 @@ public:
     // TellWriteRefused in WriteRow.h).
     void TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption);
     void TellWriteFailureLater() override;
+    // The link-lost message for failed writes: once, and not again while it
+    // is up nor within a link-timer period after it (a screen's tick that
+    // tries a write again must not bring box after box).
+    void TellLinkLost(qev::IDialogService &dialogs, const QString &caption);
+    // TellLinkLost's message is up, or was within a link-timer period.
+    bool LinkLostToldRecently() const;
     // What the user is told of a link that does not answer.
     QString LinkLostText() const { return MessDllErrReply + QStringLiteral(" 2."); }
     bool WaitEcuReady(int timeoutMs);
@@ -436,10 +442,6 @@ private:
     void DropLink(ecu::EcuLink *link);
     // One attempt to connect a lost link again (LinkLost, no transfer).
     bool RegainLostLink(ecu::EcuLink *link);
-    // The link-lost message for failed writes: once, and not again while it
-    // is up nor within a link-timer period after it (a screen's tick that
-    // tries a write again must not bring box after box).
-    void TellLinkLost(qev::IDialogService &dialogs, const QString &caption);
     void SetLinkState(TLinkState state);
     void TellMainWindowLost();
     // A write through the link object failed (held, refused, or it found the

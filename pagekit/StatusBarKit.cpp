@@ -52,7 +52,8 @@ void ShowLinkState(QWidget &screen, TStreamDati &dm, qev::IDialogService &dialog
     for (TQevLabel *l : screen.findChildren<TQevLabel *>())
         if (TQevSerialData::IsPacketData(l->Value()))
             l->SetForceFixedText(!up);
-    if (!up && dm.LinkLost())
+    // A write that found the link gone has just told it.
+    if (!up && dm.LinkLost() && !dm.LinkLostToldRecently())
         dialogs.messageBox(dm.LinkLostText(), screen.windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
 }
 
