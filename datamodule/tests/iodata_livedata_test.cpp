@@ -13,6 +13,7 @@
 #include "IoDataFixture.h"
 #include "MessageRecorder.h"
 #include "QevPacketData.h"
+#include "SensorCurves.h"
 #include "WinMessages.h"
 #include "iodata.h"
 
@@ -30,6 +31,18 @@ TEST_F(DataModule, LiveConversions)
     EXPECT_NEAR(u, 2.56, 1e-12);
     dm->TInjConvertToUser(nullptr, -1, u);  // TInj2 with 0xFF 0xFF: a negative time
     EXPECT_LT(u, 0);
+    // The temperatures on the sensors' curves, built as the end of a
+    // configuration's reading builds them: a curve's point reads its
+    // degrees, a raw between points the interpolation's whole degrees.
+    dm->BuildGasTempCurve(dm->RawValue(134));
+    dm->BuildReducerTempCurve(dm->GetGeneralFlag(10));
+    ASSERT_GT(dm->ReducerCurve().Step(), 0);
+    ASSERT_GT(dm->GasCurve().Step(), 0);
+    const auto pointAt = [](const TSensorCurve &c, int degrees) { return c.Point((degrees - c.First()) / c.Step()); };
+    dm->TempRidConvertToUser(nullptr, pointAt(dm->ReducerCurve(), 40), u);
+    EXPECT_EQ(u, 40);
+    dm->TempGasConvertToUser(nullptr, pointAt(dm->GasCurve(), 40), u);
+    EXPECT_EQ(u, 40);
     dm->TempRidConvertToUser(nullptr, 120, u);
     EXPECT_EQ(u, std::trunc(double(dm->RawToReducerTemp(120))));
     dm->TempGasConvertToUser(nullptr, 120, u);

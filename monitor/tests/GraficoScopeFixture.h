@@ -1,6 +1,7 @@
 // The chart window's tests against the simulated ECU (offscreen, fake
 // clock): the default edition with the settings and HOME in a temporary
-// folder, the data module of model 55 in bar and Celsius over the ECU, the
+// folder, the data module of model 55 in bar and Celsius over the ECU (its
+// temperature curves built), the
 // acquisition folder in a temporary folder of its own, and the chart opened
 // and driven as its tests need it. A test class derives from it beside
 // QObject:
@@ -70,8 +71,8 @@ protected:
         QVERIFY2(why.isEmpty(), qPrintable(why));
         qputenv("HOME", m_settings.path().toUtf8());
     }
-    // A new data module over the simulated ECU for each test, no chart yet
-    // and an empty acquisition folder.
+    // A new data module over the simulated ECU for each test, its
+    // temperature curves built, no chart yet and an empty acquisition folder.
     void setUpChart()
     {
         m_dialogs = qev::ScriptedDialogs();
@@ -79,6 +80,10 @@ protected:
         QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
         m_ecu.useClock(&m_clock);
         m_dm->setModel(55);
+        // The temperature curves, as the end of the connect's reading of the
+        // configuration builds them: without them every temperature reads 0.
+        m_dm->BuildGasTempCurve(m_dm->RawValue(134));
+        m_dm->BuildReducerTempCurve(m_dm->GetGeneralFlag(10));
         m_dm->SetPressureUnitUser(muBar);
         m_dm->SetTemperatureUnitUser(muCelsius);
         m_dm->SetLambdaProbeCount(1);

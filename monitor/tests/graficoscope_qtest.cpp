@@ -33,6 +33,7 @@
 #include "NumericEdit.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
+#include "SensorCurves.h"
 #include "SimulatedEcu.h"
 #include "TransferEngine.h"
 #include "TransferTables.h"
@@ -90,8 +91,13 @@ QString GraficoScopeTest::recordedFile(int samples)
 
 void GraficoScopeTest::sampledValuesOnTheChartAndInTheFile()
 {
-    // 2500 rpm (bytes 0, 1), gas pressure 1.2 bar (bytes 14, 15), level 7.
-    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7"));
+    // 2500 rpm (bytes 0, 1), gas pressure 1.2 bar (bytes 14, 15), level 7,
+    // the reducer at 85 degrees (byte 12: that point of its sensor's curve).
+    const TSensorCurve &reducer = m_dm->ReducerCurve();
+    QVERIFY(reducer.Step() > 0);
+    const int hot = reducer.Point((85 - reducer.First()) / reducer.Step());
+    QVERIFY2(hot > 0, "the reducer curve is built");
+    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7,1:12:%1").arg(hot));
     m_dm->SetPressureUnitUser(muPsi);
     newChart();
     QVERIFY(!m_chart->ButtonSaveFile->isEnabled());  // nothing recorded yet
@@ -103,7 +109,7 @@ void GraficoScopeTest::sampledValuesOnTheChartAndInTheFile()
     tick(3);
     QCOMPARE(m_dm->Giri->GetRoundedUserValue(), 2500);
     QCOMPARE(last(0), 2.5);
-    QCOMPARE(last(6), m_dm->TempRid->GetRoundedUserValue() * 0.1);
+    QCOMPARE(last(6), 8.5);
     QCOMPARE(last(8), 0.7);
     QVERIFY2(qAbs(last(4) - 17.4) < 0.01, qPrintable(QString::number(last(4))));  // psi on screen
     QCOMPARE(m_chart->Chart().PointX(0, 2), 0.06);
@@ -118,7 +124,7 @@ void GraficoScopeTest::sampledValuesOnTheChartAndInTheFile()
     QCOMPARE(f[0], QByteArray("60"));
     QCOMPARE(f[1], QByteArray("2500"));
     QCOMPARE(f[5], QByteArray("1.200000"));
-    QCOMPARE(f[7], QByteArray::number(m_dm->TempRid->GetRoundedUserValue()) + ".000000");
+    QCOMPARE(f[7], QByteArray("85.000000"));
     QCOMPARE(f[9], QByteArray("7"));
 }
 
