@@ -28,7 +28,7 @@
 //   members  m_form                                        the screen (null until opened)
 //   steps    openDataModule openForm openFormConfig openFormOverEcu showForm
 //            activateForm readyForm openScreen closeFormConfig closeScreen
-//   handy    form showPage openPage tick loadBuiltInDefault
+//   handy    form showPage openPage tick loadBuiltInDefault buildSensorCurves
 // PageFixture is the fixture with TTestDataModule and TCountingDialogs.
 // Beside it: answerCellChange (the next cell-change dialog answered from the
 // keyboard).
@@ -98,7 +98,7 @@ protected:
     using Base::m_settings;
 
     // m_dm over `edition` (m_pers when null) and the simulated ECU, the ECU
-    // model 55; false as attachEcu().
+    // model 55, its temperature curves built; false as attachEcu().
     // `forwarded`: the ECU's library loaded by the fixture and the data
     // module's link m_link, which hands every call on to it and records the
     // commands sent with their bytes.
@@ -116,7 +116,18 @@ protected:
             return false;
         }
         m_dm->setModel(55);
+        buildSensorCurves();
         return true;
+    }
+
+    // The gas and reducer temperature curves, built from the image as the
+    // end of a configuration's reading builds them (the fixture's data
+    // module reads none): the gas curve by parameter 134, the reducer curve
+    // by general flag 10. Without them every temperature converts to raw 0.
+    void buildSensorCurves()
+    {
+        m_dm->BuildGasTempCurve(m_dm->RawValue(134));
+        m_dm->BuildReducerTempCurve(m_dm->GetGeneralFlag(10));
     }
 
     // The screen over m_dm.
@@ -130,19 +141,22 @@ protected:
         return engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false);
     }
 
-    // The edition, the data module and the screen; empty when ready.
+    // The edition, the data module (its temperature curves built) and the
+    // screen; empty when ready.
     QString openFormConfig()
     {
         const QString why = prepareEdition();
         if (!why.isEmpty())
             return why;
         m_dm = makeDataModule();
+        buildSensorCurves();
         openForm();
         return QString();
     }
 
     // The edition, the data module over the simulated ECU (the data module's
-    // own model) and the screen translated, not shown; empty when ready.
+    // own model, its temperature curves built) and the screen translated, not
+    // shown; empty when ready.
     QString openFormOverEcu()
     {
         const QString why = prepareEdition();
@@ -151,6 +165,7 @@ protected:
         m_dm = makeDataModule();
         if (!attachEcu())
             return m_ecu.errorString();
+        buildSensorCurves();
         openForm();
         m_form->TranslateForm();
         return QString();

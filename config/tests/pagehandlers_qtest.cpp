@@ -1,8 +1,9 @@
 // The pages' shared handlers on the configuration screen, driven as a user
 // drives them (mouse clicks, keys to the focused control) against the
-// simulated ECU: the edit protocol, the range balloon, Enter on a check box,
-// the page buttons and tabs with the TEMPERATURA guard, the fuel switch, the
-// wheel, the grid edges and the chart markers.
+// simulated ECU: the edit protocol, typed temperatures on the sensor curve,
+// the range balloon, Enter on a check box, the page buttons and tabs with the
+// TEMPERATURA guard, the fuel switch, the wheel, the grid edges and the chart
+// markers.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "PanelImage.h"
 #include "PictureGestures.h"
 #include "QevDrawGrid.h"
+#include "SensorCurves.h"
 #include "TabAutocalibrazione.h"
 #include "TabCambio.h"
 #include "TabEmissioni.h"
@@ -44,6 +46,8 @@ private slots:
     void restartOnlyWhileConnected_data();
     void restartOnlyWhileConnected();
     void editWithoutAnIdWritesNothing();
+    void typedTemperatureIsTheSensorCurvesRaw_data();
+    void typedTemperatureIsTheSensorCurvesRaw();
     void rangeBalloon_data();
     void rangeBalloon();
     void enterTogglesACheckBox();
@@ -207,6 +211,52 @@ void PageHandlersTest::editWithoutAnIdWritesNothing()
     m_form->TabLambda->EditRifLambda->pressEnter();
     QCOMPARE(m_ecu.sim()->CallCount(), calls);
     QCOMPARE(m_dialogs.busyCount, 0);
+}
+
+// A temperature typed into a page's edit reaches the ECU as the reducer
+// sensor's raw reading for it: on a point of the curve, that point's raw
+// (never 0 inside the curve); the image holds the same and the edit shows
+// the degrees typed.
+void PageHandlersTest::typedTemperatureIsTheSensorCurvesRaw_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("degrees");
+    QTest::newRow("hot start on gas, CAMBIO") << "ButtonCambio" << "EditTempGasCaldo" << 195 << 45;
+    QTest::newRow("petrol interval, EMISSIONI") << "ButtonEmissioni" << "EditTempIntervallo" << 102 << 85;
+    QTest::newRow("calibration, PARAM.TARATURA") << "ButtonTaratura" << "EditTempTaratura" << 144 << 35;
+}
+
+void PageHandlersTest::typedTemperatureIsTheSensorCurvesRaw()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, edit);
+    QFETCH(int, id);
+    QFETCH(int, degrees);
+    // An ECU with the hot start on gas and its temperature.
+    m_dm->SetCapabilityAvailable(true);
+    QVERIFY(m_dm->SetRawValue(194, 6, m_dm->RawValue(194, 6) | 0x40));
+    QVERIFY(m_dm->SetRawValue(194, 10, m_dm->RawValue(194, 10) | 0x20));
+    auto *pageButton = m_form->findChild<TButtonImage *>(button);
+    auto *field = m_form->findChild<TNumericEdit *>(edit);
+    QVERIFY(pageButton && field);
+    QVERIFY(pageButton->isVisible());
+    click(pageButton);
+    if (id == 195 && !m_form->TabCambio->CheckPartenzaGasCaldo->isChecked())
+        click(m_form->TabCambio->CheckPartenzaGasCaldo);
+    QVERIFY(field->isVisible());
+
+    const TSensorCurve &curve = m_dm->ReducerCurve();
+    QVERIFY(curve.Step() > 0);
+    QCOMPARE((degrees - curve.First()) % curve.Step(), 0);
+    const int expected = curve.Point((degrees - curve.First()) / curve.Step());
+    QVERIFY2(expected > 0, "the reducer curve is built");
+    typeInto(field, QString::number(degrees));
+    QCOMPARE(m_ecu.peek(id), expected);
+    QCOMPARE(m_dm->RawValue(id), expected);
+    QCOMPARE(field->text(), QString::number(degrees));
+    QCOMPARE(m_dialogs.boxes.size(), 0);
 }
 
 void PageHandlersTest::rangeBalloon_data()

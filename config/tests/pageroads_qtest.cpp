@@ -86,10 +86,6 @@ void PageRoadsTest::init()
 // threshold at 1800. A key in the field puts the balloon away.
 void PageRoadsTest::balloonLetsTheClickThroughToTheNextField()
 {
-    // The temperature curves as the configuration's reading builds them on
-    // connecting (the fixture's data module reads no configuration).
-    m_dm->BuildGasTempCurve(0);
-    m_dm->BuildReducerTempCurve(false);
     click(m_form->ButtonCambio);
     TNumericEdit *rpm = m_form->TabCambio->EditGiriCambio;
     TNumericEdit *temp = m_form->TabCambio->EditTempRiduttore;

@@ -1,7 +1,9 @@
 // The data module over the real libraries (personalisation, languages and the
 // simulated ECU): construction and start-up, the language-INI edition, link
-// supervision with a fake clock, live data, the bound-component registry and
-// the progress broadcast.
+// supervision with a fake clock, the progress broadcast and the diagnosis
+// template. The live data and the bound components have files of their own
+// (iodata_livedata_test.cpp, iodata_boundcomponents_test.cpp); the fixtures
+// are in IoDataFixture.h.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include "Dialogs.h"
 #include "EcuSim.h"
 #include "IniFile.h"
+#include "IoDataFixture.h"
 #include "LibraryLoader.h"
 #include "LinkTimersPause.h"
 #include "MessageRecorder.h"
@@ -34,125 +37,9 @@
 #include "WinMessages.h"
 #include "iodata.h"
 
+using namespace qevtest::iodata;
+
 namespace {
-
-QCoreApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "iodata_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-using Recorder = qevtest::MessageRecorder;
-
-// An edition made of our library's getters with the feature answers, the
-// sub-customer code and the interface colour under the test's control.
-struct Edition {
-    static inline PersGetPersDataFn real = nullptr;
-    static inline QList<QByteArray> granted;
-    static inline uint16_t subCli = 0;
-    static int32_t PERS_CALL persData(const char *code)
-    {
-        return granted.contains(QByteArray(code)) ? 1 : real(code);
-    }
-    static uint16_t PERS_CALL subCliCode() { return subCli; }
-};
-
-// Scripted dialogs that can run code while a box is up, as a modal loop
-// delivers timer ticks.
-class HookedDialogs : public qev::ScriptedDialogs {
-public:
-    std::function<void()> whileShown;
-    int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
-    {
-        const int answer = qev::ScriptedDialogs::messageBox(text, caption, icon, buttons);
-        if (whileShown)
-            std::exchange(whileShown, nullptr)();
-        return answer;
-    }
-};
-
-class DataModule : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        app();
-        ASSERT_TRUE(m_settings.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
-        ASSERT_TRUE(pers.load()) << qPrintable(pers.errorString());
-        pers.InitPers();
-        pers.InitPersonalisation();
-    }
-    void TearDown() override
-    {
-        dm.reset();
-        qev::LibraryLoader::setSearchFolder(QString());
-    }
-    // An edition of our library with a few answers replaced.
-    void bindEdition(const QList<uint32_t> &features, uint16_t subCli)
-    {
-        TPersGetters g = pers.getters();
-        if (g.GetPersData != &Edition::persData)
-            Edition::real = g.GetPersData;
-        Edition::granted.clear();
-        for (uint32_t mask : features)
-            Edition::granted.append(pers.persCode(mask));
-        Edition::subCli = subCli;
-        g.GetPersData = &Edition::persData;
-        g.GetSubCliCode = &Edition::subCliCode;
-        ASSERT_TRUE(pers.bind(g));
-        pers.InitPersonalisation();
-    }
-    void make()
-    {
-        dm = std::make_unique<TStreamDati>(pers, &clock, &dialogs, &mainWindow);
-        dm->LoadMessageTexts();
-    }
-    QStringList boxTexts() const
-    {
-        QStringList t;
-        for (const auto &b : dialogs.boxes)
-            t.append(b.text);
-        return t;
-    }
-
-    QTemporaryDir m_settings;
-    TPersonalisation pers;
-    qev::FakeClock clock;
-    HookedDialogs dialogs;
-    Recorder mainWindow;
-    std::unique_ptr<TStreamDati> dm;
-};
-
-// The data module with the simulated ECU connected, its time on the fake clock.
-class WithEcu : public DataModule {
-protected:
-    void SetUp() override
-    {
-        DataModule::SetUp();
-        make();
-        ASSERT_TRUE(ecu.attach(dm->QevConnection()->Link())) << qPrintable(ecu.errorString());
-        ecu.useClock(&clock);
-        link = ecu.link();
-        sim = ecu.sim();
-    }
-    void TearDown() override
-    {
-        ecu.release();
-        DataModule::TearDown();
-    }
-    void setSwitch(const char *key, const std::string &value)
-    {
-        ASSERT_TRUE(ecu.setSwitch(key, value.c_str())) << qPrintable(ecu.errorString());
-    }
-
-    qevtest::SimulatedEcu ecu;
-    ecu::EcuLink *link = nullptr;
-    ecu::EcuSimulation *sim = nullptr;
-};
 
 const QString kNoCommunication = QStringLiteral(
     "It is not possible to start the program,\nvery important communication files missing.\nReinstall the program "
@@ -352,54 +239,6 @@ TEST_F(DataModule, EditionFlags)
     }
 }
 
-// ---- conversions of the live items ----
-
-TEST_F(DataModule, LiveConversions)
-{
-    make();
-    double u = 0;
-    dm->ValoreLambdaConvertToUser(nullptr, 255, u);
-    EXPECT_DOUBLE_EQ(u, 5.0);
-    dm->TInjConvertToUser(nullptr, 1000, u);
-    EXPECT_NEAR(u, 2.56, 1e-12);
-    dm->TInjConvertToUser(nullptr, -1, u);  // TInj2 with 0xFF 0xFF: a negative time
-    EXPECT_LT(u, 0);
-    dm->TempRidConvertToUser(nullptr, 120, u);
-    EXPECT_EQ(u, std::trunc(double(dm->RawToReducerTemp(120))));
-    dm->TempGasConvertToUser(nullptr, 120, u);
-    EXPECT_EQ(u, std::trunc(double(dm->RawToGasTemp(120))));
-    // Battery: r x 5 / 255 x k, k = 3 for model 55.
-    dm->TensioneBatteriaConvertToUser(nullptr, 255, u);
-    EXPECT_DOUBLE_EQ(u, 15.0);
-    dm->SetParamAvailable(181, true);
-    dm->SetOfflineIdentity(93);
-    EXPECT_FALSE(dm->FlexFuelPresent());
-    dm->TensioneBatteriaConvertToUser(nullptr, 255, u);
-    EXPECT_DOUBLE_EQ(u, 20.0);
-
-    // The manifold pressure: from the sensor calibration, or the fixed sensor of flag 12.
-    dm->SetRawValue(120, 2, 100);  // offset
-    dm->SetRawValue(120, 3, 255);  // slope
-    dm->ValoreMapConvertToUser(nullptr, 102, u);
-    EXPECT_NEAR(u, (2.0 * 102 * 255 / 1020 + 10.0) * 0.01, 1e-12);
-    ASSERT_TRUE(dm->SetGeneralFlag(12, true));
-    dm->ValoreMapConvertToUser(nullptr, 0, u);
-    EXPECT_NEAR(u, 0.1, 1e-12);
-
-    // Through an item: the packet's bytes, sign and precision.
-    std::array<uint8_t, 4 + 46> record{};
-    const int32_t count = 46;
-    std::memcpy(record.data(), &count, 4);
-    record[4 + 24] = 0xFF;
-    record[4 + 25] = 0xFF;
-    record[4 + 0] = 0x20;
-    record[4 + 1] = 0x03;
-    for (TQevPacketData *item : dm->LivePacketItems())
-        item->SetFromPacketBuffer(record.data(), int(record.size()));
-    EXPECT_EQ(dm->TInj2->RawValue(), -1);
-    EXPECT_EQ(dm->Giri->GetUserValue(), 800);
-}
-
 // ---- progress ----
 
 TEST_F(DataModule, ProgressReachesEveryForm)
@@ -440,25 +279,6 @@ TEST_F(DataModule, ProgressReachesEveryForm)
     }
     // The default edition keeps the wait dialog's own frame.
     EXPECT_FALSE(TStreamDati::WaitDialogFramePictures(pers).has_value());
-}
-
-// ---- bound components without an ECU ----
-
-TEST_F(DataModule, BoundComponentsSaveInRegistryOrder)
-{
-    make();
-    ASSERT_TRUE(dm->ConfigFile().OpenConfigurationIni(false));
-    TQevIniFile *ini = dm->ConfigFile().Ini();
-    ASSERT_NE(ini, nullptr);
-    EXPECT_TRUE(dm->TransferBoundComponents(263, TStreamDati::OpSave));
-    const QStringList keys = ini->keys("LIQUID_INJECTION");
-    ASSERT_GE(keys.size(), 3);
-    EXPECT_EQ(keys.mid(0, 3),
-              QStringList({"TEMPO_ACCENSIONE_POMPA_LI0", "RITARDO_RITORNO_BENZ_LI4", "INIT_PWM_ACC_POMPA3"}));
-    // Offline a write counts as done.
-    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpWrite));
-    EXPECT_TRUE(dm->TransferBoundComponents(268, TStreamDati::OpRead));  // no items
-    dm->ConfigFile().DiscardConfigurationIni();
 }
 
 // ---- link supervision on the simulated ECU ----
@@ -838,120 +658,6 @@ TEST_F(DataModule, TransferHoldGivesEveryTimerItsOwnStateBack)
         dm->UnregisterLinkTimer(&running);
         dm->UnregisterLinkTimer(&stopped);
     }
-}
-
-// ---- live data ----
-
-TEST_F(WithEcu, LiveValuesArriveEvery50Ms)
-{
-    Recorder control;
-    dm->Giri->AddLink(&control);
-    std::vector<double> rpm;
-    for (int i = 0; i < 60; ++i) {  // 3 s of simulated time
-        clock.advance(TStreamDati::TimerRefreshInterval);
-        dm->TimerRefreshTimer();
-        rpm.push_back(dm->Giri->GetUserValue());
-    }
-    EXPECT_EQ(mainWindow.countNotify(qev::NotifyLiveDataRead), 60);  // sent: handled at once
-    EXPECT_EQ(control.got.size(), 60u);
-    EXPECT_TRUE(dm->IsTimerRefreshActive());
-    EXPECT_GT(rpm.back(), 500);  // cranked and idling
-    EXPECT_EQ(rpm.front(), 0);
-
-    // Every item holds the bytes at its offset of the record.
-    const auto &rec = dm->LivePacketRecord();
-    int32_t count = 0;
-    std::memcpy(&count, rec.data(), 4);
-    EXPECT_EQ(count, 46);
-    for (TQevPacketData *item : dm->LivePacketItems()) {
-        const uint8_t *p = rec.data() + 4 + item->Offset();
-        int raw = item->DataLength() == 2 ? (p[0] | (p[1] << 8)) : p[0];
-        if (item->Signed())
-            raw = item->DataLength() == 2 ? int(int16_t(raw)) : int(int8_t(raw));
-        EXPECT_EQ(item->RawValue(), raw) << qPrintable(item->objectName());
-        EXPECT_TRUE(item->Valid());
-    }
-    EXPECT_NEAR(dm->TensioneBatteria->GetUserValue(), 13.5, 2.0);
-    EXPECT_GT(dm->TempRid->GetUserValue(), -40);
-}
-
-TEST_F(WithEcu, BatteryRatioFromTheEcuIsARealQuotient)
-{
-    setSwitch("model", "99");
-    dm->SetRawValue(194, 12, 0x01);  // the battery-divider capability
-    sim->PokeValue(267, 0, 33);
-    sim->PokeValue(267, 1, 10);
-    double u = 0;
-    dm->TensioneBatteriaConvertToUser(nullptr, 255, u);  // 33 / 10
-    EXPECT_NEAR(u, 5.0 * 3.3, 1e-9);
-    sim->PokeValue(267, 1, 0);  // no denominator: k is the numerator
-    dm->TensioneBatteriaConvertToUser(nullptr, 51, u);
-    EXPECT_NEAR(u, 1.0 * 33, 1e-9);
-}
-
-TEST_F(WithEcu, BoundComponentsLoadReadAndWrite)
-{
-    setSwitch("model", "99");  // a liquid-injection ECU
-    sim->PokeValue(264, 0, 1500);
-    sim->PokeValue(267, 0, 33);
-    ASSERT_TRUE(dm->ConfigFile().OpenConfigurationIni(false));
-    TQevIniFile *ini = dm->ConfigFile().Ini();
-    ini->writeInteger("LIQUID_INJECTION", "GIRI_MIN_PASS_GAS_LI0", 1700);
-    ini->writeInteger("LIQUID_INJECTION", "PRESS_DRY_RUN_DROP10", 120);
-
-    // The flag set: the loaded values stay in memory.
-    dm->SetLoadWithoutEcuWrite(true);
-    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpLoad));
-    int32_t v = 0;
-    sim->PeekValue(264, 0, &v);
-    EXPECT_EQ(v, 1500);
-    EXPECT_EQ(dm->GiriMinPassGas->RawValue(), 1700);
-    for (TQevSerialData *item : dm->BoundComponents(264))
-        EXPECT_FALSE(item->OldReadFileMode());
-
-    // The flag clear: every loaded value goes to the ECU at once.
-    dm->SetLoadWithoutEcuWrite(false);
-    ini->writeInteger("LIQUID_INJECTION", "GIRI_MIN_PASS_GAS_LI0", 1800);
-    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpLoad));
-    sim->PeekValue(264, 0, &v);
-    EXPECT_EQ(v, 1800);
-    sim->PeekValue(264, 10, &v);
-    EXPECT_EQ(v, 120);
-
-    // Read back; the ratio items are read too but never written.
-    sim->PokeValue(264, 1, 5000);
-    EXPECT_TRUE(dm->TransferBoundComponents(264, TStreamDati::OpRead | TStreamDati::OpWrite));
-    EXPECT_EQ(dm->GiriMaxPassGas->RawValue(), 5000);
-    EXPECT_TRUE(dm->TransferBoundComponents(267, TStreamDati::OpRead | TStreamDati::OpWrite));
-    EXPECT_EQ(dm->NumKRes->RawValue(), 33);
-    dm->ConfigFile().DiscardConfigurationIni();
-
-    // A refused write, and a read on a lost link, fail with the transfer text.
-    setSwitch("refuse_write", "263");
-    QString error;
-    EXPECT_FALSE(dm->TransferBoundComponents(263, TStreamDati::OpWrite, &error));
-    EXPECT_EQ(error, dm->MessErrInitLoadSave + " " + dm->MessRetray);
-    error.clear();
-    setSwitch("lose_link_after", std::to_string(sim->CallCount()));
-    EXPECT_FALSE(dm->TransferBoundComponents(264, TStreamDati::OpRead, &error));
-    EXPECT_EQ(error, dm->MessErrInitLoadSave + " " + dm->MessRetray);
-}
-
-TEST_F(WithEcu, ItemsTheEcuLacksDoNotFailATransfer)
-{
-    // Model 55 has no liquid injection: every read and every write answers status 4.
-    for (uint32_t key : {254u, 263u, 264u}) {
-        EXPECT_TRUE(dm->TransferBoundComponents(key, TStreamDati::OpRead)) << key;
-        EXPECT_TRUE(dm->TransferBoundComponents(key, TStreamDati::OpWrite)) << key;
-    }
-    EXPECT_EQ(link->GetStatus(), ecu::kStatusAbsent);
-    // The changeover points of the image follow their item.
-    dm->BuildReducerTempCurve(false);
-    EXPECT_TRUE(dm->SetRifTempCambio(0, 40));
-    int32_t v = 0;
-    sim->PeekValue(261, 0, &v);
-    EXPECT_EQ(v, dm->RifTempRitardoCambio->RawValue(0));
-    EXPECT_EQ(dm->GetRifTempCambio(0), 40);
 }
 
 // ---- diagnosis template ----

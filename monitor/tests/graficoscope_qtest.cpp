@@ -1,11 +1,14 @@
 // The chart window against the simulated ECU (offscreen, fake clock): the
 // sampled values on the chart and in the recording, the scrolling window, the
-// second bank, load and save, closing; markers with their guards, the
-// cursor, navigation, zoom, print, export, the trace settings and the legend.
+// second bank, load and save, closing, print and export, the trace settings,
+// sampling held by a transfer and through a lost link, opening with the keys.
+// The markers, cursor, navigation, zoom, axis edits and legend are in
+// graficoscope_navigation_qtest.cpp; the fixture is GraficoScopeFixture.h.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QProgressBar>
@@ -17,69 +20,33 @@
 #include <memory>
 #include <vector>
 
+#include "ActiveOpener.h"
 #include "ButtonImage.h"
-#include "Clock.h"
-#include "Dialogs.h"
-#include "EditionFixture.h"
 #include "EncryptedIni.h"
 #include "ForwardingLink.h"
-#include "GraficoScope.h"
-#include "ActiveOpener.h"
 #include "Grab.h"
+#include "GraficoScope.h"
+#include "GraficoScopeFixture.h"
 #include "HelpScope.h"
 #include "IniFile.h"
-#include "LibraryLoader.h"
 #include "ModalScript.h"
 #include "NumericEdit.h"
-#include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
-#include "RangeBalloon.h"
+#include "SensorCurves.h"
 #include "SimulatedEcu.h"
 #include "TransferEngine.h"
 #include "TransferTables.h"
 #include "Translator.h"
 #include "iodata.h"
 
-namespace {
-
-class TScopeDataModule : public TStreamDati {
-public:
-    using TStreamDati::TStreamDati;
-    void setModel(int model) { EcuIdentification.modelCode = uint8_t(model); }
-    // An edition that does not offer the chart.
-    bool scopeWithheld = false;
-
-protected:
-    bool IsEditionFeatureEnabled(uint32_t mask) const override
-    {
-        if (mask == ScopeFeatureMask && scopeWithheld)
-            return true;
-        return TStreamDati::IsEditionFeatureEnabled(mask);
-    }
-};
-
-QByteArray readAll(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-}  // namespace
-
-class GraficoScopeTest : public QObject {
+class GraficoScopeTest : public QObject, protected qevtest::GraficoScopeFixture {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase() { qev::LibraryLoader::setSearchFolder(QString()); }
+    void initTestCase() { prepareChart(); }
+    void init() { setUpChart(); }
+    void cleanup() { tearDownChart(); }
+    void cleanupTestCase() { forgetLibraryFolder(); }
 
     void sampledValuesOnTheChartAndInTheFile();
     void windowScrollsAndSecondBankZeros();
@@ -90,107 +57,17 @@ private slots:
     void loadRefusesBadFilesKeepingWhatWasRead();
     void loadedMarkersFallOnTheirOwnSample();
     void closeRefusedWhileSamplingAndReferenceCleared();
-    void markerGuards_data();
-    void markerGuards();
-    void threeKindsInOneTickAndRescale();
-    void navigationCentresTheMarkers();
-    void cursorSnapsAndShowsValues();
-    void zoomSteps();
     void printAndExportRestoreTheLook();
     void traceSettingsThroughTheContainer();
-    void legendOpensAndClosesByEitherButton();
     void grabWindowAndLegend();
-    void rangeEditsShowTheirLimitsAndLetTheMouseThrough();
     void samplingHeldWhileATransferTalksToTheEcu();
     void lostLinkLeavesAGapAndSamplingGoesOn();
     void opensWithTheKeys();
 
 private:
-    // `realDialogs`: the window's own message boxes and file dialogs.
-    TFormGraficoScope *newChart(const QString &file = QString(), bool realDialogs = false)
-    {
-        auto *c = new TFormGraficoScope(*m_dm, realDialogs ? nullptr : &m_dialogs, nullptr, m_data.path(), file);
-        c->show();
-        // The offscreen screen is smaller than the design: the size of the
-        // main window instead of maximised.
-        c->setWindowState(Qt::WindowNoState);
-        c->resize(1024, 745);
-        m_chart = c;
-        return c;
-    }
-    void live(const QString &bytes)
-    {
-        QVERIFY2(m_ecu.setSwitch("packet_byte", bytes), qPrintable(m_ecu.errorString()));
-    }
-    // `n` samples 20 ms apart.
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_clock.advance(20);
-            m_chart->TimerTimer();
-        }
-    }
-    void start()
-    {
-        QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
-        QVERIFY(m_chart->IsRecording());
-        m_chart->Timer->stop();  // the test ticks by hand
-    }
-    void stop()
-    {
-        QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
-        QVERIFY(!m_chart->IsRecording());
-    }
-    double last(int series) const
-    {
-        const IScopeChartView &c = m_chart->Chart();
-        return c.PointY(series, c.PointCount(series) - 1);
-    }
-    QString acquisitionFolder() const { return QDir(m_data.path()).filePath(QStringLiteral("Acquisition")); }
     // A recording with a marker of each kind at the second sample.
     QString recordedFile(int samples);
-
-    QTemporaryDir m_settings;
-    QTemporaryDir m_data;
-    TPersonalisation m_pers;
-    qev::FakeClock m_clock;
-    qev::ScriptedDialogs m_dialogs;
-    QWidget m_main;
-    std::unique_ptr<TScopeDataModule> m_dm;
-    qevtest::SimulatedEcu m_ecu;
-    QPointer<TFormGraficoScope> m_chart;
 };
-
-void GraficoScopeTest::initTestCase()
-{
-    const QString why = qevtest::prepareEdition(m_settings, m_pers);
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    qputenv("HOME", m_settings.path().toUtf8());
-}
-
-void GraficoScopeTest::init()
-{
-    m_dialogs = qev::ScriptedDialogs();
-    m_dm = std::make_unique<TScopeDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
-    QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
-    m_ecu.useClock(&m_clock);
-    m_dm->setModel(55);
-    m_dm->SetPressureUnitUser(muBar);
-    m_dm->SetTemperatureUnitUser(muCelsius);
-    m_dm->SetLambdaProbeCount(1);
-    QDir(acquisitionFolder()).removeRecursively();
-}
-
-void GraficoScopeTest::cleanup()
-{
-    if (m_chart) {
-        m_chart->StopRecording();
-        delete m_chart;
-    }
-    QCOMPARE(ScopeChart(), nullptr);
-    m_ecu.release();
-    m_dm.reset();
-}
 
 QString GraficoScopeTest::recordedFile(int samples)
 {
@@ -214,8 +91,13 @@ QString GraficoScopeTest::recordedFile(int samples)
 
 void GraficoScopeTest::sampledValuesOnTheChartAndInTheFile()
 {
-    // 2500 rpm (bytes 0, 1), gas pressure 1.2 bar (bytes 14, 15), level 7.
-    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7"));
+    // 2500 rpm (bytes 0, 1), gas pressure 1.2 bar (bytes 14, 15), level 7,
+    // the reducer at 85 degrees (byte 12: that point of its sensor's curve).
+    const TSensorCurve &reducer = m_dm->ReducerCurve();
+    QVERIFY(reducer.Step() > 0);
+    const int hot = reducer.Point((85 - reducer.First()) / reducer.Step());
+    QVERIFY2(hot > 0, "the reducer curve is built");
+    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7,1:12:%1").arg(hot));
     m_dm->SetPressureUnitUser(muPsi);
     newChart();
     QVERIFY(!m_chart->ButtonSaveFile->isEnabled());  // nothing recorded yet
@@ -227,7 +109,7 @@ void GraficoScopeTest::sampledValuesOnTheChartAndInTheFile()
     tick(3);
     QCOMPARE(m_dm->Giri->GetRoundedUserValue(), 2500);
     QCOMPARE(last(0), 2.5);
-    QCOMPARE(last(6), m_dm->TempRid->GetRoundedUserValue() * 0.1);
+    QCOMPARE(last(6), 8.5);
     QCOMPARE(last(8), 0.7);
     QVERIFY2(qAbs(last(4) - 17.4) < 0.01, qPrintable(QString::number(last(4))));  // psi on screen
     QCOMPARE(m_chart->Chart().PointX(0, 2), 0.06);
@@ -242,7 +124,7 @@ void GraficoScopeTest::sampledValuesOnTheChartAndInTheFile()
     QCOMPARE(f[0], QByteArray("60"));
     QCOMPARE(f[1], QByteArray("2500"));
     QCOMPARE(f[5], QByteArray("1.200000"));
-    QCOMPARE(f[7], QByteArray::number(m_dm->TempRid->GetRoundedUserValue()) + ".000000");
+    QCOMPARE(f[7], QByteArray("85.000000"));
     QCOMPARE(f[9], QByteArray("7"));
 }
 
@@ -513,206 +395,6 @@ void GraficoScopeTest::closeRefusedWhileSamplingAndReferenceCleared()
     QVERIFY(!QFile::exists(temp));
 }
 
-// ---- markers
-
-void GraficoScopeTest::markerGuards_data()
-{
-    QTest::addColumn<bool>("offered");
-    QTest::addColumn<int>("window");  // 0 visible, 1 hidden, 2 none
-    QTest::addColumn<bool>("sampling");
-    QTest::addColumn<int>("markers");
-    for (bool offered : {true, false})
-        for (int window : {0, 1, 2})
-            for (bool sampling : {true, false}) {
-                const int expected = offered && window == 0 && sampling ? 3 : 0;
-                QTest::addRow("%s/%s/%s", offered ? "offered" : "not offered",
-                              window == 0 ? "visible" : window == 1 ? "hidden" : "none",
-                              sampling ? "sampling" : "stopped")
-                    << offered << window << sampling << expected;
-            }
-}
-
-void GraficoScopeTest::markerGuards()
-{
-    QFETCH(bool, offered);
-    QFETCH(int, window);
-    QFETCH(bool, sampling);
-    QFETCH(int, markers);
-    newChart();
-    if (sampling)
-        start();
-    m_dm->scopeWithheld = !offered;
-    if (window == 1)
-        m_chart->hide();
-    if (window == 2) {
-        m_chart->StopRecording();
-        delete m_chart;
-    }
-    // What the screens call: through the reference, each testing it.
-    for (int i = 0; i < 2; ++i) {  // twice in one tick: one marker of each kind
-        if (IScopeChart *chart = ScopeChart()) {
-            chart->RequestMarker();
-            chart->RequestAutoMarker();
-            chart->RequestEcuMarker();
-        }
-    }
-    if (!m_chart)
-        return;
-    if (sampling)
-        tick();
-    QCOMPARE(m_chart->Markers().Count(), markers);
-}
-
-void GraficoScopeTest::threeKindsInOneTickAndRescale()
-{
-    live(QStringLiteral("1:13:0"));
-    newChart();
-    start();
-    tick();
-    m_chart->RequestMarker();
-    m_chart->RequestAutoMarker();
-    m_chart->RequestEcuMarker();
-    tick();
-    tick();
-    const TScopeMarkers &m = m_chart->Markers();
-    QCOMPARE(m.Count(), 3);
-    QCOMPARE(m.Times()[0], 0.04);
-    QCOMPARE(m.Times()[2], 0.04);
-    QCOMPARE(m.Kinds()[1], int(MarkerAuto));
-    QVERIFY(m_chart->ButtonPrevMarker->isEnabled());
-    const IScopeChartView &c = m_chart->Chart();
-    QCOMPARE(c.PointY(TFormGraficoScope::SeriesMarkersPosIndex, 0), 15.0);
-    QCOMPARE(c.PointY(TFormGraficoScope::SeriesEcuMarkersPosIndex + 1, 0), 0.0);
-    // A value above the axis raises every marker once (no new list entries).
-    live(QStringLiteral("1:0:0x10,1:1:0x4E"));  // 19984 rpm: 19.984 on the chart
-    tick();
-    QCOMPARE(m.Count(), 3);
-    for (int s : {TFormGraficoScope::SeriesMarkersPosIndex, TFormGraficoScope::SeriesAutoMarkersPosIndex,
-                  TFormGraficoScope::SeriesEcuMarkersPosIndex}) {
-        QCOMPARE(c.PointCount(s), 1);
-        QCOMPARE(c.PointY(s, 0), 19.0);
-    }
-    stop();
-    const QList<QByteArray> lines = readAll(m_chart->FileUtility().GetTempFileName()).split('\n');
-    QVERIFY(lines[3].endsWith("\t100\t100\t100\t\r"));
-    QVERIFY(lines[4].endsWith("\t0\t0\t0\t\r"));
-}
-
-void GraficoScopeTest::navigationCentresTheMarkers()
-{
-    newChart();
-    start();
-    for (int i = 0; i < 5000; ++i) {  // markers at 25 s, 50 s and 75 s
-        if (i == 1249 || i == 2499 || i == 3749)
-            m_chart->RequestMarker();
-        tick();
-    }
-    stop();
-    QCOMPARE(m_chart->Markers().Count(), 3);
-    // A 20 s wide axis; previous from none gives the first.
-    QTest::mouseClick(m_chart->EditResolution, Qt::LeftButton);
-    m_chart->EditResolution->selectAll();
-    QTest::keyClicks(m_chart->EditResolution, QStringLiteral("20"));
-    QTest::keyClick(m_chart->EditResolution, Qt::Key_Return);
-    QTest::mouseClick(m_chart->ButtonPrevMarker, Qt::LeftButton);
-    QCOMPARE(m_chart->Chart().TimeMin(), 15.0);
-    QCOMPARE(m_chart->Chart().TimeMax(), 35.0);
-    QTest::mouseClick(m_chart->ButtonNextMarker, Qt::LeftButton);
-    QTest::mouseClick(m_chart->ButtonNextMarker, Qt::LeftButton);
-    QTest::mouseClick(m_chart->ButtonNextMarker, Qt::LeftButton);  // the last stays
-    QCOMPARE(m_chart->Markers().CurrentIndex(), 2);
-    QCOMPARE(m_chart->Chart().TimeMin(), 65.0);
-    QCOMPARE(m_chart->Chart().TimeMax(), 85.0);
-}
-
-void GraficoScopeTest::cursorSnapsAndShowsValues()
-{
-    live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7,1:2:0"));
-    newChart();
-    start();
-    tick(3);  // samples at 0.02, 0.04, 0.06
-    stop();
-    IScopeChartView &c = m_chart->Chart();
-    c.SetTimeRange(0, 0.1);
-    m_chart->PlaceCursor(c.TimeToPixel(0.034));
-    QCOMPARE(m_chart->CursorTime, 0.04);
-    QVERIFY(m_chart->ButtonRimuoviCursore->isEnabled());
-    QCOMPARE(c.Title(0), m_chart->SeriesTitles[0] + QStringLiteral(" (2500 rpm)"));
-    QCOMPARE(c.Title(4), m_chart->SeriesTitles[4] + QStringLiteral(" (1.2 bar)"));
-    QCOMPARE(c.Title(8), m_chart->SeriesTitles[8] + QStringLiteral(" (7)"));
-    QCOMPARE(c.Title(12), m_chart->SeriesTitles[12]);  // hidden: no value
-    // Outside the samples: the first or the last.
-    m_chart->PlaceCursor(c.TimeToPixel(-1));
-    QCOMPARE(m_chart->CursorTime, 0.02);
-    m_chart->PlaceCursor(c.TimeToPixel(0.099));
-    QCOMPARE(m_chart->CursorTime, 0.06);
-    // A trace hidden meanwhile gets its title back too.
-    c.SetVisible(4, false);
-    QTest::mouseClick(m_chart->ButtonRimuoviCursore, Qt::LeftButton);
-    QCOMPARE(c.PointCount(TFormGraficoScope::SeriesCursorePosIndex), 0);
-    QCOMPARE(c.Title(0), m_chart->SeriesTitles[0]);
-    QCOMPARE(c.Title(4), m_chart->SeriesTitles[4]);
-    QVERIFY(!m_chart->ButtonRimuoviCursore->isEnabled());
-    // A press on the time axis places it as the user does.
-    const QPoint onAxis(c.TimeToPixel(0.04), m_chart->ChartDrt->height() - 25);
-    QTest::mousePress(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
-    QTest::mouseRelease(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
-    QCOMPARE(m_chart->CursorTime, 0.04);
-    // Dragged from the axis up into the plot: the cursor follows, and the
-    // drag zooms nothing.
-    QVERIFY(!c.IsZoomed());
-    QTest::mousePress(m_chart->ChartDrt, Qt::LeftButton, {}, onAxis);
-    const QPoint inside(c.TimeToPixel(0.062), m_chart->ChartDrt->height() / 3);
-    QTest::mouseMove(m_chart->ChartDrt, QPoint(c.TimeToPixel(0.05), m_chart->ChartDrt->height() / 2));
-    QTest::mouseMove(m_chart->ChartDrt, inside);
-    QTest::mouseRelease(m_chart->ChartDrt, Qt::LeftButton, {}, inside);
-    QApplication::processEvents();
-    QCOMPARE(m_chart->CursorTime, 0.06);
-    QVERIFY(!c.IsZoomed());
-    QCOMPARE(c.TimeMin(), 0.0);
-    QCOMPARE(c.TimeMax(), 0.1);
-    // A drag inside the plot still zooms.
-    QTest::mousePress(m_chart->ChartDrt, Qt::LeftButton, {}, QPoint(c.TimeToPixel(0.02), 60));
-    QTest::mouseMove(m_chart->ChartDrt, QPoint(c.TimeToPixel(0.04), 150));
-    QTest::mouseMove(m_chart->ChartDrt, QPoint(c.TimeToPixel(0.06), 200));
-    QTest::mouseRelease(m_chart->ChartDrt, Qt::LeftButton, {}, QPoint(c.TimeToPixel(0.06), 200));
-    QApplication::processEvents();
-    QVERIFY(c.IsZoomed());
-}
-
-void GraficoScopeTest::zoomSteps()
-{
-    newChart();
-    m_chart->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_chart));
-    start();
-    tick(10);
-    stop();
-    for (int p : {110, 120, 130}) {
-        QTest::keyClick(m_chart, Qt::Key_F2);
-        QCOMPARE(m_chart->Zoom().Percent(), p);
-    }
-    QVERIFY(m_chart->Chart().IsZoomed());
-    QTest::keyClick(m_chart, Qt::Key_F3);
-    QCOMPARE(m_chart->Zoom().Percent(), 90);
-    // The menu items as well.
-    m_chart->MenuZoomIn->trigger();
-    QCOMPARE(m_chart->Zoom().Percent(), 110);
-    m_chart->MenuZoomOut->trigger();
-    QCOMPARE(m_chart->Zoom().Percent(), 90);
-    m_chart->ChartDrtZoom();  // as a zoom by mouse does
-    QVERIFY(!m_chart->Zoom().OutArmed());
-    for (int i = 0; i < 9 && (i == 0 || m_chart->Zoom().Percent() != 100); ++i)
-        m_chart->ActionZoomOutExecute();
-    // The view grew past the marker bars: back to 100, armed, the resolution's width.
-    QCOMPARE(m_chart->Zoom().Percent(), 100);
-    QVERIFY(m_chart->Zoom().OutArmed());
-    QCOMPARE(m_chart->Chart().TimeMax() - m_chart->Chart().TimeMin(), 30.0);
-    m_chart->ActionZoomInExecute();
-    m_chart->ActionUndoZoomExecute();
-    QVERIFY(!m_chart->Chart().IsZoomed());
-}
-
 void GraficoScopeTest::printAndExportRestoreTheLook()
 {
     newChart();
@@ -841,26 +523,6 @@ void GraficoScopeTest::traceSettingsThroughTheContainer()
     QFile::remove(acquisitionFolder());
 }
 
-void GraficoScopeTest::legendOpensAndClosesByEitherButton()
-{
-    newChart();
-    int opened = 0;
-    for (const char *button : {"LogoLegenda", "ButtonEsci"}) {
-        QTimer::singleShot(0, this, [&, button] {
-            auto *help = qobject_cast<TFormHelpScope *>(QApplication::activeModalWidget());
-            QVERIFY(help);
-            ++opened;
-            QCOMPARE(help->parent(), m_chart.data());
-            QCOMPARE(help->LabelCursore->text(), m_dm->Translator()->GetString(944));
-            QCOMPARE(help->LabelEcuMarker->text(), m_dm->Translator()->GetString(947));
-            QTest::mouseClick(help->findChild<TButtonImage *>(QString::fromLatin1(button)), Qt::LeftButton);
-        });
-        m_chart->MenuHelp->trigger();
-    }
-    QCOMPARE(opened, 2);
-    QCOMPARE(m_chart->findChildren<TFormHelpScope *>().size(), 2);  // freed with the chart
-}
-
 void GraficoScopeTest::grabWindowAndLegend()
 {
     live(QStringLiteral("1:0:0xC4,1:1:0x09,1:14:0xB0,1:15:0x04,1:13:7"));
@@ -890,37 +552,6 @@ void GraficoScopeTest::grabWindowAndLegend()
     TFormHelpScope help(*m_dm, m_chart);
     help.show();
     qevtest::saveGrab(&help, QStringLiteral("helpscope.png"));
-}
-
-// Entering a value-axis edit shows its stored limits in the range balloon;
-// the balloon stands over the next edit without taking its click, and goes
-// with the first key.
-void GraficoScopeTest::rangeEditsShowTheirLimitsAndLetTheMouseThrough()
-{
-    newChart();
-    QVERIFY(QTest::qWaitForWindowExposed(m_chart));
-    QApplication::setActiveWindow(m_chart);
-    QVERIFY(QTest::qWaitForWindowActive(m_chart));
-    TRangeBalloon *balloon = m_chart->BalloonHint;
-    QTest::mouseClick(m_chart->EditMinRange, Qt::LeftButton);
-    QVERIFY(balloon->isVisible());
-    QCOMPARE(balloon->Title(), qev::RangeTitle(-100, 0));
-    QCOMPARE(balloon->HideTimer()->interval(), 2000);
-    // A click through the window on the next edit, where the balloon stands
-    // over it when it does, reaches the edit.
-    QVERIFY(!balloon->isWindow());
-    const QRect next(m_chart->EditMaxRange->mapTo(m_chart, QPoint(0, 0)), m_chart->EditMaxRange->size());
-    const QRect over = balloon->geometry() & next;
-    QTest::mouseClick(m_chart->windowHandle(), Qt::LeftButton, {}, over.isEmpty() ? next.center() : over.center());
-    QCOMPARE(QApplication::focusWidget(), m_chart->EditMaxRange);
-    QCOMPARE(balloon->Title(), qev::RangeTitle(0, 100));
-    QCOMPARE(balloon->Field(), m_chart->EditMaxRange);
-    QTest::keyClick(m_chart->EditMaxRange, Qt::Key_End);
-    QVERIFY(!balloon->isVisible());
-    // The time window's edit has no balloon.
-    QTest::mouseClick(m_chart->EditResolution, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), m_chart->EditResolution);
-    QVERIFY(!balloon->isVisible());
 }
 
 // The chart samples every time events are pumped; a transfer whose progress
@@ -975,20 +606,6 @@ void GraficoScopeTest::samplingHeldWhileATransferTalksToTheEcu()
     m_dm.reset();  // it talks to fwd
 }
 
-// Opened from the live view, the chart is the active window with the focus
-// shown on its first button, and Escape closes it.
-void GraficoScopeTest::opensWithTheKeys()
-{
-    QWidget opener;
-    QVERIFY(qevtest::showActiveOpener(opener));
-    newChart();
-    QVERIFY(QTest::qWaitForWindowActive(m_chart));
-    QCOMPARE(QApplication::focusWidget(), m_chart->ButtonRunStop);
-    QVERIFY(m_chart->ButtonRunStop->ShowsFocusFrame());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(!m_chart);
-}
-
 // The link lost while sampling: a gap in every trace (the cursor there says
 // "not available"), nothing recorded, a marker waits; the ECU back, sampling
 // goes on by itself.
@@ -1025,6 +642,20 @@ void GraficoScopeTest::lostLinkLeavesAGapAndSamplingGoesOn()
     m_chart->Chart().SetTimeRange(0, 0.4);
     m_chart->PlaceCursor(c.TimeToPixel(c.PointX(0, 5)));
     QCOMPARE(c.Title(0), m_chart->SeriesTitles[0] + QStringLiteral(" (") + m_dm->Translator()->GetString(118) + ')');
+}
+
+// Opened from the live view, the chart is the active window with the focus
+// shown on its first button, and Escape closes it.
+void GraficoScopeTest::opensWithTheKeys()
+{
+    QWidget opener;
+    QVERIFY(qevtest::showActiveOpener(opener));
+    newChart();
+    QVERIFY(QTest::qWaitForWindowActive(m_chart));
+    QCOMPARE(QApplication::focusWidget(), m_chart->ButtonRunStop);
+    QVERIFY(m_chart->ButtonRunStop->ShowsFocusFrame());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_chart);
 }
 
 QTEST_MAIN(GraficoScopeTest)
