@@ -312,8 +312,8 @@ TEST_F(WithEcu, IdentifiesTheEcu)
     EXPECT_NE(id.subCustomerCode, 0x10000);
     EXPECT_FALSE(dm->IsAlternateLayout());
 
-    dm->SetEcuClientCode(42);
-    dm->SetEcuSubClientCode(513);
+    EXPECT_TRUE(dm->SetEcuClientCode(42));
+    EXPECT_TRUE(dm->SetEcuSubClientCode(513));
     int32_t v = 0;
     EXPECT_TRUE(sim->PeekValue(64, 0, &v));
     EXPECT_EQ(v, 42);
@@ -500,8 +500,8 @@ TEST_F(WithEcu, ACallThatFindsTheLinkGoneIsConnectedAgainByTheSupervision)
              link->ReadValue(32, &v, 1);
          }},
         {"ReadValue", [&] { dm->GetDiagnosisByte(0, 1); }},
-        {"WriteValue", [&] { dm->SetParamValue(78, 0); }},
-        {"WriteIndexedValue", [&] { dm->SetDiagnosisByte(0, 1, 0); }},
+        {"WriteValue", [&] { EXPECT_EQ(dm->SetParamValue(78, 0), 0); }},
+        {"WriteIndexedValue", [&] { EXPECT_FALSE(dm->SetDiagnosisByte(0, 1, 0)); }},
     };
     dm->SetTimerIOEnabled(false);  // a screen holds the link timer and runs the poll itself
     for (const Case &c : cases) {

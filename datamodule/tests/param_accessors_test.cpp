@@ -312,7 +312,7 @@ TEST_F(ParamAccessors, CarburationZones)
             ASSERT_TRUE(image.SetKMapCell(r, c, 100));
     ASSERT_TRUE(image.SetKMapCell(3, 2, 250));
     ASSERT_TRUE(image.SetCarbCorrection(1, 1, -3));
-    image.AddCarbCorrection(1, 1, 10);  // load 1 (rows 3-5), zone 1 (columns 1..)
+    ASSERT_TRUE(image.AddCarbCorrection(1, 1, 10));  // load 1 (rows 3-5), zone 1 (columns 1..)
     EXPECT_EQ(ecuValue(84, 3 * 12 + 1), 110);
     EXPECT_EQ(ecuValue(84, 4 * 12 + 2), 110);
     EXPECT_EQ(ecuValue(84, 3 * 12 + 2), 250);  // 260 would leave the range

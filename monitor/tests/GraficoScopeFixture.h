@@ -86,7 +86,7 @@ protected:
         m_dm->BuildReducerTempCurve(m_dm->GetGeneralFlag(10));
         m_dm->SetPressureUnitUser(muBar);
         m_dm->SetTemperatureUnitUser(muCelsius);
-        m_dm->SetLambdaProbeCount(1);
+        QVERIFY(m_dm->SetLambdaProbeCount(1));
         QDir(acquisitionFolder()).removeRecursively();
     }
     // The chart stopped and gone (and with it the program's reference to

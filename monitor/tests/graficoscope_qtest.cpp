@@ -263,7 +263,7 @@ void GraficoScopeTest::loadShowsTheRecordingAndHidesWhatItLacks()
     const QString name = recordedFile(4);
     // Sub-version 7 under a two-bank ECU of model 79: 12..17 and 5, 6 hidden,
     // series 1 shown although hidden before.
-    m_dm->SetLambdaProbeCount(2);
+    QVERIFY(m_dm->SetLambdaProbeCount(2));
     m_dm->setModel(79);
     newChart();
     m_chart->Chart().SetVisible(1, false);
