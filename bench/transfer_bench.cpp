@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BenchFixture.h"
+#include "ForwardingLink.h"
 #include "TransferEngine.h"
 
 namespace {
@@ -62,7 +63,58 @@ void BM_FullWrite(benchmark::State &state)
     runTransfer(state, TransferWrite);
 }
 
+// Every call the program makes into the library's link object, the cheap
+// state questions (IsConnected) among them.
+class CountingLink : public qevtest::ForwardingLink {
+public:
+    using ForwardingLink::ForwardingLink;
+    bool IsConnected() override
+    {
+        ++queries;
+        return ForwardingLink::IsConnected();
+    }
+    int queries = 0;
+};
+
+// One whole write through a link that counts the calls into the library:
+// the data calls and commands, and the state questions of the link's
+// supervision around each of them. (The counting itself records each call
+// as text: the time of this benchmark is not the transfer's.)
+void BM_FullWriteLibraryCalls(benchmark::State &state)
+{
+    qevbench::TBench<qevbench::TSilentWindow> env;
+    if (!env.openDataModule(state, &env.main))
+        return;
+    env.dm->LoadMessageTexts();
+    env.dm->QevConnection()->UnloadDll();
+    if (!env.ecu.load()) {
+        qevbench::skip(state, env.ecu.errorString());
+        return;
+    }
+    auto link = std::make_unique<CountingLink>(env.ecu.link());
+    env.dm->QevConnection()->AttachLink(link.get(), nullptr);
+    env.ecu.useClock(&env.clock);
+    {
+        TTransferEngine engine(*env.dm);
+        engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll, false);
+        for (auto _ : state) {
+            link->calls.clear();
+            link->queries = 0;
+            if (!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false)) {
+                state.SkipWithError("the transfer failed");
+                break;
+            }
+        }
+    }
+    state.counters["data_calls"] = double(link->calls.size());
+    state.counters["state_questions"] = link->queries;
+    state.counters["library_calls"] = double(link->calls.size()) + link->queries;
+    env.dm.reset();  // it talks to the counting link, which talks to the ECU's library
+    link.reset();
+}
+
 }  // namespace
 
+BENCHMARK(BM_FullWriteLibraryCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullWrite)->Unit(benchmark::kMillisecond);
