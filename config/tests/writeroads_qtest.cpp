@@ -126,7 +126,7 @@ private:
         // refused from its first write by Op on (the code written whole
         // before, by a load, is taken).
         const char *later;
-        const char *lost;   // lose_link_at of a later write (of the only one when "later" is empty)
+        const char *lost;   // lose_link_at of a later write (or of the road's only write)
         int restart;        // the road's own restart: its command 18 (the first, the second...); 0: none
         int questions = 0;  // questions answered Yes before the writes
         // A code whose write may follow a failure: what a setting the ECU took
@@ -589,6 +589,8 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu_data()
 {
     QTest::addColumn<int>("road");
     QTest::addColumn<int>("failure");
+    // QEV_ROADS_TRACE set: each road also taken whole, and every row prints
+    // the calls that reached the ECU (to find a road's writes).
     const bool trace = qEnvironmentVariableIsSet("QEV_ROADS_TRACE");
     const std::vector<TRoad> all = roads();
     for (int i = 0; i < int(all.size()); ++i) {
@@ -598,7 +600,8 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu_data()
         QTest::addRow("%s, the first write refused", road.name) << i << int(TFailure::FirstRefused);
         if (*road.later)
             QTest::addRow("%s, a later write refused", road.name) << i << int(TFailure::LaterRefused);
-        QTest::addRow("%s, the link lost at %s", road.name, *road.later ? "a later write" : "its write")
+        const bool onlyWrite = !*road.later && QByteArray(road.lost).endsWith(":1");
+        QTest::addRow("%s, the link lost at %s", road.name, onlyWrite ? "its write" : "a later write")
             << i << int(TFailure::LinkLost);
         if (road.restart)
             QTest::addRow("%s, the reconnection after the restart failing", road.name)
@@ -611,8 +614,9 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
     QFETCH(int, road);
     QFETCH(int, failure);
     const auto kind = TFailure(failure);
-    // The car's whole configuration in the image, as the connect reads it;
-    // the screen over it, shown and active, no live reads behind the test.
+    // The edition, the car, its whole configuration in the image as the
+    // connect reads it; the screen over it, shown and active, no live reads
+    // behind the test.
     TPersonalisation *edition = nullptr;
     switch (roads()[size_t(road)].edition) {
     case TEdition::Default:
