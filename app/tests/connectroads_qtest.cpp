@@ -116,7 +116,7 @@ void ConnectRoadsTest::cleanup()
 void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce_data()
 {
     QTest::addColumn<int>("failure");
-    QTest::addColumn<QString>("spec");  // refuse_write, or lose_link_at
+    QTest::addColumn<QString>("where");  // the refused code, or the call at which the link drops
     QTest::newRow("the first write refused") << int(TFailure::FirstRefused) << "52";
     QTest::newRow("a later write refused (the preset)") << int(TFailure::LaterRefused) << "123";
     QTest::newRow("the link lost at a later write (the preset)") << int(TFailure::LinkLost) << "WriteIndexedValue:3";
@@ -125,7 +125,7 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce_data()
 void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
 {
     QFETCH(int, failure);
-    QFETCH(QString, spec);
+    QFETCH(QString, where);
     const auto kind = TFailure(failure);
     m_fx.build(&m_edition);
     QVERIFY(m_fx.built);
@@ -147,13 +147,13 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
     }
     if (kind == TFailure::LinkLost) {
         QVERIFY(m_ecu.setSwitch("link_down_ms", "100"));
-        QVERIFY(m_ecu.setSwitch("lose_link_at", spec));
+        QVERIFY(m_ecu.setSwitch("lose_link_at", where));
     } else {
-        QVERIFY(m_ecu.setSwitch("refuse_write", spec));
+        QVERIFY(m_ecu.setSwitch("refuse_write", where));
     }
     // The row's failure: the first write of the refused code, or the call at
     // which the link dropped; the row begins at the injection type.
-    const QStringList lostAt = spec.split(QLatin1Char(':'));
+    const QStringList lostAt = where.split(QLatin1Char(':'));
     int rowAt = -1, failedAt = -1, lostCalls = 0;
     m_link->onCall = [&](const QString &text) {
         const auto [op, code] = parseCall(text);
@@ -163,7 +163,7 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
         if (rowAt < 0 || failedAt >= 0)
             return;
         if (kind == TFailure::LinkLost ? op == lostAt.value(0) && ++lostCalls == lostAt.value(1).toInt()
-                                       : op.startsWith(QLatin1String("Write")) && code == spec.toInt())
+                                       : op.startsWith(QLatin1String("Write")) && code == where.toInt())
             failedAt = at;
     };
 

@@ -99,7 +99,7 @@ void DiagnosiRoadsTest::cleanup()
 void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce_data()
 {
     QTest::addColumn<int>("failure");
-    QTest::addColumn<QString>("spec");  // refuse_write, or lose_link_at
+    QTest::addColumn<QString>("where");  // the refused code, or the call at which the link drops
     QTest::newRow("the first write refused (the flag)") << int(TFailure::FirstRefused) << "3";
     QTest::newRow("a later write refused (the fault enables)") << int(TFailure::LaterRefused) << "28";
     QTest::newRow("the link lost at a later write") << int(TFailure::LinkLost) << "WriteIndexedValue:2";
@@ -108,7 +108,7 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce_data()
 void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
 {
     QFETCH(int, failure);
-    QFETCH(QString, spec);
+    QFETCH(QString, where);
     const auto kind = TFailure(failure);
     // The data module over the car's whole configuration, as the connect reads it.
     m_dm = std::make_unique<TStreamDati>(m_pers, &m_clock, &m_boxes, nullptr);
@@ -139,11 +139,11 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
 
     if (kind == TFailure::LinkLost) {
         QVERIFY(m_ecu.setSwitch("link_down_ms", "100"));
-        QVERIFY(m_ecu.setSwitch("lose_link_at", spec));
+        QVERIFY(m_ecu.setSwitch("lose_link_at", where));
     } else {
-        QVERIFY(m_ecu.setSwitch("refuse_write", spec));
+        QVERIFY(m_ecu.setSwitch("refuse_write", where));
     }
-    const QStringList lostAt = spec.split(QLatin1Char(':'));
+    const QStringList lostAt = where.split(QLatin1Char(':'));
     int failedAt = -1, lostCalls = 0;
     const int from = m_link->calls.size();
     m_link->onCall = [&](const QString &text) {
@@ -151,7 +151,7 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
         const int at = m_link->calls.size() - 1 - from;
         if (failedAt < 0 &&
             (kind == TFailure::LinkLost ? op == lostAt.value(0) && ++lostCalls == lostAt.value(1).toInt()
-                                        : op.startsWith(QLatin1String("Write")) && code == spec.toInt()))
+                                        : op.startsWith(QLatin1String("Write")) && code == where.toInt()))
             failedAt = at;
     };
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
