@@ -1,0 +1,749 @@
+// Rows of ECU writes on the vehicle screen, road by road, driven as an
+// installer drives them (keys and mouse on the page's controls) against the
+// simulated ECU: the ECU refusing the row's first write or a later one, the
+// link lost at a later write, and for the roads that restart the ECU the
+// reconnection after the restart failing. Each row: the failure is told once
+// in a real message box, with the refusal's or the silent link's text and no
+// success notice; nothing reaches the ECU after the failure (no later write,
+// no restart); once the link is back the screen shows what the image holds
+// and the image holds what the ECU answers through the link.
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QtTest>
+#include <functional>
+#include <vector>
+
+#include "ButtonImage.h"
+#include "ChooseItem.h"
+#include "ConfigLists.h"
+#include "ConfigS.h"
+#include "FormConfigFixture.h"
+#include "KeyComboBox.h"
+#include "NumericEdit.h"
+#include "PressureSensors.h"
+#include "QevDrawGrid.h"
+#include "RealMessageBoxes.h"
+#include "TabBenzina.h"
+#include "TabCambio.h"
+#include "TabKCoefficienti.h"
+#include "TabLambda.h"
+#include "TabSensore.h"
+#include "TabTemp.h"
+#include "WriteRow.h"
+#include "iodata.h"
+
+using namespace qevtest;
+
+namespace {
+
+enum class TFailure { None, FirstRefused, LaterRefused, LinkLost, ReconnectFails };
+enum class TEdition { Default, Monofuel, InjectorPerFuel };
+
+// An edition whose injector catalogue has an injector of its own per fuel
+// (feature 0x800000, sub-customer 28): the catalogue's third type answers
+// code 65, the CNG injector.
+struct TInjectorPerFuelEdition {
+    static inline TPersGetters real;
+    static inline QByteArray feature;
+    static constexpr uint8_t kCngInjector = 65;
+    static int32_t PERS_CALL data(const char *code) { return code && feature == code ? 1 : real.GetPersData(code); }
+    static uint16_t PERS_CALL subCode() { return 28; }
+    static uint8_t PERS_CALL injCode(const char *name)
+    {
+        return name && QByteArray(name) == "QV High Flow" ? kCngInjector : real.GetInjCode(name);
+    }
+    static const char *PERS_CALL injName(uint8_t type)
+    {
+        return type == kCngInjector ? "QV High Flow" : real.GetInjName(type);
+    }
+    static bool bind(const TPersonalisation &base, TPersonalisation &edition)
+    {
+        real = base.getters();
+        feature = base.persCode(0x800000);
+        TPersGetters g = real;
+        g.GetPersData = data;
+        g.GetSubCliCode = subCode;
+        g.GetInjCode = injCode;
+        g.GetInjName = injName;
+        if (feature.isEmpty() || !edition.bind(g))
+            return false;
+        edition.InitPers();
+        edition.InitPersonalisation();
+        return true;
+    }
+};
+
+// One call of the screen that reached the simulated ECU's library.
+struct TCall {
+    QString op;     // "WriteValue", "SendCommand", ...
+    int code = -1;  // the serial code of a data call, the command of SendCommand
+    bool write() const { return op.startsWith(QLatin1String("Write")); }
+};
+
+TCall parseCall(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\w+)\\((?:0x([0-9a-f]+)|(\\d+))"));
+    const QRegularExpressionMatch m = shape.match(text);
+    TCall call;
+    call.op = m.captured(1);
+    if (!m.captured(2).isEmpty())
+        call.code = ecu::descCode(m.captured(2).toUInt(nullptr, 16));
+    else if (!m.captured(3).isEmpty())
+        call.code = m.captured(3).toInt();
+    return call;
+}
+
+}  // namespace
+
+class WriteRoadsTest : public QObject, protected FormConfigFixture<TTestDataModule, RealMessageBoxes> {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void roadStopsTellsOnceAndShowsTheEcu_data();
+    void roadStopsTellsOnceAndShowsTheEcu();
+
+private:
+    // One road: a gesture on a page and the writes it makes as one row.
+    struct TRoad {
+        const char *name;
+        const char *car;  // the car's switches ("offer=byte:mask" for capabilities), ';' between
+        TEdition edition;
+        std::function<void()> arrange;  // the car and the page before the gesture
+        std::function<void()> act;      // the installer's gesture
+        // The parameters (id, elements) the road writes: the image holds what
+        // the ECU holds.
+        std::vector<std::pair<int, int>> items;
+        // Empty when the screen shows what the image holds, else what differs.
+        std::function<QString()> screen;
+        const char *first;  // refuse_write of the row's first write
+        // The code of a later write the ECU refuses ("": none); "code/Op":
+        // refused from its first write by Op on (the code written whole
+        // before, by a load, is taken).
+        const char *later;
+        const char *lost;   // lose_link_at of a later write (or of the road's only write)
+        int restart;        // the road's own restart: its command 18 (the first, the second...); 0: none
+        int questions = 0;  // questions answered Yes before the writes
+        // A code whose write may follow a failure: what a setting the ECU took
+        // before it brings (the manual sequence acquisition goes off with a
+        // full-group injection mode).
+        int follows = -1;
+    };
+    std::vector<TRoad> roads();
+
+    void openPageByButton(TButtonImage *button)
+    {
+        QVERIFY(button && button->isVisible());
+        click(button);
+        m_form->TimerDati->stop();
+    }
+    // Types `text` over the whole value of `edit` and presses Enter.
+    void typeOver(QWidget *edit, const char *text) { typeOver(edit, QString::fromLatin1(text)); }
+    void typeOver(QWidget *edit, const QString &text)
+    {
+        QVERIFY(edit->isVisible() && edit->isEnabled());
+        click(edit);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void clickBox(QAbstractButton *box)
+    {
+        QVERIFY2(box->isVisible() && box->isEnabled(), qPrintable(box->objectName()));
+        click(box, QPoint(6, box->height() / 2));
+    }
+    // The ECU's raw values of `id` through the link; empty when the read failed.
+    QList<int32_t> ecuRaw(int id, int count)
+    {
+        const TParamForm *form = m_dm->ParamForm(id);
+        if (!form)
+            return {};
+        std::vector<int32_t> v(size_t(count), 0);
+        if (form->rows > 1) {  // a map, row by row
+            for (int row = 0; row < form->rows && row * form->cols < count; ++row)
+                if (!m_ecu.link()->ReadIndexedValue(m_dm->ParamDescriptor(id, TDescShape::Row),
+                                                    &v[size_t(row * form->cols)], form->cols, row))
+                    return {};
+        } else if (!m_ecu.link()->ReadValue(m_dm->ParamDescriptor(id, TDescShape::Whole), v.data(), count)) {
+            return {};
+        }
+        return QList<int32_t>(v.begin(), v.end());
+    }
+    QList<int32_t> imageRaw(int id, int count) const
+    {
+        QList<int32_t> v;
+        for (int i = 0; i < count; ++i)
+            v << m_dm->RawValue(id, i);
+        return v;
+    }
+    static QString differs(const char *what, const QVariant &shown, const QVariant &held)
+    {
+        return shown == held ? QString()
+                             : QStringLiteral("%1 shows %2, the image holds %3")
+                                   .arg(QLatin1String(what), shown.toString(), held.toString());
+    }
+
+    RealMessageBoxes &m_boxes = m_dialogs;
+    TPersonalisation m_edition;
+};
+
+void WriteRoadsTest::initTestCase()
+{
+    QEV_VERIFY_READY(prepareEdition());
+}
+
+void WriteRoadsTest::init()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void WriteRoadsTest::cleanup()
+{
+    // Closed first, as the program closes it (the focus leaves its field).
+    if (m_form)
+        m_form->close();
+    closeScreen();
+    m_boxes.texts.clear();
+    m_boxes.answers.clear();
+    m_boxes.failures.clear();
+}
+
+std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
+{
+    TTabCambio *cambio = m_form ? m_form->TabCambio : nullptr;
+    TTabSensore *sensori = m_form ? m_form->TabSensore : nullptr;
+    TTabBenzina *benzina = m_form ? m_form->TabBenzina : nullptr;
+    TTabLambda *lambda = m_form ? m_form->TabLambda : nullptr;
+    TTabTemp *temp = m_form ? m_form->TabTemp : nullptr;
+    const auto choose = [](TKeyComboBox *c, int index) { qevtest::chooseItem(c, index); };
+    const auto other = [](TKeyComboBox *c) { return c->currentIndex() == 0 ? 1 : 0; };
+    const auto index = [](const char *what, TKeyComboBox *c, int held) {
+        return differs(what, c->currentIndex(), held);
+    };
+    const auto box = [](QAbstractButton *b, bool held) {
+        return differs(qPrintable(b->objectName()), b->isChecked(), held);
+    };
+    const auto value = [this](int id) { return int(std::lround(m_dm->GetParamValue(id))); };
+    const auto element = [this](int id, int i) { return int(std::lround(m_dm->GetParamElement(id, i))); };
+    // The idle radio of BENZINA that the image's flag 21 and idle rpm give.
+    const auto idleRadio = [=, this] {
+        const bool flag21 = m_dm->GetGeneralFlag(21);
+        const int idle = element(161, 0);
+        QRadioButton *held = flag21 && idle != 0    ? benzina->RadioBenzina
+                             : !flag21 && idle == 0 ? benzina->RadioGas
+                                                    : benzina->RadioRientro;
+        return held->isChecked() ? QString() : QStringLiteral("the idle radio is not %1").arg(held->objectName());
+    };
+    const auto thresholds = [=, this] {
+        const TNumericEdit *edits[] = {sensori->EditLivello1, sensori->EditLivello2, sensori->EditLivello3,
+                                       sensori->EditLivello4};
+        QString why;
+        for (int k = 0; k < 4 && why.isEmpty(); ++k)
+            why = differs("a level threshold", edits[k]->GetIntValue(), m_dm->GetLevelThreshold(k));
+        return why;
+    };
+    const auto levelSensor = [=, this](bool readings) {
+        QVERIFY(m_dm->SetLevelSensorType(7));
+        if (readings)
+            QVERIFY(m_dm->SetParamValue(18, 40 | (240 << 8)));
+        openPageByButton(m_form->ButtonSensori);
+        QVERIFY(sensori->GroupRifSensore->isVisible());
+    };
+    const auto cambioPage = [=, this] { openPageByButton(m_form->ButtonCambio); };
+    const auto benzinaPage = [=, this] { openPageByButton(m_form->ButtonBenzina); };
+    const auto lambdaPage = [=, this] { openPageByButton(m_form->ButtonLambda); };
+
+    std::vector<TRoad> r;
+    r.push_back({"Ritardo minimo",
+                 "",
+                 TEdition::Default,
+                 [=, this] {
+                     cambioPage();
+                     if (!cambio->EditRitMin->isVisible()) {  // shown with a changeover on thresholds
+                         QVERIFY(m_dm->SetChangeoverMode(0));
+                         cambio->TabShow();
+                     }
+                 },
+                 [=, this] { typeOver(cambio->EditRitMin, cambio->EditRitMin->GetIntValue() == 300 ? "600" : "300"); },
+                 {{17, 1}, {178, 1}},
+                 [=, this] {
+                     return differs("Ritardo minimo", cambio->EditRitMin->GetIntValue(), value(17) + value(178) * 256);
+                 },
+                 "17",
+                 "178",
+                 "WriteValue:2",
+                 0});
+    r.push_back({"Abilita cambio con temperatura gas",
+                 "",
+                 TEdition::Default,
+                 [=, this] {
+                     showPage(TConfigPage::Temp);
+                     QVERIFY(m_dm->SetGeneralFlag(9, false));
+                     temp->TabShow();
+                 },
+                 [=, this] { clickBox(temp->CheckTempGas); },
+                 {{3, 2}, {117, 1}},
+                 [=, this] { return box(temp->CheckTempGas, m_dm->GetGeneralFlag(9)); },
+                 "3",
+                 "117",
+                 "WriteValue:1",
+                 1});
+    r.push_back({"injection mode (the K map's time axis)",
+                 "",
+                 TEdition::Default,
+                 [=, this] {
+                     cambioPage();
+                     QVERIFY(cambio->ComboFullGroup->currentData().toInt() != 2);
+                 },
+                 [=, this] { choose(cambio->ComboFullGroup, cambio->ComboFullGroup->findData(2)); },
+                 {{3, 2}, {192, 2}, {55, 12}, {84, 144}},
+                 [=, this] {
+                     const int mode = configlists::InjectionModeIndex(
+                         m_dm->GetGeneralFlag(18), m_dm->GetGeneralFlag(24), m_dm->GetGeneralFlag2(22));
+                     return index("the injection mode", cambio->ComboFullGroup, cambio->ComboFullGroup->findData(mode));
+                 },
+                 "3",
+                 "55/WriteIndexedValue",
+                 "WriteIndexedValue:3",
+                 2,
+                 1,
+                 192});
+    r.push_back({"injector type after the default load",
+                 "sub_version=0",
+                 TEdition::Default,
+                 [=, this] {
+                     QVERIFY(m_dm->SetGeneralFlag(18, true));  // a full-group injection: the time axis follows the load
+                     cambioPage();
+                 },
+                 [=, this] {
+                     choose(cambio->ComboTipoIniettore,
+                            cambio->ComboTipoIniettore->findText(QStringLiteral("QV Rapid")));
+                 },
+                 {{3, 2}, {148, 2}, {55, 12}},
+                 [=, this] {
+                     const QString held =
+                         QString::fromLatin1(m_dm->Personalisation().GetInjName(uint8_t(m_dm->GetInjectorType(1))));
+                     return differs("the injector type", cambio->ComboTipoIniettore->currentText(), held);
+                 },
+                 "148",
+                 "55",
+                 "WriteIndexedValue:5",
+                 2,
+                 1});
+    r.push_back({"fuel with an injector of its own",
+                 "",
+                 TEdition::InjectorPerFuel,
+                 [=, this] { cambioPage(); },
+                 [=, this] { choose(cambio->ComboCarburante, 1); },
+                 {{3, 2}, {148, 2}},
+                 [=, this] {
+                     QString why = index("the fuel", cambio->ComboCarburante, m_dm->GetGeneralFlag(1) ? 1 : 0);
+                     const QString held =
+                         QString::fromLatin1(m_dm->Personalisation().GetInjName(uint8_t(m_dm->GetInjectorType(1))));
+                     return why.isEmpty()
+                                ? differs("the injector type", cambio->ComboTipoIniettore->currentText(), held)
+                                : why;
+                 },
+                 "3",
+                 "148",
+                 "WriteIndexedValue:2",
+                 2,
+                 1});
+    r.push_back({"level thresholds",
+                 "",
+                 TEdition::Default,
+                 [=, this] { levelSensor(false); },
+                 [=, this] {
+                     const int base = m_dm->GetLevelThreshold(0) == 10 ? 20 : 10;
+                     TNumericEdit *edits[] = {sensori->EditLivello1, sensori->EditLivello2, sensori->EditLivello3,
+                                              sensori->EditLivello4};
+                     for (int k = 0; k < 4; ++k)
+                         typeOver(edits[k], QString::number(base * (k + 1)));
+                     click(sensori->ButtonAccetta);
+                 },
+                 {{37, 4}},
+                 thresholds,
+                 "37",
+                 "",
+                 "WriteIndexedValue:2",
+                 1});
+    r.push_back({"find level",
+                 "",
+                 TEdition::Default,
+                 [=, this] { levelSensor(true); },
+                 [=, this] { click(sensori->ButtonFindLevel); },
+                 {{37, 4}, {18, 1}},
+                 [=, this] {
+                     const QString why = thresholds();
+                     return !why.isEmpty()
+                                ? why
+                                : differs("the readings",
+                                          sensori->LabelMinLevel->text() + "/" + sensori->LabelMaxLevel->text(),
+                                          QStringLiteral("%1/%2").arg(value(18) & 0xFF).arg((value(18) >> 8) & 0xFF));
+                 },
+                 "37",
+                 "18",
+                 "WriteIndexedValue:2",
+                 1});
+    r.push_back({"rpm signal",
+                 "offer=6:0x84",
+                 TEdition::Default,
+                 cambioPage,
+                 [=, this] { clickBox(cambio->CheckSegnaleGiri); },
+                 {{20, 1}},
+                 [=, this] {
+                     const QString why = box(cambio->CheckSegnaleGiri, m_dm->IsRpmSignalEnabled());
+                     return !why.isEmpty() ? why
+                                           : differs("the rpm signal list enabled",
+                                                     cambio->ComboSegnaleGiri->isEnabled(), m_dm->IsRpmSignalEnabled());
+                 },
+                 "20",
+                 "",
+                 "WriteValue:1",
+                 1});
+    r.push_back({"MultiAir",
+                 "offer=6:0x84",
+                 TEdition::Default,
+                 cambioPage,
+                 [=, this] { clickBox(cambio->CheckMultiAir); },
+                 {{192, 2}},
+                 [=, this] { return box(cambio->CheckMultiAir, m_dm->GetGeneralFlag2(3)); },
+                 "192",
+                 "",
+                 "WriteArray:1",
+                 1,
+                 1});
+    r.push_back({"monofuel",
+                 "",
+                 TEdition::Monofuel,
+                 cambioPage,
+                 [=, this] { choose(cambio->ComboCambio, 3); },
+                 {{3, 2}},
+                 [=, this] {
+                     return index("the changeover", cambio->ComboCambio,
+                                  m_dm->GetGeneralFlag(0) ? 3 : m_dm->GetChangeoverMode());
+                 },
+                 "3",
+                 "",
+                 "WriteArray:1",
+                 0});
+    r.push_back({"high-rpm preset",
+                 "sub_version=2",
+                 TEdition::Default,
+                 benzinaPage,
+                 [=, this] {
+                     clickBox(benzina->RadioGasAltiGiri->isChecked() ? benzina->RadioBenzinaAltiGiri
+                                                                     : benzina->RadioGasAltiGiri);
+                 },
+                 {{3, 2}, {161, 2}, {160, 4}, {100, 1}},
+                 [=, this] {
+                     const QString why =
+                         differs("the petrol rpm", benzina->EditGiriPerBenzina->GetIntValue(), element(161, 1));
+                     return !why.isEmpty()
+                                ? why
+                                : differs("the upper rpm", benzina->EditGiriSupBenzina->GetIntValue(), value(100));
+                 },
+                 "3",
+                 "160",
+                 "WriteIndexedValue:3",
+                 0});
+    r.push_back({"Minimo a benzina",
+                 "sub_version=2",
+                 TEdition::Default,
+                 benzinaPage,
+                 [=, this] { clickBox(benzina->RadioGas->isChecked() ? benzina->RadioBenzina : benzina->RadioGas); },
+                 {{3, 2}, {161, 2}},
+                 idleRadio,
+                 "3",
+                 "161",
+                 "WriteIndexedValue:1",
+                 0});
+    r.push_back({"Sequenza di iniezione anticipata",
+                 "sub_version=2;engine=idle;packet_byte=1:11:0x80",
+                 TEdition::Default,
+                 [=, this] {
+                     // On petrol at idle, the idle choice not yet gas, the box clear.
+                     QVERIFY(m_dm->SetGeneralFlag(27, false));
+                     QVERIFY(m_dm->SetGeneralFlag(21, false));
+                     QVERIFY(m_dm->SetParamElement(161, 0, 1100));
+                     m_clock.advance(2000);
+                     tick();
+                     benzinaPage();
+                     QVERIFY(benzina->RadioRientro->isChecked());
+                 },
+                 [=, this] { clickBox(benzina->CheckModificaSequenza); },
+                 {{3, 2}, {161, 2}},
+                 [=, this] {
+                     const QString why = box(benzina->CheckModificaSequenza, m_dm->GetGeneralFlag(27));
+                     return !why.isEmpty() ? why : idleRadio();
+                 },
+                 "3",
+                 "161",
+                 "WriteIndexedValue:1",
+                 1});
+    r.push_back(
+        {"Sensore pressione",
+         "",
+         TEdition::Default,
+         [=, this] {
+             QVERIFY(m_dm->SetSensorCalibration(4, 35) && m_dm->SetSensorCalibration(5, 826));  // PX744
+             openPageByButton(m_form->ButtonSensori);
+             QCOMPARE(sensori->ComboSensorePressione->currentText(), QStringLiteral("PX744"));
+             QVERIFY(sensori->ComboSensoreMap->isEnabled());
+         },
+         [=, this] {
+             choose(sensori->ComboSensorePressione, sensori->ComboSensorePressione->findText(QStringLiteral("PX761")));
+         },
+         {{120, 6}, {3, 2}},
+         [=, this] {
+             const int row =
+                 pressuresensors::FindByCalibration(m_dm->GetSensorCalibration(4), m_dm->GetSensorCalibration(5));
+             const QString held =
+                 row >= 0 ? QLatin1String(PressureSensorTable[size_t(row)].name) : QStringLiteral("Custom");
+             const QString why = differs("the pressure sensor", sensori->ComboSensorePressione->currentText(), held);
+             return !why.isEmpty()
+                        ? why
+                        : differs("Sensore MAP enabled", sensori->ComboSensoreMap->isEnabled(), row != Px761Row);
+         },
+         "120",
+         "3",
+         "WriteIndexedValue:3",
+         1});
+    r.push_back({"notes",
+                 "",
+                 TEdition::Default,
+                 cambioPage,
+                 [=, this] {
+                     click(cambio->MemoNoteConfig);
+                     QTest::keyClick(cambio->MemoNoteConfig, Qt::Key_A, Qt::ControlModifier);
+                     QTest::keyClicks(cambio->MemoNoteConfig, QStringLiteral("NEW NOTES"));
+                     QTest::keyClick(cambio->MemoNoteConfig, Qt::Key_Return);
+                 },
+                 {{27, 48}},
+                 [=, this] {
+                     return differs("the notes", cambio->MemoNoteConfig->toPlainText(),
+                                    QString::fromLatin1(m_dm->GetConfigurationNotes()).trimmed());
+                 },
+                 "27",
+                 "",
+                 "WriteIndexedValue:2",
+                 0});
+    r.push_back({"lambda kind",
+                 "",
+                 TEdition::Default,
+                 lambdaPage,
+                 [=, this] { choose(lambda->ComboTipoLambda, other(lambda->ComboTipoLambda)); },
+                 {{4, 1}, {130, 12}},
+                 [=, this] { return index("the lambda kind", lambda->ComboTipoLambda, value(4)); },
+                 "4",
+                 "130",
+                 "WriteIndexedValue:3",
+                 1});
+    r.push_back({"banks",
+                 "",
+                 TEdition::Default,
+                 lambdaPage,
+                 [=, this] { choose(lambda->ComboNumeroSonde, other(lambda->ComboNumeroSonde)); },
+                 {{3, 2}},
+                 [=, this] { return index("the banks", lambda->ComboNumeroSonde, m_dm->GetLambdaProbeCount() - 1); },
+                 "3",
+                 "",
+                 "WriteArray:1",
+                 0});
+    r.push_back({"K map undo",
+                 "",
+                 TEdition::Default,
+                 [=, this] {
+                     openPageByButton(m_form->ButtonMappa);
+                     QevDrawGrid *g = m_form->KMapGrid();
+                     QTest::mouseClick(g, Qt::LeftButton, {}, g->CellRect(1, 1).center());
+                     QTest::mouseClick(g, Qt::LeftButton, Qt::ShiftModifier, g->CellRect(2, 2).center());
+                     answerCellChange(form(),
+                                      m_dm->GetKMapCell(0, 0) == 77 ? QStringLiteral("78") : QStringLiteral("77"));
+                     QTest::keyClick(g, Qt::Key_Return);
+                     QVERIFY(m_form->MenuUndoMappa->isEnabled());
+                 },
+                 [=, this] {
+                     // The screen active again after the dialog, as a window manager leaves it.
+                     QVERIFY(activateForm());
+                     QCOMPARE(QApplication::focusWidget(), m_form->KMapGrid());
+                     QTest::keyClick(m_form->KMapGrid(), Qt::Key_Z, Qt::ControlModifier);
+                 },
+                 // The grid draws the image's cells.
+                 {{84, 144}},
+                 [] { return QString(); },
+                 "84",
+                 "",
+                 "WriteMatrixValue:2",
+                 0});
+    return r;
+}
+
+void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<int>("failure");
+    // QEV_ROADS_TRACE set: each road also taken whole, and every row prints
+    // the calls that reached the ECU (to find a road's writes).
+    const bool trace = qEnvironmentVariableIsSet("QEV_ROADS_TRACE");
+    const std::vector<TRoad> all = roads();
+    for (int i = 0; i < int(all.size()); ++i) {
+        const TRoad &road = all[size_t(i)];
+        if (trace)
+            QTest::addRow("%s, taken", road.name) << i << int(TFailure::None);
+        QTest::addRow("%s, the first write refused", road.name) << i << int(TFailure::FirstRefused);
+        if (*road.later)
+            QTest::addRow("%s, a later write refused", road.name) << i << int(TFailure::LaterRefused);
+        const bool onlyWrite = !*road.later && QByteArray(road.lost).endsWith(":1");
+        QTest::addRow("%s, the link lost at %s", road.name, onlyWrite ? "its write" : "a later write")
+            << i << int(TFailure::LinkLost);
+        if (road.restart)
+            QTest::addRow("%s, the reconnection after the restart failing", road.name)
+                << i << int(TFailure::ReconnectFails);
+    }
+}
+
+void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
+{
+    QFETCH(int, road);
+    QFETCH(int, failure);
+    const auto kind = TFailure(failure);
+    // The edition, the car, its whole configuration in the image as the
+    // connect reads it; the screen over it, shown and active, no live reads
+    // behind the test.
+    TPersonalisation *edition = nullptr;
+    switch (roads()[size_t(road)].edition) {
+    case TEdition::Default:
+        break;
+    case TEdition::Monofuel:
+        // The edition that offers the monofuel changeover (a code joined of five features).
+        QVERIFY(TEditionOverride::bind(m_pers, m_edition, {}, m_pers.GetSubCliCode()));
+        TEditionOverride::codes << m_pers.persCode(0x10) + m_pers.persCode(0x8000) + m_pers.persCode(0x400) +
+                                       m_pers.persCode(0x80) + m_pers.persCode(0x100000);
+        edition = &m_edition;
+        break;
+    case TEdition::InjectorPerFuel:
+        QVERIFY(TInjectorPerFuelEdition::bind(m_pers, m_edition));
+        edition = &m_edition;
+        break;
+    }
+    QVERIFY2(openDataModule(edition, true), qPrintable(m_ecu.errorString()));
+    m_dm->LoadMessageTexts();  // as the program does with the language chosen
+    QCOMPARE(WriteRefusedText(*m_dm), QStringLiteral("La centralina non ha accettato il comando."));
+    QCOMPARE(m_dm->LinkLostText(), QStringLiteral("La centralina non risponde. 2."));
+    const QString car = QString::fromLatin1(roads()[size_t(road)].car);
+    for (const QString &sw : car.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = sw.section(QLatin1Char('='), 0, 0), value = sw.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("offer"))
+            QVERIFY(offerCapabilities(m_ecu, value));
+        else
+            QVERIFY2(m_ecu.setSwitch(key.toLatin1().constData(), value), qPrintable(m_ecu.errorString()));
+    }
+    QVERIFY(readConfiguration(*m_dm));
+    openForm();
+    m_form->TranslateForm();
+    QVERIFY(showForm());
+    QVERIFY(activateForm());
+    m_dm->SetTimerRefreshEnabled(false);
+    const TRoad r = roads()[size_t(road)];  // over the screen's pages
+    r.arrange();
+    if (QTest::currentTestFailed())
+        return;
+    m_form->TimerDati->stop();
+    m_boxes.texts.clear();
+    for (int i = 0; i < r.questions; ++i)
+        m_boxes.answers << QMessageBox::Yes;
+
+    // The failure: a refused code (from its first write by an operation, when
+    // told), the link dropping, or the road's own restart leaving the ECU
+    // away longer than the reconnection waits.
+    const QString refusal = QString::fromLatin1(kind == TFailure::LaterRefused ? r.later : r.first);
+    const int refusedCode = refusal.section(QLatin1Char('/'), 0, 0).toInt();
+    const QString refusedBy = refusal.section(QLatin1Char('/'), 1);
+    const QStringList lostAt = QString::fromLatin1(r.lost).split(QLatin1Char(':'));
+    bool armed = false;
+    int restarts = 0, lostCalls = 0, failedAt = -1;
+    const int from = m_link->calls.size();
+    m_link->onCall = [&](const QString &text) {
+        const TCall c = parseCall(text);
+        const int at = m_link->calls.size() - 1 - from;
+        switch (kind) {
+        case TFailure::None:
+            break;
+        case TFailure::FirstRefused:
+        case TFailure::LaterRefused:
+            if (!armed && c.write() && c.code == refusedCode && (refusedBy.isEmpty() || c.op == refusedBy)) {
+                armed = true;
+                failedAt = at;
+                QVERIFY(m_ecu.setSwitch("refuse_write", QString::number(refusedCode)));
+            }
+            break;
+        case TFailure::LinkLost:
+            if (c.op == lostAt.value(0) && ++lostCalls == lostAt.value(1, QStringLiteral("1")).toInt())
+                failedAt = at;
+            break;
+        case TFailure::ReconnectFails:
+            if (c.op == QLatin1String("SendCommand") && c.code == 18 && ++restarts == r.restart) {
+                failedAt = at;
+                QVERIFY(m_ecu.setSwitch("restart_ms", "25000"));
+            }
+            break;
+        }
+    };
+    if (kind == TFailure::LinkLost) {
+        QVERIFY(m_ecu.setSwitch("link_down_ms", "100"));
+        QVERIFY(m_ecu.setSwitch("lose_link_at", r.lost));
+    }
+    r.act();
+    QTest::qWait(30);  // what the event loop still has to tell
+    m_link->onCall = nullptr;
+    m_form->TimerDati->stop();
+    QVERIFY(m_ecu.setSwitch("refuse_write", ""));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", ""));
+    const QStringList calls = m_link->calls.mid(from);
+    if (qEnvironmentVariableIsSet("QEV_ROADS_TRACE"))
+        qDebug().noquote() << r.name << "calls:" << calls.join(QLatin1Char(' '));
+    if (kind == TFailure::None)
+        return;
+    QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QLatin1String("; "))));
+    QVERIFY2(failedAt >= 0, qPrintable(QStringLiteral("the road never reached its failure: ") + calls.join(' ')));
+
+    // Nothing after the failure reaches the ECU: no write, no restart.
+    for (int i = failedAt + 1; i < calls.size(); ++i) {
+        const TCall c = parseCall(calls[i]);
+        if (c.write() && c.code == r.follows)
+            continue;
+        QVERIFY2(!c.write() && !(c.op == QLatin1String("SendCommand") && c.code == 18),
+                 qPrintable(QStringLiteral("%1 after the failure at %2").arg(calls[i], calls[failedAt])));
+    }
+    // Told once, with the failure's own text; no notice of success.
+    const QString told = kind == TFailure::FirstRefused || kind == TFailure::LaterRefused ? WriteRefusedText(*m_dm)
+                                                                                          : m_dm->LinkLostText();
+    QCOMPARE(m_boxes.texts.mid(r.questions), QStringList{told});
+
+    // The link back (the ECU answers again; the screen's tick connects it),
+    // then the screen shows the image and the image what the ECU holds.
+    if (kind == TFailure::LinkLost || kind == TFailure::ReconnectFails) {
+        m_clock.advance(kind == TFailure::LinkLost ? 2000 : 30000);
+        tick();
+        QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
+    }
+    for (const auto &[id, count] : r.items) {
+        const QList<int32_t> ecu = ecuRaw(id, count);
+        QVERIFY2(!ecu.isEmpty(), qPrintable(QStringLiteral("parameter %1 not read through the link").arg(id)));
+        QVERIFY2(ecu == imageRaw(id, count),
+                 qPrintable(QStringLiteral("parameter %1: the image differs from the ECU").arg(id)));
+    }
+    const QString screen = r.screen();
+    QVERIFY2(screen.isEmpty(), qPrintable(screen));
+    QCOMPARE(m_boxes.texts.mid(r.questions), QStringList{told});
+}
+
+QTEST_MAIN(WriteRoadsTest)
+#include "writeroads_qtest.moc"
