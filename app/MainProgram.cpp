@@ -90,6 +90,8 @@ void TFormMain::ActionProgrammaExecute()
     TProgramKept kept;
     if (!ReadValuesKeptAcrossProgramming(boot, kept))
         return;
+    // A counter the ECU did not take back is told now, before the write.
+    TellWriteRefused(m_dm, *m_dialogs, windowTitle());
     // The image's service block (what a connected ECU just gave, or a file's).
     m_clock->processEvents();
     if (m_dm.GetServiceFlag(0) || m_dm.GetServiceFlag(1)) {
@@ -312,9 +314,9 @@ int32_t TFormMain::WriteFirmware(const QByteArray &image, TFormAttesa *wait, con
     }
     m_clock->sleepMs(2000);
     // The ECU may still be restarting: the write after the reconnection is
-    // the one that counts (RestoreAfterProgramming tells its failure).
-    if (kept.hoursRead)
-        (void)link->WriteArray(uint32_t(codes[86]) | kThreeWords, kept.hours.data(), 3);
+    // the one that counts, and RestoreAfterProgramming tells its failure.
+    if (kept.hoursRead && !link->WriteArray(uint32_t(codes[86]) | kThreeWords, kept.hours.data(), 3))
+        m_dm.MarkWriteFailuresTold();
     link->SetNotifyWindow(qev::notifyTargetFor(this));
     link->SetReplyTimeout(1200);
     return result;

@@ -554,10 +554,9 @@ void TFormFile::SaveConfiguration()
         // the ECU that answers. The file is saved even when the ECU refuses
         // the flag; the refusal is told once, after the save.
         TWriteRow marks(m_dm);
+        const QByteArray model = qev::toWindows1252(GetEcuModelName(EcuModelCode(m_dm.GetEcuModelCode())));
         if (connected())
-            marks.Step([&] {
-                return m_dm.SetVehicleText(4, qev::toWindows1252(GetEcuModelName(EcuModelCode(m_dm.GetEcuModelCode()))));
-            });
+            marks.Step([&] { return m_dm.SetVehicleText(4, model); });
         marks([&] { return m_dm.SetOfficialFlag(false); });
     }
     // The configuration takes the name as typed, without the file's own extension.

@@ -75,7 +75,7 @@ void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
     QVERIFY(m_fx.ecu.setSwitch("restart_ms", "60000"));
     boxes.answers << QMessageBox::No;  // "try again?"
     main.ActionProgramma->trigger();
-    QCoreApplication::sendPostedEvents();
+    QTest::qWait(20);  // anything told after the action
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts, QStringList{CodedMessage(main.MainTexts.Text(379), QStringLiteral("C01"))});
@@ -96,7 +96,7 @@ void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
     // main window reads the ECU afresh.
     m_fx.clock.advance(60000);
     dm.TimerIOTimer();
-    QCoreApplication::sendPostedEvents();
+    QTest::qWait(20);
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
