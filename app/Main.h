@@ -319,6 +319,9 @@ private:
     void LayoutStatusBar();
     void SetEcuPanel(bool connected);
     void SetLinkActions(bool connected);
+    // The link's state on the status bar (ECU and firmware panels) and the
+    // link actions: connected, with the ECU identified last, or not.
+    void ShowLinkState(bool connected);
     void RefreshEcuInfoItems();
     QString ConfigPanelText() const;
     QString FuelPanelText() const;

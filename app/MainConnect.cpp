@@ -196,9 +196,9 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
         });
     };
     if (model == 53)
-        m_dm.SetParamValue(52, 10);
+        row.Step([&] { return m_dm.SetParamValue(52, 10); });
     if (row.Taken() && (model == 31 || model == 38 || model == 56 || model == 94)) {
-        m_dm.SetParamValue(52, 6);
+        row.Step([&] { return m_dm.SetParamValue(52, 6); });
         if (row.Taken() && Feature(feature::kPressDiffPreset)) {
             static constexpr reducer::TCurve preset{
                 {0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1},
@@ -218,12 +218,11 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
     else if (model == 94 && subVersion == 2)
         injection = &p4r5;  // the ECU runs with raw 5; the image holds what the ECU holds
     if (row.Taken() && injection) {
-        m_dm.SetParamValue(52, injection->first);
-        if (row.Taken())
-            write52(injection->second);
+        row.Step([&] { return m_dm.SetParamValue(52, injection->first); });
+        write52(injection->second);  // not sent once the row has stopped
     }
-    if (row.Taken() && (flag1 & 0x10))
-        m_dm.SetDifferentialSensorDefaults();
+    if (flag1 & 0x10)
+        row([&] { return m_dm.SetDifferentialSensorDefaults(); });
     return row.Taken();
 }
 
@@ -346,9 +345,10 @@ void TFormMain::ActionConnettiExecute()
         if (!ApplyBlankEcuSettings(flags[0])) {
             // A refused model setting: the default is not written over it,
             // and the image takes what the ECU holds (it still asks for
-            // initialisation at the next connect).
-            ShowMessage(WriteRefusedText(m_dm), windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
+            // initialisation at the next connect). Told here, once.
             m_dm.MarkWriteFailuresTold();
+            ShowMessage(m_dm.LinkLost() ? m_dm.LinkLostText() : WriteRefusedText(m_dm), windowTitle(),
+                        int(qev::MsgIcon::Error), qev::BtnOk);
             if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
                 m_dm.ClearModified();
         } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll,
@@ -366,15 +366,19 @@ void TFormMain::ActionConnettiExecute()
         if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
             m_dm.ClearModified();
     }
-    // Ending.
+    // Ending. The status bar shows the ECU just identified: a link taken
+    // back by the supervision before this road has shown the ECU it knew.
+    if (link->IsConnected())
+        ShowLinkState(true);
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
     RefreshConfigurationInfo();
     RefreshServiceIcon();
     CloseWaitDialog(wait);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
-    if (Feature(feature::kTwoLambdaProbesOnModel56) && m_dm.GetEcuModelCode() == 56)
-        m_dm.SetLambdaProbeCount(2);
+    // A refusal is told by the data module, and the image keeps the ECU's count.
+    if (Feature(feature::kTwoLambdaProbesOnModel56) && m_dm.GetEcuModelCode() == 56 && !m_dm.SetLambdaProbeCount(2))
+        qCWarning(lcUi) << "the ECU did not take two lambda probes";
     m_dm.SetKDiffMapFileDiffers(false);
     m_dm.SetPetrolMapFileDiffers(false);
 }

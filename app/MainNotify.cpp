@@ -83,6 +83,20 @@ void TFormMain::SetLinkActions(bool connected)
     ActionResetCentralina->setEnabled(connected);
 }
 
+void TFormMain::ShowLinkState(bool connected)
+{
+    SetEcuPanel(connected);
+    if (connected) {
+        const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
+        PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
+    } else {
+        PanelFirmware->SetCaption(MainTexts.Text(28) + QStringLiteral(": 0.00"));
+    }
+    SetLinkActions(connected);
+    RefreshEcuInfoItems();
+    RefreshServiceIcon();  // offline the reprogramming button is always offered
+}
+
 void TFormMain::RepaintStatusBar()
 {
     PanelStatusBar->update();
@@ -93,21 +107,11 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
 {
     switch (lParam) {
     case qev::NotifyLinkLost:
-        SetEcuPanel(false);
-        PanelFirmware->SetCaption(MainTexts.Text(28) + QStringLiteral(": 0.00"));
-        SetLinkActions(false);
-        RefreshEcuInfoItems();
-        RefreshServiceIcon();  // offline the reprogramming button is always offered
+        ShowLinkState(false);
         break;
-    case qev::NotifyLinkUp: {
-        SetEcuPanel(true);
-        const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
-        PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
-        SetLinkActions(true);
-        RefreshEcuInfoItems();
-        RefreshServiceIcon();
+    case qev::NotifyLinkUp:
+        ShowLinkState(true);
         break;
-    }
     case qev::NotifyConfigName:
         PanelConfig->SetCaption(ConfigPanelText());
         break;

@@ -90,6 +90,8 @@ void TFormMain::ActionProgrammaExecute()
     TProgramKept kept;
     if (!ReadValuesKeptAcrossProgramming(boot, kept))
         return;
+    // A counter the ECU did not take back is told now, before the write.
+    TellWriteRefused(m_dm, *m_dialogs, windowTitle());
     // The image's service block (what a connected ECU just gave, or a file's).
     m_clock->processEvents();
     if (m_dm.GetServiceFlag(0) || m_dm.GetServiceFlag(1)) {
@@ -312,9 +314,9 @@ int32_t TFormMain::WriteFirmware(const QByteArray &image, TFormAttesa *wait, con
     }
     m_clock->sleepMs(2000);
     // The ECU may still be restarting: the write after the reconnection is
-    // the one that counts.
-    if (kept.hoursRead)
-        link->WriteArray(uint32_t(codes[86]) | kThreeWords, kept.hours.data(), 3);
+    // the one that counts, and RestoreAfterProgramming tells its failure.
+    if (kept.hoursRead && !link->WriteArray(uint32_t(codes[86]) | kThreeWords, kept.hours.data(), 3))
+        m_dm.MarkWriteFailuresTold();
     link->SetNotifyWindow(qev::notifyTargetFor(this));
     link->SetReplyTimeout(1200);
     return result;
@@ -322,7 +324,6 @@ int32_t TFormMain::WriteFirmware(const QByteArray &image, TFormAttesa *wait, con
 
 bool TFormMain::ReconnectAfterProgramming(TFormAttesa *wait, QString *failure)
 {
-    ecu::EcuLink *link = Link();
     wait->Animate->SetClip(10001);
     wait->Animate->Play();
     wait->LabelCompleted->hide();
@@ -360,12 +361,22 @@ bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept, QString *notRe
 {
     ecu::EcuLink *link = Link();
     const auto &codes = m_pers.paramCodes().ParamCodeTable;
-    // The ECU's own codes.
+    // The ECU's own codes, as a row: a refused first one ends it. What the
+    // ECU does not take is told in the closing message.
     const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
-    if (id.customerCode == 253)
-        m_dm.SetEcuClientCode(kept.customer);
-    if (kept.subCustomer >= 1 && kept.subCustomer <= 0xFFFF && id.subCustomerCode < 0x10000)
-        m_dm.SetEcuSubClientCode(uint16_t(kept.subCustomer));
+    bool codesBack = false;
+    {
+        TWriteRow writes(m_dm);
+        if (id.customerCode == 253)
+            writes([&] { return m_dm.SetEcuClientCode(kept.customer); });
+        if (kept.subCustomer >= 1 && kept.subCustomer <= 0xFFFF && id.subCustomerCode < 0x10000)
+            writes([&] { return m_dm.SetEcuSubClientCode(uint16_t(kept.subCustomer)); });
+        codesBack = writes.Taken();
+        if (!codesBack) {
+            *notRestored += QLatin1Char('\n') + (m_dm.LinkLost() ? m_dm.LinkLostText() : WriteRefusedText(m_dm));
+            m_dm.MarkWriteFailuresTold();
+        }
+    }
     m_dm.ReadIdentificationBlock();
     // An ECU that held no application gets the default of its own model
     // before the configuration is written (never the offline model's).
@@ -393,5 +404,7 @@ bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept, QString *notRe
                                                link->GetStatus() == ecu::kStatusOk);
     if (!hoursBack)
         *notRestored += QLatin1Char('\n') + HoursNotRestoredText();
-    return configurationBack && hoursBack;
+    // The closing message tells what did not go back, once.
+    m_dm.MarkWriteFailuresTold();
+    return codesBack && configurationBack && hoursBack;
 }

@@ -18,6 +18,7 @@
 #include "Personalisation.h"
 #include "Translator.h"
 #include "Windows1252.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -50,7 +51,6 @@ enum : int {
     TxtServicesDone = 955,
     TxtEmergencyStarts = 956,
     TxtResetCount = 957,
-    TxtNotAccepted = 959,
 };
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, const QRect &r)
@@ -364,13 +364,14 @@ int TFormService::typedHours() const
     return int(std::clamp(std::lround(v), 0L, long(ServiceState::MaxHours)));
 }
 
+// The write failures not told yet, once, with the dialog's caption: a
+// refusal as such, a lost link as a link that does not answer.
 void TFormService::writeRefused()
 {
     if (qev::IDialogService *d = m_dm.Dialogs())
-        d->messageBox(text(TxtNotAccepted, QStringLiteral("La centralina non ha accettato il comando.")), windowTitle(),
-                      qev::MsgIcon::Error);
+        TellWriteRefused(m_dm, *d, windowTitle());
     else
-        qCWarning(lcUi) << "the ECU refused a write of the service data";
+        qCWarning(lcUi) << "a write of the service data failed";
 }
 
 // ---- handlers

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ParamAccessors.h"
+#include "WriteRow.h"
 
 namespace {
 
@@ -231,23 +232,23 @@ bool ServiceState::close()
         return true;
     m_panel = Panel::Closed;
     // The counter (or flag) and the service block are one row: the first
-    // refusal ends it.
-    bool ok = true;
+    // failure ends it, and the row tells it unless the caller does.
+    TWriteRow writes(m_image);
     if (m_serviceEdited) {
         if (m_image.GetServiceFlag(2)) {
             // A counter the ECU lacks has nothing to count.
             if (m_countersAvailable)
-                ok = m_image.SetParamElement(kServiceCounters, 0, servicesDone() + 1) == 1;
+                writes([&] { return m_image.SetParamElement(kServiceCounters, 0, servicesDone() + 1) == 1; });
         } else {
-            ok = m_image.SetServiceFlag(2, true);
+            writes([&] { return m_image.SetServiceFlag(2, true); });
         }
     }
-    if (ok && m_serviceDataModified) {
+    if (m_serviceDataModified) {
         bool parsed = false;
         int pin = m_pinText.toInt(&parsed, 16);
         if (!parsed || !fourDigits(m_pinText))
             pin = 0;
-        ok = m_image.WriteServiceBlock(m_hours, pin, m_note);
+        writes([&] { return m_image.WriteServiceBlock(m_hours, pin, m_note); });
     }
-    return ok;
+    return writes.Taken();
 }

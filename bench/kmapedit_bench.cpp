@@ -27,7 +27,10 @@ void BM_EditWholeKMap(benchmark::State &state)
     dm.SetKMapSize(12, 12);
     for (int r = 0; r < 13; ++r)
         for (int c = 0; c < 12; ++c)
-            dm.SetKMapCell(r, c, 100);
+            if (!dm.SetKMapCell(r, c, 100)) {
+                state.SkipWithError("the ECU did not take the starting K map");
+                return;
+            }
     s.showConfigScreen(false);
     TFormConfig &form = *s.form;
     form.SetActivePage(TConfigPage::KCoefficienti);

@@ -104,7 +104,10 @@ struct TScope {
         pers.InitPers();
         pers.InitPersonalisation();
         dm = std::make_unique<TStreamDati>(pers, &clock, &dialogs, &main);
-        dm->SetLambdaProbeCount(2);
+        if (!dm->SetLambdaProbeCount(2)) {
+            error = QStringLiteral("two lambda probes not taken");
+            return false;
+        }
         chart = new TFormGraficoScope(*dm, &dialogs, nullptr, data.path(), QString());
         chart->show();
         chart->setWindowState(Qt::WindowNoState);

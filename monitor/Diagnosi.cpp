@@ -805,14 +805,11 @@ void TFormDiagnosi::ButtonAzzeraTempiClick()
                                                        qev::BtnYes | qev::BtnNo, qev::BtnNo);
     if (answer == qev::BtnYes) {
         // One row: the first refusal ends it; the labels show what the ECU holds.
-        const TWriteRow row(m_dm);
-        m_dm.SetParamValue(59, 0);
-        if (row.Taken())
-            m_dm.SetParamElement(86, 0, 0);
-        if (row.Taken())
-            m_dm.SetParamValue(60, 0);
-        if (row.Taken())
-            m_dm.SetParamElement(86, 2, 0);
+        TWriteRow row(m_dm);
+        row.Step([&] { return m_dm.SetParamValue(59, 0); });
+        row.Step([&] { return m_dm.SetParamElement(86, 0, 0); });
+        row.Step([&] { return m_dm.SetParamValue(60, 0); });
+        row.Step([&] { return m_dm.SetParamElement(86, 2, 0); });
         showOperatingTimes();
         if (!row.Taken())
             TellWriteRefused(m_dm, dialogs(), windowTitle());

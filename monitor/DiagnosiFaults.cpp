@@ -70,9 +70,17 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
     const bool wasBusy = m_busy;
     m_busy = true;
     const bool wasModified = m_dm.IsModified();
-    // A write taken, or an item this ECU lacks (it holds no fault).
+    // A write taken, or an item this ECU lacks (it holds no fault, and its
+    // write's failure is none to tell).
     auto taken = [this](bool written) {
-        return isConnected() && (written || ecu::isAbsent(m_dm.QevConnection()->Link()->GetStatus()));
+        if (!isConnected())
+            return false;
+        if (written)
+            return true;
+        if (!ecu::isAbsent(m_dm.QevConnection()->Link()->GetStatus()))
+            return false;
+        m_dm.MarkWriteFailuresTold();
+        return true;
     };
     bool cleared = true;
     for (int i = 0; i < diagnosi::kFaultByteCount; ++i) {
@@ -90,10 +98,12 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
     if (counterReset)
         m_dm.ResetEcu();
     qev::errorBeep();
-    // Faults the ECU keeps, or faults cleared with the start counter refused.
-    if (!cleared)
+    // Faults the ECU keeps (their text says why: the write's failure is not
+    // told again), or faults cleared with the start counter refused.
+    if (!cleared) {
+        m_dm.MarkWriteFailuresTold();
         dialogs().messageBox(text(1188), windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
-    else if (!counterReset)
+    } else if (!counterReset)
         TellWriteRefused(m_dm, dialogs(), windowTitle());
     m_busy = wasBusy;
 }
@@ -105,21 +115,15 @@ void TFormDiagnosi::CheckDiagnosiClick()
     const bool on = CheckDiagnosi->isChecked();
     const bool wasBusy = m_busy;
     m_busy = true;
-    const TWriteRow row(m_dm);
-    auto enable = [&](int i, int value) {
-        if (row.Taken())
-            m_dm.SetDiagnosisByte(i, 2, value);
-    };
-    auto action = [&](int r, int c, int value) {
-        if (row.Taken())
-            m_dm.SetDiagnosisAction(r, c, value);
-    };
+    TWriteRow row(m_dm);
+    auto enable = [&](int i, int value) { row.Step([&] { return m_dm.SetDiagnosisByte(i, 2, value); }); };
+    auto action = [&](int r, int c, int value) { row.Step([&] { return m_dm.SetDiagnosisAction(r, c, value); }); };
     auto allActions = [&](int value) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 action(r, c, value);
     };
-    m_dm.SetGeneralFlag(11, on);
+    row([&] { return m_dm.SetGeneralFlag(11, on); });
     if (on) {
         const TPersonalisation &pers = m_dm.Personalisation();
         const int bytes[5] = {249, 9, 0, 0, 0};
@@ -135,8 +139,9 @@ void TFormDiagnosi::CheckDiagnosiClick()
             enable(1, 25);
             action(0, 1, 16);
         }
-        if (row.Taken() && pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
-            m_dm.LoadDiagnosisTemplate();
+        // No template for this ECU writes nothing: only a refusal ends the row.
+        if (pers.IsPersFeatureEnabled(pers.GetPersCodeMask800000()) && pers.GetSubCliCode() == 35)
+            row.Step([&] { return m_dm.LoadDiagnosisTemplate(); });
     } else {
         for (int i = 0; i < 5; ++i)
             enable(i, 0);

@@ -326,8 +326,10 @@ void TFormVisualizza::AvviaCalibrazioneAvanzata()
         dialogs().messageBox(text(974), windowTitle(), qev::MsgIcon::Error);
         return;
     }
-    m_dm.SetParamElement(217, 0, armed | 1);
-    if (!(int(m_dm.GetParamElement(217, 0)) & 1)) {
+    // Armed only when the ECU took it; the screen's own message says why
+    // nothing starts, and the write's failure is not told again.
+    if (m_dm.SetParamElement(217, 0, armed | 1) != 1 || !(int(m_dm.GetParamElement(217, 0)) & 1)) {
+        m_dm.MarkWriteFailuresTold();
         dialogs().messageBox(text(430), windowTitle(), qev::MsgIcon::Error);
         return;
     }

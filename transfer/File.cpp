@@ -35,6 +35,7 @@
 #include "WinMessages.h"
 #include "Windows1252.h"
 #include "WidgetZoom.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -548,9 +549,16 @@ void TFormFile::SaveConfiguration()
     auto wait = openWait(kClipLoad, 44, 47);
     if (dialogs)
         dialogs->setBusyCursor(true);
-    m_dm.SetOfficialFlag(false);
-    if (connected())
-        m_dm.SetVehicleText(4, qev::toWindows1252(GetEcuModelName(EcuModelCode(m_dm.GetEcuModelCode()))));
+    {
+        // The file is saved as no official configuration, with the model of
+        // the ECU that answers. The file is saved even when the ECU refuses
+        // the flag; the refusal is told once, after the save.
+        TWriteRow marks(m_dm);
+        const QByteArray model = qev::toWindows1252(GetEcuModelName(EcuModelCode(m_dm.GetEcuModelCode())));
+        if (connected())
+            marks.Step([&] { return m_dm.SetVehicleText(4, model); });
+        marks([&] { return m_dm.SetOfficialFlag(false); });
+    }
     // The configuration takes the name as typed, without the file's own extension.
     const bool saved = m_engine->SaveNamed(
         path, qev::toWindows1252(filename::withoutExtension(name, m_extension)), true);
@@ -619,13 +627,15 @@ void TFormFile::LoadConfiguration()
         return;
     }
     RestoreKDiffMap();
-    RestorePetrolMap();
+    const bool ecuMapKept = RestorePetrolMap();
     if (wasConnected && !connected()) {
         // The link went while the kept maps went back into the ECU: the file
         // never reached it. Told as a failed transfer, with the connect asked.
         before.Restore();
         m_dm.SetModified();
         wait.reset();
+        // The message below tells the write that found the link gone.
+        m_dm.MarkWriteFailuresTold();
         if (dialogs) {
             dialogs->setBusyCursor(false);
             // No retry is offered here: the failure alone.
@@ -635,6 +645,16 @@ void TFormFile::LoadConfiguration()
         qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
         bringMainToFront();
         reject();
+        return;
+    }
+    if (!ecuMapKept) {
+        // The ECU refused its own petrol map back: the file does not go into
+        // it, and the configuration in memory stays what it was.
+        before.Restore();
+        wait.reset();
+        if (dialogs)
+            TellWriteRefused(m_dm, *dialogs, windowTitle());
+        comeBackToFront();
         return;
     }
 
@@ -721,8 +741,9 @@ void TFormFile::RestoreKDiffMap()
         for (int c = 0; c < kCols; ++c) {
             const int loaded = m_dm.GetKDiffCell(r, c);
             const int kept = m_kDiffSnapshot[size_t(r * kCols + c)];
-            m_dm.SetKDiffFileCell(r, c, loaded);
-            m_dm.SetKDiffCell(r, c, kept);
+            // The file's map is kept beside the image's, which keeps the ECU's.
+            if (!m_dm.SetKDiffFileCell(r, c, loaded) || !m_dm.SetKDiffCell(r, c, kept))
+                continue;  // outside the K map's shape: no cell there
             if (loaded != kept)
                 m_dm.SetKDiffMapFileDiffers(true);
         }
@@ -735,18 +756,21 @@ void TFormFile::SnapshotPetrolMap()
             m_petrolSnapshot[size_t(r * kCols + c)] = m_dm.RawValue(204, r * kCols + c);
 }
 
-void TFormFile::RestorePetrolMap()
+// The ECU's own petrol map goes back into it, one row of writes: the first
+// refusal ends it.
+bool TFormFile::RestorePetrolMap()
 {
     m_dm.SetPetrolMapFileDiffers(false);
+    TWriteRow writes(m_dm);
     for (int r = 0; r < kPetrolRows; ++r)
         for (int c = 0; c < kCols; ++c) {
             const int32_t loaded = m_dm.RawValue(204, r * kCols + c);
             const int32_t kept = m_petrolSnapshot[size_t(r * kCols + c)];
-            m_dm.SetPetrolMapFileCell(r, c, m_dm.TicksToMs(loaded));
-            m_dm.SetPetrolMapCell(r, c, m_dm.TicksToMs(kept));
-            if (loaded != kept)
+            writes.Step([&] { return m_dm.SetPetrolMapCell(r, c, m_dm.TicksToMs(kept)); });
+            if (m_dm.SetPetrolMapFileCell(r, c, m_dm.TicksToMs(loaded)) && loaded != kept)
                 m_dm.SetPetrolMapFileDiffers(true);
         }
+    return writes.Taken();
 }
 
 // ---- closing

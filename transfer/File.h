@@ -133,7 +133,8 @@ private:
     void SnapshotKDiffMap();
     void RestoreKDiffMap();
     void SnapshotPetrolMap();
-    void RestorePetrolMap();
+    // False when the ECU refused its map back (told once).
+    bool RestorePetrolMap();
     // The typed name (cleaned first on the save road), then checked; false
     // (after a message) when refused.
     bool typedName(QString *name, bool forSave);

@@ -190,8 +190,8 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
     } rows[] = {
         {"operating-times reset",
          [&] {
-             dm.SetParamValue(59, 6);
-             dm.SetParamValue(60, 3);
+             QCOMPARE(dm.SetParamValue(59, 6), 1);
+             QCOMPARE(dm.SetParamValue(60, 3), 1);
              gasHours = dm.GetParamValue(59);
              petrolHours = dm.GetParamValue(60);
              diagnosis.LabelTGas->setText(QStringLiteral("2:00"));
@@ -217,7 +217,7 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
          [&] { return liquid.State.TempSensorEditing; }},
         {"K-map block of another shape",
          [&] {
-             dm.SetKMapCell(1, 1, 77);
+             QVERIFY(dm.SetKMapCell(1, 1, 77));
              kmap->SetSelection(TGridRect{1, 1, 3, 1});
              QVERIFY(!config.PasteKMapBlock(QStringLiteral("10\t20\r\n30\t40\r\n")));
          },

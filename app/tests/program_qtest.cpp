@@ -24,6 +24,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "SimulatedEcu.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -287,31 +288,41 @@ void ProgramTest::successKeepsCountersAndCodes()
     checkEnding();
 }
 
-// The configuration and the operating-time counters go back after the
-// write; what the ECU refuses is told with the new version, as a warning.
+// The ECU's codes, the configuration and the operating-time counters go
+// back after the write; what the ECU refuses is told with the new version,
+// as a warning, and nowhere else.
 void ProgramTest::whatCannotBeWrittenBackIsTold_data()
 {
     QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("codesTold");
     QTest::addColumn<bool>("configurationTold");
     QTest::addColumn<bool>("countersTold");
-    QTest::newRow("counters") << QStringLiteral("86") << false << true;
-    QTest::newRow("configuration") << QStringLiteral("123") << true << false;
+    QTest::newRow("counters") << QStringLiteral("86") << false << false << true;
+    QTest::newRow("configuration") << QStringLiteral("123") << false << true << false;
+    QTest::newRow("sub-customer code") << QStringLiteral("51") << true << false << false;
 }
 
 void ProgramTest::whatCannotBeWrittenBackIsTold()
 {
     QFETCH(QString, refused);
+    QFETCH(bool, codesTold);
     QFETCH(bool, configurationTold);
     QFETCH(bool, countersTold);
+    QVERIFY(m_ecu.setSwitch("subcustomer", "1234"));
+    QVERIFY(m_dm->IdentifyEcu());
     for (int i = 0; i < 3; ++i)
         QVERIFY(m_ecu.poke(86, i, 1000 + i));
     QVERIFY(m_ecu.setSwitch("refuse_write", refused));
     const QString ext = QString::fromLatin1(m_pers.GetProgExt(55));
     m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55));
     m_main->ActionProgrammaExecute();
+    const int shown = m_dialogs.boxes.size();
+    QTest::qWait(20);  // nothing told again after the action
+    QCOMPARE(m_dialogs.boxes.size(), shown);
     QVERIFY(!m_dialogs.boxes.isEmpty());
     const auto &last = m_dialogs.boxes.last();
     QCOMPARE(last.icon, qev::MsgIcon::Warning);
+    QCOMPARE(last.text.contains(WriteRefusedText(*m_dm)), codesTold);
     QCOMPARE(last.text.contains(m_main->MainTexts.Text(475)), configurationTold);
     QCOMPARE(last.text.endsWith(m_main->HoursNotRestoredText()), countersTold);
     checkEnding();

@@ -23,6 +23,7 @@
 #include "NumericEdit.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
+#include "RealMessageBoxes.h"
 #include "Service.h"
 #include "SimulatedEcu.h"
 #include "Startup.h"
@@ -40,6 +41,7 @@ private slots:
     void newPinMismatchIsShown();
     void closeWritesTheEdits();
     void refusedWriteIsShown();
+    void closeWithTheLinkLostIsToldOnce();
     void gasInhibitWithoutTheCounters();
     void mainWindowOpensTheDialog();
     void captionsFitInEveryLanguage();
@@ -206,6 +208,31 @@ void ServiceFormTest::refusedWriteIsShown()
     QCOMPARE(m_dialogs.boxes.size(), 2);
     QCOMPARE(m_dialogs.boxes[1].icon, qev::MsgIcon::Error);
     QCOMPARE(m_dialogs.boxes[1].caption, f.windowTitle());
+    QCOMPARE(ecuHours(), 50);
+}
+
+// The close's first write finds the link gone: the real box says once that
+// the ECU does not answer (never that it refused), and nothing after that
+// write is sent.
+void ServiceFormTest::closeWithTheLinkLostIsToldOnce()
+{
+    store(0x01, 50, 0);
+    QVERIFY(m_dm->ConnectLink());
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "3000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "WriteIndexedValue"));
+    qevtest::RealMessageBoxes boxes;
+    m_dm->SetDialogs(&boxes);
+    TFormService f(*m_dm);
+    f.show();
+    typeInto(f.EditCurrHours, QStringLiteral("300"));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QTest::qWait(50);  // anything told after the event
+    m_dm->SetDialogs(&m_dialogs);
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.texts, QStringList{m_dm->LinkLostText()});
+    QVERIFY(!f.isVisible());
+    QVERIFY(m_dm->LinkLost());
+    QCOMPARE(m_ecu.peek(227, 0), 0x01);
     QCOMPARE(ecuHours(), 50);
 }
 

@@ -379,6 +379,16 @@ void AutocalibrationTest::advancedCalibration()
     QVERIFY(m_ecu.setSwitch("packet_byte", "1:11:0"));
     tick();
     QVERIFY(!(m_dm->FlagStatus1->GetRoundedUserValue() & 0x10));
+    // The ECU refuses to arm it: the window's own message, once.
+    QVERIFY(m_ecu.setSwitch("refuse_write", "217"));
+    const int shown = m_dialogs.boxes.size();
+    clickStart();
+    QTest::qWait(20);  // nothing told again after the click
+    QCOMPARE(m_dialogs.boxes.size(), shown + 1);
+    QCOMPARE(m_dialogs.boxes.last().text, text(430));
+    QCOMPARE(m_ecu.peek(217, 0), state);
+    QCOMPARE(m_openConfig, 0);
+    QVERIFY(m_ecu.setSwitch("refuse_write", ""));
     clickStart();
     QVERIFY(m_ecu.peek(217, 0) & 1);
     QCOMPARE(m_openConfig, 0);  // not inside the click

@@ -27,6 +27,7 @@
 #include "Personalisation.h"
 #include "PictureGestures.h"
 #include "QevConnection.h"
+#include "RealMessageBoxes.h"
 #include "ScopeChart.h"
 #include "SimulatedEcu.h"
 #include "Translator.h"
@@ -65,6 +66,7 @@ private slots:
     void enableBoxes();
     void cutOutByMouse();
     void operatingTimes();
+    void operatingTimesResetFindsTheLinkGone();
     void injectionTimesOffline();
     void fuelSwitch();
     void fuelPictureTakesClicksAsAButton_data();
@@ -79,9 +81,9 @@ private slots:
     void linkGoneUnderTheScreen();
 
 private:
-    void open()
+    void open(qev::IDialogService *dialogs = nullptr)
     {
-        m_form = std::make_unique<TFormDiagnosi>(*m_dm, nullptr, &m_dialogs);
+        m_form = std::make_unique<TFormDiagnosi>(*m_dm, nullptr, dialogs ? dialogs : &m_dialogs);
         m_form->OnClosed = [this] { ++m_closed; };
         m_form->show();
         QVERIFY(m_form->IsActivated());
@@ -137,7 +139,7 @@ void DiagnosiTest::cleanup()
 // boxes are taken without their handlers.
 void DiagnosiTest::showWritesNothing()
 {
-    m_dm->SetGeneralFlag(11, true);
+    QVERIFY(m_dm->SetGeneralFlag(11, true));
     m_dm->ClearModified();
     const int32_t flags = m_ecu.peek(3, 0), flags2 = m_ecu.peek(3, 1);
     open();
@@ -267,6 +269,7 @@ void DiagnosiTest::failedClearing()
     }
     const qint64 slept = m_clock.sleptMs;
     click(m_form->ButtonAzzeraErrori);
+    QTest::qWait(20);  // anything told after the click
     QCOMPARE(rows(), after);
     QCOMPARE(m_dialogs.boxes.size(), told ? 1 : 0);
     if (!told)
@@ -287,7 +290,7 @@ void DiagnosiTest::failedClearing()
 // it (mouse or Enter), and zeros when it is cleared.
 void DiagnosiTest::enableBoxes()
 {
-    m_dm->SetGeneralFlag(11, false);
+    QVERIFY(m_dm->SetGeneralFlag(11, false));
     open();
     QVERIFY(!m_form->CheckDiagnosi->isChecked());
     QTest::mouseClick(m_form->CheckDiagnosi, Qt::LeftButton, {}, QPoint(8, m_form->CheckDiagnosi->height() / 2));
@@ -385,6 +388,42 @@ void DiagnosiTest::operatingTimes()
     QVERIFY(m_ecu.setSwitch("absent", "60"));
     open();
     QVERIFY(!m_form->PanelTempi->isVisible());
+}
+
+// "Azzera tempi", Yes, and the first write finds the link gone: told once,
+// as a link that does not answer; nothing is written and the times show what
+// the ECU holds. The screen's own timers bring the link back once the ECU
+// answers, and the injector panels show its values again.
+void DiagnosiTest::operatingTimesResetFindsTheLinkGone()
+{
+    QVERIFY(m_ecu.poke(59, 0, 6));  // 120 minutes of gas
+    QVERIFY(m_ecu.poke(172, 0, 0x01));
+    QVERIFY(m_dm->ConnectLink());
+    qevtest::RealMessageBoxes boxes;
+    boxes.answers << QMessageBox::Yes;
+    m_dm->SetDialogs(&boxes);
+    open(&boxes);
+    QVERIFY(m_form->PetrolRows[0].ImageOk->isVisible());
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "3000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "WriteValue"));
+    click(m_form->ButtonAzzeraTempi);
+    QTest::qWait(20);  // anything told after the click
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.texts, (QStringList{text(241), m_dm->LinkLostText()}));
+    QVERIFY(m_dm->LinkLost());
+    QCOMPARE(m_ecu.peek(59), 6);
+    QVERIFY(m_form->LabelTGas->text().startsWith(QLatin1String("2:")));
+
+    // The ECU answers again; the screen's timers run as they do on their own.
+    m_clock.advance(3000);
+    m_form->Timer->setInterval(20);
+    m_form->Timer->start();
+    QTRY_VERIFY(m_dm->LinkState() == TStreamDati::TLinkState::Connected);
+    QTRY_VERIFY(m_form->PetrolRows[0].ImageOk->isVisible());
+    QVERIFY(m_form->GasRows[1].ImageOn->isVisible());
+    QTRY_VERIFY(m_form->GasRows[0].LabelTime->isVisible());
+    QCOMPARE(boxes.texts.size(), 2);
+    m_dm->SetDialogs(&m_dialogs);
 }
 
 // Offline: "0,00" under every present position, the indicators hidden, and

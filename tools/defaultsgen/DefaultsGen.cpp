@@ -166,16 +166,19 @@ std::map<int, DefaultOf> resourceIds(const TPersonalisation &pers)
 // so each block that computes its defaults from the fuel, the full-group flag
 // or the injector type sees the values of the default it is part of, even
 // after an earlier block of the same load has put its own coded defaults
-// (the flag words, the injector block) over them.
-void holdIdentity(TStreamDati &dm, const DefaultOf &d)
+// (the flag words, the injector block) over them. False when a value did not
+// go in (offline, the library keeps every write: a fault of the generator).
+bool holdIdentity(TStreamDati &dm, const DefaultOf &d)
 {
+    bool held = true;
     if (dm.GetGeneralFlag(1) != (d.fuel == 1))
-        dm.SetGeneralFlag(1, d.fuel == 1);
+        held = dm.SetGeneralFlag(1, d.fuel == 1) && held;
     if (dm.GetGeneralFlag(18) != d.fullGroup)
-        dm.SetGeneralFlag(18, d.fullGroup);
+        held = dm.SetGeneralFlag(18, d.fullGroup) && held;
     for (int bank : {0, 1})
         if (dm.RawValue(148, bank) != d.injector)
-            dm.SetInjectorType(bank, d.injector);
+            held = dm.SetInjectorType(bank, d.injector) && held;
+    return held;
 }
 
 // The transfer tables with holdIdentity after each block.
@@ -183,9 +186,9 @@ TTransferTable holdingTables(TStreamDati &dm, const DefaultOf *const &current)
 {
     TTransferTable table = transferTables();
     for (TTransferBlock &b : table) {
-        const auto hold = [&dm, &current](TTransferContext &, const TTransferBlock &) {
-            if (current)
-                holdIdentity(dm, *current);
+        const auto hold = [&dm, &current](TTransferContext &ctx, const TTransferBlock &) {
+            if (current && !holdIdentity(dm, *current))
+                ctx.fail(QStringLiteral("the default's identity did not go into the image"));
         };
         if (b.hooks.run) {
             b.hooks.run = [run = b.hooks.run, hold](TTransferContext &ctx, const TTransferBlock &block) {
@@ -208,12 +211,11 @@ bool writeDefault(TStreamDati &dm, TTransferEngine &engine, const DefaultOf &d, 
 {
     dm.SetOfflineIdentity(d.model);
     current = &d;
-    holdIdentity(dm, d);
-    const bool loaded = engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll, false);
+    const bool loaded =
+        holdIdentity(dm, d) && engine.TransferConfiguration(TransferLoad, QString(), 0, GroupAll, false);
     current = nullptr;
-    if (!loaded)
+    if (!loaded || !dm.SetConfigurationName(QByteArrayLiteral("DEFAULT")))
         return false;
-    dm.SetConfigurationName(QByteArrayLiteral("DEFAULT"));
     return engine.TransferConfiguration(TransferSave, path, 0, GroupAll, false);
 }
 

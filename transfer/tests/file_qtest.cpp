@@ -168,7 +168,7 @@ void FileDialogTest::saveAs(const QString &name)
 void FileDialogTest::savesAndLoadsBackAnEqualImage()
 {
     QVERIFY(m_dm->SetRifGiri(3, 4321));  // values of our own
-    m_dm->SetKDiffCell(1, 2, -5);
+    QVERIFY(m_dm->SetKDiffCell(1, 2, -5));
     {
         auto f = form(TFormFile::ModeSave);
         QCOMPARE(f->Extension(), QStringLiteral("qe0"));
@@ -414,7 +414,7 @@ void FileDialogTest::namesAndExtensions()
     QCOMPARE(filename::fromConfigurationName(QStringLiteral("v1.2/3\\4\"5,6;7 and a name longer than that")),
              QStringLiteral("1234567 and a name lo").prepend(QStringLiteral("v")));
     // The pre-filled name of the save road.
-    m_dm->SetConfigurationName(QByteArrayLiteral("Car.1,A;B"));
+    QVERIFY(m_dm->SetConfigurationName(QByteArrayLiteral("Car.1,A;B")));
     auto f = form(TFormFile::ModeSave);
     QCOMPARE(f->EditName->text(), QStringLiteral("Car1AB"));
     QCOMPARE(f->EditName->maxLength(), 50);
@@ -432,7 +432,7 @@ void FileDialogTest::keepsTheNameAsTyped()
         QVERIFY2(QFile::exists(QDir(lpg()).filePath(c.file)), qPrintable(c.file));
         QCOMPARE(qev::fromWindows1252(m_dm->GetConfigurationName()), c.name);
         QCOMPARE(qev::fromWindows1252(m_dm->GetVehicleText(1)), c.name);
-        m_dm->SetConfigurationName(QByteArrayLiteral("Other"));
+        QVERIFY(m_dm->SetConfigurationName(QByteArrayLiteral("Other")));
         m_dm->ClearModified();
         auto f = form(TFormFile::ModeLoad);
         if (c.typed == QLatin1String("Talma 1.2"))
@@ -446,7 +446,7 @@ void FileDialogTest::keepsTheNameAsTyped()
     }
     // A save that fails keeps the name the configuration had.
     QVERIFY(QDir().mkpath(QDir(lpg()).filePath(QStringLiteral("Blocked.qe0"))));
-    m_dm->SetConfigurationName(QByteArrayLiteral("Before"));
+    QVERIFY(m_dm->SetConfigurationName(QByteArrayLiteral("Before")));
     m_dialogs.queueAnswer(qev::BtnYes);  // overwrite
     m_dialogs.queueAnswer(qev::BtnNo);   // no retry
     auto f = form(TFormFile::ModeSave);

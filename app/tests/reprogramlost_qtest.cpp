@@ -1,0 +1,111 @@
+// A reprogramming after which the ECU takes longer to answer than the
+// reconnection waits, and the user answers No to trying again: the main
+// window shows the link lost (not connected, firmware 0.00, Connetti offered),
+// and the program connects by itself once the ECU answers again.
+#include <QAction>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "CodedMessage.h"
+#include "EncryptedFile.h"
+#include "FirmwareHeader.h"
+#include "Main.h"
+#include "MainWindowFixture.h"
+#include "PanelImage.h"
+#include "RealMessageBoxes.h"
+
+namespace {
+
+// Real message boxes; the firmware file is the one the test hands in.
+class ProgramBoxes : public qevtest::RealMessageBoxes {
+public:
+    QString firmware;
+    QString openFileName(const QString &, const QString &, const QString &, int) override { return firmware; }
+};
+
+}  // namespace
+
+class ReprogramLostTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers();
+
+private:
+    qevtest::MainWindowFixture<ProgramBoxes> m_fx;
+    QTemporaryDir m_files;
+};
+
+void ReprogramLostTest::initTestCase()
+{
+    QVERIFY(m_files.isValid());
+    const QString why = m_fx.prepare();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void ReprogramLostTest::cleanup() { m_fx.tearDown(); }
+
+void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
+{
+    m_fx.build();
+    QVERIFY(m_fx.built);
+    TStreamDati &dm = *m_fx.dm;
+    TFormMain &main = *m_fx.main;
+    ProgramBoxes &boxes = m_fx.dialogs;
+    dm.SetTimerIOEnabled(true);  // the supervision runs, as in the program
+    main.ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
+    QVERIFY(!main.ActionConnetti->isEnabled());
+
+    TFirmwareBuild build;
+    build.version = 0x040D;  // 4.13
+    build.modelCode = 55;
+    build.program = QByteArray(256, '\x5A');
+    boxes.firmware = m_files.filePath(QStringLiteral("fw.") + QString::fromLatin1(m_fx.pers.GetProgExt(55)));
+    QFile file(boxes.firmware);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(EncryptContainer(BuildFirmwarePayload(build))) > 0);
+    file.close();
+    // The ECU restarts after the write and answers only after a minute:
+    // longer than the reconnection tries.
+    QVERIFY(m_fx.ecu.setSwitch("restart_ms", "60000"));
+    boxes.answers << QMessageBox::No;  // "try again?"
+    main.ActionProgramma->trigger();
+    QTest::qWait(20);  // anything told after the action
+
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.texts, QStringList{CodedMessage(main.MainTexts.Text(379), QStringLiteral("C01"))});
+    QVERIFY(dm.LinkLost());
+    QCOMPARE(main.PanelEcu->Caption(), main.MainTexts.Text(30));
+    QCOMPARE(main.PanelFirmware->Caption(), main.MainTexts.Text(28) + QStringLiteral(": 0.00"));
+    QVERIFY(main.ActionConnetti->isEnabled());
+    QVERIFY(!main.ActionDisconnetti->isEnabled());
+    QVERIFY(dm.IsTimerIOEnabled());
+
+    // Still restarting: the supervision's tick finds no ECU, and says nothing.
+    m_fx.clock.advance(10000);
+    dm.TimerIOTimer();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(dm.LinkLost());
+    QVERIFY(main.ActionConnetti->isEnabled());
+    // The ECU answers: the next tick connects the program by itself, and the
+    // main window reads the ECU afresh.
+    m_fx.clock.advance(60000);
+    dm.TimerIOTimer();
+    QTest::qWait(20);
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
+    QVERIFY(m_fx.ecu.link()->IsConnected());
+    QCOMPARE(main.PanelEcu->Caption(), main.MainTexts.Text(29));
+    QCOMPARE(main.PanelFirmware->Caption(), TFormMain::FirmwareText(main.MainTexts.Text(28), 4, 13));
+    QVERIFY(!main.ActionConnetti->isEnabled());
+    QVERIFY(main.ActionDisconnetti->isEnabled());
+}
+
+QTEST_MAIN(ReprogramLostTest)
+#include "reprogramlost_qtest.moc"
