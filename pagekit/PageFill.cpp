@@ -12,6 +12,7 @@
 #include "NumericEdit.h"
 #include "PageKit.h"
 #include "PanelImage.h"
+#include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
 #include "ScreenState.h"
@@ -149,7 +150,10 @@ bool ResetFlexFuel(TStreamDati &dm)
     // is counted and told as such.
     if (!link->IsConnected() && !dm.LinkLost())
         return true;
-    return link->WriteValue(dm.ParamDescriptor(183, TDescShape::Scalar), 0);
+    // Parameter 183 has no place in the image: its descriptor (one signed
+    // byte) is built here, as the live read of the correction builds it.
+    const uint32_t code = uint32_t(dm.Personalisation().paramCodes().ParamCodeTable[183]) & ecu::kDescCodeMask;
+    return link->WriteValue(code | ecu::kDescSigned, 0);
 }
 
 void ShowTestValues(TStreamDati &dm, TNumericEdit *word, TNumericEdit *byte, TNumericEdit *time,
