@@ -294,7 +294,7 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
     auto typed = [](TNumericEdit *e) {
         return int(std::trunc(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue())));
     };
-    // The pull-up's two bytes are one row.
+    // The parameter's writes as one row (the pull-up is two bytes).
     TWriteRow writes(dm);
     switch (tag) {
     case 0: {
