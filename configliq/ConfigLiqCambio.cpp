@@ -17,6 +17,7 @@
 #include "ConfigLiqInj.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
 #include "QevLabel.h"
@@ -224,8 +225,9 @@ void TFormConfigLiqInj::MemoNoteConfigExit()
 
 void TFormConfigLiqInj::CheckGoToPetrolWhenTGasMinClick()
 {
-    if (!State.FillingControls)
-        m_dm.SetGeneralFlag2(15, TabBenzina->CheckGoToPetrolWhenTGasMin->isChecked());
+    QCheckBox *box = TabBenzina->CheckGoToPetrolWhenTGasMin;
+    if (!State.FillingControls && !m_dm.SetGeneralFlag2(15, box->isChecked()))
+        pagehandlers::ShowRefusedBox(PageScreen(), box, m_dm.GetGeneralFlag2(15));
 }
 
 void TFormConfigLiqInj::ReloadAfterDefaultData(bool resetOrder)

@@ -7,6 +7,7 @@
 
 #include "ConfigLiqInj.h"
 #include "GeneralFactorChart.h"
+#include "PageHandlers.h"
 #include "PageKit.h"
 #include "PanelImage.h"
 #include "QevMatrix.h"
@@ -98,11 +99,14 @@ void TFormConfigLiqInj::ChartGeneralFactorMouseUp(const QPoint &pos)
     TQevVector *x = m_dm.RifInjGeneralFactor;
     TQevMatrix *y = m_dm.CoeffInjGeneralFactor;
     const int index = GeneralFactorDragIndex;
+    bool refused = false;
     if (x && y && index >= 0 && index < x->ArrayDimension()) {
         const int last = x->ArrayDimension() - 1;
         // Within the axis: the item would refuse a factor below 0.
         const double factor = std::clamp(ChartGeneralFactor->FactorAt(pos.y()), 0.0, TGeneralFactorChart::FactorMax);
-        y->SetElementValue(factor, 0, index);
+        // The point's factor, then its time: one row.
+        TWriteRow writes(m_dm);
+        writes.Step([&] { return y->SetElementValue(factor, 0, index); });
         if (index != 0 && index != last) {
             // Written only when it stays strictly between its neighbours as
             // stored (tenths of ms), so no two breakpoints become equal.
@@ -110,8 +114,13 @@ void TFormConfigLiqInj::ChartGeneralFactorMouseUp(const QPoint &pos)
             const double before = asStored(ChartGeneralFactor->Point(index - 1).x());
             const double after = asStored(ChartGeneralFactor->Point(index + 1).x());
             if (time > before && time < after)
-                x->SetElementValue(time, index);
+                writes.Step([&] { return x->SetElementValue(time, index); });
         }
+        if (!writes.Taken())
+            refused = true;
     }
+    // The chart shows the points the ECU holds, also after a refusal.
     RefreshGeneralFactorChart();
+    if (refused)
+        pagehandlers::TellRefused(PageScreen());
 }

@@ -62,7 +62,8 @@ void TFormConfigLiqInj::connectPetrolPages()
         return petrolseq::GridSequenzaSelectCell(m_dm, sequenceControls(TabBenzina), col, row);
     };
     b->ComboSequenza->OnChange = [this](QObject *) {
-        petrolseq::ComboSequenzaChange(m_dm, sequenceControls(TabBenzina));
+        if (!petrolseq::ComboSequenzaChange(m_dm, sequenceControls(TabBenzina)))
+            pagehandlers::TellRefused(PageScreen());
     };
 
     liq::TTabAutoTar *a = TabAutoTar;
@@ -139,8 +140,10 @@ void TFormConfigLiqInj::CheckModificaSequenzaClick()
 
 void TFormConfigLiqInj::CheckIstantaneoClick()
 {
-    if (!State.FillingControls)
-        m_dm.SetGeneralFlag(22, !TabBenzina->CheckIstantaneo->isChecked());
+    QCheckBox *box = TabBenzina->CheckIstantaneo;
+    // The box shows the flag inverted.
+    if (!State.FillingControls && !m_dm.SetGeneralFlag(22, !box->isChecked()))
+        pagehandlers::ShowRefusedBox(PageScreen(), box, !m_dm.GetGeneralFlag(22));
 }
 
 // ---- MODIFICA CALIBR -----------------------------------------------------------
@@ -176,7 +179,8 @@ void TFormConfigLiqInj::TabCorrezioniShow()
 
 void TFormConfigLiqInj::EditTempoMortoBenzKeyPress(TNumericEdit *sender)
 {
-    pagefill::InjectorTimeKeyPress(m_dm, sender, sender == TabCorrezioni->EditTempoMortoBenz ? 3 : 4);
+    if (!pagefill::InjectorTimeKeyPress(m_dm, sender, sender == TabCorrezioni->EditTempoMortoBenz ? 3 : 4))
+        pagehandlers::TellRefused(PageScreen());
 }
 
 // ---- the reducer pressure --------------------------------------------------------

@@ -236,17 +236,15 @@ void TFormConfigLiqInj::EditRPullUpExit(int tag)
 
 void TFormConfigLiqInj::CheckTempRiduttoreClick()
 {
-    if (!State.FillingControls)
-        m_dm.SetGeneralFlag(8, TabSensore->CheckTempRiduttore->isChecked());
+    QCheckBox *box = TabSensore->CheckTempRiduttore;
+    if (!State.FillingControls && !m_dm.SetGeneralFlag(8, box->isChecked()))
+        pagehandlers::ShowRefusedBox(PageScreen(), box, m_dm.GetGeneralFlag(8));
 }
 
 void TFormConfigLiqInj::CheckTempGasClick()
 {
-    if (State.FillingControls)
-        return;
-    // The restart only for a setting the ECU took.
-    if (m_dm.SetGeneralFlag(9, TabSensore->CheckTempGas->isChecked()))
-        m_dm.ResetEcu();
+    // The restart only for a setting the ECU took whole.
+    pagehandlers::WriteFlagThenRestart(PageScreen(), 9, TabSensore->CheckTempGas);
 }
 
 // ---- LAMBDA --------------------------------------------------------------------
@@ -280,7 +278,8 @@ void TFormConfigLiqInj::ComboSonda1KeyPress(TKeyComboBox *sender)
 
 void TFormConfigLiqInj::ComboNumeroSondeKeyPress()
 {
-    if (!sensorpage::ComboNumeroSondeKeyPress(m_dm, TabLambda->ComboNumeroSonde))
+    // A refused count is told, the list shows the ECU's, and nothing follows.
+    if (!sensorpage::ComboNumeroSondeKeyPress(PageScreen(), TabLambda->ComboNumeroSonde))
         return;
     UpdateSecondProbeControls();
     // A change of banks switches the advanced injection sequence off, through

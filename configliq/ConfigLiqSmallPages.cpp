@@ -10,6 +10,7 @@
 #include "InjectorPageHandlers.h"
 #include "NumericEdit.h"
 #include "PageFill.h"
+#include "PageHandlers.h"
 #include "QevDrawGrid.h"
 #include "ScreenContext.h"
 #include "iodata.h"
@@ -93,7 +94,8 @@ void TFormConfigLiqInj::TabFiltroBenzinaShow()
 
 void TFormConfigLiqInj::EditTInjSup22KeyPress()
 {
-    pagefill::EditTInjSup22KeyPress(m_dm, TabFiltroBenzina->EditTInjSup22);
+    if (!pagefill::EditTInjSup22KeyPress(m_dm, TabFiltroBenzina->EditTInjSup22))
+        pagehandlers::TellRefused(PageScreen());
 }
 
 void TFormConfigLiqInj::TabTestShow()
@@ -113,7 +115,8 @@ void TFormConfigLiqInj::TabFlexFuelShow()
 
 void TFormConfigLiqInj::ButtonResetFlexFuelClick()
 {
-    pagefill::ResetFlexFuel(m_dm);
+    if (!pagefill::ResetFlexFuel(m_dm))
+        pagehandlers::TellRefused(PageScreen());
 }
 
 // ---- INIETTORI -----------------------------------------------------------------
@@ -125,7 +128,7 @@ void TFormConfigLiqInj::TabIniezioneShow()
 
 void TFormConfigLiqInj::EditAperturaInjKeyPress(TNumericEdit *sender)
 {
-    pagefill::InjectorTimeKeyPress(m_dm, sender, sender == TabIniezione->NumericEdit(QStringLiteral("EditAperturaInj"))
-                                                     ? 1
-                                                     : 2);
+    const int kind = sender == TabIniezione->NumericEdit(QStringLiteral("EditAperturaInj")) ? 1 : 2;
+    if (!pagefill::InjectorTimeKeyPress(m_dm, sender, kind))
+        pagehandlers::TellRefused(PageScreen());
 }

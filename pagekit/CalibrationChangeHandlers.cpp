@@ -9,6 +9,7 @@
 
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "PageHandlers.h"
 #include "QevLabel.h"
 #include "iodata.h"
 
@@ -140,8 +141,11 @@ void StepEnrichment(IScreenContext &s, const TCalibControls &c, bool up)
     if (!bar)
         return;
     bar->setValue(bar->value() + (up ? kEnrichmentStep : -kEnrichmentStep));
-    s.DataModule().SetParamValue(kEnrichmentParam, bar->value());
-    bar->setValue(int(s.DataModule().GetParamValue(kEnrichmentParam)));
+    TStreamDati &dm = s.DataModule();
+    const bool taken = pagehandlers::WriteTaken(dm, [&] { return dm.SetParamValue(kEnrichmentParam, bar->value()); });
+    bar->setValue(int(dm.GetParamValue(kEnrichmentParam)));
+    if (!taken)
+        pagehandlers::TellRefused(s);
 }
 
 void StepExtraInjection(IScreenContext &s, const TCalibControls &c, bool up)
@@ -150,21 +154,27 @@ void StepExtraInjection(IScreenContext &s, const TCalibControls &c, bool up)
     if (!bar)
         return;
     bar->setValue(bar->value() + (up ? 1 : -1));
-    s.DataModule().SetParamElement(kExtraInjParam, 1, bar->value() * 0.2);
-    showExtraInjection(s.DataModule(), c);
+    TStreamDati &dm = s.DataModule();
+    const bool taken =
+        pagehandlers::WriteTaken(dm, [&] { return dm.SetParamElement(kExtraInjParam, 1, bar->value() * 0.2); });
+    showExtraInjection(dm, c);
+    if (!taken)
+        pagehandlers::TellRefused(s);
 }
 
 void CheckExtraInjClick(IScreenContext &s, const TCalibControls &c)
 {
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && c.CheckExtraInj && !dm.SetGeneralFlag(2, !c.CheckExtraInj->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckExtraInj, !dm.GetGeneralFlag(2));
     setEnabled(c.PanelTrackInj, checked(c.CheckExtraInj));
-    if (!s.Filling() && c.CheckExtraInj)
-        s.DataModule().SetGeneralFlag(2, !c.CheckExtraInj->isChecked());
 }
 
 void CheckTagliaExtraIniettateClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.Filling() && c.CheckTagliaExtraIniettate)
-        s.DataModule().SetGeneralFlag2(0, c.CheckTagliaExtraIniettate->isChecked());
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && c.CheckTagliaExtraIniettate && !dm.SetGeneralFlag2(0, c.CheckTagliaExtraIniettate->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckTagliaExtraIniettate, dm.GetGeneralFlag2(0));
     const bool sensitivity = !checked(c.CheckTagliaExtraIniettate);
     for (QWidget *w : std::initializer_list<QWidget *>{c.CheckExtraInj, c.ButtonMinusExtraInj, c.ButtonPlusExtraInj,
                                                        c.TrackBarExtraInj})
@@ -174,8 +184,9 @@ void CheckTagliaExtraIniettateClick(IScreenContext &s, const TCalibControls &c)
 
 void CheckAdattativitaClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.Filling() && c.CheckAdattativita)
-        s.DataModule().SetGeneralFlag(25, c.CheckAdattativita->isChecked());
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && c.CheckAdattativita && !dm.SetGeneralFlag(25, c.CheckAdattativita->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckAdattativita, dm.GetGeneralFlag(25));
     if (c.RtLabelCorrGas)
         c.RtLabelCorrGas->SetVisible(s.DataModule().GetGeneralFlag(25));
 }
@@ -184,26 +195,33 @@ void RadioAdattaDirittiClick(IScreenContext &s, QRadioButton *sender)
 {
     if (s.Filling() || !sender)
         return;
-    const int value = int(s.DataModule().GetParamElement(kCorrectorsParam, 0));
-    s.DataModule().SetParamElement(kCorrectorsParam, 0, sender->property("Tag").toInt() == 1 ? (value | 1) : (value & ~1));
+    TStreamDati &dm = s.DataModule();
+    const int value = int(dm.GetParamElement(kCorrectorsParam, 0));
+    const int chosen = sender->property("Tag").toInt() == 1 ? (value | 1) : (value & ~1);
+    if (!pagehandlers::WriteTaken(dm, [&] { return dm.SetParamElement(kCorrectorsParam, 0, chosen); }))
+        pagehandlers::ShowRefusedRadio(s, sender, int(dm.GetParamElement(kCorrectorsParam, 0)) & 1);
 }
 
 void CheckAzzeraErroriObdClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.Filling() && c.CheckAzzeraErroriObd)
-        s.DataModule().SetGeneralFlag2(4, c.CheckAzzeraErroriObd->isChecked());
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && c.CheckAzzeraErroriObd && !dm.SetGeneralFlag2(4, c.CheckAzzeraErroriObd->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckAzzeraErroriObd, dm.GetGeneralFlag2(4));
 }
 
 void CheckAzzeraBlackListObdClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.Filling() && c.CheckAzzeraBlackListObd)
-        s.DataModule().SetGeneralFlag2(7, c.CheckAzzeraBlackListObd->isChecked());
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && c.CheckAzzeraBlackListObd && !dm.SetGeneralFlag2(7, c.CheckAzzeraBlackListObd->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckAzzeraBlackListObd, dm.GetGeneralFlag2(7));
 }
 
 void CheckBloccoAdattativitaAlMinimoClick(IScreenContext &s, const TCalibControls &c)
 {
-    if (!s.Filling() && c.CheckBloccoAdattativitaAlMinimo)
-        s.DataModule().SetGeneralFlag2(21, c.CheckBloccoAdattativitaAlMinimo->isChecked());
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && c.CheckBloccoAdattativitaAlMinimo &&
+        !dm.SetGeneralFlag2(21, c.CheckBloccoAdattativitaAlMinimo->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckBloccoAdattativitaAlMinimo, dm.GetGeneralFlag2(21));
 }
 
 void ComboTipoObdKeyPress(IScreenContext &s, const TCalibControls &c)
@@ -214,8 +232,9 @@ void ComboTipoObdKeyPress(IScreenContext &s, const TCalibControls &c)
     const int item = combo->currentIndex();
     if (item < 0)
         return;  // no choice: nothing written, no restart
-    s.DataModule().SetParamValue(kObdTypeParam, item == combo->count() - 1 ? kObdTypeNone : item);
-    // The ECU takes the type on its restart (even when it refused the write).
+    // The ECU takes the type on its restart, even when it refused the write:
+    // the restart comes either way, and the list shows the stored type.
+    (void)s.DataModule().SetParamValue(kObdTypeParam, item == combo->count() - 1 ? kObdTypeNone : item);
     s.DataModule().ResetEcu();
     SelectStoredObdType(s.DataModule(), combo);
 }
@@ -225,8 +244,12 @@ void EditSogliaGiriPerAdattativitaKeyPress(IScreenContext &s, const TCalibContro
     TNumericEdit *e = c.EditSogliaGiriPerAdattativita;
     if (!e)
         return;
-    s.DataModule().SetParamValue(kAdaptivityRpmParam, e->GetIntValue());
-    e->SetIntValue(int(s.DataModule().GetParamValue(kAdaptivityRpmParam)));
+    TStreamDati &dm = s.DataModule();
+    const bool taken =
+        pagehandlers::WriteTaken(dm, [&] { return dm.SetParamValue(kAdaptivityRpmParam, e->GetIntValue()); });
+    e->SetIntValue(int(dm.GetParamValue(kAdaptivityRpmParam)));
+    if (!taken)
+        pagehandlers::TellRefused(s);
 }
 
 void MoveModel93Panels(std::initializer_list<QWidget *> hidden, QWidget *panelExtraInj, QWidget *panelArricchimento,

@@ -83,10 +83,12 @@ int DefaultDataResourceId(TStreamDati &dm)
 
 bool WriteKMapTimeRefDefaults(TStreamDati &dm)
 {
-    const TWriteRow writes(dm);
+    TWriteRow writes(dm);
     for (int row = 0; row < dm.GetKMapRowCount() && writes.Taken(); ++row)
-        dm.SetRifTempiK(row,
-                        row < int(kmap::KMapTimeRefDefaults.size()) ? kmap::KMapTimeRefDefaults[size_t(row)] : 0.0);
+        writes.Step([&] {
+            return dm.SetRifTempiK(
+                row, row < int(kmap::KMapTimeRefDefaults.size()) ? kmap::KMapTimeRefDefaults[size_t(row)] : 0.0);
+        });
     return writes.Taken();
 }
 
@@ -98,32 +100,31 @@ int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32
     // Hundredths of the user unit; the half-thousandth before the setters round.
     auto v = [&w](int i) { return double(w[size_t(i)]) / 100.0 + 0.0005; };
     // One row: each write only while the ECU took every one before it.
-    const TWriteRow writes(dm);
-    const std::function<void()> steps[] = {
-        [&] { dm.SetParamElement(74, 0, v(1)); },
-        [&] { dm.SetParamValue(73, v(2)); },
-        [&] { dm.SetParamElement(74, 1, v(3)); },
-        [&] { dm.SetParamValue(79, v(4)); },
-        [&] { dm.SetParamValue(56, v(5)); },
-        [&] { dm.SetParamValue(118, v(6)); },
-        [&] { dm.SetInjectorTime(1, v(7)); },
-        [&] { dm.SetParamElement(155, 2, v(8)); },
-        [&] { dm.SetInjectorTime(2, v(9)); },
+    TWriteRow writes(dm);
+    const std::function<bool()> steps[] = {
+        [&] { return dm.SetParamElement(74, 0, v(1)) > 0; },
+        [&] { return dm.SetParamValue(73, v(2)) > 0; },
+        [&] { return dm.SetParamElement(74, 1, v(3)) > 0; },
+        [&] { return dm.SetParamValue(79, v(4)) > 0; },
+        [&] { return dm.SetParamValue(56, v(5)) > 0; },
+        [&] { return dm.SetParamValue(118, v(6)) > 0; },
+        [&] { return dm.SetInjectorTime(1, v(7)); },
+        [&] { return dm.SetParamElement(155, 2, v(8)) > 0; },
+        [&] { return dm.SetInjectorTime(2, v(9)); },
         [&] {
-            for (int i = 0; i < 8 && writes.Taken(); ++i) {
-                dm.SetTInjDefault(i, 0, v(10));
-                if (writes.Taken())
-                    dm.SetTInjDefault(i, 1, v(10));
+            for (int i = 0; i < 8; ++i) {
+                writes.Step([&] { return dm.SetTInjDefault(i, 0, v(10)); });
+                writes.Step([&] { return dm.SetTInjDefault(i, 1, v(10)); });
             }
+            return writes.Taken();
         },
-        [&] { dm.SetInjectorTime(4, v(11)); },
-        [&] { dm.SetParamElement(155, 1, dm.GetGeneralFlag(1) ? 0.0 : dm.GetInjectorTime(4)); },
-        [&] { dm.SetInjectorType(1, int(w[0])); },
-        [&] { dm.SetInjectorType(0, int(w[0])); },
+        [&] { return dm.SetInjectorTime(4, v(11)); },
+        [&] { return dm.SetParamElement(155, 1, dm.GetGeneralFlag(1) ? 0.0 : dm.GetInjectorTime(4)) > 0; },
+        [&] { return dm.SetInjectorType(1, int(w[0])); },
+        [&] { return dm.SetInjectorType(0, int(w[0])); },
     };
     for (const auto &step : steps)
-        if (writes.Taken())
-            step();
+        writes.Step(step);
     return dm.GetInjectorType(1);
 }
 
@@ -173,11 +174,11 @@ static void finishDefaultLoad(IChangeoverScreen &screen, TFormAttesa *wait, bool
 static bool writeAfterDefaultLoad(IChangeoverScreen &screen, bool fullGroup, bool keepSensor, bool *refused)
 {
     TStreamDati &dm = screen.DataModule();
-    const TWriteRow writes(dm);
+    TWriteRow writes(dm);
     bool restart = false;
     if (fullGroup) {
         if (WriteKMapTimeRefDefaults(dm))
-            dm.SetGeneralFlag(18, true);
+            writes.Step([&] { return dm.SetGeneralFlag(18, true); });
         restart = true;
     }
     if (writes.Taken() && dm.GetInjectorType(1) != screen.CurrentInjectorType() &&
@@ -186,7 +187,7 @@ static bool writeAfterDefaultLoad(IChangeoverScreen &screen, bool fullGroup, boo
         restart = true;
     }
     if (writes.Taken() && keepSensor) {
-        dm.SetDifferentialSensorDefaults();
+        writes.Step([&] { return dm.SetDifferentialSensorDefaults(); });
         restart = true;
     }
     *refused = !writes.Taken();
@@ -267,8 +268,8 @@ void ComboTipoIniettoreKeyPress(IChangeoverScreen &screen, const TChangeoverCont
     }
     // 5. A refused type loads nothing: the list shows the ECU's type again.
     {
-        const TWriteRow typeWrite(dm);
-        dm.SetInjectorType(1, code);
+        TWriteRow typeWrite(dm);
+        typeWrite.Step([&] { return dm.SetInjectorType(1, code); });
         if (!typeWrite.Taken()) {
             pagehandlers::TellRefused(screen);
             return refuse();
@@ -334,8 +335,8 @@ void ComboCarburanteKeyPress(IChangeoverScreen &screen, const TChangeoverControl
     // 2. A refused fuel loads nothing: the list shows the ECU's fuel again.
     const bool cng = index != 0;
     {
-        const TWriteRow fuelWrite(dm);
-        dm.SetGeneralFlag(1, cng);
+        TWriteRow fuelWrite(dm);
+        fuelWrite.Step([&] { return dm.SetGeneralFlag(1, cng); });
         if (!fuelWrite.Taken()) {
             pagehandlers::TellRefused(screen);
             selectQuietly(c.ComboCarburante, screen.LastFuelIndex());
@@ -404,14 +405,18 @@ void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControl
     if (index < 0)
         return;
     TStreamDati &dm = screen.DataModule();
+    int ignition = index + 1;
     if (index == 2) {
         // The rev counter of the cylinders chosen (none chosen: nothing to write).
         const QVariant cylinders = c.ComboCilindri ? c.ComboCilindri->currentData() : QVariant();
         if (!cylinders.isValid())
             return;
-        dm.SetParamValue(20, cylinders.toInt() & 0x0F);
-    } else {
-        dm.SetParamValue(20, index + 1);
+        ignition = cylinders.toInt() & 0x0F;
+    }
+    // A refused ignition: the list shows the ECU's again.
+    if (!pagehandlers::WriteTaken(dm, [&] { return dm.SetParamValue(20, ignition); })) {
+        selectQuietly(c.ComboAccensione, IgnitionIndex(intPart(dm.GetParamValue(20)), intPart(dm.GetParamValue(52))));
+        pagehandlers::TellRefused(screen);
     }
 }
 
@@ -424,24 +429,20 @@ bool ComboCilindriKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
         return false;
     TStreamDati &dm = screen.DataModule();
     const int cylinders = object.toInt();
-    // One row: the cylinders, then what follows from them.
-    const TWriteRow writes(dm);
-    dm.SetParamValue(52, cylinders);
+    // One row: the cylinders, then what follows from them. Refused
+    // cylinders: the list shows the ECU's again.
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetParamValue(52, cylinders); });
     if (!writes.Taken()) {
+        qev::selectByObject(c.ComboCilindri, intPart(dm.GetParamValue(52)));
         pagehandlers::TellRefused(screen);
         return false;
     }
     if (c.ComboAccensione && c.ComboAccensione->currentIndex() == 2)
-        dm.SetParamValue(20, cylinders & 0x0F);
-    if (writes.Taken())
-        dm.SetGeneralFlag(27, false);
+        writes.Step([&] { return dm.SetParamValue(20, cylinders & 0x0F); });
+    writes.Step([&] { return dm.SetGeneralFlag(27, false); });
     const bool alternate = dm.IsAlternateLayout();
-    if (writes.Taken()) {
-        if (alternate)
-            dm.SetDefaultInjectionSequence2();
-        else
-            dm.SetDefaultInjectionSequence();
-    }
+    writes.Step([&] { return alternate ? dm.SetDefaultInjectionSequence2() : dm.SetDefaultInjectionSequence(); });
     if (!writes.Taken())
         pagehandlers::TellRefused(screen);
     if (!alternate)
@@ -516,7 +517,9 @@ void ButtonResetClick(IChangeoverScreen &screen, const TChangeoverControls &)
 void ButtonPartenzeClick(IChangeoverScreen &screen, const TChangeoverControls &c)
 {
     TStreamDati &dm = screen.DataModule();
-    dm.SetParamValue(78, 0);
+    // The label shows the count the ECU holds, also after a refusal.
+    if (!pagehandlers::WriteTaken(dm, [&] { return dm.SetParamValue(78, 0); }))
+        pagehandlers::TellRefused(screen);
     if (c.LabelPartenze)
         c.LabelPartenze->setText(QString::number(intPart(dm.GetParamValue(78))) + QLatin1Char('/'));
 }
@@ -525,8 +528,10 @@ void MemoNoteConfigKeyPress(IChangeoverScreen &screen, const TChangeoverControls
 {
     const ushort ch = key.unicode();
     if (ch == 13) {
-        if (c.MemoNoteConfig)
-            screen.DataModule().SetConfigurationNotes(qev::toWindows1252(c.MemoNoteConfig->toPlainText()));
+        // Refused notes are told; the memo then shows the notes the ECU holds.
+        if (c.MemoNoteConfig &&
+            !screen.DataModule().SetConfigurationNotes(qev::toWindows1252(c.MemoNoteConfig->toPlainText())))
+            pagehandlers::TellRefused(screen);
         MemoNoteConfigExit(screen, c);
         return;
     }

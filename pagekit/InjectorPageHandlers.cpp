@@ -7,6 +7,7 @@
 
 #include "NumericEdit.h"
 #include "PageFill.h"
+#include "PageHandlers.h"
 #include "Translator.h"
 #include "iodata.h"
 
@@ -26,6 +27,12 @@ void setVisible(QWidget *w, bool on)
         w->setVisible(on);
 }
 
+// The continuous injection is on as parameter 54 stands.
+bool continuousStored(TStreamDati &dm)
+{
+    return std::lround(dm.GetParamValue(54) * kRawPerMs) != kContinuousInjectionOffRaw;
+}
+
 }  // namespace
 
 void Show(IInjectorScreen &s, const TInjectorControls &c)
@@ -39,8 +46,7 @@ void Show(IInjectorScreen &s, const TInjectorControls &c)
     // 2, 3.
     pagefill::SetChecked(s, c.CheckTempoMaxCorrente, dm.GetGeneralFlag(3),
                          [&s, &c] { CheckTempoMaxCorrenteClick(s, c); });
-    const bool continuous = std::lround(dm.GetParamValue(54) * kRawPerMs) != kContinuousInjectionOffRaw;
-    pagefill::SetChecked(s, c.CheckIniezioneContinua, continuous,
+    pagefill::SetChecked(s, c.CheckIniezioneContinua, continuousStored(dm),
                          [&s, &c] { CheckIniezioneContinuaClick(s, c); });
     // 4.
     if (c.EditAperturaInj)
@@ -60,9 +66,10 @@ void CheckTempoMaxCorrenteClick(IInjectorScreen &s, const TInjectorControls &c)
 {
     if (!c.CheckTempoMaxCorrente)
         return;
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && !dm.SetGeneralFlag(3, c.CheckTempoMaxCorrente->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckTempoMaxCorrente, dm.GetGeneralFlag(3));
     const bool on = c.CheckTempoMaxCorrente->isChecked();
-    if (!s.Filling())
-        s.DataModule().SetGeneralFlag(3, on);
     setVisible(c.LabelValPercHoldingCurrent, !on);
     setVisible(c.EditValPercHoldingCurrent, !on);
     for (QWidget *w :
@@ -78,27 +85,32 @@ void CheckIniezioneContinuaClick(IInjectorScreen &s, const TInjectorControls &c)
     if (!c.CheckIniezioneContinua)
         return;
     TStreamDati &dm = s.DataModule();
+    if (!s.Filling()) {
+        // On: the time kept from the last switch-off; off: the time kept.
+        double time = kContinuousInjectionOffMs;
+        if (c.CheckIniezioneContinua->isChecked()) {
+            const double saved = s.SavedContinuousTime();
+            time = saved > 0 ? saved : kContinuousInjectionDefaultMs;
+        } else {
+            s.SetSavedContinuousTime(dm.GetParamValue(54));
+        }
+        if (!pagehandlers::WriteTaken(dm, [&] { return dm.SetParamValue(54, time); }))
+            pagehandlers::ShowRefusedBox(s, c.CheckIniezioneContinua, continuousStored(dm));
+    }
     const bool on = c.CheckIniezioneContinua->isChecked();
     const bool shown = on && !c.CheckIniezioneContinua->isHidden();
     setVisible(c.LabelIniezioneContinua, shown);
     setVisible(c.EditIniezioneContinua, shown);
-    if (on) {
-        if (!s.Filling()) {
-            const double saved = s.SavedContinuousTime();
-            dm.SetParamValue(54, saved > 0 ? saved : kContinuousInjectionDefaultMs);
-        }
-        if (c.EditIniezioneContinua)
-            c.EditIniezioneContinua->SetValue(dm.GetParamValue(54));
-    } else if (!s.Filling()) {
-        s.SetSavedContinuousTime(dm.GetParamValue(54));
-        dm.SetParamValue(54, kContinuousInjectionOffMs);
-    }
+    if (on && c.EditIniezioneContinua)
+        c.EditIniezioneContinua->SetValue(dm.GetParamValue(54));
 }
 
 void CheckRetroazioneInCorrenteClick(IInjectorScreen &s, const TInjectorControls &c)
 {
-    if (c.CheckRetroazioneInCorrente && s.DataModule().HasCurrentFeedback() && !s.Filling())
-        s.DataModule().SetGeneralFlag2(20, c.CheckRetroazioneInCorrente->isChecked());
+    TStreamDati &dm = s.DataModule();
+    if (c.CheckRetroazioneInCorrente && dm.HasCurrentFeedback() && !s.Filling() &&
+        !dm.SetGeneralFlag2(20, c.CheckRetroazioneInCorrente->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckRetroazioneInCorrente, dm.GetGeneralFlag2(20));
 }
 
 }  // namespace injectorpage

@@ -12,6 +12,7 @@
 #include "NumericEdit.h"
 #include "PageKit.h"
 #include "PanelImage.h"
+#include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "QevConnection.h"
 #include "ScreenState.h"
@@ -119,10 +120,11 @@ void ShowInjectorTimes(TStreamDati &dm, const TInjectorTimeEdits &e, QWidget *pa
             f->setEnabled(enabled);
 }
 
-void InjectorTimeKeyPress(TStreamDati &dm, TNumericEdit *sender, int kind)
+bool InjectorTimeKeyPress(TStreamDati &dm, TNumericEdit *sender, int kind)
 {
-    dm.SetInjectorTime(kind, sender->GetValue());
+    const bool taken = dm.SetInjectorTime(kind, sender->GetValue());
     sender->SetValue(dm.GetInjectorTime(kind));
+    return taken;
 }
 
 void ShowFlexFuel(TStreamDati &dm, QLabel *state, std::initializer_list<QWidget *> follow)
@@ -139,12 +141,19 @@ void ShowFlexFuel(TStreamDati &dm, QLabel *state, std::initializer_list<QWidget 
             w->setEnabled(enabled);
 }
 
-void ResetFlexFuel(TStreamDati &dm)
+bool ResetFlexFuel(TStreamDati &dm)
 {
     ecu::EcuLink *link = dm.QevConnection() ? dm.QevConnection()->Link() : nullptr;
-    if (!link || !link->IsConnected())
-        return;
-    link->WriteValue(dm.ParamDescriptor(183, TDescShape::Scalar), 0);
+    if (!link)
+        return false;
+    // A link lost behind the user's back holds the write: it fails, and
+    // is counted and told as such.
+    if (!link->IsConnected() && !dm.LinkLost())
+        return true;
+    // Parameter 183 has no place in the image: its descriptor (one signed
+    // byte) is built here, as the live read of the correction builds it.
+    const uint32_t code = uint32_t(dm.Personalisation().paramCodes().ParamCodeTable[183]) & ecu::kDescCodeMask;
+    return link->WriteValue(code | ecu::kDescSigned, 0);
 }
 
 void ShowTestValues(TStreamDati &dm, TNumericEdit *word, TNumericEdit *byte, TNumericEdit *time,
@@ -159,10 +168,11 @@ void ShowTestValues(TStreamDati &dm, TNumericEdit *word, TNumericEdit *byte, TNu
         Show(e.edit, dm.GetParamValue(e.id));
 }
 
-void EditTInjSup22KeyPress(TStreamDati &dm, TNumericEdit *edit)
+bool EditTInjSup22KeyPress(TStreamDati &dm, TNumericEdit *edit)
 {
-    dm.SetTInjFilterParam(6, edit->GetValue());
+    const bool taken = dm.SetTInjFilterParam(6, edit->GetValue());
     edit->SetValue(dm.GetTInjFilterParam(6));
+    return taken;
 }
 
 }  // namespace pagefill

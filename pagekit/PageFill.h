@@ -52,21 +52,25 @@ struct TInjectorTimeEdits {
 };
 void ShowInjectorTimes(TStreamDati &dm, const TInjectorTimeEdits &e, QWidget *page);
 // Enter in an injector-time edit: time `kind` written, the stored time shown
-// (a refused write shows it again).
-void InjectorTimeKeyPress(TStreamDati &dm, TNumericEdit *sender, int kind);
+// (a refused write shows it again). False when the ECU did not take it (the
+// caller tells it; else the data module does, after the event).
+bool InjectorTimeKeyPress(TStreamDati &dm, TNumericEdit *sender, int kind);
 
 // FLEX FUEL: the state box (yellow "ENABLED" with parameter 182 set, else
 // "DISABLED" on the interface colour) and the controls that follow it.
 void ShowFlexFuel(TStreamDati &dm, QLabel *state, std::initializer_list<QWidget *> follow);
-// The learnt correction cleared: parameter 183 written 0 straight to a
-// connected ECU (nothing offline).
-void ResetFlexFuel(TStreamDati &dm);
+// The learnt correction cleared: parameter 183 written 0 straight to the
+// ECU (the image keeps no copy). Nothing offline by the user's choice; with
+// the link lost the write fails. False when the ECU did not take it: the
+// caller tells it (pagehandlers::TellRefused), and nothing follows.
+[[nodiscard]] bool ResetFlexFuel(TStreamDati &dm);
 // TEST: the test word, byte and time and the forced enrichment (parameters
 // 18, 23, 24, 70); a null edit is skipped.
 void ShowTestValues(TStreamDati &dm, TNumericEdit *word, TNumericEdit *byte, TNumericEdit *time,
                     TNumericEdit *enrichment);
 // FILTRO: Enter in the petrol-time limit writes filter parameter 6 and shows
-// the stored value.
-void EditTInjSup22KeyPress(TStreamDati &dm, TNumericEdit *edit);
+// the stored value. False when the ECU did not take it (told as for
+// InjectorTimeKeyPress).
+bool EditTInjSup22KeyPress(TStreamDati &dm, TNumericEdit *edit);
 
 }  // namespace pagefill

@@ -68,13 +68,13 @@ void EditFilterMapCells(IGridScreen &screen, QevDrawGrid *grid)
     int mode = 0;
     if (!screen.AskCellChange(true, dm.GetFilterMapCell(grid->Row() - 1, grid->Col() - 1), &e, &mode))
         return;
-    const TWriteRow writes = screen.BeginGridWrites();
+    TWriteRow writes = screen.BeginGridWrites();
     const TCellChangeRule rule{0, 51, true, false};
     ForEachCell(grid, 1, dataCols(dm), 1, dataRows(dm), [&](int c, int r) {
         if (!writes.Taken())
             return;
         if (const auto v = ApplyCellChange(dm.GetFilterMapCell(r - 1, c - 1), e, mode, rule))
-            dm.SetFilterMapCell(r - 1, c - 1, *v);
+            writes.Step([&] { return dm.SetFilterMapCell(r - 1, c - 1, *v); });
     });
     screen.EndGridWrites(grid, writes);
 }
@@ -134,13 +134,13 @@ void EditReleaseCells(IGridScreen &screen, QevDrawGrid *grid)
     int mode = 0;
     if (!screen.AskCellChange(false, std::trunc(dm.GetReleaseValue(grid->Col() - 1)), &e, &mode))
         return;
-    const TWriteRow writes = screen.BeginGridWrites();
+    TWriteRow writes = screen.BeginGridWrites();
     const TCellChangeRule rule{0, 255, true, false};
     ForEachCell(grid, 1, dataCols(dm), 1, 1, [&](int c, int) {
         if (!writes.Taken())
             return;
         if (const auto v = ApplyCellChange(dm.GetReleaseValue(c - 1), e, mode, rule))
-            dm.SetReleaseValue(c - 1, *v);
+            writes.Step([&] { return dm.SetReleaseValue(c - 1, *v); });
     });
     screen.EndGridWrites(grid, writes);
 }
@@ -183,12 +183,12 @@ void EditTestCells(IGridScreen &screen, QevDrawGrid *grid)
     int mode = 0;
     if (!screen.AskCellChange(true, dm.GetParamElement(id, s.Left - 1), &e, &mode))
         return;
-    const TWriteRow writes = screen.BeginGridWrites();
+    TWriteRow writes = screen.BeginGridWrites();
     // The parameter's own limits apply in the data module.
     const TCellChangeRule rule{-kUnbounded, kUnbounded, false, false};
     for (int c = std::max(s.Left, 1); c <= std::min(s.Right, grid->ColCount() - 1) && writes.Taken(); ++c)
         if (const auto v = ApplyCellChange(dm.GetParamElement(id, c - 1), e, mode, rule))
-            dm.SetParamElement(id, c - 1, *v);
+            writes.Step([&] { return dm.SetParamElement(id, c - 1, *v); });
     screen.EndGridWrites(grid, writes);
 }
 

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -28,17 +30,21 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
     TStreamDati &dm = screen.DataModule();
     const int id = edit->DataCode(), index = edit->DataIndex();
     const double value = edit->GetValue();
-    const TWriteRow write(dm);
+    TWriteRow write(dm);
     if (index >= 0) {
-        dm.SetParamElement(id, index, value);
+        write.Step([&] { return dm.SetParamElement(id, index, value); });
         edit->SetValue(dm.GetParamElement(id, index));
     } else {
-        dm.SetParamValue(id, value);
+        write.Step([&] { return dm.SetParamValue(id, value); });
         edit->SetValue(dm.GetParamValue(id));
+    }
+    if (!write.Taken()) {
+        TellRefused(screen);
+        return;
     }
     // These two take effect on a restart (ResetEcu does nothing offline),
     // when the ECU took them.
-    if ((id == 56 || id == 118) && write.Taken())
+    if (id == 56 || id == 118)
         dm.ResetEcu();
 }
 
@@ -105,6 +111,57 @@ void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void
 void TellRefused(IScreenContext &screen)
 {
     TellWriteRefused(screen.DataModule(), screen.Dialogs(), screen.Window().windowTitle());
+}
+
+void ShowRefusedBox(IScreenContext &screen, QAbstractButton *box, bool stored)
+{
+    if (box && box->isChecked() != stored) {
+        TFillingScope filling(screen);
+        box->setChecked(stored);
+    }
+    TellRefused(screen);
+}
+
+void ShowRefusedRadio(IScreenContext &screen, QRadioButton *sender, int storedTag)
+{
+    QList<QAbstractButton *> buttons;
+    if (sender && sender->group())
+        buttons = sender->group()->buttons();
+    else if (sender && sender->parentWidget())
+        for (QRadioButton *r : sender->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+            buttons.append(r);
+    for (QAbstractButton *b : buttons) {
+        if (b->property("Tag").toInt() == storedTag && !b->isChecked()) {
+            TFillingScope filling(screen);
+            b->setChecked(true);
+            break;
+        }
+    }
+    TellRefused(screen);
+}
+
+bool WriteFlagThenRestart(IScreenContext &screen, int n, bool on)
+{
+    TStreamDati &dm = screen.DataModule();
+    if (!dm.SetGeneralFlag(n, on)) {
+        TellRefused(screen);
+        return false;
+    }
+    dm.ResetEcu();
+    return true;
+}
+
+bool WriteFlagThenRestart(IScreenContext &screen, int n, QAbstractButton *box)
+{
+    if (!box || screen.Filling())
+        return false;
+    TStreamDati &dm = screen.DataModule();
+    if (!dm.SetGeneralFlag(n, box->isChecked())) {
+        ShowRefusedBox(screen, box, dm.GetGeneralFlag(n));
+        return false;
+    }
+    dm.ResetEcu();
+    return true;
 }
 
 void ToggleOnEnter(QAbstractButton *box)

@@ -13,9 +13,11 @@
 
 #include "IScreenContext.h"
 #include "RangeBalloon.h"
+#include "WriteRow.h"
 
 class QAbstractButton;
 class QCheckBox;
+class QRadioButton;
 class QScrollArea;
 class QTimer;
 class QevDrawGrid;
@@ -73,6 +75,37 @@ void ShowStoredAfterRefusal(QWidget *screen, TStreamDati &dm, std::function<void
 // first refusal, or of a change whose success the screen would otherwise
 // report.
 void TellRefused(IScreenContext &screen);
+
+// Runs `write`, a setter of the data module, as a row of its own: true when
+// the ECU took every write it made. A setter's false for a value it could
+// not convert or a parameter this ECU lacks is no refusal.
+template <class TWrite> bool WriteTaken(TStreamDati &dm, TWrite &&write)
+{
+    TWriteRow row(dm);
+    row.Step(write);
+    return row.Taken();
+}
+
+// After a refused write of a box's setting: the refusal told with the
+// screen's caption (TellRefused) and `box` showing `stored`, what the image
+// holds, without its handlers writing.
+void ShowRefusedBox(IScreenContext &screen, QAbstractButton *box, bool stored);
+// The same for a radio button's choice: of the buttons that exclude
+// `sender` (its button group, or its parent's radio buttons), the one whose
+// "Tag" is `storedTag` checked.
+void ShowRefusedRadio(IScreenContext &screen, QRadioButton *sender, int storedTag);
+
+// General flag `n` (TParamAccessors::SetGeneralFlag) set to `on`, then the
+// ECU restarted, as for a setting that takes effect on a restart. The
+// restart comes only when the ECU took the flag and every write the flag
+// brings with it (flags 9 and 10: each temperature written again in the
+// flag's meaning); a refusal restarts nothing and is told once with the
+// screen's caption. True when the ECU took it all.
+bool WriteFlagThenRestart(IScreenContext &screen, int n, bool on);
+// The same for a box's click: the flag as `box` shows it; after a refusal
+// the box shows the flag the image holds. Nothing while the screen fills
+// its controls (false).
+bool WriteFlagThenRestart(IScreenContext &screen, int n, QAbstractButton *box);
 
 // Enter on the box toggles it as a click does (its click handlers run).
 void ToggleOnEnter(QAbstractButton *box);

@@ -95,6 +95,9 @@ bool AcquirePetrolSequence(IScreenContext &s)
     const int result = dm.AcquireInjectionSequence();
     if (result != 0) {
         messageBox(s, s.Text(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result), qev::MsgIcon::Error);
+        // The coded message says it: a write of the result it refused is
+        // told no second time.
+        dm.MarkWriteFailuresTold();
         return false;
     }
     return true;
@@ -116,10 +119,9 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
         pagehandlers::TellRefused(s);
     };
     {
-        const TWriteRow writes(dm);
-        dm.SetGeneralFlag(27, on);
-        if (writes.Taken())
-            dm.SetDefaultInjectionSequence();
+        TWriteRow writes(dm);
+        writes.Step([&] { return dm.SetGeneralFlag(27, on); });
+        writes.Step([&] { return dm.SetDefaultInjectionSequence(); });
         if (!writes.Taken())
             return refused();
     }
@@ -129,20 +131,29 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
             const int cylinders = int(std::lround(dm.GetParamValue(52))) & 0x0F;
             const int steps = cylinders >= 6 || (cylinders == 4 && dm.HasSecondLambdaProbe()) ? 2 : 1;
             done = dm.AdvanceGasSequence(steps);
-            if (!done)
+            if (!done) {
                 messageBox(s, s.Text(kTextSequenceNotAdvanced), qev::MsgIcon::Error);
+                // Said by the message: a write it refused is told no
+                // second time.
+                dm.MarkWriteFailuresTold();
+            }
         }
         if (!done) {
-            // Back off: the default sequence stays written.
-            dm.SetGeneralFlag(27, false);
-            setQuietly(s, c.CheckModificaSequenza, false);
+            // Back off: the default sequence stays written; the box shows
+            // the flag the ECU holds (a refused back-off is told).
+            if (!dm.SetGeneralFlag(27, false))
+                pagehandlers::TellRefused(s);
+            setQuietly(s, c.CheckModificaSequenza, dm.GetGeneralFlag(27));
             s.Dialogs().setBusyCursor(false);
             return;
         }
+        // The row covers the page's own moves to gas too (`onAdvanced`,
+        // which may tell its refusal itself): after a refusal there, nothing
+        // more is sent, and no restart or notice follows.
+        TWriteRow writes(dm);
         if (onAdvanced)
             onAdvanced();
-        TWriteRow writes(dm);
-        dm.SetGeneralFlag2(9, false);
+        writes.Step([&] { return dm.SetGeneralFlag2(9, false); });
         if (writes.Taken() && c.CheckGoToPetrolWhenTGasMin && c.CheckGoToPetrolWhenTGasMin->isChecked()) {
             c.CheckGoToPetrolWhenTGasMin->setChecked(false);
             CheckGoToPetrolWhenTGasMinClick(s, c);
@@ -162,8 +173,10 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
 
 void CheckGoToPetrolWhenTGasMinClick(IScreenContext &s, const TSequenceControls &c)
 {
-    if (!s.Filling() && c.CheckGoToPetrolWhenTGasMin)
-        s.DataModule().SetGeneralFlag2(15, c.CheckGoToPetrolWhenTGasMin->isChecked());
+    TStreamDati &dm = s.DataModule();
+    if (!s.Filling() && c.CheckGoToPetrolWhenTGasMin &&
+        !dm.SetGeneralFlag2(15, c.CheckGoToPetrolWhenTGasMin->isChecked()))
+        pagehandlers::ShowRefusedBox(s, c.CheckGoToPetrolWhenTGasMin, dm.GetGeneralFlag2(15));
 }
 
 void ShowSequenceGrid(TStreamDati &dm, const TSequenceControls &c)
@@ -228,17 +241,21 @@ bool GridSequenzaSelectCell(TStreamDati &dm, const TSequenceControls &c, int col
     return true;
 }
 
-void ComboSequenzaChange(TStreamDati &dm, const TSequenceControls &c)
+bool ComboSequenzaChange(TStreamDati &dm, const TSequenceControls &c)
 {
     const int col = c.GridSequenza->Col();
     const QVariant mask = c.ComboSequenza->currentData();
     if (col < 1 || c.ComboSequenza->currentIndex() < 0 || !mask.isValid())
-        return;
+        return true;
     const int petrol = dm.GetInjectionSequence(0, col - 1);
     if (petrol == kUnusedSlot)
-        return;
-    dm.SetInjectionSequence(1, petrol, mask.toInt());
+        return true;
+    const bool taken = dm.SetInjectionSequence(1, petrol, mask.toInt());
+    // A refused mask: the list shows the slot's mask the ECU holds.
+    if (!taken)
+        selectSlotMask(dm, c, col - 1);
     c.GridSequenza->InvalidateGrid();
+    return taken;
 }
 
 }  // namespace petrolseq

@@ -51,7 +51,9 @@ bool AcquirePetrolSequence(IScreenContext &s);
 // on success `onAdvanced` runs, split fuel (second-word flag 9) goes off,
 // the return at the minimum gas time is unchecked and parameter 172 is
 // written 0 straight to the ECU; then an ECU restart and the notice (593
-// or 594). Nothing while the screen fills its controls.
+// or 594). The writes of `onAdvanced` belong to the road's row: the first
+// refusal of the road, wherever it comes, ends it, is told once, and no
+// restart or notice follows. Nothing while the screen fills its controls.
 void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
                            const std::function<void()> &onAdvanced);
 // The return to petrol at the minimum gas time: second-word flag 15.
@@ -63,7 +65,10 @@ void GridSequenzaDrawCell(IScreenContext &s, const TSequenceControls &c, int col
 // A gas cell of a used slot brings the list over it (true); others are not
 // selectable.
 bool GridSequenzaSelectCell(TStreamDati &dm, const TSequenceControls &c, int col, int row);
-// The list's choice to the gas mask of the selected slot.
-void ComboSequenzaChange(TStreamDati &dm, const TSequenceControls &c);
+// The list's choice to the gas mask of the selected slot. False when the ECU
+// refused it: the list then shows the slot's mask the ECU holds (the caller
+// tells the refusal, pagehandlers::TellRefused; else the data module does,
+// after the event).
+bool ComboSequenzaChange(TStreamDati &dm, const TSequenceControls &c);
 
 }  // namespace petrolseq

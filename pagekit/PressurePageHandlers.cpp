@@ -55,10 +55,9 @@ void ComboPressioneKeyPress(IScreenContext &s, const TPressureControls &c)
     if (m < 0 || p < 0)
         return;
     TStreamDati &dm = s.DataModule();
-    const TWriteRow writes(dm);
-    dm.SetGeneralFlag(13, m != 0 ? p == 0 : p != 0);
-    if (writes.Taken())
-        dm.SetGeneralFlag(14, m != 0);
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetGeneralFlag(13, m != 0 ? p == 0 : p != 0); });
+    writes.Step([&] { return dm.SetGeneralFlag(14, m != 0); });
     ShowPressureLists(dm, c);
     UpdatePressurePageControls(dm, c);
     if (!writes.Taken())
@@ -68,8 +67,8 @@ void ComboPressioneKeyPress(IScreenContext &s, const TPressureControls &c)
 void RadioMapInternoClick(IScreenContext &s, const TPressureControls &c, QRadioButton *sender)
 {
     TStreamDati &dm = s.DataModule();
-    if (!s.Filling())
-        dm.SetGeneralFlag(12, sender->property("Tag").toInt() != 0);
+    if (!s.Filling() && !dm.SetGeneralFlag(12, sender->property("Tag").toInt() != 0))
+        pagehandlers::ShowRefusedRadio(s, sender, dm.GetGeneralFlag(12) ? 1 : 0);
     UpdatePressurePageControls(dm, c);
 }
 

@@ -64,6 +64,14 @@ void setCaption(ISensorPageScreen &s, QAbstractButton *button, int id)
         button->setText(text);
 }
 
+// The acquired empty and full readings: low and high byte of parameter 18.
+void showReadings(TStreamDati &dm, const TLevelControls &c)
+{
+    const int acquired = rounded(dm.GetParamValue(18));
+    c.LabelMinLevel->setText(QString::number(acquired & 0xFF));
+    c.LabelMaxLevel->setText(QString::number((acquired >> 8) & 0xFF));
+}
+
 std::array<TNumericEdit *, 4> tempEdits(const TTempSensorControls &c)
 {
     return {c.EditRPullUp, c.EditDeltaT, c.EditTMin, c.EditTMax};
@@ -77,9 +85,7 @@ void ShowLevelSensor(TStreamDati &dm, const TLevelControls &c)
 {
     selectByObject(c.ComboSensore, dm.GetLevelSensorType());
     updatePanel(dm, c);
-    const int acquired = rounded(dm.GetParamValue(18));
-    c.LabelMinLevel->setText(QString::number(acquired & 0xFF));
-    c.LabelMaxLevel->setText(QString::number((acquired >> 8) & 0xFF));
+    showReadings(dm, c);
 }
 
 void UpdateLevelSensorPanel(TStreamDati &dm, const TLevelControls &c)
@@ -108,8 +114,8 @@ void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c)
     }
     // The type and its thresholds: one row; the restart only when the ECU
     // took it, else the refusal is told.
-    const TWriteRow writes(dm);
-    dm.SetLevelSensorType(type);
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetLevelSensorType(type); });
     selectByObject(c.ComboSensore, dm.GetLevelSensorType());
     updatePanel(dm, c);
     s.Window().update();
@@ -130,9 +136,9 @@ void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
         return;
     }
     // One row: the first refusal ends it, is told, and restarts nothing.
-    const TWriteRow writes(dm);
-    for (int k = 0; k < 4 && writes.Taken(); ++k)
-        dm.SetLevelThreshold(k, t[size_t(k)]);
+    TWriteRow writes(dm);
+    for (int k = 0; k < 4; ++k)
+        writes.Step([&] { return dm.SetLevelThreshold(k, t[size_t(k)]); });
     updatePanel(dm, c);
     if (writes.Taken())
         dm.ResetEcu();
@@ -149,13 +155,12 @@ void AcquireLevel(ISensorPageScreen &s, const TLevelControls &c, bool max)
     }
     const int w = rounded(dm.GetParamValue(18));
     const int reading = int(s.LiveLevelReading() & 0xFF);
-    if (max) {
-        dm.SetParamValue(18, reading * 256 + (w & 0xFF));
-        c.LabelMaxLevel->setText(QString::number(reading));
-    } else {
-        dm.SetParamValue(18, (w & 0xFF00) | reading);
-        c.LabelMinLevel->setText(QString::number(reading));
-    }
+    const int word = max ? reading * 256 + (w & 0xFF) : (w & 0xFF00) | reading;
+    // The labels show the readings the ECU holds, also after a refusal.
+    const bool taken = pagehandlers::WriteTaken(dm, [&] { return dm.SetParamValue(18, word); });
+    showReadings(dm, c);
+    if (!taken)
+        pagehandlers::TellRefused(s);
 }
 
 void ButtonFindLevelClick(ISensorPageScreen &s, const TLevelControls &c)
@@ -174,9 +179,10 @@ void ButtonFindLevelClick(ISensorPageScreen &s, const TLevelControls &c)
     if (!writes.Taken())
         return;
     // The readings are used up, also when the order check refused them.
-    dm.SetParamValue(18, 0);
-    c.LabelMinLevel->setText(QStringLiteral("0"));
-    c.LabelMaxLevel->setText(QStringLiteral("0"));
+    const bool taken = pagehandlers::WriteTaken(dm, [&] { return dm.SetParamValue(18, 0); });
+    showReadings(dm, c);
+    if (!taken)
+        pagehandlers::TellRefused(s);
 }
 
 // ---- the gas sensor and the commutator -------------------------------------------
@@ -201,8 +207,9 @@ void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo)
     const bool live = timer && timer->isActive();
     if (timer)
         timer->stop();
-    if (dm.SetGeneralFlag(17, index != 0))
-        dm.ResetEcu();
+    // A refused type: the list shows the ECU's again.
+    if (!pagehandlers::WriteFlagThenRestart(s, 17, index != 0))
+        selectQuietly(combo, dm.GetGeneralFlag(17) ? 1 : 0);
     if (live)
         timer->start();
 }
@@ -266,9 +273,11 @@ void CloseTempEditing(ISensorPageScreen &s, const TTempSensorControls &c)
     setCaption(s, c.ButtonNuoviParametri, kTextEditingClosed);
     for (TNumericEdit *e : tempEdits(c))
         e->setReadOnly(true);
-    s.DataModule().SetGeneralFlag(10, true);
+    const bool taken = s.DataModule().SetGeneralFlag(10, true);
     s.SetTempSensorEditing(false);
     c.DrawGridTemp->InvalidateGrid();
+    if (!taken)
+        pagehandlers::TellRefused(s);
 }
 
 void TempParameterEnter(ISensorPageScreen &s, TNumericEdit *sender)
@@ -285,24 +294,22 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
     auto typed = [](TNumericEdit *e) {
         return int(std::trunc(std::clamp(e->GetValue(), e->MinValue(), e->MaxValue())));
     };
+    // The parameter's writes as one row (the pull-up is two bytes).
+    TWriteRow writes(dm);
     switch (tag) {
     case 0: {
         const int r = typed(c.EditRPullUp);
         // The low byte is stored as the signed byte it is (136 as -120).
         const int low = r % 256;
-        const TWriteRow writes(dm);
-        dm.SetEngineTempCurveParam(0, r / 256);
-        if (writes.Taken())
-            dm.SetEngineTempCurveParam(1, low > 127 ? low - 256 : low);
-        if (!writes.Taken())
-            pagehandlers::TellRefused(s);
+        writes.Step([&] { return dm.SetEngineTempCurveParam(0, r / 256); });
+        writes.Step([&] { return dm.SetEngineTempCurveParam(1, low > 127 ? low - 256 : low); });
         break;
     }
     case 1:
-        dm.SetEngineTempCurveParam(2, typed(c.EditDeltaT));
+        writes.Step([&] { return dm.SetEngineTempCurveParam(2, typed(c.EditDeltaT)); });
         break;
     case 2:
-        dm.SetEngineTempCurveParam(3, typed(c.EditTMin));
+        writes.Step([&] { return dm.SetEngineTempCurveParam(3, typed(c.EditTMin)); });
         break;
     case 3: {
         const int deltaT = int(c.EditDeltaT->HeldValue()), tMin = int(c.EditTMin->HeldValue());
@@ -313,15 +320,19 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
         }
         // A step of 0 gives no point count.
         if (deltaT != 0)
-            dm.SetEngineTempCurveParam(4, std::min(kMaxTempPoints, (tMax - tMin) / deltaT));
+            writes.Step(
+                [&] { return dm.SetEngineTempCurveParam(4, std::min(kMaxTempPoints, (tMax - tMin) / deltaT)); });
         break;
     }
     default:
         break;
     }
+    // The edits show what the ECU holds, also after a refusal.
     ShowTempParameters(dm, c);
     c.DrawGridTemp->FocusCell(2, 1);
     s.SetTempSensorEditRow(1);
+    if (!writes.Taken())
+        pagehandlers::TellRefused(s);
 }
 
 // ---- the lambda probes -----------------------------------------------------------
@@ -334,10 +345,14 @@ bool ComboTipoLambdaKeyPress(IScreenContext &s, TKeyComboBox *combo, std::initia
         return false;  // no choice: nothing written, no restart
     TStreamDati &dm = s.DataModule();
     // The kind, then its map defaults: one row; a refusal restarts nothing.
-    const TWriteRow writes(dm);
-    dm.SetParamValue(4, kind);
-    if (!writes.Taken())
-        return false;  // the list shows the stored kind again
+    // A refused kind writes nothing more, and the list shows the ECU's.
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetParamValue(4, kind); });
+    if (!writes.Taken()) {
+        selectQuietly(combo, rounded(dm.GetParamValue(4)));
+        pagehandlers::TellRefused(s);
+        return false;
+    }
     pending = true;
     pendingTicks = 0;
     // Stale until the next live tick shows the kind's defaults.
@@ -348,7 +363,7 @@ bool ComboTipoLambdaKeyPress(IScreenContext &s, TKeyComboBox *combo, std::initia
         pal.setColor(QPalette::Base, QColor::fromRgb(kStaleRgb));
         e->setPalette(pal);
     }
-    dm.ApplyLambdaTypeMapDefaults();
+    writes.Step([&] { return dm.ApplyLambdaTypeMapDefaults(); });
     if (!writes.Taken()) {
         pagehandlers::TellRefused(s);
         return true;
@@ -376,18 +391,27 @@ bool ComboNumeroSondeKeyPress(TStreamDati &dm, TKeyComboBox *combo)
     const int index = combo->currentIndex();
     if (index < 0)
         return false;
-    const TWriteRow writes(dm);
-    dm.SetLambdaProbeCount(index + 1);
-    return writes.Taken();
+    if (pagehandlers::WriteTaken(dm, [&] { return dm.SetLambdaProbeCount(index + 1); }))
+        return true;
+    selectQuietly(combo, dm.GetLambdaProbeCount() - 1);
+    return false;
+}
+
+bool ComboNumeroSondeKeyPress(IScreenContext &s, TKeyComboBox *combo)
+{
+    if (ComboNumeroSondeKeyPress(s.DataModule(), combo))
+        return true;
+    pagehandlers::TellRefused(s);
+    return false;
 }
 
 void EditCorrBancata2KeyPress(IScreenContext &s, TNumericEdit *sender)
 {
     TStreamDati &dm = s.DataModule();
     const int v = sender->GetIntValue();
-    const TWriteRow writes(dm);
-    for (int i = 0; i < 12 && writes.Taken(); ++i)
-        dm.SetParamElement(158, i, v);
+    TWriteRow writes(dm);
+    for (int i = 0; i < 12; ++i)
+        writes.Step([&] { return dm.SetParamElement(158, i, v); });
     sender->SetIntValue(rounded(dm.GetParamElement(158, 0)));
     if (!writes.Taken())
         pagehandlers::TellRefused(s);

@@ -85,8 +85,10 @@ void ButtonFindLevelClick(ISensorPageScreen &s, const TLevelControls &c);
 // Enter in a calibration edit: the word of its Tag written, the stored value
 // shown, an ECU restart.
 void EditOffsetKeyPress(TStreamDati &dm, TNumericEdit *sender);
-// The commutator type (general flag 17) and an ECU restart, with the live
-// refresh held meanwhile. Nothing without a choice.
+// The commutator type (general flag 17) and an ECU restart
+// (pagehandlers::WriteFlagThenRestart), with the live refresh held
+// meanwhile; a refused type is told and the list shows the ECU's. Nothing
+// without a choice.
 void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo);
 // The commutator shows only on ECU model 50 with the edition's feature 0x4;
 // the list shows general flag 17.
@@ -128,17 +130,21 @@ void TempParameterExit(ISensorPageScreen &s, const TTempSensorControls &c, int t
 
 // Enter on the probe-kind list: the kind written, `references` greyed until
 // the live tick shows the kind's defaults (pending set), the kind's map
-// defaults, an ECU restart; a refused write ends it with no restart (a
-// refused map default is told). False without a choice or with the kind
-// refused (nothing more written).
+// defaults, an ECU restart; a refused write ends it with no restart, told
+// once. False without a choice or with the kind refused: nothing more
+// written, nothing greyed, the list showing the kind the ECU holds.
 bool ComboTipoLambdaKeyPress(IScreenContext &s, TKeyComboBox *combo, std::initializer_list<TNumericEdit *> references,
                              bool &pending, int &pendingTicks);
 // Enter on a probe input list (`probe` 1 or 2): written, the stored kind
 // shown, an ECU restart after `then`. False without a choice.
 bool ComboSondaKeyPress(TStreamDati &dm, TKeyComboBox *combo, int probe, const std::function<void()> &then);
 // Enter on the bank count: written; false without a choice or when the ECU
-// refused it.
+// refused it, and then the list shows the count the ECU holds and nothing
+// that follows from the count may run. This one leaves the telling to the
+// data module (after the event); the screen's one tells a refusal at once
+// with the screen's caption.
 bool ComboNumeroSondeKeyPress(TStreamDati &dm, TKeyComboBox *combo);
+bool ComboNumeroSondeKeyPress(IScreenContext &s, TKeyComboBox *combo);
 // The bank-2 corrector to all twelve elements of parameter 158, one row (a
 // refusal ends it and is told).
 void EditCorrBancata2KeyPress(IScreenContext &s, TNumericEdit *sender);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ModMappa.h"
+#include "PageHandlers.h"
 #include "QevDrawGrid.h"
 #include "iodata.h"
 
@@ -120,7 +121,13 @@ void KeyPress(ICurveScreen &screen, QevDrawGrid *grid, int key)
                 b->setFocus(Qt::OtherFocusReason);
             return;
         }
-        screen.DataModule().SetEngineTempCurvePoint(learnRow - 1, screen.LiveRaw());
+        // A refused point keeps the learn row (the refusal is told).
+        TStreamDati &dm = screen.DataModule();
+        if (!pagehandlers::WriteTaken(dm, [&] { return dm.SetEngineTempCurvePoint(learnRow - 1, screen.LiveRaw()); })) {
+            grid->InvalidateGrid();
+            pagehandlers::TellRefused(screen);
+            return;
+        }
         advance(screen, grid);
     } else if (key == 13 && onLearnColumns(grid->Col()) && grid->Row() == learnRow) {
         if (lastPassed) {
@@ -128,8 +135,8 @@ void KeyPress(ICurveScreen &screen, QevDrawGrid *grid, int key)
                 b->setFocus(Qt::OtherFocusReason);
             return;
         }
-        EditCell(screen, grid);
-        advance(screen, grid);
+        if (EditCell(screen, grid))
+            advance(screen, grid);
     }
 }
 
@@ -140,16 +147,14 @@ void DblClick(ICurveScreen &screen, QevDrawGrid *grid, int col, int row)
     if (!grid || row < 1 || row >= grid->RowCount())
         return;
     screen.SetLearnRow(row);
-    if (onLearnColumns(col) && screen.Editing()) {
-        EditCell(screen, grid);
+    if (onLearnColumns(col) && screen.Editing() && EditCell(screen, grid))
         advance(screen, grid);
-    }
 }
 
-void EditCell(ICurveScreen &screen, QevDrawGrid *grid)
+bool EditCell(ICurveScreen &screen, QevDrawGrid *grid)
 {
     if (!grid)
-        return;
+        return true;
     const bool volts = grid->Col() == kVoltsColumn;
     const int pullUp = screen.PullUp();
     const int live = screen.LiveRaw();
@@ -158,8 +163,8 @@ void EditCell(ICurveScreen &screen, QevDrawGrid *grid)
     double e = 0;
     int mode = 0;
     if (!screen.AskCellChange(true, initial, &e, &mode))
-        return;
-    const TWriteRow writes = screen.BeginGridWrites();
+        return true;
+    TWriteRow writes = screen.BeginGridWrites();
     TStreamDati &dm = screen.DataModule();
     const int point = screen.LearnRow() - 1;
     const int stored = dm.GetEngineTempCurvePoint(point);
@@ -169,8 +174,9 @@ void EditCell(ICurveScreen &screen, QevDrawGrid *grid)
         x = s + e;
     else if (mode == TFormModificaMappa::ModePercent)
         x = s * (1 + e / 100);
-    dm.SetEngineTempCurvePoint(point, volts ? RawFromVolts(x) : RawFromOhms(x, pullUp));
+    writes.Step([&] { return dm.SetEngineTempCurvePoint(point, volts ? RawFromVolts(x) : RawFromOhms(x, pullUp)); });
     screen.EndGridWrites(grid, writes);
+    return writes.Taken();
 }
 
 }  // namespace tempcurve

@@ -46,12 +46,14 @@ void PaintCell(ICurveScreen &screen, QevDrawGrid *grid, int col, int row, const 
                QPainter &canvas);
 // Space learns the live reading into the learn row; Enter on its voltage or
 // resistance opens the entry; past the last row the focus goes to the button.
+// A point the ECU refused is told and keeps the learn row.
 void KeyPress(ICurveScreen &screen, QevDrawGrid *grid, int key);
 // The clicked data row becomes the learn row; on the voltage or resistance
 // column while editing, the entry opens for it.
 void DblClick(ICurveScreen &screen, QevDrawGrid *grid, int col, int row);
 // The entry for the learn row in the current column's unit (column 2 volts,
-// else ohms), offered from the live reading.
-void EditCell(ICurveScreen &screen, QevDrawGrid *grid);
+// else ohms), offered from the live reading. False when the ECU refused the
+// point (told; the learn row stays); an entry dropped is no refusal.
+bool EditCell(ICurveScreen &screen, QevDrawGrid *grid);
 
 }  // namespace tempcurve

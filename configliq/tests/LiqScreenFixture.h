@@ -7,6 +7,9 @@
 // tick left to the test (openScreen, or connectEcu and showScreen with the
 // test's own steps between them). An edition of the test's own (extra
 // features, an edition code) can stand in for the default one: bindEdition.
+// With `forwarded`, the fixture loads the ECU's library itself and the data
+// module talks to it through m_link, which records the commands sent (the
+// ECU restart is command 18).
 //
 //   class LiqTest : public QObject, protected liqtest::LiqScreenFixture<> { ... };
 //   void LiqTest::initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
@@ -45,6 +48,7 @@ protected:
     using Base::m_dialogs;
     using Base::m_dm;
     using Base::m_ecu;
+    using Base::m_link;
     using Base::m_main;
     using Base::m_pers;
     using Base::m_settings;
@@ -72,17 +76,29 @@ protected:
     // A data module over `edition` (null: the default one) with the simulated
     // ECU on its link as `model`, connected, nothing modified; empty when
     // ready, else what went wrong.
-    QString connectEcu(int model = 99, TPersonalisation *edition = nullptr)
+    QString connectEcu(int model = 99, TPersonalisation *edition = nullptr, bool forwarded = false)
     {
+#ifdef QEV_BIN_DIR
+        // The libraries from the build folder again: the fixture's own
+        // library, released by the test before, took the folder with it.
+        qev::LibraryLoader::setSearchFolder(QStringLiteral(QEV_BIN_DIR));
+#endif
         openDataModule(edition);
         // The ECU's model is set before it connects: it answers the
         // identification with it.
-        if (!m_ecu.attach(m_dm->QevConnection()->Link(), false))
+        if (forwarded) {
+            m_dm->QevConnection()->UnloadDll();
+            if (!m_ecu.load(false))
+                return m_ecu.errorString();
+            m_link = std::make_unique<qevtest::ForwardingLink>(m_ecu.link());
+            m_dm->QevConnection()->AttachLink(m_link.get(), nullptr);
+        } else if (!m_ecu.attach(m_dm->QevConnection()->Link(), false)) {
             return m_ecu.errorString();
+        }
         m_ecu.useClock(&m_clock);
         if (!m_ecu.setSwitch("model", QString::number(model)))
             return m_ecu.errorString();
-        if (!m_ecu.link()->Connect())
+        if (!m_dm->QevConnection()->Link()->Connect())
             return QStringLiteral("the simulated ECU did not connect");
         m_dm->setModel(model);
         m_dm->ClearModified();
@@ -112,9 +128,9 @@ protected:
     }
 
     // connectEcu, then showScreen.
-    QString openScreen(int model = 99, TPersonalisation *edition = nullptr)
+    QString openScreen(int model = 99, TPersonalisation *edition = nullptr, bool forwarded = false)
     {
-        const QString why = connectEcu(model, edition);
+        const QString why = connectEcu(model, edition, forwarded);
         return why.isEmpty() ? showScreen() : why;
     }
 

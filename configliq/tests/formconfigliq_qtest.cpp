@@ -330,7 +330,7 @@ void FormConfigLiqTest::visibility()
     QFETCH(bool, monofuel);
     QFETCH(bool, flexFuel);
     openEdition(features, 0);
-    m_dm->SetGeneralFlag(0, monofuel);
+    QVERIFY(m_dm->SetGeneralFlag(0, monofuel));  // an offline edit
     m_dm->SetParamAvailable(181, flexFuel);
     TFormConfigLiqInj &f = *m_form;
     f.show();

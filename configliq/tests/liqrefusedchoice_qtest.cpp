@@ -1,6 +1,6 @@
-// A write the ECU refuses leaves no list or check box of the liquid-injection
-// screen showing the refused choice: each writable list and box, chosen or
-// clicked as a person does while the ECU refuses every write, shows
+// A write the ECU refuses leaves no list, check box or radio button of the
+// liquid-injection screen showing the refused choice: each writable list and
+// box, chosen or clicked as a person does while the ECU refuses every write, shows
 // afterwards what the ECU still holds. Each runs on a car that offers it: the
 // ECU's configuration read as the connect reads it, on an ECU whose
 // capability block offers the function where the default one does not, on a
@@ -35,7 +35,9 @@ void LiqRefusedChoiceTest::refusedChoiceIsNotShown_data()
                            "CheckTempRiduttore", "CheckTempGas",     "CheckIstantaneo",      "CheckGoToPetrolWhenTGasMin",
                            "CheckAdattativita", "CheckAzzeraErroriObd", "CheckAzzeraBlackListObd",
                            "CheckExtraInj", "CheckTagliaExtraIniettate",
-                           "CheckTempoMaxCorrente", "CheckIniezioneContinua"};
+                           "CheckTempoMaxCorrente", "CheckIniezioneContinua",
+                           // The adaptivity's correctors: the car's are straight.
+                           "RadioAdattaInvertiti"};
     for (const char *name : names)
         QTest::newRow(name) << QString::fromLatin1(name) << QString() << 99;
     // What the simulated ECU's own capability block lacks: the idle

@@ -1,0 +1,242 @@
+// Writes the ECU refuses on the liquid-injection screen, made with the mouse
+// and keys as an installer makes them while the ECU refuses one parameter:
+// the refusal is told once, in a real message box; nothing that depends on
+// the write follows (no ECU restart, no further write); and the control
+// shows what the image holds, which is what the ECU holds. The gas
+// temperature box restarts the ECU only when it took the flag and every
+// temperature written again after it; a lost link at the flex-fuel reset is
+// told as a link that does not answer.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <algorithm>
+
+#include "ButtonImage.h"
+#include "ConfigLiqInj.h"
+#include "KeyComboBox.h"
+#include "LiqPages.h"
+#include "LiqScreenFixture.h"
+#include "NumericEdit.h"
+#include "RealMessageBoxes.h"
+#include "SensorPageHandlers.h"
+#include "Windows1252.h"
+#include "WriteRow.h"
+
+using qevtest::click;
+
+class LiqRefusedWritesTest : public QObject, protected liqtest::LiqScreenFixture<qevtest::RealMessageBoxes> {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
+    void cleanup() { closeScreen(); }
+    void gasTemperatureRestartsOnlyWhenTakenWhole_data();
+    void gasTemperatureRestartsOnlyWhenTakenWhole();
+    void refusedNotesShowTheEcus();
+    void refusedProbeKindStartsNothing();
+    void refusedBankCountStartsNothing();
+    void flexFuelResetUsesItsAnswer_data();
+    void flexFuelResetUsesItsAnswer();
+
+private:
+    // The ECU refuses `codes` from now on; nothing sent or told so far counts.
+    void refuse(const QString &codes)
+    {
+        QVERIFY(m_ecu.setSwitch("refuse_write", codes));
+        m_link->sentCommands.clear();
+        m_dialogs.texts.clear();
+    }
+    // The work posted after the user's event runs (what the data module
+    // tells, the screen's show after a refusal); then the ECU takes writes
+    // again.
+    void settle()
+    {
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        m_form->TimerDati->stop();
+        QVERIFY(m_ecu.setSwitch("refuse_write", ""));
+        QVERIFY2(m_dialogs.failures.isEmpty(), qPrintable(m_dialogs.failures.join(QStringLiteral("; "))));
+    }
+    bool restarted() const { return std::count(m_link->sentCommands.begin(), m_link->sentCommands.end(), 18) > 0; }
+    // The parameter as the image holds it is the ECU's.
+    void imageIsTheEcus(int id)
+    {
+        QVERIFY(m_ecu.has(id));
+        for (int i = 0; m_ecu.has(id, i); ++i)
+            QCOMPARE(m_dm->RawValue(id, i), m_ecu.peek(id, i));
+    }
+};
+
+void LiqRefusedWritesTest::gasTemperatureRestartsOnlyWhenTakenWhole_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("flagTaken");
+    QTest::newRow("the flag") << QStringLiteral("3") << false;
+    QTest::newRow("the changeover temperature written again after it") << QStringLiteral("117") << true;
+    QTest::newRow("nothing") << QString() << true;
+}
+
+// SENSORI: "Temperatura gas" ticked. The ECU restarts only for a flag it took
+// with every temperature written again in the flag's meaning; a refusal is
+// told once and the box shows the flag the ECU holds.
+void LiqRefusedWritesTest::gasTemperatureRestartsOnlyWhenTakenWhole()
+{
+    QFETCH(QString, refused);
+    QFETCH(bool, flagTaken);
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    QVERIFY(m_dm->SetGeneralFlag(9, false));
+    QEV_VERIFY_READY(showScreen());
+    click(m_form->ButtonSensori);
+    QCheckBox *box = m_form->TabSensore->CheckTempGas;
+    QVERIFY(box->isVisible() && !box->isChecked());
+
+    refuse(refused);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    settle();
+
+    const bool whole = refused.isEmpty();
+    QCOMPARE(m_dialogs.texts, whole ? QStringList() : QStringList{WriteRefusedText(*m_dm)});
+    QCOMPARE(restarted(), whole);
+    QCOMPARE(m_dm->GetGeneralFlag(9), flagTaken);
+    QCOMPARE(box->isChecked(), flagTaken);
+    imageIsTheEcus(3);
+    imageIsTheEcus(117);
+}
+
+// CAMBIO: new notes typed and Enter pressed while the ECU refuses them: told
+// once, and the notes field shows the notes the ECU holds.
+void LiqRefusedWritesTest::refusedNotesShowTheEcus()
+{
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    QVERIFY(m_dm->SetConfigurationNotes(QByteArrayLiteral("OLD NOTE")));
+    QEV_VERIFY_READY(showScreen());
+    click(m_form->ButtonCambio);
+    QPlainTextEdit *memo = m_form->TabCambio->MemoNoteConfig;
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->toPlainText(), QStringLiteral("OLD NOTE"));
+
+    refuse(QStringLiteral("27"));
+    click(memo);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo, QStringLiteral(" and more"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("OLD NOTE AND MORE"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    settle();
+
+    QCOMPARE(m_dialogs.texts, QStringList{WriteRefusedText(*m_dm)});
+    QCOMPARE(m_dm->GetConfigurationNotes(), QByteArrayLiteral("OLD NOTE"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("OLD NOTE"));
+    imageIsTheEcus(27);
+}
+
+// LAMBDA: another probe kind chosen while the ECU refuses it: told once, the
+// list shows the ECU's kind, no map default written, nothing greyed for a
+// tick to come, no restart.
+void LiqRefusedWritesTest::refusedProbeKindStartsNothing()
+{
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    QEV_VERIFY_READY(showScreen());
+    click(m_form->ButtonLambda);
+    TKeyComboBox *kinds = m_form->TabLambda->ComboTipoLambda;
+    TNumericEdit *reference = m_form->TabLambda->NumericEdit(QStringLiteral("EditRifLambda"));
+    QVERIFY(reference);
+    const int kind = kinds->currentIndex();
+    QVERIFY(kind >= 0 && kinds->count() > 1);
+
+    refuse(QStringLiteral("4"));
+    qevtest::chooseItem(kinds, (kind + 1) % kinds->count());
+    settle();
+
+    QCOMPARE(m_dialogs.texts, QStringList{WriteRefusedText(*m_dm)});
+    QVERIFY(!restarted());
+    QCOMPARE(kinds->currentIndex(), kind);
+    QCOMPARE(int(m_dm->GetParamValue(4)), kind);
+    QVERIFY(!m_form->State.LambdaThresholdsPending);
+    QVERIFY(reference->palette().color(QPalette::Base).rgba() != sensorpage::kStaleRgb);
+    for (int id : {4, 112, 130})
+        imageIsTheEcus(id);
+}
+
+// LAMBDA: the other bank count chosen while the ECU refuses it, with the
+// advanced sequence on: told once, the list shows the ECU's count, and the
+// sequence (which a new count would switch off) stays on.
+void LiqRefusedWritesTest::refusedBankCountStartsNothing()
+{
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    QVERIFY(m_dm->SetGeneralFlag(27, true));
+    QEV_VERIFY_READY(showScreen());
+    click(m_form->ButtonBenzina);
+    QVERIFY(m_form->TabBenzina->CheckModificaSequenza->isChecked());
+    click(m_form->ButtonLambda);
+    TKeyComboBox *banks = m_form->TabLambda->ComboNumeroSonde;
+    const int count = banks->currentIndex();
+    QCOMPARE(count, m_dm->GetLambdaProbeCount() - 1);
+
+    refuse(QStringLiteral("3"));
+    qevtest::chooseItem(banks, 1 - count);
+    settle();
+
+    QCOMPARE(m_dialogs.texts, QStringList{WriteRefusedText(*m_dm)});
+    QVERIFY(!restarted());
+    QCOMPARE(banks->currentIndex(), count);
+    QCOMPARE(m_dm->GetLambdaProbeCount() - 1, count);
+    QVERIFY(m_dm->GetGeneralFlag(27));
+    QVERIFY(m_form->TabBenzina->CheckModificaSequenza->isChecked());
+    imageIsTheEcus(3);
+}
+
+void LiqRefusedWritesTest::flexFuelResetUsesItsAnswer_data()
+{
+    QTest::addColumn<QString>("switchKey");
+    QTest::addColumn<QString>("switchValue");
+    QTest::newRow("taken") << QString() << QString();
+    QTest::newRow("refused") << QStringLiteral("refuse_write") << QStringLiteral("183");
+    QTest::newRow("the link lost at the write") << QStringLiteral("lose_link_at") << QStringLiteral("WriteValue");
+}
+
+// FLEX FUEL: "Reset" clicked on a car with flex fuel on and a learnt
+// correction: taken, the ECU's correction is 0 and nothing is told;
+// refused, or with the link lost at the write, the correction stays and the
+// failure is told once, as such.
+void LiqRefusedWritesTest::flexFuelResetUsesItsAnswer()
+{
+    QFETCH(QString, switchKey);
+    QFETCH(QString, switchValue);
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    m_dm->LoadMessageTexts();
+    QVERIFY(m_ecu.has(182) && m_ecu.has(183));
+    QVERIFY(m_ecu.poke(182, 0, 1));
+    QVERIFY(m_ecu.poke(183, 0, 37));
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    m_dm->SetParamAvailable(181, true);
+    m_dm->ClearModified();
+    QEV_VERIFY_READY(showScreen());
+    auto *tab = m_form->PageTabBar->findChild<QPushButton *>(QStringLiteral("PageTabTabFlexFuel"));
+    QVERIFY(tab && tab->isVisible());
+    click(tab);
+    QAbstractButton *reset = m_form->TabFlexFuel->ButtonResetFlexFuel;
+    QVERIFY(reset->isVisible() && reset->isEnabled());
+
+    refuse(QString());
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "5000"));
+    if (!switchKey.isEmpty())
+        QVERIFY(m_ecu.setSwitch(switchKey.toUtf8().constData(), switchValue));
+    click(reset);
+    settle();
+
+    const bool lost = switchKey == QLatin1String("lose_link_at");
+    QCOMPARE(m_dm->LinkLost(), lost);
+    if (switchKey.isEmpty())
+        QVERIFY(m_dialogs.texts.isEmpty());
+    else
+        QCOMPARE(m_dialogs.texts, QStringList{lost ? m_dm->LinkLostText() : WriteRefusedText(*m_dm)});
+    QCOMPARE(m_ecu.peek(183), switchKey.isEmpty() ? 0 : 37);
+    QVERIFY(!m_dm->IsModified());
+}
+
+QTEST_MAIN(LiqRefusedWritesTest)
+#include "liqrefusedwrites_qtest.moc"
