@@ -150,14 +150,14 @@ bool TFormCentriCelle::ButtonOkClick()
     }
     // One row: the first refusal ends it, is told, and the dialog closes
     // without OK (the grids show the axes the ECU holds).
-    const TWriteRow writes(m_dm);
-    for (int i = 0; i < 12 && writes.Taken(); ++i)
-        m_dm.SetRifGiri(i, int(rpm[i]));
+    TWriteRow writes(m_dm);
+    for (int i = 0; i < 12; ++i)
+        writes.Step([&] { return m_dm.SetRifGiri(i, int(rpm[i])); });
     // The data module keeps pressures within 3 bar and times within 0..30 ms.
-    for (int i = 0; i < 4 && writes.Taken(); ++i)
-        m_dm.SetEmissionMapRowMap(i, pressure[i]);
-    for (int i = 0; m_timeRows && i < 4 && writes.Taken(); ++i)
-        m_dm.SetEmissionMapRowTime(i, time[i]);
+    for (int i = 0; i < 4; ++i)
+        writes.Step([&] { return m_dm.SetEmissionMapRowMap(i, pressure[i]); });
+    for (int i = 0; m_timeRows && i < 4; ++i)
+        writes.Step([&] { return m_dm.SetEmissionMapRowTime(i, time[i]); });
     if (!writes.Taken()) {
         TellWriteRefused(m_dm, m_dialogs, windowTitle());
         reject();

@@ -239,11 +239,11 @@ bool TFormCentriCelleK::ButtonOkClick()
     }
     // One row: the first refusal ends it, is told, and the dialog closes
     // without OK (the map shows the axes the ECU holds).
-    const TWriteRow writes(m_dm);
-    for (int i = 0; i < m_columns && writes.Taken(); ++i)
-        m_dm.SetRifGiriK(i, int(rpm[i]));
-    for (int i = 0; i < m_rows && writes.Taken(); ++i)
-        m_dm.SetRifTempiK(i, time[i]);
+    TWriteRow writes(m_dm);
+    for (int i = 0; i < m_columns; ++i)
+        writes.Step([&] { return m_dm.SetRifGiriK(i, int(rpm[i])); });
+    for (int i = 0; i < m_rows; ++i)
+        writes.Step([&] { return m_dm.SetRifTempiK(i, time[i]); });
     if (!writes.Taken()) {
         TellWriteRefused(m_dm, m_dialogs, windowTitle());
         reject();

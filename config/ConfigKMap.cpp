@@ -89,7 +89,7 @@ void TFormConfig::EditKMapCells()
         // 4.
         PushKMapUndo(s.Left, s.Top, s.Right, s.Bottom);
         NotifyScopeAutoEvent();
-        const TWriteRow writes = BeginGridWrites();
+        TWriteRow writes = BeginGridWrites();
         // 5. Mode 0 writes the entry's absolute value, mode 2 is truncated;
         //    the data module keeps the cells within 0..255. The first
         //    refusal ends the edit.
@@ -98,7 +98,7 @@ void TFormConfig::EditKMapCells()
         for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows) && writes.Taken(); ++r)
             for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols) && writes.Taken(); ++c)
                 if (const auto v = ApplyCellChange(m_dm.GetKMapCell(r - 1, c - 1), value, mode, rule))
-                    WriteKMapCell(r - 1, c - 1, int(*v));
+                    writes.Step([&] { return WriteKMapCell(r - 1, c - 1, int(*v)); });
         // 6.
         UpdateKMapRange();
         EndGridWrites(g, writes);
@@ -119,14 +119,14 @@ void TFormConfig::EditAdaptMapCells()
     CellChangeDialog->GroupModalita->setEnabled(true);
     if (CellChangeDialog->EditIntegerCell(&value, &mode) != TFormModificaMappa::ResultOk)
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     // The adaptive corrections stay within -50..50; percent is truncated.
     const TCellChangeRule rule{-50, 50, false, true};
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount() / 2;
     for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows) && writes.Taken(); ++r)
         for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols) && writes.Taken(); ++c)
             if (const auto v = ApplyCellChange(m_dm.GetAdaptMapCell(r - 1, c - 1), value, mode, rule))
-                m_dm.SetAdaptMapCell(r - 1, c - 1, int(*v));
+                writes.Step([&] { return m_dm.SetAdaptMapCell(r - 1, c - 1, int(*v)); });
     EndGridWrites(g, writes);
 }
 
@@ -312,9 +312,9 @@ bool TFormConfig::ResetKMapToDefault()
         //    The first refused point ends it, with no restart.
         if (loaded && m_dm.GetGeneralFlag(18)) {
             const int rows = std::min(m_dm.GetKMapRowCount(), int(kmap::KMapTimeRefDefaults.size()));
-            const TWriteRow writes(m_dm);
-            for (int i = 0; i < rows && writes.Taken(); ++i)
-                m_dm.SetRifTempiK(i, kmap::KMapTimeRefDefaults[size_t(i)]);
+            TWriteRow writes(m_dm);
+            for (int i = 0; i < rows; ++i)
+                writes.Step([&] { return m_dm.SetRifTempiK(i, kmap::KMapTimeRefDefaults[size_t(i)]); });
             axisRefused = !writes.Taken();
             if (!axisRefused)
                 m_dm.ResetEcu();

@@ -66,7 +66,7 @@ void TFormConfig::EditEmissionsCells()
     int mode = 0;
     if (!AskGridCellChange(!integer, initial, &e, &mode))
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule = integer ? TCellChangeRule{-127, 127, false, false} : TCellChangeRule{0, 5, true, false};
     const TGridRect s = g->Selection();
     for (int row = std::max(s.Top, 1); row <= std::min(s.Bottom, 4) && writes.Taken(); ++row)
@@ -76,9 +76,9 @@ void TFormConfig::EditEmissionsCells()
             if (!v)
                 continue;
             if (row == 1)
-                m_dm.SetLambdaRefValue(col - 1, *v);
+                writes.Step([&] { return m_dm.SetLambdaRefValue(col - 1, *v); });
             else
-                m_dm.SetEmissionMapCell(row - 2, col - 1, *v);
+                writes.Step([&] { return m_dm.SetEmissionMapCell(row - 2, col - 1, *v); });
         }
     EndGridWrites(g, writes);
 }
@@ -92,13 +92,13 @@ void TFormConfig::EditDelayMapCells()
     int mode = 0;
     if (!AskGridCellChange(false, m_dm.GetDelayMapCell(g->Row() - 1, g->Col() - 1), &e, &mode))
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule{0, 1000, false, false};
     const TGridRect s = g->Selection();
     for (int row = std::max(s.Top, 1); row <= std::min(s.Bottom, 4) && writes.Taken(); ++row)
         for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12) && writes.Taken(); ++col)
             if (const auto v = ApplyCellChange(m_dm.GetDelayMapCell(row - 1, col - 1), e, mode, rule))
-                m_dm.SetDelayMapCell(row - 1, col - 1, *v);
+                writes.Step([&] { return m_dm.SetDelayMapCell(row - 1, col - 1, *v); });
     EndGridWrites(g, writes);
 }
 
@@ -111,12 +111,12 @@ void TFormConfig::EditEnrichDelayCells()
     int mode = 0;
     if (!AskGridCellChange(false, m_dm.GetRitardoEmulazioneRicca(g->Col() - 1), &e, &mode))
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule{0, 2000, true, true};
     const TGridRect s = g->Selection();
     for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12) && writes.Taken(); ++col)
         if (const auto v = ApplyCellChange(m_dm.GetRitardoEmulazioneRicca(col - 1), e, mode, rule))
-            m_dm.SetRitardoEmulazioneRicca(col - 1, int(*v));
+            writes.Step([&] { return m_dm.SetRitardoEmulazioneRicca(col - 1, int(*v)); });
     EndGridWrites(g, writes);
 }
 
@@ -129,12 +129,12 @@ void TFormConfig::EditDifMaxLevelCells()
     int mode = 0;
     if (!AskGridCellChange(true, m_dm.GetDifMaxLevel(g->Col() - 1), &e, &mode))
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     const TCellChangeRule rule{0, 0.5, true, false};
     const TGridRect s = g->Selection();
     for (int col = std::max(s.Left, 1); col <= std::min(s.Right, 12) && writes.Taken(); ++col)
         if (const auto v = ApplyCellChange(m_dm.GetDifMaxLevel(col - 1), e, mode, rule))
-            m_dm.SetDifMaxLevel(col - 1, *v);
+            writes.Step([&] { return m_dm.SetDifMaxLevel(col - 1, *v); });
     EndGridWrites(g, writes);
 }
 

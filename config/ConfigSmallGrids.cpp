@@ -56,7 +56,7 @@ void TFormConfig::EditReleaseCells()
 namespace {
 
 // The rpm axis over the selected columns, each point once.
-void editVariatorRpm(TStreamDati &dm, const TGridRect &s, double e, int mode, const TWriteRow &writes)
+void editVariatorRpm(TStreamDati &dm, const TGridRect &s, double e, int mode, TWriteRow &writes)
 {
     const TCellChangeRule rule{0, 10000, false, true};
     const auto point = [&dm](int k) { return double(dm.GetVariatorRpm(k)); };
@@ -64,7 +64,7 @@ void editVariatorRpm(TStreamDati &dm, const TGridRect &s, double e, int mode, co
         const int k = c - 1;
         const auto v = ApplyCellChange(point(k), e, mode, rule);
         if (v && pagegrid::KeepsRising(point, kVariatorPoints, k, std::trunc(*v)))
-            dm.SetVariatorRpm(k, int(*v));
+            writes.Step([&] { return dm.SetVariatorRpm(k, int(*v)); });
     }
 }
 
@@ -82,7 +82,7 @@ void TFormConfig::EditVariatorRowCells()
     int mode = 0;
     if (!AskGridCellChange(false, axis ? dm.GetVariatorRpm(k) : dm.GetVariatorAdvance(k), &e, &mode))
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     if (axis) {
         editVariatorRpm(dm, s, e, mode, writes);
@@ -90,7 +90,7 @@ void TFormConfig::EditVariatorRowCells()
         const TCellChangeRule rule{0, 31, false, true};
         for (int c = std::max(s.Left, 1); c <= std::min(s.Right, kVariatorPoints) && writes.Taken(); ++c)
             if (const auto v = ApplyCellChange(dm.GetVariatorAdvance(c - 1), e, mode, rule))
-                dm.SetVariatorAdvance(c - 1, int(*v));
+                writes.Step([&] { return dm.SetVariatorAdvance(c - 1, int(*v)); });
     }
     EndGridWrites(g, writes);
 }
@@ -112,7 +112,7 @@ void TFormConfig::EditVariatorMapCells()
     int mode = 0;
     if (!AskGridCellChange(kind == MapAxis, initial, &e, &mode))
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     if (kind == RpmAxis) {
         editVariatorRpm(dm, s, e, mode, writes);
@@ -124,7 +124,7 @@ void TFormConfig::EditVariatorMapCells()
             const int j = r - 1;
             const auto v = ApplyCellChange(point(j), e, mode, rule);
             if (v && pagegrid::KeepsRising(point, kVariatorMapRows, j, *v))
-                dm.SetVariatorMapRow(j, *v);
+                writes.Step([&] { return dm.SetVariatorMapRow(j, *v); });
         }
     } else {
         const TCellChangeRule rule{0, 31, false, true};
@@ -132,7 +132,7 @@ void TFormConfig::EditVariatorMapCells()
             if (!writes.Taken())
                 return;
             if (const auto v = ApplyCellChange(dm.GetVariatorMapCell(r - 1, c - 1), e, mode, rule))
-                dm.SetVariatorMapCell(r - 1, c - 1, int(*v));
+                writes.Step([&] { return dm.SetVariatorMapCell(r - 1, c - 1, int(*v)); });
         });
     }
     EndGridWrites(g, writes);
@@ -196,14 +196,14 @@ void TFormConfig::EditSplitFuelCells()
     int mode = 0;
     if (!AskGridCellChange(axis, initial, &e, &mode))
         return;
-    const TWriteRow writes = BeginGridWrites();
+    TWriteRow writes = BeginGridWrites();
     const TGridRect s = g->Selection();
     const int first = std::max(s.Left, 0), last = std::min(s.Right, kSplitFuelPoints - 1);
     if (!axis) {
         const TCellChangeRule rule{0, 25, false, true};
         for (int c = first; c <= last && writes.Taken(); ++c)
             if (const auto v = ApplyCellChange(dm.GetSplitFuelValue(c), e, mode, rule))
-                dm.SetSplitFuelValue(c, int(*v));
+                writes.Step([&] { return dm.SetSplitFuelValue(c, int(*v)); });
     } else {
         const double bar = psi ? PsiEntryInBar(e, mode) : e;
         const TCellChangeRule rule{0, kWide, false, false};

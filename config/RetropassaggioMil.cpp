@@ -238,10 +238,10 @@ bool TFormRetropassaggioMil::ButtonOkClick()
     const auto elements = faultcodes::ElementsToWrite(Codes(), m_countAtOpen);
     // One row: the first refusal ends it, is told, and the dialog closes
     // without OK (the screen shows the codes the ECU holds).
-    const TWriteRow writes(m_dm);
-    for (int i = 0; i < SlotCount && writes.Taken(); ++i)
+    TWriteRow writes(m_dm);
+    for (int i = 0; i < SlotCount; ++i)
         if (elements[size_t(i)] >= 0)
-            m_dm.SetParamElement(kParam, i, elements[size_t(i)]);
+            writes.Step([&] { return m_dm.SetParamElement(kParam, i, elements[size_t(i)]); });
     if (!writes.Taken()) {
         TellWriteRefused(m_dm, m_dialogs, windowTitle());
         reject();

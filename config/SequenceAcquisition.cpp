@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "EcuLink.h"
 #include "NumericEdit.h"
+#include "PageFill.h"
 #include "PageHandlers.h"
 #include "QevPacketData.h"
 #include "Personalisation.h"
@@ -47,9 +48,13 @@ int TFormConfig::SequenceAcquisitionRpm(const QString &text)
 void TFormConfig::UpdateInjAcquisition()
 {
     TTabCambio *p = TabCambio;
-    const bool checked = p->CheckInjAcquisition->isChecked();
-    if (!State.FillingControls)
-        m_dm.SetGeneralFlag2(25, checked);
+    bool checked = p->CheckInjAcquisition->isChecked();
+    // Refused: the box and the acquisition follow the flag the ECU holds (a
+    // running acquisition goes on).
+    if (!State.FillingControls && !m_dm.SetGeneralFlag2(25, checked)) {
+        checked = m_dm.GetGeneralFlag2(25);
+        pagefill::SetChecked(*this, p->CheckInjAcquisition, checked, nullptr);
+    }
     p->ButtonSequenceAcquisition->setEnabled(checked);
     if (checked)
         return;
@@ -136,7 +141,10 @@ void TFormConfig::SendSequenceStop()
 void TFormConfig::StopSequenceAcquisition()
 {
     SendSequenceStop();
-    m_dm.SetGeneralFlag2(25, false);
+    // The acquisition ends with the command, whatever the ECU makes of the
+    // flag; refused, the box shows the flag the ECU holds.
+    if (!m_dm.SetGeneralFlag2(25, false))
+        pagefill::SetChecked(*this, TabCambio->CheckInjAcquisition, m_dm.GetGeneralFlag2(25), nullptr);
     SequenceAcquisitionActive = false;
 }
 

@@ -1,8 +1,10 @@
 #include "ConfigPageBase.h"
 
+#include <QAbstractButton>
 #include <algorithm>
 
 #include "ConfigBindings.h"
+#include "ConfigS.h"
 #include "MeasureUnit.h"
 #include "NumericEdit.h"
 #include "PageKit.h"
@@ -50,4 +52,13 @@ QevDrawGrid *TConfigPageBase::AddGrid(const char *name, int cols, int rows, int 
     QevDrawGrid *g = pagekit::drawGrid(this, name, cols, rows, fixedCols, fixedRows, left, top, width, height);
     g->setVisible(visible);
     return g;
+}
+
+void TConfigPageBase::ShowStored(QAbstractButton *box, bool stored)
+{
+    bool &filling = m_form.State.FillingControls;
+    const bool was = filling;
+    filling = true;
+    box->setChecked(stored);
+    filling = was;
 }

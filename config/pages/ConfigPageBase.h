@@ -10,6 +10,7 @@
 
 #include "ConfigPages.h"
 
+class QAbstractButton;
 class QevDrawGrid;
 class TFormConfig;
 class TNumericEdit;
@@ -48,6 +49,9 @@ protected:
     // cells sized to fill width x height.
     QevDrawGrid *AddGrid(const char *name, int cols, int rows, int fixedCols, int fixedRows, int left, int top,
                          int width, int height, bool visible);
+    // A box whose write the ECU did not take shows what the ECU holds, set
+    // while the screen fills its controls (its handlers write nothing).
+    void ShowStored(QAbstractButton *box, bool stored);
 
 private:
     TFormConfig &m_form;

@@ -11,6 +11,7 @@
 #include "PageHandlers.h"
 #include "PageKit.h"
 #include "QevLabel.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -280,7 +281,11 @@ void TTabAutoTar::EditCorrCarbMinimoMKeyPress(TNumericEdit *sender, QChar key)
     const int tag = sender->property("Tag").toInt();
     const int load = tag / 2, zone = tag % 2;
     const int typed = int(std::lround(sender->GetValue()));
-    dm.AddCarbCorrection(load, zone, typed - dm.GetCarbCorrection(load, zone));
+    {
+        // Taken or not, the edit shows what the ECU holds.
+        TWriteRow write(dm);
+        write.Step([&] { return dm.AddCarbCorrection(load, zone, typed - dm.GetCarbCorrection(load, zone)); });
+    }
     sender->SetIntValue(dm.GetCarbCorrection(load, zone));
     f.Dialogs().setBusyCursor(false);
     f.repaint();
@@ -291,13 +296,17 @@ void TTabAutoTar::UpDownMapClick(bool up)
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
     f.Dialogs().setBusyCursor(true);
-    for (int load = 0; load < 4; ++load) {
-        for (int zone = 0; zone < 2; ++zone) {
-            const int c = dm.GetCarbCorrection(load, zone);
-            if (up && c < kCarbLimit)
-                dm.AddCarbCorrection(load, zone, kCarbStep);
-            else if (!up && c > -kCarbLimit)
-                dm.AddCarbCorrection(load, zone, -kCarbStep);
+    {
+        // The whole map moves as one row: the first refusal ends it.
+        TWriteRow writes(dm);
+        for (int load = 0; load < 4; ++load) {
+            for (int zone = 0; zone < 2; ++zone) {
+                const int c = dm.GetCarbCorrection(load, zone);
+                if (up && c < kCarbLimit)
+                    writes.Step([&] { return dm.AddCarbCorrection(load, zone, kCarbStep); });
+                else if (!up && c > -kCarbLimit)
+                    writes.Step([&] { return dm.AddCarbCorrection(load, zone, -kCarbStep); });
+            }
         }
     }
     ShowCarbCorrections();

@@ -135,6 +135,12 @@ private:
     // The high-rpm group's captions and visible controls.
     void showHighRpmGroup();
     void showIdleGroup();
+    // The idle and the high-rpm radio buttons as the ECU holds their
+    // settings, with their groups.
+    void showIdleChoice();
+    void showHighRpmChoice();
+    // The MIL boxes as stored, their handlers then only refresh the page.
+    void showMilChoice();
     // A radio button checked as if clicked (its handler runs when it changes).
     void checkAndRun(QRadioButton *radio, void (TTabBenzina::*handler)(QRadioButton *));
     // Sets a box while the screen fills its controls.

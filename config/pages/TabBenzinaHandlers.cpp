@@ -104,17 +104,9 @@ void TTabBenzina::TabShow()
         CheckModificaSequenza->setChecked(dm.GetGeneralFlag(27));
         CheckModificaSequenzaClick();
         // 3.
-        const int idle = EditGiriMinimoPerBenzina->GetIntValue();
-        const bool flag21 = dm.GetGeneralFlag(21);
-        (flag21 && idle != 0 ? RadioBenzina : !flag21 && idle == 0 ? RadioGas : RadioRientro)->setChecked(true);
-        showIdleGroup();
+        showIdleChoice();
         // 4.
-        QRadioButton *high = dm.GetGeneralFlag(20) ? RadioContributoAltiGiri
-                             : EditGiriPerBenzina->GetIntValue() >= 8500 && EditTempoBenzina3->GetIntValue() >= 30
-                                 ? RadioGasAltiGiri
-                                 : RadioBenzinaAltiGiri;
-        high->setChecked(true);
-        showHighRpmGroup();
+        showHighRpmChoice();
         // 5.
         CheckIstantaneo->setChecked(!dm.GetGeneralFlag(22));
         CheckSplitFuel->setChecked(dm.GetGeneralFlag2(9));
@@ -146,19 +138,7 @@ void TTabBenzina::TabShow()
         const int gap = mil.top() - (PanelAltiGiriBenzina->geometry().bottom() + 1);
         PanelSplitFuel->move(PanelSplitFuel->x(), PanelRetropassaggioMil->isHidden() ? mil.top() : mil.bottom() + 1 + gap);
     }
-    {
-        bool &filling = form.State.FillingControls;
-        const bool was = filling;
-        filling = true;
-        CheckRetropassaggioBenzinaMilOn->setChecked(dm.GetGeneralFlag2(24));
-        CheckRetropassaggioBenzinaMilOnClick();
-        CheckRetropassaggioSelettivoBenzinaMilOn->setChecked(dm.GetGeneralFlag3(0));
-        CheckRetropassaggioSelettivoBenzinaMilOnClick();
-        filling = was;
-    }
-    const bool selective = CheckRetropassaggioSelettivoBenzinaMilOn->isChecked();
-    ButtonBafErrorsHandling->setEnabled(selective);
-    ButtonBafErrorsHandling->setVisible(selective);
+    showMilChoice();
     const bool cutoffTime = dm.HasCutoffExitPetrolTime();
     EditTempoBenzinaCutOffDefBaf->setVisible(cutoffTime);
     LabelTempoBenzinaCutOffDefBaf->setVisible(cutoffTime);
@@ -200,6 +180,43 @@ void TTabBenzina::ApplyEnableRules(bool fromHandler)
     RadioContributoAltiGiri->setEnabled(!advanced && recent && !partial);
     if (fromHandler)
         RadioContributoAltiGiri->setVisible(model != 50);
+}
+
+void TTabBenzina::showIdleChoice()
+{
+    const int idle = EditGiriMinimoPerBenzina->GetIntValue();
+    const bool flag21 = Form().DataModule().GetGeneralFlag(21);
+    setQuietly(flag21 && idle != 0 ? RadioBenzina : !flag21 && idle == 0 ? RadioGas : RadioRientro, true);
+    showIdleGroup();
+}
+
+void TTabBenzina::showHighRpmChoice()
+{
+    QRadioButton *high = Form().DataModule().GetGeneralFlag(20) ? RadioContributoAltiGiri
+                         : EditGiriPerBenzina->GetIntValue() >= 8500 && EditTempoBenzina3->GetIntValue() >= 30
+                             ? RadioGasAltiGiri
+                             : RadioBenzinaAltiGiri;
+    setQuietly(high, true);
+    showHighRpmGroup();
+}
+
+void TTabBenzina::showMilChoice()
+{
+    TFormConfig &form = Form();
+    TStreamDati &dm = form.DataModule();
+    {
+        bool &filling = form.State.FillingControls;
+        const bool was = filling;
+        filling = true;
+        CheckRetropassaggioBenzinaMilOn->setChecked(dm.GetGeneralFlag2(24));
+        CheckRetropassaggioBenzinaMilOnClick();
+        CheckRetropassaggioSelettivoBenzinaMilOn->setChecked(dm.GetGeneralFlag3(0));
+        CheckRetropassaggioSelettivoBenzinaMilOnClick();
+        filling = was;
+    }
+    const bool selective = CheckRetropassaggioSelettivoBenzinaMilOn->isChecked();
+    ButtonBafErrorsHandling->setEnabled(selective);
+    ButtonBafErrorsHandling->setVisible(selective);
 }
 
 void TTabBenzina::showIdleGroup()
@@ -293,25 +310,28 @@ void TTabBenzina::RadioGasClick(QRadioButton *sender)
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     // The flag, then the rpm: one row.
-    const TWriteRow writes(dm);
+    TWriteRow writes(dm);
     if (!form.State.FillingControls) {
         const int tag = sender->property("Tag").toInt();
         if (tag >= 0 && tag < 3) {
-            dm.SetGeneralFlag(21, tag == 2);
-            if (writes.Taken())
-                dm.SetParamElement(161, 0, tag == 0 ? 0 : 1100);
+            writes.Step([&] { return dm.SetGeneralFlag(21, tag == 2); });
+            writes.Step([&] { return dm.SetParamElement(161, 0, tag == 0 ? 0 : 1100); });
         }
     }
     EditGiriMinimoPerBenzina->SetIntValue(whole(dm.GetParamElement(161, 0)));
-    showIdleGroup();
-    if (!writes.Taken())
+    if (writes.Taken()) {
+        showIdleGroup();
+    } else {
+        showIdleChoice();  // the ECU's choice
         pagehandlers::TellRefused(form.PageScreen());
+    }
 }
 
 void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
+    bool refused = false;
     if (!form.State.FillingControls) {
         // flag 20, 161[1], 160[1], 160[3], parameter 100
         const struct {
@@ -324,16 +344,14 @@ void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
         if (tag >= 0 && tag < 3) {
             // One row: the first refusal ends the preset.
             const auto &p = presets[tag];
-            const std::function<void()> steps[] = {[&] { dm.SetGeneralFlag(20, p.contribution); },
-                                                   [&] { dm.SetParamElement(161, 1, p.lowerRpm); },
-                                                   [&] { dm.SetParamElement(160, 1, p.contributionMs); },
-                                                   [&] { dm.SetParamElement(160, 3, p.petrolMs); },
-                                                   [&] { dm.SetParamValue(100, p.upperRpm); }};
-            const TWriteRow writes(dm);
-            for (const auto &step : steps)
-                if (writes.Taken())
-                    step();
-            if (!writes.Taken())
+            TWriteRow writes(dm);
+            writes.Step([&] { return dm.SetGeneralFlag(20, p.contribution); });
+            writes.Step([&] { return dm.SetParamElement(161, 1, p.lowerRpm); });
+            writes.Step([&] { return dm.SetParamElement(160, 1, p.contributionMs); });
+            writes.Step([&] { return dm.SetParamElement(160, 3, p.petrolMs); });
+            writes.Step([&] { return dm.SetParamValue(100, p.upperRpm); });
+            refused = !writes.Taken();
+            if (refused)
                 pagehandlers::TellRefused(form.PageScreen());
         }
     }
@@ -341,13 +359,17 @@ void TTabBenzina::RadioGasAltiGiriClick(QRadioButton *sender)
     EditGiriSupBenzina->SetIntValue(whole(dm.GetParamValue(100)));
     for (TNumericEdit *e : {EditTempoBenzina1, EditTempoBenzina3, EditTempoBenzina0, EditTempoBenzina2})
         e->SetValue(dm.GetParamElement(160, e->property("Tag").toInt()));
-    showHighRpmGroup();
+    if (refused)
+        showHighRpmChoice();  // the ECU's choice
+    else
+        showHighRpmGroup();
 }
 
 void TTabBenzina::CheckIstantaneoClick()
 {
-    if (!Form().State.FillingControls)
-        Form().DataModule().SetGeneralFlag(22, !CheckIstantaneo->isChecked());
+    TStreamDati &dm = Form().DataModule();
+    if (!Form().State.FillingControls && !dm.SetGeneralFlag(22, !CheckIstantaneo->isChecked()))
+        setQuietly(CheckIstantaneo, !dm.GetGeneralFlag(22));
 }
 
 void TTabBenzina::CheckGoToPetrolWhenTGasMinClick()
@@ -360,8 +382,11 @@ void TTabBenzina::CheckParzializzaClick()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     if (!form.State.FillingControls) {
-        dm.SetGeneralFlag(23, !CheckParzializza->isChecked());
-        if (dm.GetGeneralFlag(23))
+        // Partial petrol on (flag 23) puts the high rpm on gas, once the ECU
+        // took it; refused, the box shows the ECU's setting.
+        if (!dm.SetGeneralFlag(23, !CheckParzializza->isChecked()))
+            setQuietly(CheckParzializza, !dm.GetGeneralFlag(23));
+        else if (dm.GetGeneralFlag(23))
             checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
     }
     CheckModificaSequenza->setEnabled(dm.GetEcuModelCode() != 53);
@@ -411,7 +436,9 @@ void TTabBenzina::EditGiriPerBenzinaKeyPress(TNumericEdit *sender)
 {
     TStreamDati &dm = Form().DataModule();
     const int index = sender == EditGiriMinimoPerBenzina ? 0 : sender->property("Tag").toInt();
-    dm.SetParamElement(161, index, sender->GetIntValue());
+    // Taken or not, the edit shows what the ECU holds.
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetParamElement(161, index, sender->GetIntValue()); });
     sender->SetIntValue(whole(dm.GetParamElement(161, index)));
 }
 
@@ -419,7 +446,8 @@ void TTabBenzina::EditTempoBenzina0KeyPress(TNumericEdit *sender)
 {
     TStreamDati &dm = Form().DataModule();
     const int index = sender->property("Tag").toInt();
-    dm.SetParamElement(160, index, sender->GetValue());
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetParamElement(160, index, sender->GetValue()); });
     // The stored time as it is (2.5 ms shows 2.50): an integer here would be
     // written back by the next Enter.
     sender->SetValue(dm.GetParamElement(160, index));
@@ -428,7 +456,8 @@ void TTabBenzina::EditTempoBenzina0KeyPress(TNumericEdit *sender)
 void TTabBenzina::EditTempoBenzinaCutOffDefBafKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
-    dm.SetParamValue(247, EditTempoBenzinaCutOffDefBaf->GetIntValue() * 1000);
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetParamValue(247, EditTempoBenzinaCutOffDefBaf->GetIntValue() * 1000); });
     EditTempoBenzinaCutOffDefBaf->SetIntValue(whole(dm.GetParamValue(247)) / 1000);
 }
 
@@ -472,12 +501,13 @@ void TTabBenzina::CheckRetropassaggioBenzinaMilOnClick()
     if (form.State.FillingControls)
         return;
     TStreamDati &dm = form.DataModule();
-    const TWriteRow writes(dm);
-    dm.SetPetrolBackSwitchOnMil(plain);
-    if (writes.Taken())
-        dm.SetGeneralFlag2(24, plain);
-    if (!writes.Taken())
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetPetrolBackSwitchOnMil(plain); });
+    writes.Step([&] { return dm.SetGeneralFlag2(24, plain); });
+    if (!writes.Taken()) {
+        showMilChoice();  // the ECU's choice
         pagehandlers::TellRefused(form.PageScreen());
+    }
 }
 
 void TTabBenzina::CheckRetropassaggioSelettivoBenzinaMilOnClick()
@@ -491,12 +521,13 @@ void TTabBenzina::CheckRetropassaggioSelettivoBenzinaMilOnClick()
     if (form.State.FillingControls)
         return;
     TStreamDati &dm = form.DataModule();
-    const TWriteRow writes(dm);
-    dm.SetPetrolBackSwitchOnMil(selective);
-    if (writes.Taken())
-        dm.SetGeneralFlag3(0, selective);
-    if (!writes.Taken())
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetPetrolBackSwitchOnMil(selective); });
+    writes.Step([&] { return dm.SetGeneralFlag3(0, selective); });
+    if (!writes.Taken()) {
+        showMilChoice();  // the ECU's choice
         pagehandlers::TellRefused(form.PageScreen());
+    }
 }
 
 void TTabBenzina::ButtonBafErrorsHandlingClick()

@@ -654,13 +654,12 @@ void TTabCambio::ComboCambioKeyPress()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     // One row; the notice of the monofuel mode only once the ECU took it.
-    const TWriteRow writes(dm);
+    TWriteRow writes(dm);
     if (index <= 2) {
-        dm.SetChangeoverMode(index);
-        if (writes.Taken())
-            dm.SetGeneralFlag(0, false);
+        writes.Step([&] { return dm.SetChangeoverMode(index); });
+        writes.Step([&] { return dm.SetGeneralFlag(0, false); });
     } else {
-        dm.SetGeneralFlag(0, true);
+        writes.Step([&] { return dm.SetGeneralFlag(0, true); });
     }
     if (!writes.Taken())
         pagehandlers::TellRefused(form.PageScreen());
@@ -710,10 +709,9 @@ void TTabCambio::EditRitMinKeyPress()
     TStreamDati &dm = Form().DataModule();
     const int n = EditRitMin->GetIntValue();
     // Low byte, then high byte: one row.
-    const TWriteRow writes(dm);
-    dm.SetParamValue(17, n % 256);
-    if (writes.Taken())
-        dm.SetParamValue(178, n / 256);
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetParamValue(17, n % 256); });
+    writes.Step([&] { return dm.SetParamValue(178, n / 256); });
     EditRitMin->SetIntValue(intPart(dm.GetParamValue(17) + dm.GetParamValue(178) * 256));
     if (!writes.Taken())
         pagehandlers::TellRefused(Form().PageScreen());
@@ -723,7 +721,9 @@ void TTabCambio::EditTempMonofuelKeyPress(TNumericEdit *sender)
 {
     TStreamDati &dm = Form().DataModule();
     const int which = sender->property("Tag").toInt();
-    dm.SetMonofuelTemperature(which, sender->GetValue());
+    // Taken or not, the edit shows what the ECU holds.
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetMonofuelTemperature(which, sender->GetValue()); });
     sender->SetIntValue(intPart(dm.GetMonofuelTemperature(which)));
 }
 
@@ -739,15 +739,15 @@ void TTabCambio::CheckPartenzaGasCaldoClick()
     TStreamDati &dm = Form().DataModule();
     bool on = CheckPartenzaGasCaldo->isChecked();
     // The flag, then the temperature: one row.
-    const TWriteRow writes(dm);
+    TWriteRow writes(dm);
     if (!Filling())
-        dm.SetGeneralFlag2(1, on);
+        writes.Step([&] { return dm.SetGeneralFlag2(1, on); });
     if (!writes.Taken())
         on = dm.GetGeneralFlag2(1);
     EditTempGasCaldo->SetVisible(dm.HasHotGasStartTemperature() && on && !CheckPartenzaGasCaldo->isHidden());
     // Every click puts the temperature back to 60 °C, checked or not.
-    if (!Filling() && writes.Taken())
-        dm.SetParamValue(195, 60);
+    if (!Filling())
+        writes.Step([&] { return dm.SetParamValue(195, 60); });
     EditTempGasCaldo->SetValue(dm.GetParamValue(195));
     if (!writes.Taken())
         pagehandlers::TellRefused(Form().PageScreen());
@@ -779,10 +779,12 @@ void TTabCambio::CheckStartAndStopClick()
 void TTabCambio::CheckTempGasBassaClick()
 {
     TStreamDati &dm = Form().DataModule();
-    const bool on = CheckTempGasBassa->isChecked();
+    bool on = CheckTempGasBassa->isChecked();
     // -40 °C is what the page reads back as switched off.
-    if (!Filling())
-        dm.SetDiagnosisTemperature(2, on ? 0 : -40);
+    if (!Filling() && !dm.SetDiagnosisTemperature(2, on ? 0 : -40)) {
+        on = dm.GetDiagnosisTemperature(2) > -40;  // what the ECU holds
+        ShowStored(CheckTempGasBassa, on);
+    }
     EditTempGasBassa->SetIntValue(intPart(dm.GetDiagnosisTemperature(2)));
     EditTempGasBassa->SetVisible(on);
 }
@@ -790,24 +792,25 @@ void TTabCambio::CheckTempGasBassaClick()
 void TTabCambio::EditTempGasBassaKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
-    dm.SetDiagnosisTemperature(2, EditTempGasBassa->GetValue());
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetDiagnosisTemperature(2, EditTempGasBassa->GetValue()); });
     EditTempGasBassa->SetIntValue(intPart(dm.GetDiagnosisTemperature(2)));
 }
 
 void TTabCambio::EditPartenzeEmergenzaKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
-    dm.SetParamValue(213, EditPartenzeEmergenza->GetValue());
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetParamValue(213, EditPartenzeEmergenza->GetValue()); });
     EditPartenzeEmergenza->SetIntValue(intPart(dm.GetParamValue(213)));
 }
 
 void TTabCambio::EditIstantaneoValueKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
-    const TWriteRow writes(dm);
-    dm.SetParamElement(226, 0, 0);
-    if (writes.Taken())
-        dm.SetParamElement(226, 2, EditIstantaneoValue->GetValue());
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetParamElement(226, 0, 0); });
+    writes.Step([&] { return dm.SetParamElement(226, 2, EditIstantaneoValue->GetValue()); });
     EditIstantaneoValue->SetIntValue(intPart(dm.GetParamElement(226, 2)));
     if (!writes.Taken())
         pagehandlers::TellRefused(Form().PageScreen());

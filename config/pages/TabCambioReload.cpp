@@ -113,12 +113,10 @@ void TTabCambio::ComboFullGroupKeyPress()
     //    row: a refusal loads nothing, and the page shows the ECU's mode.
     bool a = false, b = false, c = false;
     if (configlists::InjectionModeFlags(ComboFullGroup->currentData().toInt(), &a, &b, &c)) {
-        const TWriteRow flags(dm);
-        dm.SetGeneralFlag(18, a);
-        if (flags.Taken())
-            dm.SetGeneralFlag(24, b);
-        if (flags.Taken())
-            dm.SetGeneralFlag2(22, c);
+        TWriteRow flags(dm);
+        flags.Step([&] { return dm.SetGeneralFlag(18, a); });
+        flags.Step([&] { return dm.SetGeneralFlag(24, b); });
+        flags.Step([&] { return dm.SetGeneralFlag2(22, c); });
         if (!flags.Taken()) {
             pagehandlers::TellRefused(form.PageScreen());
             TabShow();

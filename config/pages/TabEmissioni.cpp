@@ -14,6 +14,7 @@
 #include "Personalisation.h"
 #include "QevCheckBox.h"
 #include "Shape.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -370,9 +371,11 @@ void TTabEmissioni::CheckSmagrimentoMinClick()
 {
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
-    const bool on = CheckSmagrimentoMin->isChecked();
-    if (!f.State.FillingControls)
-        dm.SetParamValue(180, on ? 6.0 : 0.0);
+    bool on = CheckSmagrimentoMin->isChecked();
+    if (!f.State.FillingControls && dm.SetParamValue(180, on ? 6.0 : 0.0) != 1) {
+        on = dm.GetParamValue(180) != 0;  // what the ECU holds
+        ShowStored(CheckSmagrimentoMin, on);
+    }
     EditSmagrimentoMin->SetValue(std::trunc(dm.GetParamValue(180)));
     for (QWidget *w :
          std::initializer_list<QWidget *>{EditSmagrimentoMin, LabSmagrimentoMin, LabelMeno, ShapeSmagrimentoMin})
@@ -382,8 +385,9 @@ void TTabEmissioni::CheckSmagrimentoMinClick()
 void TTabEmissioni::CheckEmulazioneAttivaClick()
 {
     TFormConfig &f = Form();
-    if (!f.State.FillingControls)
-        f.DataModule().SetGeneralFlag(7, CheckEmulazioneAttiva->isChecked());
+    TStreamDati &dm = f.DataModule();
+    if (!f.State.FillingControls && !dm.SetGeneralFlag(7, CheckEmulazioneAttiva->isChecked()))
+        ShowStored(CheckEmulazioneAttiva, dm.GetGeneralFlag(7));
 }
 
 void TTabEmissioni::EditIntervalloBenzinaKeyPress(TNumericEdit *sender, QChar key)
@@ -392,7 +396,9 @@ void TTabEmissioni::EditIntervalloBenzinaKeyPress(TNumericEdit *sender, QChar ke
         return;
     TStreamDati &dm = Form().DataModule();
     const int i = sender->DataIndex();
-    dm.SetPetrolInterval(i, int(std::trunc(sender->GetValue())));
+    // Taken or not, the edit shows what the ECU holds.
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetPetrolInterval(i, int(std::trunc(sender->GetValue()))); });
     pagefill::Show(sender, dm.GetPetrolInterval(i));
 }
 
@@ -402,6 +408,7 @@ void TTabEmissioni::EditGiriCutoffKeyPress(TNumericEdit *sender, QChar key)
         return;
     TStreamDati &dm = Form().DataModule();
     const int i = sender->DataIndex();
-    dm.SetCutoffSetting(i, sender->GetValue());
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetCutoffSetting(i, sender->GetValue()); });
     pagefill::Show(sender, dm.GetCutoffSetting(i));
 }

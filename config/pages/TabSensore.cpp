@@ -373,7 +373,7 @@ void TTabSensore::setMapEditsShown(bool shown)
         w->setVisible(shown);
 }
 
-void TTabSensore::showPressureSensor()
+int TTabSensore::showPressureSensor()
 {
     TStreamDati &dm = Form().DataModule();
     TConfigEdition edition;
@@ -397,17 +397,18 @@ void TTabSensore::showPressureSensor()
         ComboSensorePressione->setCurrentIndex(names.size() - 1);
         setPressureEditsShown(true);
     }
+    return row;
 }
 
-void TTabSensore::showMapSensor()
+void TTabSensore::showMapSensor(bool stored)
 {
     TStreamDati &dm = Form().DataModule();
     LabelSensoreMap->show();
     ComboSensoreMap->show();
     const bool standard =
         dm.GetSensorCalibration(2) == kStandardMapOffset && dm.GetSensorCalibration(3) == kStandardMapSlope;
-    if (standard)
-        selectQuietly(ComboSensoreMap, 0);
+    if (standard || stored)
+        selectQuietly(ComboSensoreMap, standard ? 0 : 1);
     setMapEditsShown(!standard);
 }
 
@@ -482,13 +483,19 @@ void TTabSensore::CheckRitornoBenzinaClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    const bool checked = CheckRitornoBenzina->isChecked();
+    bool checked = CheckRitornoBenzina->isChecked();
     if (!form.State.FillingControls) {
+        int written = 0;
         if (checked) {
-            dm.SetParamValue(62, form.SavedLowGasReturnTime > 0 ? form.SavedLowGasReturnTime : 0);
+            written = dm.SetParamValue(62, form.SavedLowGasReturnTime > 0 ? form.SavedLowGasReturnTime : 0);
         } else {
             form.SavedLowGasReturnTime = rounded(dm.GetParamValue(62));
-            dm.SetParamValue(62, kReturnToPetrolOff);
+            written = dm.SetParamValue(62, kReturnToPetrolOff);
+        }
+        // Not taken: the box and its time follow what the ECU holds.
+        if (written != 1) {
+            checked = dm.GetParamValue(62) != kReturnToPetrolOff;
+            ShowStored(CheckRitornoBenzina, checked);
         }
     }
     const bool shown = checked && !CheckRitornoBenzina->isHidden();
@@ -508,7 +515,7 @@ void TTabSensore::ComboSensorePressioneKeyPress()
     const QString name = ComboSensorePressione->currentText();
     // The sensor's settings and the standard MAP sensor: one row; the first
     // refusal ends it, with no restart.
-    const TWriteRow writes(dm);
+    TWriteRow writes(dm);
     if (index == ComboSensorePressione->count() - 1) {
         // Custom: the user types the offset and slope.
         EditOffsetDiff->SetIntValue(dm.GetSensorCalibration(4));
@@ -516,26 +523,29 @@ void TTabSensore::ComboSensorePressioneKeyPress()
         setPressureEditsShown(true);
     } else if (const int row = pressuresensors::FindByName(name); row >= 0) {
         const TPressureSensor &s = PressureSensorTable[size_t(row)];
-        const std::function<void()> steps[] = {[&] { dm.SetSensorCalibration(4, s.offset); },
-                                               [&] { dm.SetSensorCalibration(5, s.slope); },
-                                               [&] { dm.SetGeneralFlag(14, s.differential); },
-                                               [&] { dm.SetGeneralFlag(13, s.absoluteDerived); },
-                                               [&] { dm.SetGasTempSensorType(s.gasNtcType); }};
-        for (const auto &step : steps)
-            if (writes.Taken())
-                step();
+        writes.Step([&] { return dm.SetSensorCalibration(4, s.offset); });
+        writes.Step([&] { return dm.SetSensorCalibration(5, s.slope); });
+        writes.Step([&] { return dm.SetGeneralFlag(14, s.differential); });
+        writes.Step([&] { return dm.SetGeneralFlag(13, s.absoluteDerived); });
+        writes.Step([&] { return dm.SetGasTempSensorType(s.gasNtcType); });
         setPressureEditsShown(false);
     }
     // Any choice puts the external MAP sensor back to the standard one.
-    selectQuietly(ComboSensoreMap, 0);
-    ComboSensoreMap->setEnabled(pressuresensors::FindByName(name) != Px761Row);
-    if (writes.Taken())
-        dm.SetSensorCalibration(2, kStandardMapOffset);
-    if (writes.Taken())
-        dm.SetSensorCalibration(3, kStandardMapSlope);
-    LabelSensoreMap->show();
-    ComboSensoreMap->show();
-    setMapEditsShown(false);
+    writes.Step([&] { return dm.SetSensorCalibration(2, kStandardMapOffset); });
+    writes.Step([&] { return dm.SetSensorCalibration(3, kStandardMapSlope); });
+    if (writes.Taken()) {
+        selectQuietly(ComboSensoreMap, 0);
+        // The MAP sensor's list is greyed for the differential sensor.
+        ComboSensoreMap->setEnabled(pressuresensors::FindByName(name) != Px761Row);
+        LabelSensoreMap->show();
+        ComboSensoreMap->show();
+        setMapEditsShown(false);
+    } else {
+        // Refused: the sensors as the ECU holds them, the MAP sensor's list
+        // greyed only for the sensor the ECU still has.
+        ComboSensoreMap->setEnabled(showPressureSensor() != Px761Row);
+        showMapSensor(true);
+    }
     selectByObject(ComboTempRiduttore, dm.GetGasTempSensorType());
     selectByObject(ComboTempMotore, dm.GetReducerTempSensorType());
     form.update();
@@ -549,12 +559,14 @@ void TTabSensore::ComboSensoreMapKeyPress()
         return;
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    const TWriteRow writes(dm);
+    TWriteRow writes(dm);
     if (index == 0) {
-        dm.SetSensorCalibration(2, kStandardMapOffset);
+        writes.Step([&] { return dm.SetSensorCalibration(2, kStandardMapOffset); });
+        writes.Step([&] { return dm.SetSensorCalibration(3, kStandardMapSlope); });
         if (writes.Taken())
-            dm.SetSensorCalibration(3, kStandardMapSlope);
-        setMapEditsShown(false);
+            setMapEditsShown(false);
+        else
+            showMapSensor(true);  // what the ECU holds
     } else {
         EditOffset->SetIntValue(dm.GetSensorCalibration(2));
         EditPendenza->SetIntValue(dm.GetSensorCalibration(3));
@@ -594,9 +606,9 @@ void TTabSensore::ComboVariatoreKeyPress()
         return;
     TStreamDati &dm = Form().DataModule();
     const sensorrules::TVariatorPreset &preset = sensorrules::VariatorAdvancePresets[size_t(index)];
-    const TWriteRow writes(dm);
-    for (int i = 0; i < 8 && writes.Taken(); ++i)
-        dm.SetVariatorAdvance(i, preset[size_t(i)]);
+    TWriteRow writes(dm);
+    for (int i = 0; i < 8; ++i)
+        writes.Step([&] { return dm.SetVariatorAdvance(i, preset[size_t(i)]); });
     if (!writes.Taken())
         pagehandlers::TellRefused(Form().PageScreen());
 }
@@ -611,10 +623,10 @@ void TTabSensore::CheckVariatoreClick(QAbstractButton *sender)
     if (!sender || Form().State.FillingControls)
         return;
     TStreamDati &dm = Form().DataModule();
-    const TWriteRow writes(dm);
-    dm.SetGeneralFlag(6, sender->isChecked());
-    if (sender->isChecked() && writes.Taken())
-        dm.SetParamValue(20, 1);
+    TWriteRow writes(dm);
+    writes.Step([&] { return dm.SetGeneralFlag(6, sender->isChecked()); });
+    if (sender->isChecked())
+        writes.Step([&] { return dm.SetParamValue(20, 1); });
     restartOrTell(writes);
 }
 
@@ -651,15 +663,16 @@ void TTabSensore::CheckPosterioreClick()
         return;
     }
     const int enables = dm.GetDiagnosisByte(0, 2);
-    dm.SetDiagnosisByte(0, 2, CheckPosteriore->isChecked() ? (enables | 0x04) : (enables & ~0x04));
+    if (!dm.SetDiagnosisByte(0, 2, CheckPosteriore->isChecked() ? (enables | 0x04) : (enables & ~0x04)))
+        ShowStored(CheckPosteriore, dm.GetDiagnosisByte(0, 2) & 0x04);
 }
 
 void TTabSensore::CheckRiscaldamentoIniettoriClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.State.FillingControls)
-        dm.SetGeneralFlag2(6, CheckRiscaldamentoIniettori->isChecked());
+    if (!form.State.FillingControls && !dm.SetGeneralFlag2(6, CheckRiscaldamentoIniettori->isChecked()))
+        ShowStored(CheckRiscaldamentoIniettori, dm.GetGeneralFlag2(6));
     EditTempRiscaldamento->setVisible(dm.GetGeneralFlag2(6));
 }
 
@@ -667,20 +680,24 @@ void TTabSensore::CheckSvuotamentoSerbatoioClick()
 {
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
-    if (!form.State.FillingControls && dm.HasTankEmptying())
-        dm.SetGeneralFlag2(19, CheckSvuotamentoSerbatoio->isChecked());
+    if (!form.State.FillingControls && dm.HasTankEmptying() &&
+        !dm.SetGeneralFlag2(19, CheckSvuotamentoSerbatoio->isChecked()))
+        ShowStored(CheckSvuotamentoSerbatoio, dm.GetGeneralFlag2(19));
 }
 
 void TTabSensore::CheckCompensazioneAutoPressGasClick()
 {
     TFormConfig &form = Form();
-    if (!form.State.FillingControls)
-        form.DataModule().SetGeneralFlag2(23, CheckCompensazioneAutoPressGas->isChecked());
+    TStreamDati &dm = form.DataModule();
+    if (!form.State.FillingControls && !dm.SetGeneralFlag2(23, CheckCompensazioneAutoPressGas->isChecked()))
+        ShowStored(CheckCompensazioneAutoPressGas, dm.GetGeneralFlag2(23));
 }
 
 void TTabSensore::EditHighTempKeyPress()
 {
     TStreamDati &dm = Form().DataModule();
-    dm.SetDiagnosisTemperature(1, EditHighTemp->GetIntValue());
+    // Taken or not, the edit shows what the ECU holds.
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetDiagnosisTemperature(1, EditHighTemp->GetIntValue()); });
     EditHighTemp->SetIntValue(rounded(dm.GetDiagnosisTemperature(1)));
 }

@@ -147,10 +147,13 @@ private:
     // The level controls for the shared handlers.
     sensorpage::TLevelControls levelControls();
     void buildLevel();
-    // The pressure-sensor list of the edition and the stored sensor's item.
-    void showPressureSensor();
-    // The MAP sensor list and edits from calibration words 2 and 3.
-    void showMapSensor();
+    // The pressure-sensor list of the edition and the stored sensor's item;
+    // answers the stored sensor's row of the sensor table (-1: none).
+    int showPressureSensor();
+    // The MAP sensor list and edits from calibration words 2 and 3; other
+    // words than the standard sensor's keep the list's choice, or, with
+    // `stored`, show "Custom".
+    void showMapSensor(bool stored = false);
     void setPressureEditsShown(bool shown);
     void setMapEditsShown(bool shown);
     bool feature(uint32_t mask) const;

@@ -101,7 +101,9 @@ void TTabTaratura::EditScartoMinFuoriMinKeyPress(QChar key)
         return;
     TStreamDati &dm = Form().DataModule();
     const int i = EditScartoMinFuoriMin->property("Tag").toInt();
-    dm.SetScartoMinimo(i, EditScartoMinFuoriMin->GetValue());
+    // Taken or not, the edit shows what the ECU holds.
+    TWriteRow write(dm);
+    write.Step([&] { return dm.SetScartoMinimo(i, EditScartoMinFuoriMin->GetValue()); });
     pagefill::Show(EditScartoMinFuoriMin, dm.GetScartoMinimo(i));
 }
 
@@ -114,9 +116,9 @@ void TTabTaratura::EditTInjDefaultKeyPress(QChar key)
     // The typed value once for all eight: a refused first element must not
     // pass its old value on to the others.
     const double typed = EditTInjDefault->GetValue();
-    const TWriteRow writes(dm);
-    for (int i = 0; i < 8 && writes.Taken(); ++i)
-        dm.SetTInjDefault(i, bank, typed);
+    TWriteRow writes(dm);
+    for (int i = 0; i < 8; ++i)
+        writes.Step([&] { return dm.SetTInjDefault(i, bank, typed); });
     pagefill::Show(EditTInjDefault, dm.GetTInjDefault(0, bank));
     if (!writes.Taken())
         pagehandlers::TellRefused(Form().PageScreen());

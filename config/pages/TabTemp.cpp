@@ -205,8 +205,9 @@ void TTabTemp::TabShow()
 void TTabTemp::CheckTempRiduttoreClick()
 {
     TFormConfig &f = Form();
-    if (!f.State.FillingControls)
-        f.DataModule().SetGeneralFlag(8, CheckTempRiduttore->isChecked());
+    TStreamDati &dm = f.DataModule();
+    if (!f.State.FillingControls && !dm.SetGeneralFlag(8, CheckTempRiduttore->isChecked()))
+        ShowStored(CheckTempRiduttore, dm.GetGeneralFlag(8));
 }
 
 void TTabTemp::CheckTempGasClick()

@@ -184,7 +184,7 @@ void PageRoadsTest::breakpointsWithoutTheEditionsTimeRows()
         QVERIFY(m_dm->SetRifGiri(i, 1000 + 400 * i));
     for (int i = 0; i < 4; ++i) {
         QVERIFY(m_dm->SetEmissionMapRowMap(i, 0.5 + 0.5 * i));
-        m_dm->SetEmissionMapRowTime(i, 0);
+        QVERIFY(m_dm->SetEmissionMapRowTime(i, 0));
         QCOMPARE(m_dm->GetEmissionMapRowTime(i), 0.0);
     }
     if (m_form->ButtonEmissioni->isVisible())
