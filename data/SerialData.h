@@ -210,7 +210,7 @@ public:
     virtual void DiscardRaw() = 0;
     virtual void RestoreRaw() = 0;
     virtual bool Refresh();
-    [[nodiscard]] virtual bool WriteCurrent() = 0;
+    ECU_NODISCARD virtual bool WriteCurrent() = 0;
     virtual bool SaveToIniSection(TQevIniFile &ini, const QString &section);
     virtual bool LoadFromIniSection(TQevIniFile &ini, const QString &section);
     virtual bool SaveToIni(TQevIniFile &ini);

@@ -269,7 +269,7 @@ protected:
     virtual int EditionSubCustomerCode() const;
     // Writes element `index` of an extended parameter (261 or 270); the data
     // module routes it through the bound data item of that serial code.
-    [[nodiscard]] virtual bool WriteExtendedElement(int extId, int index, int32_t raw);
+    ECU_NODISCARD virtual bool WriteExtendedElement(int extId, int index, int32_t raw);
 
     // The link object, loading the library on first use; null when unavailable.
     ecu::EcuLink *Link() const;

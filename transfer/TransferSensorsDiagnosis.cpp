@@ -111,10 +111,11 @@ void checkInjectionType(TTransferContext &ctx, const TTransferBlock &b)
     if (qev::IDialogService *dialogs = dm.Dialogs())
         dialogs->messageBox(dm.MessInjectionTypeWarning, qev::fromWindows1252(dm.Personalisation().GetAppName()),
                             qev::MsgIcon::Warning, qev::BtnOk);
-    img[0] = 5;
-    // The ECU takes the corrected type at once; neither the answer nor the status is tested.
-    if (ecu::EcuLink *link = ctx.link())
-        link->WriteValue(ctx.scalarDescriptor(b), 5);
+    // The ECU takes the corrected type at once; the image shows it only
+    // when the ECU took it (offline, the image alone takes it).
+    ecu::EcuLink *link = ctx.link();
+    if (!link || link->WriteValue(ctx.scalarDescriptor(b), 5))
+        img[0] = 5;
 }
 
 // ---- block 74: the configuration header (parameter 53) and the vehicle header

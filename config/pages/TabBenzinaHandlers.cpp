@@ -403,9 +403,12 @@ void TTabBenzina::CheckModificaSequenzaClick()
     TFormConfig &form = Form();
     TStreamDati &dm = form.DataModule();
     // 1-4. On success this page's petrol choices go to gas.
-    petrolseq::WriteAdvancedSequence(sequenceScreen(), sequenceControls(), [this] {
+    // One row: a refused idle choice leaves the high-rpm choice unwritten.
+    petrolseq::WriteAdvancedSequence(sequenceScreen(), sequenceControls(), [this, &dm] {
+        const TWriteRow choices(dm);
         checkAndRun(RadioGas, &TTabBenzina::RadioGasClick);
-        checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
+        if (choices.Taken())
+            checkAndRun(RadioGasAltiGiri, &TTabBenzina::RadioGasAltiGiriClick);
     });
     // 5. The page follows the box.
     ApplyEnableRules(true);

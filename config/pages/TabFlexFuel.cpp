@@ -1,5 +1,7 @@
 #include "TabFlexFuel.h"
 
+#include "PageHandlers.h"
+
 #include <QLabel>
 
 #include "ButtonImage.h"
@@ -56,5 +58,6 @@ void TTabFlexFuel::TabShow()
 
 void TTabFlexFuel::ButtonResetFlexFuelClick()
 {
-    pagefill::ResetFlexFuel(Form().DataModule());
+    if (!pagefill::ResetFlexFuel(Form().DataModule()))
+        pagehandlers::TellRefused(Form().PageScreen());
 }

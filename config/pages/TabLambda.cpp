@@ -151,7 +151,7 @@ void TTabLambda::ComboSonda1KeyPress(TKeyComboBox *sender)
 void TTabLambda::ComboNumeroSondeKeyPress(TKeyComboBox *sender)
 {
     TFormConfig &form = Form();
-    if (!sensorpage::ComboNumeroSondeKeyPress(form.DataModule(), sender))
+    if (!sensorpage::ComboNumeroSondeKeyPress(form.PageScreen(), sender))
         return;
     form.UpdateSecondProbeControls();
     // A change of banks switches the advanced injection sequence off, through

@@ -207,7 +207,7 @@ void TTabTemp::CheckTempRiduttoreClick()
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
     if (!f.State.FillingControls && !dm.SetGeneralFlag(8, CheckTempRiduttore->isChecked()))
-        ShowStored(CheckTempRiduttore, dm.GetGeneralFlag(8));
+        pagehandlers::ShowRefusedBox(f.PageScreen(), CheckTempRiduttore, dm.GetGeneralFlag(8));
 }
 
 void TTabTemp::CheckTempGasClick()
@@ -215,8 +215,7 @@ void TTabTemp::CheckTempGasClick()
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
     // The restart only for a setting the ECU took.
-    if (!f.State.FillingControls && dm.SetGeneralFlag(9, CheckTempGas->isChecked()))
-        dm.ResetEcu();
+    pagehandlers::WriteFlagThenRestart(f.PageScreen(), 9, CheckTempGas);
     if (TTabCambio *c = f.TabCambio) {
         const bool shown = dm.GetGeneralFlag(9) && dm.GetEcuModelCode() != 93;
         c->LabelTempGasCambio->setVisible(shown);
@@ -227,8 +226,7 @@ void TTabTemp::CheckTempGasClick()
 void TTabTemp::CheckTempMotoreClick()
 {
     TFormConfig &f = Form();
-    if (!f.State.FillingControls && f.DataModule().SetGeneralFlag(10, CheckTempMotore->isChecked()))
-        f.DataModule().ResetEcu();
+    pagehandlers::WriteFlagThenRestart(f.PageScreen(), 10, CheckTempMotore);
     const bool on = f.State.FillingControls ? CheckTempMotore->isChecked() : f.DataModule().GetGeneralFlag(10);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelParametriTemp, LabelRPullUp, EditRPullUp, LabelDeltaT,
                                                        EditDeltaT, LabelTMin, EditTMin, LabelTMax, EditTMax,

@@ -14,6 +14,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// A result its caller must use. GCC 12 does not check [[nodiscard]] on a
+// call through a virtual function; its own attribute does (and is not
+// silenced by a cast to void: a result ignored on purpose is assigned to
+// std::ignore, with a comment saying why).
+#if defined(__GNUC__) && !defined(__clang__)
+#define ECU_NODISCARD [[nodiscard]] __attribute__((warn_unused_result))
+#else
+#define ECU_NODISCARD [[nodiscard]]
+#endif
+
 #if defined(_WIN32)
 #define ECU_EXPORT extern "C" __declspec(dllexport)
 #define ECU_CALL __cdecl
@@ -127,12 +137,12 @@ public:
     virtual bool ReadValueByAddress(uint32_t descriptor, int32_t address, int32_t *value) = 0;
 
     // Writes; true = the ECU stored the value. `count` is the number of values.
-    [[nodiscard]] virtual bool WriteArray(uint32_t descriptor, const int32_t *values, int32_t count) = 0;
-    [[nodiscard]] virtual bool WriteValue(uint32_t descriptor, int32_t value) = 0;
-    [[nodiscard]] virtual bool WriteIndexedValue(uint32_t descriptor, int32_t index, int32_t value) = 0;
-    [[nodiscard]] virtual bool WriteMatrixValue(uint32_t descriptor, int32_t row, int32_t col, int32_t value) = 0;
-    [[nodiscard]] virtual bool WriteRow(uint32_t descriptor, const int32_t *values, int32_t count, int32_t row) = 0;
-    [[nodiscard]] virtual bool WriteValueByAddress(uint32_t descriptor, int32_t address, int32_t value) = 0;
+    ECU_NODISCARD virtual bool WriteArray(uint32_t descriptor, const int32_t *values, int32_t count) = 0;
+    ECU_NODISCARD virtual bool WriteValue(uint32_t descriptor, int32_t value) = 0;
+    ECU_NODISCARD virtual bool WriteIndexedValue(uint32_t descriptor, int32_t index, int32_t value) = 0;
+    ECU_NODISCARD virtual bool WriteMatrixValue(uint32_t descriptor, int32_t row, int32_t col, int32_t value) = 0;
+    ECU_NODISCARD virtual bool WriteRow(uint32_t descriptor, const int32_t *values, int32_t count, int32_t row) = 0;
+    ECU_NODISCARD virtual bool WriteValueByAddress(uint32_t descriptor, int32_t address, int32_t value) = 0;
 
     // Below 0: skip the item; 1: bytes; otherwise 16-bit words.
     virtual int8_t GetElementSize(uint32_t descriptor, int32_t which) = 0;
