@@ -349,7 +349,12 @@ void TFormMain::ActionConnettiExecute()
             m_dm.MarkWriteFailuresTold();
             ShowMessage(m_dm.LinkLost() ? m_dm.LinkLostText() : WriteRefusedText(m_dm), windowTitle(),
                         int(qev::MsgIcon::Error), qev::BtnOk);
-            if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+            // A link that went away meanwhile: nothing to read now; once the
+            // ECU answers again the connect runs afresh (it still asks for
+            // initialisation).
+            if (m_dm.LinkLost())
+                m_dm.LeaveLinkLost(false);
+            else if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
                 m_dm.ClearModified();
         } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll,
                                                  true)) {

@@ -316,6 +316,19 @@ std::array<int32_t, 48> TParamAccessors::PackNotes(const QByteArray &text)
     return bytes;
 }
 
+QByteArray TParamAccessors::UnpackNotes(std::span<const int32_t> b)
+{
+    QByteArray text(kNotesLength, '\0');
+    for (size_t j = 0; j < kNotesLength / 4 && 3 * j + 2 < b.size(); ++j) {
+        const int c0 = ((b[3 * j] & 0xC0) >> 6) + ((b[3 * j + 1] & 0xC0) >> 4) + ((b[3 * j + 2] & 0xC0) >> 2);
+        text[qsizetype(4 * j)] = char(c0 + 32);
+        text[qsizetype(4 * j + 1)] = char((b[3 * j] & 0x3F) + 32);
+        text[qsizetype(4 * j + 2)] = char((b[3 * j + 1] & 0x3F) + 32);
+        text[qsizetype(4 * j + 3)] = char((b[3 * j + 2] & 0x3F) + 32);
+    }
+    return text;
+}
+
 bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
 {
     const auto bytes = PackNotes(text);
@@ -324,6 +337,15 @@ bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
     for (int i = 0; i < kNotesBytes; ++i) {
         if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)])) {
             NoteRefusedWriteSince(before);
+            // The bytes the ECU took before the failure are its notes now:
+            // the image holds what the ECU holds.
+            bool changed = false;
+            for (int k = 0; k < i; ++k)
+                changed = StoreRaw(27, k, bytes[size_t(k)]) || changed;
+            if (changed) {
+                m_notesText = UnpackNotes(ImageSlot(27).first(std::min<size_t>(ImageSlot(27).size(), kNotesBytes)));
+                StoredValueChanged();
+            }
             return false;
         }
     }

@@ -95,6 +95,8 @@ public:
     [[nodiscard]] bool SetConfigurationNotes(const QByteArray &text);
     // Packs a notes text as the ECU holds it (48 bytes).
     static std::array<int32_t, 48> PackNotes(const QByteArray &text);
+    // The 64 characters of 48 packed bytes (the ECU's parameter 27).
+    static QByteArray UnpackNotes(std::span<const int32_t> bytes);
     // Characters of a notes text that the packing keeps.
     static QByteArray NormaliseNotes(const QByteArray &text);
     int GetDownloadDate() const { return RawValue(30); }

@@ -246,7 +246,10 @@ public:
     // be read, and then nothing is written. The image takes each part of the
     // template only when the ECU accepted it.
     [[nodiscard]] bool LoadDiagnosisTemplate();
-    void ResetEcu();
+    // Restarts the ECU and connects again. False when it does not answer
+    // again: the link is lost and the user is told (no notice of the
+    // setting that asked for the restart may follow).
+    bool ResetEcu();
     [[nodiscard]] bool SetEcuClientCode(uint8_t code);
     [[nodiscard]] bool SetEcuSubClientCode(uint16_t code);
     void PollFaultBytes();

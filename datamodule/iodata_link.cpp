@@ -351,11 +351,11 @@ void TStreamDati::SetOfflineIdentity(int modelCode)
     std::fill(service.begin(), service.end(), 0);
 }
 
-void TStreamDati::ResetEcu()
+bool TStreamDati::ResetEcu()
 {
     ecu::EcuLink *link = Link();
     if (!link || !link->IsConnected())
-        return;
+        return false;
     if (m_linkState != TLinkState::Connected)
         SetLinkState(TLinkState::Connected);  // up, whoever connected it
     if (m_dialogs)
@@ -365,9 +365,12 @@ void TStreamDati::ResetEcu()
     link->SendCommand(kRestartCommand, data.data(), &replyLength, int32_t(data.size()), int32_t(data.size()));
     // A reconnect that fails leaves the link lost (ReconnectEcu): the
     // supervision brings it back, and writes meanwhile are held and told.
-    (void)ReconnectEcu(20000);
+    const bool back = ReconnectEcu(20000);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
+    if (!back && m_dialogs && LinkLost())
+        TellLinkLost(*m_dialogs, AppTitle());
+    return back;
 }
 
 bool TStreamDati::SetEcuClientCode(uint8_t code)

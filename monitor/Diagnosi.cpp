@@ -782,6 +782,9 @@ void TFormDiagnosi::TimerTimer()
         return;
     }
     m_busy = true;
+    // A lost link is tried again now and then (at most once a link-timer
+    // period), so the screen comes back by itself once the ECU answers.
+    m_dm.KeepLinkUp();
     ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
     if (link && link->IsConnected() && diagnosi::KeepAlive(*link, m_dm.Clock())) {
         RefreshDiagnosis();

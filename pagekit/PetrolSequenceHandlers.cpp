@@ -166,8 +166,10 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
         if (!writes.Taken())
             return refused();
     }
-    dm.ResetEcu();
-    messageBox(s, s.Text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);
+    // The notice only when the ECU is back with the setting (a restart that
+    // does not come back is told as a link that does not answer).
+    if (dm.ResetEcu())
+        messageBox(s, s.Text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);
     s.Dialogs().setBusyCursor(false);
 }
 

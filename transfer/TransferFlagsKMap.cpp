@@ -35,15 +35,9 @@ std::array<uint8_t, 48> encodeNote(const QByteArray &text)
 
 QByteArray decodeNote(const std::array<uint8_t, 48> &b)
 {
-    QByteArray text(64, '\0');
-    for (size_t j = 0; j < 16; ++j) {
-        const int c0 = (b[3 * j] >> 6) + ((b[3 * j + 1] & 0xC0) >> 4) + ((b[3 * j + 2] & 0xC0) >> 2);
-        text[qsizetype(4 * j)] = char(c0 + 32);
-        text[qsizetype(4 * j + 1)] = char((b[3 * j] & 0x3F) + 32);
-        text[qsizetype(4 * j + 2)] = char((b[3 * j + 1] & 0x3F) + 32);
-        text[qsizetype(4 * j + 3)] = char((b[3 * j + 2] & 0x3F) + 32);
-    }
-    return text;
+    std::array<int32_t, 48> bytes{};
+    std::copy(b.begin(), b.end(), bytes.begin());
+    return TParamAccessors::UnpackNotes(bytes);
 }
 
 const std::array<int32_t, 12> &defaultKMapRow(int r)

@@ -681,9 +681,9 @@ void TTabCambio::CheckSegnaleGiriClick()
     if (!Filling()) {
         // The restart and the notice only for a setting the ECU took.
         if (dm.SetRpmSignalEnabled(on)) {
-            dm.ResetEcu();
-            form.Dialogs().messageBox(form.MessageText(on ? 978 : 807), form.windowTitle(),
-                                      qev::MsgIcon::Information);
+            if (dm.ResetEcu())
+                form.Dialogs().messageBox(form.MessageText(on ? 978 : 807), form.windowTitle(),
+                                          qev::MsgIcon::Information);
         } else {
             on = dm.IsRpmSignalEnabled();
             pagehandlers::TellRefused(form.PageScreen());

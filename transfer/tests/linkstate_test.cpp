@@ -77,13 +77,14 @@ TEST_P(ReconnectFails, LeavesTheLinkLostHoldsAndTellsAnEditAndComesBackByItself)
 {
     // The ECU stays away 25 s after its restart or its drop: longer than any
     // reconnect of the program waits.
-    setSwitch("restart_ms", "25000");
-    setSwitch("link_down_ms", "25000");
+    setSwitch("restart_ms", "40000");
+    setSwitch("link_down_ms", "40000");
     const int32_t held = m_ecu.peek(16);
     GetParam().run(*m_dm, m_dialogs);
     ASSERT_FALSE(link->IsConnected());
     EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
     m_dialogs.boxes.clear();
+    m_clock.advance(3000);  // past the loss's own message, if the road told it
 
     // An edit while the link is lost: held, told once, the image keeps the
     // ECU's value.
@@ -95,7 +96,7 @@ TEST_P(ReconnectFails, LeavesTheLinkLostHoldsAndTellsAnEditAndComesBackByItself)
 
     // The link comes back by itself once the ECU answers.
     setSwitch("no_ecu", "0");
-    m_clock.advance(30000);
+    m_clock.advance(45000);
     EXPECT_TRUE(m_dm->KeepLinkUp());
     EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
     EXPECT_EQ(m_ecu.peek(16), held);
