@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -58,16 +57,6 @@ struct TPresetEdition {
         return edition.QueryPersFeatureSet();
     }
 };
-
-// A call recorded by the forwarding link: its operation and serial code.
-std::pair<QString, int> parseCall(const QString &text)
-{
-    static const QRegularExpression shape(QStringLiteral("^(\\w+)\\((?:0x([0-9a-f]+)|(\\d+))"));
-    const QRegularExpressionMatch m = shape.match(text);
-    const int code =
-        !m.captured(2).isEmpty() ? ecu::descCode(m.captured(2).toUInt(nullptr, 16)) : m.captured(3).toInt();
-    return {m.captured(1), code};
-}
 
 enum class TFailure { FirstRefused, LaterRefused, LinkLost };
 
@@ -156,7 +145,7 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
     const QStringList lostAt = where.split(QLatin1Char(':'));
     int rowAt = -1, failedAt = -1, lostCalls = 0;
     m_link->onCall = [&](const QString &text) {
-        const auto [op, code] = parseCall(text);
+        const auto [op, code] = qevtest::parseRecordedCall(text);
         const int at = m_link->calls.size() - 1;
         if (rowAt < 0 && op.startsWith(QLatin1String("Write")) && code == 52)
             rowAt = at;
@@ -184,7 +173,7 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
 
     // Nothing after the failure reaches the ECU: no write, no restart.
     for (int i = failedAt + 1; i < calls.size(); ++i) {
-        const auto [op, code] = parseCall(calls[i]);
+        const auto [op, code] = qevtest::parseRecordedCall(calls[i]);
         QVERIFY2(!op.startsWith(QLatin1String("Write")) && !(op == QLatin1String("SendCommand") && code == 18),
                  qPrintable(QStringLiteral("%1 after the failure at %2").arg(calls[i], calls[failedAt])));
     }

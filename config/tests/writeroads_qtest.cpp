@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QtTest>
 #include <functional>
 #include <vector>
@@ -77,25 +76,7 @@ struct TInjectorPerFuelEdition {
     }
 };
 
-// One call of the screen that reached the simulated ECU's library.
-struct TCall {
-    QString op;     // "WriteValue", "SendCommand", ...
-    int code = -1;  // the serial code of a data call, the command of SendCommand
-    bool write() const { return op.startsWith(QLatin1String("Write")); }
-};
-
-TCall parseCall(const QString &text)
-{
-    static const QRegularExpression shape(QStringLiteral("^(\\w+)\\((?:0x([0-9a-f]+)|(\\d+))"));
-    const QRegularExpressionMatch m = shape.match(text);
-    TCall call;
-    call.op = m.captured(1);
-    if (!m.captured(2).isEmpty())
-        call.code = ecu::descCode(m.captured(2).toUInt(nullptr, 16));
-    else if (!m.captured(3).isEmpty())
-        call.code = m.captured(3).toInt();
-    return call;
-}
+using TCall = qevtest::RecordedCall;
 
 }  // namespace
 
@@ -671,7 +652,7 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
     int restarts = 0, lostCalls = 0, failedAt = -1;
     const int from = m_link->calls.size();
     m_link->onCall = [&](const QString &text) {
-        const TCall c = parseCall(text);
+        const TCall c = qevtest::parseRecordedCall(text);
         const int at = m_link->calls.size() - 1 - from;
         switch (kind) {
         case TFailure::None:
@@ -716,7 +697,7 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
 
     // Nothing after the failure reaches the ECU: no write, no restart.
     for (int i = failedAt + 1; i < calls.size(); ++i) {
-        const TCall c = parseCall(calls[i]);
+        const TCall c = qevtest::parseRecordedCall(calls[i]);
         if (c.write() && c.code == r.follows)
             continue;
         QVERIFY2(!c.write() && !(c.op == QLatin1String("SendCommand") && c.code == 18),

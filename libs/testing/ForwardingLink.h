@@ -13,6 +13,7 @@
 //   fwd.replies[20] = {3, 0, 0, 0x05, 0xDC};     // command 20 answered by the test
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -24,6 +25,26 @@
 #include "EcuLink.h"
 
 namespace qevtest {
+
+// One call that a ForwardingLink recorded, read back from its text.
+struct RecordedCall {
+    QString op;     // "WriteValue", "SendCommand", ...
+    int code = -1;  // the serial code of a data call, the command of SendCommand
+    bool write() const { return op.startsWith(QLatin1String("Write")); }
+};
+
+inline RecordedCall parseRecordedCall(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\w+)\\((?:0x([0-9a-f]+)|(\\d+))"));
+    const QRegularExpressionMatch m = shape.match(text);
+    RecordedCall call;
+    call.op = m.captured(1);
+    if (!m.captured(2).isEmpty())
+        call.code = ecu::descCode(m.captured(2).toUInt(nullptr, 16));
+    else if (!m.captured(3).isEmpty())
+        call.code = m.captured(3).toInt();
+    return call;
+}
 
 class ForwardingLink : public ecu::EcuLink {
 public:

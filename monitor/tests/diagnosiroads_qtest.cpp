@@ -7,7 +7,6 @@
 // holds what the ECU answers through the link.
 #include <QApplication>
 #include <QCheckBox>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -28,16 +27,6 @@
 #include "iodata.h"
 
 namespace {
-
-// A call recorded by the forwarding link: its operation and serial code.
-std::pair<QString, int> parseCall(const QString &text)
-{
-    static const QRegularExpression shape(QStringLiteral("^(\\w+)\\((?:0x([0-9a-f]+)|(\\d+))"));
-    const QRegularExpressionMatch m = shape.match(text);
-    const int code =
-        !m.captured(2).isEmpty() ? ecu::descCode(m.captured(2).toUInt(nullptr, 16)) : m.captured(3).toInt();
-    return {m.captured(1), code};
-}
 
 enum class TFailure { FirstRefused, LaterRefused, LinkLost };
 
@@ -147,7 +136,7 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
     int failedAt = -1, lostCalls = 0;
     const int from = m_link->calls.size();
     m_link->onCall = [&](const QString &text) {
-        const auto [op, code] = parseCall(text);
+        const auto [op, code] = qevtest::parseRecordedCall(text);
         const int at = m_link->calls.size() - 1 - from;
         if (failedAt < 0 &&
             (kind == TFailure::LinkLost ? op == lostAt.value(0) && ++lostCalls == lostAt.value(1).toInt()
@@ -165,7 +154,7 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
 
     // Nothing after the failure reaches the ECU.
     for (int i = failedAt + 1; i < calls.size(); ++i) {
-        const auto [op, code] = parseCall(calls[i]);
+        const auto [op, code] = qevtest::parseRecordedCall(calls[i]);
         QVERIFY2(!op.startsWith(QLatin1String("Write")) && !(op == QLatin1String("SendCommand") && code == 18),
                  qPrintable(QStringLiteral("%1 after the failure at %2").arg(calls[i], calls[failedAt])));
     }
