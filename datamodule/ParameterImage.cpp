@@ -378,6 +378,10 @@ void TParameterImage::StoredValueChanged()
 
 void TParameterImage::NoteRefusedWrite()
 {
+    // A write answered "this ECU lacks the item" (status exactly 4) is no
+    // refusal: nothing to count or tell, and a row goes on.
+    if (ecu::EcuLink *link = m_connection ? m_connection->Link() : nullptr; link && ecu::isAbsent(link->GetStatus()))
+        return;
     ++m_refusedWrites;
     emit WriteRefused();
     TellWriteFailureLater();

@@ -265,6 +265,25 @@ TEST_F(LinkState, ARowStopsAtARefusedDirectWriteAndTellsItOnce)
     EXPECT_TRUE(m_dialogs.boxes.isEmpty());
 }
 
+// A write the ECU answers with "this ECU lacks the item" is no refusal: a
+// row goes on past it, and nothing is told.
+TEST_F(LinkState, AWriteToAnItemTheEcuLacksIsNoRefusal)
+{
+    setSwitch("absent", "16");
+    const int refusedBefore = m_dm->RefusedWrites();
+    {
+        TWriteRow writes(*m_dm);
+        writes.Step([&] { return m_dm->SetParamValue(16, 2000); });
+        EXPECT_TRUE(writes.Taken());
+        writes.Step([&] { return m_dm->SetParamValue(17, m_ecu.peek(17) + 1); });
+        EXPECT_TRUE(writes.Taken());
+    }
+    EXPECT_EQ(m_dm->RefusedWrites(), refusedBefore);
+    EXPECT_EQ(m_ecu.peek(17), m_dm->RawValue(17));
+    endOfEvent();
+    EXPECT_TRUE(m_dialogs.boxes.isEmpty());
+}
+
 // A fuel switch whose pulse loses the link leaves flag 4 raised in the ECU:
 // it is lowered once the link is back, and later flag writes send it lowered.
 TEST_F(LinkState, FuelSwitchFlagLeftRaisedIsLoweredWhenTheLinkIsBack)
