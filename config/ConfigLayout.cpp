@@ -622,9 +622,10 @@ void TFormConfig::FormResize()
     const int kCols = m_dm.GetKMapColCount(), kRows = m_dm.GetKMapRowCount();
 
     // The emission grids share their columns: an axis column wide enough for
-    // "10.000" and the row captions, the others across the panel.
+    // "10.000" and the row captions at the zoom shown, the others across the
+    // panel.
     constexpr double kEmissionsWidth = 0.96;
-    constexpr int kEmissionsAxis = 46;
+    const int kEmissionsAxis = ScaledDesignPixels(46);
     for (const char *corner : {"PanelLabelEmissioni", "PanelLabelDelay"})
         if (QWidget *c = w(corner))
             c->resize(kEmissionsAxis, c->height());

@@ -1,5 +1,5 @@
 // The liquid-injection screen at the zooms an installer chooses from the main
-// window (85 to 118 %), stored before the screen is made or changed while it
+// window (85 to 200 %), stored before the screen is made or changed while it
 // is open: on every page each caption whole and nothing to scroll to, the
 // status bar's captions neither cut nor on one another, every control within
 // the window.
