@@ -136,6 +136,12 @@ void QevDrawGrid::SetRowHeights(const QList<int> &heights)
         RowHeightsChanged();
 }
 
+void QevDrawGrid::FitRowsToClient()
+{
+    const int rows = std::max(1, RowCount());
+    SetDefaultRowHeight(std::max(1, (ClientHeight() - rows * m_lineWidth) / rows));
+}
+
 void QevDrawGrid::SetGridLineWidth(int w)
 {
     w = std::max(w, 0);

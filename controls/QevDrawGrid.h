@@ -97,6 +97,12 @@ public:
     void SetRowHeights(const QList<int> &heights);
     int GridLineWidth() const { return m_lineWidth; }
     void SetGridLineWidth(int w);
+    // Rows of one height that share the client area's height, each followed
+    // by its grid line (the default row height becomes theirs). The grid
+    // keeps its size: what the rows leave, less than a pixel a row, stays
+    // below the last one, so a layout that fits the rows after every zoom
+    // never shrinks the grid a little more at each step.
+    void FitRowsToClient();
 
     unsigned Options() const { return m_options; }
     void SetOptions(unsigned o);

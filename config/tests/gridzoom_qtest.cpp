@@ -1,9 +1,10 @@
 // The vehicle configuration screen's grids whose rows its layout sets (from
 // the panel they fill or from the grid's own row height) and that a car set
-// up from the built-in default shows, at zooms from the lowest to the highest
-// the screen takes: every row shown whole, inside the grid and the
-// panels around it, on its page. And the changeover page's warning picture
-// whole at the lowest zoom the screen takes.
+// up from the built-in default shows, from the lowest zoom the screen takes
+// to the highest, made at the zoom or taken there a percent at a time: every
+// row shown whole (as high as its text, inside the grid and the panels around
+// it) on its page. And the changeover page's warning picture whole at the
+// lowest zoom.
 #include <QtTest>
 
 #include "CaptionFitControls.h"
@@ -29,9 +30,9 @@ private:
 };
 
 // The screen with a real configuration as large as the main window at
-// `zoom`: made at that zoom (`stored`), or made at 100 % and given the zoom
-// while open, as the main window hands it on. One screen for the rows of a
-// zoom.
+// `zoom`: made at that zoom (`stored`), or made at 100 % and taken to the
+// zoom a percent at a time before it opens, as the main window's Zoom IN or
+// Zoom OUT hands each click on. One screen for the rows of a zoom.
 bool GridZoomTest::screenAt(int zoom, bool stored)
 {
     if (m_form && m_zoom == zoom && m_stored == stored)
@@ -39,13 +40,16 @@ bool GridZoomTest::screenAt(int zoom, bool stored)
     closeFormConfig();
     m_zoom = 0;
     m_dm = makeDataModule();
-    const int first = stored ? zoom : 100;
-    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), first);
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), stored ? zoom : 100);
     openForm();
     m_form->TranslateForm();
-    if (!loadBuiltInDefault() || !showForm(QSize(1024 * first / 100, 745 * first / 100)))
+    if (!loadBuiltInDefault())
         return false;
-    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), first, zoom);
+    if (!stored)
+        qevtest::stepZoom(m_form.get(), m_dm->QevRegistryData(), 100, zoom);
+    if (!showForm(QSize(1024 * zoom / 100, 745 * zoom / 100)))
+        return false;
+    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), zoom, zoom);
     if (QTest::currentTestFailed())
         return false;
     m_zoom = zoom;
@@ -65,7 +69,7 @@ void GridZoomTest::everyRowWhole_data()
             for (const char *grid : {"DrawGridEmissioni", "DrawGridDifMaxLevel", "DrawGridAnticipo", "DrawGridDelay",
                                      "DrawGridK", "DrawGridTempGas", "DrawGridTempRid", "DrawGridPressDiff",
                                      "DrawGridPressColl", "DrawGridFiltro", "DrawGridSgancio", "DrawGridVariatore"})
-                QTest::addRow("%d %% %s, %s", zoom, stored ? "stored" : "while open", grid)
+                QTest::addRow("%d %% %s, %s", zoom, stored ? "stored" : "in steps", grid)
                     << zoom << stored << QString::fromLatin1(grid);
 }
 

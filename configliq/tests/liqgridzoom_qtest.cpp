@@ -1,9 +1,9 @@
 // The liquid-injection screen's grids whose rows its layout sets (from the
 // panel they fill or from the grid's own row height) and that the liquid car
-// shows, at zooms from the lowest to the highest the screen takes:
-// every row shown whole, inside the grid and the panels around it, on its
-// page. And the changeover page's warning picture whole at the lowest zoom
-// the screen takes.
+// shows, from the lowest zoom the screen takes to the highest, made at the
+// zoom or taken there a percent at a time: every row shown whole (as high as
+// its text, inside the grid and the panels around it) on its page. And the
+// changeover page's warning picture whole at the lowest zoom.
 #include <QtTest>
 
 #include "CaptionFitControls.h"
@@ -29,28 +29,35 @@ private:
     bool m_stored = false;
 };
 
-// The screen over the liquid car as large as the main window at `zoom`: made
-// at that zoom (`stored`), or made at 100 % and given the zoom while open, as
-// the main window hands it on. One screen for the rows of a zoom.
+// The screen over the liquid car as large as the main window at `zoom`:
+// made at that zoom (`stored`), or made at 100 % and taken to the zoom a
+// percent at a time before it opens, as the main window's Zoom IN or Zoom OUT
+// hands each click on. One screen for the rows of a zoom.
 bool LiqGridZoomTest::screenAt(int zoom, bool stored)
 {
     if (m_form && m_zoom == zoom && m_stored == stored)
         return true;
     closeScreen();
     m_zoom = 0;
-    const QString why = connectEcu(99);
-    if (!why.isEmpty()) {
+    if (const QString why = connectEcu(99); !why.isEmpty()) {
         qWarning() << why;
         return false;
     }
-    const int first = stored ? zoom : 100;
-    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), first);
-    if (const QString failed = showScreen(); !failed.isEmpty()) {
-        qWarning() << failed;
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), stored ? zoom : 100);
+    m_form = std::make_unique<TFormConfigLiqInj>(*m_dm, &m_dialogs);
+    m_form->TranslateForm();
+    if (!stored)
+        qevtest::stepZoom(m_form.get(), m_dm->QevRegistryData(), 100, zoom);
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
         return false;
-    }
-    m_form->resize(1024 * first / 100, 745 * first / 100);
-    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), first, zoom);
+    // The offscreen screen is smaller than the window: as large as the main
+    // window instead of maximised.
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->resize(1024 * zoom / 100, 745 * zoom / 100);
+    m_form->TimerDati->stop();
+    m_dm->SetTimerRefreshEnabled(false);
+    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), zoom, zoom);
     if (QTest::currentTestFailed())
         return false;
     m_zoom = zoom;
@@ -68,7 +75,7 @@ void LiqGridZoomTest::everyRowWhole_data()
     for (bool stored : {true, false})
         for (int zoom : {lowest, 100, 118, 150, highest})
             for (const char *grid : {"DrawGridFiltro", "DrawGridSgancio", "DrawGridTest", "DrawGridTemp"})
-                QTest::addRow("%d %% %s, %s", zoom, stored ? "stored" : "while open", grid)
+                QTest::addRow("%d %% %s, %s", zoom, stored ? "stored" : "in steps", grid)
                     << zoom << stored << QString::fromLatin1(grid);
 }
 

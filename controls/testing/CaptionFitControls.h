@@ -149,12 +149,19 @@ inline QRect shownPart(QWidget *w, const QRect &r)
 }
 
 // The rows of a grid not shown whole: each row, from its first cell to its
-// last, inside the grid's client area and every panel around it.
+// last, inside the grid's client area and every panel around it, and as high
+// as a line of the grid's text.
 inline QStringList gridRowFaults(QevDrawGrid *g)
 {
     const QRect client = shownPart(g, g->contentsRect());
     QStringList faults;
     for (int r = 0; r < g->RowCount(); ++r) {
+        if (g->RowHeight(r) < g->fontMetrics().height())
+            faults << QStringLiteral("%1: row %2 is %3 pixels high, its text %4")
+                          .arg(g->objectName())
+                          .arg(r)
+                          .arg(g->RowHeight(r))
+                          .arg(g->fontMetrics().height());
         const QRect row = g->CellRect(0, r) | g->CellRect(g->ColCount() - 1, r);
         const QRect inWindow(g->mapTo(g->window(), row.topLeft()), row.size());
         if (!client.contains(inWindow))
@@ -231,6 +238,19 @@ inline void chooseZoom(Screen *screen, TQevRegistryData *registry, int stored, i
     QCoreApplication::processEvents();
     QCOMPARE(ShownZoom(screen), chosen);
     QCOMPARE(screen->size(), QSize(1024 * chosen / 100, 745 * chosen / 100));
+}
+
+// The main window's Zoom IN or Zoom OUT clicked from `from` to `to`, a percent
+// a click, each step handed on to `screen` (open or not) as the main window
+// hands it on.
+template <class Screen>
+inline void stepZoom(Screen *screen, TQevRegistryData *registry, int from, int to)
+{
+    for (int zoom = from; zoom != to;) {
+        zoom += to > zoom ? 1 : -1;
+        registry->SetInteger(QStringLiteral("Zoom"), zoom);
+        screen->ApplyZoom();
+    }
 }
 
 // What a screen shown at a zoom may get wrong on `page` (its active page):
