@@ -58,15 +58,15 @@ int bottomOf(const QWidget *w)
 
 // Exact fit of a grid's cells to its client area.
 // Equal cells that fill the client area, each followed by its grid line, so
-// that the last column and row are not cut: the grid as wide as its columns,
-// its rows within its height (QevDrawGrid::FitRowsToClient).
+// that the last column and row are not cut. The grid keeps its size (as
+// QevDrawGrid::FitRowsToClient does): one whose width is its own, not its
+// panel's, would otherwise shrink a little more at every zoom step.
 void fitCells(QevDrawGrid *g)
 {
     const int cols = std::max(1, g->ColCount());
     const int line = g->GridLineWidth();
     g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - line));
     g->FitRowsToClient();
-    g->SetClientWidth((g->DefaultColWidth() + line) * cols);
 }
 
 // As fitCells across, with the axis column `axis` pixels wide and the other

@@ -308,10 +308,13 @@ private:
         const TLook &was = it->shown;
         const TLook &design = it->design;
         TLook out;
+        // Each of the place's and size's values as designed unless something
+        // else changed that one: a value taken back needlessly would drift
+        // by the rounding at each step.
         const QRect g = now.geometry, s = was.geometry, dg = design.geometry;
-        const bool moved = g.topLeft() != s.topLeft(), resized = g.size() != s.size();
-        out.geometry = QRect(moved ? unscaled(g.left()) : dg.left(), moved ? unscaled(g.top()) : dg.top(),
-                             resized ? unscaled(g.width()) : dg.width(), resized ? unscaled(g.height()) : dg.height());
+        const auto back = [this](int now, int shown, int designed) { return now != shown ? unscaled(now) : designed; };
+        out.geometry = QRect(back(g.left(), s.left(), dg.left()), back(g.top(), s.top(), dg.top()),
+                             back(g.width(), s.width(), dg.width()), back(g.height(), s.height(), dg.height()));
         if (now.fontSize == was.fontSize && now.pixelFont == was.pixelFont) {
             out.fontSize = design.fontSize;
             out.pixelFont = design.pixelFont;

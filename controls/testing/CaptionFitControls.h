@@ -209,35 +209,24 @@ inline QString pictureFault(QLabel *l)
 
 // The zooms a screen is tried at (a test's _data): "stored", the registry's
 // zoom when the screen is made, and "chosen", the one the main window's Zoom
-// IN / Zoom OUT then sets while the screen is open (the same: none chosen).
+// IN / Zoom OUT then sets while the screen is open (the same: none chosen),
+// in one step (Default does that) or, with "steps", a percent a click.
 inline void zoomRows()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("chosen");
-    QTest::newRow("stored 100") << 100 << 100;
-    QTest::newRow("stored 85") << 85 << 85;
-    QTest::newRow("stored 118") << 118 << 118;
-    QTest::newRow("85 while open") << 100 << 85;
-    QTest::newRow("118 while open") << 100 << 118;
-    QTest::newRow("85 then 118 while open") << 85 << 118;
-    QTest::newRow("118 then 85 while open") << 118 << 85;
-    QTest::newRow("stored 200") << 200 << 200;
-    QTest::newRow("200 while open") << 100 << 200;
-}
-
-// The zoom `chosen` from the main window's menu while `screen` is open at
-// `stored` (nothing when they are the same), as the main window hands it on;
-// then the screen shows it, as large as the main window at that zoom.
-template <class Screen>
-inline void chooseZoom(Screen *screen, TQevRegistryData *registry, int stored, int chosen)
-{
-    if (chosen != stored) {
-        registry->SetInteger(QStringLiteral("Zoom"), chosen);
-        screen->ApplyZoom();
-    }
-    QCoreApplication::processEvents();
-    QCOMPARE(ShownZoom(screen), chosen);
-    QCOMPARE(screen->size(), QSize(1024 * chosen / 100, 745 * chosen / 100));
+    QTest::addColumn<bool>("steps");
+    QTest::newRow("stored 100") << 100 << 100 << false;
+    QTest::newRow("stored 85") << 85 << 85 << false;
+    QTest::newRow("stored 118") << 118 << 118 << false;
+    QTest::newRow("stored 200") << 200 << 200 << false;
+    QTest::newRow("85 while open") << 100 << 85 << false;
+    QTest::newRow("118 while open") << 100 << 118 << false;
+    QTest::newRow("200 while open") << 100 << 200 << false;
+    QTest::newRow("85 then 118 while open") << 85 << 118 << false;
+    QTest::newRow("118 then 85 while open") << 118 << 85 << false;
+    QTest::newRow("85 a percent a click") << 100 << 85 << true;
+    QTest::newRow("200 a percent a click") << 100 << 200 << true;
 }
 
 // The main window's Zoom IN or Zoom OUT clicked from `from` to `to`, a percent
@@ -251,6 +240,24 @@ inline void stepZoom(Screen *screen, TQevRegistryData *registry, int from, int t
         registry->SetInteger(QStringLiteral("Zoom"), zoom);
         screen->ApplyZoom();
     }
+}
+
+// The zoom `chosen` from the main window's menu while `screen` is open at
+// `stored` (nothing when they are the same), as the main window hands it on:
+// in one step, or a percent a click (`steps`); then the screen shows it, as
+// large as the main window at that zoom.
+template <class Screen>
+inline void chooseZoom(Screen *screen, TQevRegistryData *registry, int stored, int chosen, bool steps = false)
+{
+    if (steps) {
+        stepZoom(screen, registry, stored, chosen);
+    } else if (chosen != stored) {
+        registry->SetInteger(QStringLiteral("Zoom"), chosen);
+        screen->ApplyZoom();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ShownZoom(screen), chosen);
+    QCOMPARE(screen->size(), QSize(1024 * chosen / 100, 745 * chosen / 100));
 }
 
 // What a screen shown at a zoom may get wrong on `page` (its active page):
