@@ -21,6 +21,8 @@
 //   colour or Color) and the painter is left with that brush, the grid's font
 //   and the matching text colour as pen; then DrawCell runs (the default calls
 //   OnDrawCell; subclasses override it). Grid lines and the focus frame follow.
+//   The client area past the last column or row shows what lies under the
+//   grid.
 //   InvalidateCell repaints one cell; InvalidateRect any client rectangle.
 //
 // Events (std::function hooks, fired on the main thread)
@@ -171,10 +173,11 @@ protected:
     virtual bool SelectCell(int col, int row);
     // Notifications after the counts, the widths or the heights changed.
     virtual void SizeChanged(int oldColCount, int oldRowCount) {}
-    virtual void ColWidthsChanged() { update(); }
-    virtual void RowHeightsChanged() { update(); }
+    virtual void ColWidthsChanged();
+    virtual void RowHeightsChanged();
 
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -189,6 +192,10 @@ protected:
     void moveTo(int c, int r, bool extend);
 
 private:
+    // The part of the client area past the cells shows what lies under the
+    // grid (a panel the grid does not fill to the pixel): the grid paints
+    // its whole area only while its cells cover it.
+    void updateCover();
     int colLeft(int c) const;  // client x of a column
     int rowTop(int r) const;
     void invalidateSelection(const TGridRect &a, const TGridRect &b);
