@@ -353,9 +353,8 @@ void TFormConfig::LayoutMapGrid(QevDrawGrid *grid, QWidget *labelPanel, int colu
     // Every cell is followed by its grid line.
     const int line = grid->GridLineWidth();
     const int colWidth = std::max(1, grid->ClientWidth() / columns - line);
-    const int rowHeight = std::max(1, grid->ClientHeight() / rows - line);
     grid->SetDefaultColWidth(colWidth);
-    grid->SetDefaultRowHeight(rowHeight);
-    grid->SetClientSize(columns * (colWidth + line), rows * (rowHeight + line));
+    grid->FitRowsToClient();
+    grid->SetClientWidth(columns * (colWidth + line));
     grid->InvalidateGrid();
 }

@@ -58,27 +58,28 @@ int bottomOf(const QWidget *w)
 
 // Exact fit of a grid's cells to its client area.
 // Equal cells that fill the client area, each followed by its grid line, so
-// that the last column and row are not cut.
+// that the last column and row are not cut. The grid keeps its size (as
+// QevDrawGrid::FitRowsToClient does): one whose width is its own, not its
+// panel's, would otherwise shrink a little more at every zoom step.
 void fitCells(QevDrawGrid *g)
 {
-    const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
+    const int cols = std::max(1, g->ColCount());
     const int line = g->GridLineWidth();
     g->SetDefaultColWidth(std::max(1, g->ClientWidth() / cols - line));
-    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows - line));
-    g->SetClientSize((g->DefaultColWidth() + line) * cols, (g->DefaultRowHeight() + line) * rows);
+    g->FitRowsToClient();
 }
 
 // As fitCells across, with the axis column `axis` pixels wide and the other
 // columns sharing the rest.
 void fitCellsWithAxis(QevDrawGrid *g, int axis)
 {
-    const int cols = std::max(2, g->ColCount()), rows = std::max(1, g->RowCount());
+    const int cols = std::max(2, g->ColCount());
     const int line = g->GridLineWidth();
     const int colWidth = std::max(1, (g->ClientWidth() - axis - cols * line) / (cols - 1));
     g->SetDefaultColWidth(colWidth);
     g->SetColWidth(0, axis);
-    g->SetDefaultRowHeight(std::max(1, g->ClientHeight() / rows - line));
-    g->SetClientSize(axis + (cols - 1) * colWidth + cols * line, (g->DefaultRowHeight() + line) * rows);
+    g->FitRowsToClient();
+    g->SetClientWidth(axis + (cols - 1) * colWidth + cols * line);
 }
 
 // The grid's client width becomes `width` (its frame kept).
@@ -622,9 +623,10 @@ void TFormConfig::FormResize()
     const int kCols = m_dm.GetKMapColCount(), kRows = m_dm.GetKMapRowCount();
 
     // The emission grids share their columns: an axis column wide enough for
-    // "10.000" and the row captions, the others across the panel.
+    // "10.000" and the row captions at the zoom shown, the others across the
+    // panel.
     constexpr double kEmissionsWidth = 0.96;
-    constexpr int kEmissionsAxis = 46;
+    const int kEmissionsAxis = ScaledDesignPixels(46);
     for (const char *corner : {"PanelLabelEmissioni", "PanelLabelDelay"})
         if (QWidget *c = w(corner))
             c->resize(kEmissionsAxis, c->height());
@@ -639,7 +641,7 @@ void TFormConfig::FormResize()
         k->SetColCount(kCols + 1);
         k->SetRowCount(kRows + 1);
         setWidth(k, widthOf("PanelImageMappa", 0.92));
-        const int cols = k->ColCount(), rows = std::max(1, k->RowCount());
+        const int cols = k->ColCount();
         int first = k->ColWidth(0);
         if (TPanelImage *corner = PanelLabelMappa; corner && corner->parentWidget() == k->parentWidget())
             first = std::max(1, corner->x() + corner->width() - k->x());
@@ -648,9 +650,9 @@ void TFormConfig::FormResize()
         const int line = k->GridLineWidth();
         const int colWidth = cols > 1 ? std::max(1, (k->ClientWidth() - first - cols * line) / (cols - 1)) : 1;
         k->SetDefaultColWidth(colWidth);
-        k->SetDefaultRowHeight(std::max(1, k->ClientHeight() / rows - line));
+        k->FitRowsToClient();
         k->SetColWidth(0, first);
-        k->SetClientSize(first + (cols - 1) * colWidth + cols * line, (k->DefaultRowHeight() + line) * rows);
+        k->SetClientWidth(first + (cols - 1) * colWidth + cols * line);
     }
     // The autocalibration page's K maps, with their axis column under their caption.
     if (TTabAutocalibrazione *a = TabAutocalibrazione) {

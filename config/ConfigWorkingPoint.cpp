@@ -253,11 +253,10 @@ void TFormConfig::LayoutMapGridWithAxis(QevDrawGrid *grid, QWidget *labelPanel, 
     // cells' share so that the last column is not cut.
     const int line = grid->GridLineWidth();
     const int colWidth = columns > 1 ? std::max(1, (grid->ClientWidth() - first - columns * line) / (columns - 1)) : 1;
-    const int rowHeight = std::max(1, (grid->ClientHeight() - rows * line) / rows);
     grid->SetDefaultColWidth(colWidth);
-    grid->SetDefaultRowHeight(rowHeight);
+    grid->FitRowsToClient();
     grid->SetColWidth(0, first);
-    grid->SetClientSize(first + (columns - 1) * colWidth + columns * line, rows * (rowHeight + line));
+    grid->SetClientWidth(first + (columns - 1) * colWidth + columns * line);
     grid->InvalidateGrid();
 }
 

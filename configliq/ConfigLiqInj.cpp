@@ -534,13 +534,13 @@ void TFormConfigLiqInj::ApplyFeatureVisibility()
 void TFormConfigLiqInj::FormResize()
 {
     // The fitting of a grid to its panel: cells of equal size filling the
-    // width and height given.
-    const auto fit = [](QevDrawGrid *g, int width, int height) {
-        const int cols = std::max(1, g->ColCount()), rows = std::max(1, g->RowCount());
-        const int cw = std::max(1, width / cols - 1), rh = std::max(1, height / rows - 1);
+    // width given and the grid's height (QevDrawGrid::FitRowsToClient).
+    const auto fit = [](QevDrawGrid *g, int width) {
+        const int cols = std::max(1, g->ColCount());
+        const int cw = std::max(1, width / cols - 1);
         g->SetDefaultColWidth(cw);
-        g->SetDefaultRowHeight(rh);
-        g->SetClientSize((cw + 1) * cols, (rh + 1) * rows);
+        g->FitRowsToClient();
+        g->SetClientWidth((cw + 1) * cols);
     };
     liq::TTabBenzina *b = TabBenzina;
     if (b->GridSequenza && b->ImageCellSeq && b->ImageFixedLargeSeq) {
@@ -557,12 +557,12 @@ void TFormConfigLiqInj::FormResize()
     const int panelWidth = int(f->PanelImageFiltro->width() * 0.95);
     f->DrawGridFiltro->SetColCount(kCols + 1);
     f->DrawGridFiltro->SetRowCount(kRows + 1);
-    fit(f->DrawGridFiltro, panelWidth - 28, f->DrawGridFiltro->height());
+    fit(f->DrawGridFiltro, panelWidth - 28);
     f->DrawGridSgancio->SetColCount(kCols + 1);
-    fit(f->DrawGridSgancio, panelWidth - 28, f->DrawGridSgancio->height());
+    fit(f->DrawGridSgancio, panelWidth - 28);
     liq::TTabTest *t = TabTest;
     // The page's width is the page area's, also before the page is first shown.
-    fit(t->DrawGridTest, int(PageControl->width() * 0.85), t->DrawGridTest->height());
+    fit(t->DrawGridTest, int(PageControl->width() * 0.85));
     t->DrawGridTest->move(width() * 30 / 800, t->DrawGridTest->y());
 }
 

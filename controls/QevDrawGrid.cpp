@@ -31,6 +31,7 @@ void QevDrawGrid::SetColCount(int n)
         m_fixedCols = n - 1;
     SetSelection(m_selection);
     SizeChanged(oldCols, RowCount());
+    updateCover();
     update();
 }
 
@@ -47,6 +48,7 @@ void QevDrawGrid::SetRowCount(int n)
         m_fixedRows = n - 1;
     SetSelection(m_selection);
     SizeChanged(ColCount(), oldRows);
+    updateCover();
     update();
 }
 
@@ -136,6 +138,40 @@ void QevDrawGrid::SetRowHeights(const QList<int> &heights)
         RowHeightsChanged();
 }
 
+void QevDrawGrid::ColWidthsChanged()
+{
+    updateCover();
+    update();
+}
+
+void QevDrawGrid::RowHeightsChanged()
+{
+    updateCover();
+    update();
+}
+
+void QevDrawGrid::updateCover()
+{
+    int w = 0, h = 0;
+    for (int c : m_colWidths)
+        w += c + m_lineWidth;
+    for (int r : m_rowHeights)
+        h += r + m_lineWidth;
+    setAttribute(Qt::WA_OpaquePaintEvent, w >= ClientWidth() && h >= ClientHeight());
+}
+
+void QevDrawGrid::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    updateCover();
+}
+
+void QevDrawGrid::FitRowsToClient()
+{
+    const int rows = std::max(1, RowCount());
+    SetDefaultRowHeight(std::max(1, (ClientHeight() - rows * m_lineWidth) / rows));
+}
+
 void QevDrawGrid::SetGridLineWidth(int w)
 {
     w = std::max(w, 0);
@@ -157,6 +193,7 @@ void QevDrawGrid::SetOptions(unsigned o)
 void QevDrawGrid::SetBorderSingle(bool single)
 {
     setFrameShape(single ? QFrame::Box : QFrame::NoFrame);
+    updateCover();
     update();
 }
 
@@ -188,6 +225,7 @@ void QevDrawGrid::SetClientSize(int w, int h)
     const int extraW = width() - contentsRect().width();
     const int extraH = height() - contentsRect().height();
     resize(std::max(w, 0) + extraW, std::max(h, 0) + extraH);
+    updateCover();  // at once, also while the grid is hidden
 }
 
 // ---- selection ----
@@ -388,8 +426,9 @@ void QevDrawGrid::paintEvent(QPaintEvent *e)
     QPainter p(this);
     const QRect client = contentsRect();
     p.setClipRegion(e->region() & QRegion(client));
-    // Area past the last cell.
-    p.fillRect(client, palette().color(QPalette::Window));
+    // Area past the last cell, unless what lies under the grid shows there.
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
+        p.fillRect(client, palette().color(QPalette::Window));
     const QColor lineColor(0xA0, 0xA0, 0xA0);
     const QColor fixedLineColor(0x69, 0x69, 0x69);
     const QRect dirty = e->region().boundingRect();

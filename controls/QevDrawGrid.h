@@ -21,6 +21,8 @@
 //   colour or Color) and the painter is left with that brush, the grid's font
 //   and the matching text colour as pen; then DrawCell runs (the default calls
 //   OnDrawCell; subclasses override it). Grid lines and the focus frame follow.
+//   The client area past the last column or row shows what lies under the
+//   grid.
 //   InvalidateCell repaints one cell; InvalidateRect any client rectangle.
 //
 // Events (std::function hooks, fired on the main thread)
@@ -97,6 +99,12 @@ public:
     void SetRowHeights(const QList<int> &heights);
     int GridLineWidth() const { return m_lineWidth; }
     void SetGridLineWidth(int w);
+    // Rows of one height that share the client area's height, each followed
+    // by its grid line (the default row height becomes theirs). The grid
+    // keeps its size: what the rows leave, less than a pixel a row, stays
+    // below the last one, so a layout that fits the rows after every zoom
+    // never shrinks the grid a little more at each step.
+    void FitRowsToClient();
 
     unsigned Options() const { return m_options; }
     void SetOptions(unsigned o);
@@ -165,10 +173,11 @@ protected:
     virtual bool SelectCell(int col, int row);
     // Notifications after the counts, the widths or the heights changed.
     virtual void SizeChanged(int oldColCount, int oldRowCount) {}
-    virtual void ColWidthsChanged() { update(); }
-    virtual void RowHeightsChanged() { update(); }
+    virtual void ColWidthsChanged();
+    virtual void RowHeightsChanged();
 
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -183,6 +192,10 @@ protected:
     void moveTo(int c, int r, bool extend);
 
 private:
+    // The part of the client area past the cells shows what lies under the
+    // grid (a panel the grid does not fill to the pixel): the grid paints
+    // its whole area only while its cells cover it.
+    void updateCover();
     int colLeft(int c) const;  // client x of a column
     int rowTop(int r) const;
     void invalidateSelection(const TGridRect &a, const TGridRect &b);

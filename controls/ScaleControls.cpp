@@ -30,7 +30,8 @@ public:
     }
 
     // A picture button's caption offsets, a caption label's distance from its
-    // control, a grid's column widths then row heights.
+    // control, a grid's default column width and row height (those a layout
+    // or a new row or column takes), then its column widths and row heights.
     QList<int> lengths(const QWidget *w) const override
     {
         if (auto *b = qobject_cast<const TButtonImage *>(w))
@@ -38,7 +39,7 @@ public:
         if (auto *c = qobject_cast<const TChildLabel *>(w))
             return {c->LabelSpacing()};
         if (auto *g = qobject_cast<const QevDrawGrid *>(w)) {
-            QList<int> cells;
+            QList<int> cells{g->DefaultColWidth(), g->DefaultRowHeight()};
             for (int c = 0; c < g->ColCount(); ++c)
                 cells.append(g->ColWidth(c));
             for (int r = 0; r < g->RowCount(); ++r)
@@ -55,11 +56,13 @@ public:
             b->SetCaptionTop(l[1]);
         } else if (auto *c = qobject_cast<TChildLabel *>(w); c && l.size() == 1) {
             c->SetLabelSpacing(l[0]);
-        } else if (auto *g = qobject_cast<QevDrawGrid *>(w); g && l.size() == g->ColCount() + g->RowCount()) {
+        } else if (auto *g = qobject_cast<QevDrawGrid *>(w); g && l.size() == 2 + g->ColCount() + g->RowCount()) {
             // Cells of the grid as it was designed, each at least a pixel.
             QList<int> cols, rows;
-            for (qsizetype i = 0; i < l.size(); ++i)
-                (i < g->ColCount() ? cols : rows).append(std::max(1, l[i]));
+            for (qsizetype i = 2; i < l.size(); ++i)
+                (i < 2 + g->ColCount() ? cols : rows).append(std::max(1, l[i]));
+            g->SetDefaultColWidth(std::max(1, l[0]));
+            g->SetDefaultRowHeight(std::max(1, l[1]));
             g->SetColWidths(cols);
             g->SetRowHeights(rows);
         }

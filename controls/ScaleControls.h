@@ -1,12 +1,13 @@
 // The zoom of the windows (platform/WidgetZoom.h) taught the controls of this
 // library: a picture button's caption offsets and a caption label's spacing
 // scale with it, a caption label is placed from its control, a grid's cells
-// scale with the grid. Afterwards the controls that fit their text (caption
-// labels, auto-sized bound labels, unit labels) fit it again at the new font,
-// and the captions place themselves again beside their controls. A field with
-// a skin frame (numeric edit, combo box, value editor) is scaled with its
-// frame: the frame's pieces (back shape, back picture, unit label) are not
-// scaled on their own but refitted to the scaled field.
+// and the cell size it gives new rows and columns scale with the grid.
+// Afterwards the controls that fit their text (caption labels, auto-sized
+// bound labels, unit labels) fit it again at the new font, and the captions
+// place themselves again beside their controls. A field with a skin frame
+// (numeric edit, combo box, value editor) is scaled with its frame: the
+// frame's pieces (back shape, back picture, unit label) are not scaled on
+// their own but refitted to the scaled field.
 #pragma once
 
 #include "WidgetZoom.h"

@@ -10,7 +10,7 @@ class TQevRegistryData;
 
 namespace screenwindow {
 
-// Zoom as a screen applies it: 50..200, 100 for 0 or less.
+// Zoom as a screen applies it: 85..200, 100 for 0 or less.
 using qev::ClampZoom;
 // The registry's "Zoom" as a screen applies it (ClampZoom); 100 without a registry.
 int StoredZoom(const TQevRegistryData *registry);
@@ -18,9 +18,11 @@ int StoredZoom(const TQevRegistryData *registry);
 // the area is larger than 1024 x 745 and than the window, else the window is
 // maximised (false).
 using qev::CentreInWorkArea;
+// Centres `window` in the primary screen's work area, or maximises it.
+using qev::PlaceInWorkArea;
 // Shows `screen` at the stored zoom (ClampZoom) from its design look
-// (ScaleToZoom) and changes its size by the same step; false when it already
-// showed that zoom.
+// (ScaleToZoom) at the main window's size for that zoom (qev::ZoomWindow);
+// false when it already showed that zoom.
 bool ZoomScreen(QWidget *screen, int storedZoom);
 // ZoomScreen, then centres the screen in the primary screen's work area or
 // maximises it.

@@ -27,6 +27,7 @@
 #include "QevRegistryData.h"
 #include "RangeBalloon.h"
 #include "ScaleControls.h"
+#include "ScreenWindow.h"
 #include "Shape.h"
 #include "SkinFrame.h"
 #include "TabOrder.h"
@@ -580,9 +581,8 @@ void TFormGraficoScope::ApplySkin()
 
 void TFormGraficoScope::ApplyRegistryZoom()
 {
-    int zoom = m_dm.QevRegistryData() ? m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")) : 100;
-    if (zoom < 50 || zoom > 200)
-        zoom = 100;
+    // The stored zoom as every screen applies it.
+    const int zoom = screenwindow::StoredZoom(m_dm.QevRegistryData());
     if (zoom != 100) {
         ChangeScale(this, zoom, 100);
         resize(width() * zoom / 100, height() * zoom / 100);

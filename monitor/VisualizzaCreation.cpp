@@ -264,8 +264,8 @@ TFormVisualizza::TFormVisualizza(TStreamDati &dm, int mode, qev::IDialogService 
     }
     for (QWidget *w : {LabelLambda2, LabLambda2, ShapeLambda2, LabelLambda2Min, LabelLambda2Max})
         w->setVisible(!ImageLambda2->isHidden());
-    // 4. The place in the work area.
-    screenwindow::ApplyZoomAndPlace(this, 100);
+    // 4. The place in the work area, at the zoom shown.
+    screenwindow::PlaceInWorkArea(this);
     // 10.
     m_dm.SetPollDescriptor(1);
     m_dm.SetTimerIOEnabled(false);

@@ -3,15 +3,19 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QWidget>
 #include <algorithm>
@@ -28,8 +32,10 @@ struct TLook {
     qreal fontSize = 0;  // the size the control sets for itself; 0: inherited
     bool pixelFont = false;
     QList<int> lengths;  // what its kind scales besides (TZoomKinds::lengths)
-    int chrome = 0;      // a line edit's pixels that do not grow with its font
+    int chrome = 0;      // a line edit's or check box's pixels that do not grow with its font
     QSize icon;          // a button's or a view's pictures
+    QPixmap picture;     // a label's picture that does not fill the label
+    qint64 pictureKey = 0;
 };
 
 // A line edit's frame and the margins beside its text: fixed pixels, which a
@@ -43,6 +49,21 @@ int lineEditChrome(const QLineEdit *e)
     const QRect text =
         e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
     return std::max(0, e->width() - text.width() + 2 * 2);
+}
+
+// A check box's or radio button's indicator and the gap after it: fixed
+// pixels, which a smaller zoom does not take out of the room for its caption.
+int indicatorChrome(const QAbstractButton *b)
+{
+    const bool radio = qobject_cast<const QRadioButton *>(b);
+    if (!radio && !qobject_cast<const QCheckBox *>(b))
+        return 0;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.rect = b->rect();
+    const QRect text =
+        b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+    return std::max(0, b->width() - text.width());
 }
 
 // The font size a control sets for itself (the root's always counts as its own).
@@ -73,6 +94,13 @@ void setIconSize(QWidget *w, const QSize &size)
         v->setIconSize(size);
 }
 
+// A label's picture that the label does not stretch over itself.
+QPixmap ownPicture(const QWidget *w)
+{
+    auto *l = qobject_cast<const QLabel *>(w);
+    return l && !l->hasScaledContents() ? l->pixmap() : QPixmap();
+}
+
 TLook lookOf(const QWidget *w, bool ownFont, const TZoomKinds &kinds)
 {
     TLook look;
@@ -81,7 +109,11 @@ TLook lookOf(const QWidget *w, bool ownFont, const TZoomKinds &kinds)
     look.lengths = kinds.lengths(w);
     if (auto *e = qobject_cast<const QLineEdit *>(w))
         look.chrome = lineEditChrome(e);
+    else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        look.chrome = indicatorChrome(b);
     look.icon = iconSizeOf(w);
+    look.picture = ownPicture(w);
+    look.pictureKey = look.picture.cacheKey();
     return look;
 }
 
@@ -138,11 +170,20 @@ QList<int> scaledList(const QList<int> &l, int m, int d)
 QRect scaledGeometry(const TLook &design, int m, int d)
 {
     QRect r = scaledRect(design.geometry, m, d);
-    // A line edit smaller than designed keeps its text's room in step with
-    // its font.
+    // A line edit or check box smaller than designed keeps its text's room
+    // in step with its font.
     if (design.chrome > 0 && design.geometry.width() > design.chrome)
         r.setWidth(std::max(r.width(), design.chrome + mulDiv(design.geometry.width() - design.chrome, m, d)));
     return r;
+}
+
+// A picture at m / d of its size, at least a pixel each way.
+QPixmap scaledPicture(const QPixmap &design, int m, int d)
+{
+    if (m == d)
+        return design;
+    const QSize size(std::max(1, mulDiv(design.width(), m, d)), std::max(1, mulDiv(design.height(), m, d)));
+    return design.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void applyFont(QWidget *w, const TLook &design, int m, int d)
@@ -170,10 +211,12 @@ void applyLooks(QWidget *root, const TLook &rootLook, const std::vector<QWidget 
         const TLook &design = looks[i];
         applyFont(w, design, m, d);
         if (!kinds.placedByOwner(w) && !placedByParent(w)) {
-            // A picture as large as its label stretches with it.
-            if (auto *l = qobject_cast<QLabel *>(w);
-                l && !l->pixmap().isNull() && design.geometry.size() == l->pixmap().deviceIndependentSize().toSize())
-                l->setScaledContents(true);
+            // A picture as large as its label at the design stretches with it.
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                const QPixmap picture = design.picture.isNull() ? l->pixmap() : design.picture;
+                if (!picture.isNull() && design.geometry.size() == picture.deviceIndependentSize().toSize())
+                    l->setScaledContents(true);
+            }
             kinds.beforeGeometry(w);
             w->setGeometry(scaledGeometry(design, m, d));
             kinds.afterGeometry(w);
@@ -184,6 +227,9 @@ void applyLooks(QWidget *root, const TLook &rootLook, const std::vector<QWidget 
         // After the size: a grid's own layout may size its cells again.
         if (!design.lengths.isEmpty())
             kinds.setLengths(w, scaledList(design.lengths, m, d));
+        // A picture smaller or larger than its label takes the zoom with it.
+        if (auto *l = qobject_cast<QLabel *>(w); l && !design.picture.isNull() && !l->hasScaledContents())
+            l->setPixmap(scaledPicture(design.picture, m, d));
     }
     kinds.refit(controls, frameM, frameD);
 }
@@ -199,6 +245,20 @@ public:
     }
 
     int shown() const { return m_shown; }
+
+    // The window's size at the design: as kept, unless something else
+    // resized the window since the last zoom (`now` taken back by the zoom).
+    QSize windowDesign(const QSize &now) const
+    {
+        if (m_windowDesign.isValid() && now == m_windowShown)
+            return m_windowDesign;
+        return QSize(unscaled(now.width()), unscaled(now.height()));
+    }
+    void windowShown(const QSize &design, const QSize &now)
+    {
+        m_windowDesign = design;
+        m_windowShown = now;
+    }
 
     void show(int zoom, const TZoomKinds &kinds)
     {
@@ -248,10 +308,13 @@ private:
         const TLook &was = it->shown;
         const TLook &design = it->design;
         TLook out;
+        // Each of the place's and size's values as designed unless something
+        // else changed that one: a value taken back needlessly would drift
+        // by the rounding at each step.
         const QRect g = now.geometry, s = was.geometry, dg = design.geometry;
-        const bool moved = g.topLeft() != s.topLeft(), resized = g.size() != s.size();
-        out.geometry = QRect(moved ? unscaled(g.left()) : dg.left(), moved ? unscaled(g.top()) : dg.top(),
-                             resized ? unscaled(g.width()) : dg.width(), resized ? unscaled(g.height()) : dg.height());
+        const auto back = [this](int now, int shown, int designed) { return now != shown ? unscaled(now) : designed; };
+        out.geometry = QRect(back(g.left(), s.left(), dg.left()), back(g.top(), s.top(), dg.top()),
+                             back(g.width(), s.width(), dg.width()), back(g.height(), s.height(), dg.height()));
         if (now.fontSize == was.fontSize && now.pixelFont == was.pixelFont) {
             out.fontSize = design.fontSize;
             out.pixelFont = design.pixelFont;
@@ -270,11 +333,14 @@ private:
         out.chrome = design.chrome;
         out.icon = now.icon == was.icon ? design.icon
                                         : QSize(unscaled(now.icon.width()), unscaled(now.icon.height()));
+        // A picture set since is one of the design.
+        out.picture = now.pictureKey == was.pictureKey ? design.picture : now.picture;
         return out;
     }
 
     QWidget *m_root;
     int m_shown = 100;
+    QSize m_windowDesign, m_windowShown;  // a window's size at the design and as last zoomed
     QHash<const QWidget *, TEntry> m_looks;
 };
 
@@ -331,17 +397,27 @@ int ClampZoom(int zoom)
 {
     if (zoom <= 0)
         return 100;
-    return std::clamp(zoom, 50, 200);
+    // Below 85 the parts of the style that keep their pixels whatever the
+    // zoom (a check box's indicator, a combo box's arrow, a scroll bar, the
+    // hinting of small text) take more room than the zoom leaves them: the
+    // screens' captions and grid rows are cut.
+    return std::clamp(zoom, 85, 200);
 }
 
 bool ZoomWindow(QWidget *window, int zoom, const TZoomKinds *kinds)
 {
     zoom = ClampZoom(zoom);
-    const int shown = ShownZoom(window);
-    if (zoom == shown)
+    if (!window || zoom == ShownZoom(window))
         return false;
+    TDesignLook *look = TDesignLook::of(window);
+    if (!look)
+        look = new TDesignLook(window);
+    // The size from the design's, as the main window takes its own: the
+    // screens it hands a zoom to stay as large as it is.
+    const QSize design = look->windowDesign(window->size());
     ScaleToZoom(window, zoom, kinds);
-    window->resize(mulDivRounded(window->width(), zoom, shown), mulDivRounded(window->height(), zoom, shown));
+    window->resize(mulDiv(design.width(), zoom, 100), mulDiv(design.height(), zoom, 100));
+    look->windowShown(design, window->size());
     return true;
 }
 

@@ -5,9 +5,11 @@
 // inherits its font size takes its parent's scaled one, so the factor never
 // compounds with the depth of the tree. A widget that its parent lays out (in
 // a layout, or a scroll area's viewport, bars and header) keeps the place its
-// parent gives it. A line edit made smaller keeps room for its text in step
-// with its font; a picture as large as its label stretches with it, and a
-// button's or a view's pictures take the zoom.
+// parent gives it. A line edit, check box or radio button made smaller keeps
+// room for its text in step with its font. A picture as large as its label
+// stretches with it, any other label's picture is shown at the zoom (the
+// label never cuts what it showed whole at the design), and a button's or a
+// view's pictures take the zoom.
 //
 // A widget library teaches the rule its own controls through a TZoomKinds
 // (the controls library: caption offsets, caption labels placed from their
@@ -73,15 +75,19 @@ void ScaleControl(QWidget *control, const std::vector<QWidget *> &companions, in
 // at the first call is the design, and each call scales from it, so steps
 // never drift. A control that something else moved, resized or gave another
 // font or length since the last call keeps that: it is taken back to the
-// design by the zoom then shown. 100 shows the design itself.
+// design by the zoom then shown. A picture a label was given since is taken
+// as designed, as a program sets its pictures. 100 shows the design itself.
 void ScaleToZoom(QWidget *root, int zoom, const TZoomKinds *kinds = nullptr);
 // The zoom `root` is shown at (100 before any ScaleToZoom).
 int ShownZoom(const QWidget *root);
 
-// The stored zoom as a window applies it: 50..200, 100 for 0 or less.
+// The stored zoom as a window applies it: 85..200, the zooms at which every
+// screen shows whole; 100 for 0 or less.
 int ClampZoom(int zoom);
 // Shows `window` at `zoom` (ClampZoom) from its design look (ScaleToZoom) and
-// changes its size by the same step; false when it already showed that zoom.
+// gives it its design size at that zoom, truncated as the main window's (a
+// size something else gave it since the last zoom is taken back to the design
+// by the zoom shown); false when it already showed that zoom.
 bool ZoomWindow(QWidget *window, int zoom, const TZoomKinds *kinds = nullptr);
 // The place of a window in the work area: centred (true, *topLeft set) when
 // the area is larger than 1024 x 745 and than the window, else the window is

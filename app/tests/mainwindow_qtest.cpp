@@ -293,7 +293,7 @@ void MainWindowTest::deviceChangeOnlyForNodesChanged()
 void MainWindowTest::zoomIsClamped()
 {
     QCOMPARE(TFormMain::ClampZoom(100), 100);
-    QCOMPARE(TFormMain::ClampZoom(20), 50);
+    QCOMPARE(TFormMain::ClampZoom(20), 85);
     QCOMPARE(TFormMain::ClampZoom(900), 200);
     for (int none : {0, -5})
         QCOMPARE(TFormMain::ClampZoom(none), 100);  // the default look, as on the configuration screen
@@ -315,9 +315,9 @@ void MainWindowTest::zoomIsClamped()
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 200);
     m_main->MenuZoomIn->trigger();
     QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 200);
-    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 50);
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 85);
     m_main->MenuZoomOut->trigger();
-    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 50);
+    QCOMPARE(m_dm->QevRegistryData()->GetInteger(QStringLiteral("Zoom")), 85);
     // A stored zoom far out of range is clamped when read at start-up.
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 1000);
     TFormMain zoomed(*m_dm, m_pers, &m_dialogs, &m_clock);

@@ -124,12 +124,12 @@ void TTabFiltroBenzina::TabShow()
     g->SetColCount(cols);
     g->SetRowCount(rows);
     g->resize(PanelImageFiltro->width() * 95 / 100, g->height());
-    // Every cell the same size, the client area exactly theirs with their lines.
+    // Every cell the same size, the client area as wide as the columns with
+    // their lines, the rows within its height.
     const int colWidth = std::max(1, g->ClientWidth() / cols - 1);
-    const int rowHeight = std::max(1, g->ClientHeight() / rows - 1);
     g->SetDefaultColWidth(colWidth);
-    g->SetDefaultRowHeight(rowHeight);
-    g->SetClientSize((colWidth + 1) * cols, (rowHeight + 1) * rows);
+    g->FitRowsToClient();
+    g->SetClientWidth((colWidth + 1) * cols);
     g->InvalidateGrid();
     DrawGridSgancio->InvalidateGrid();
 }

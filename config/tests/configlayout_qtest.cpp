@@ -333,14 +333,16 @@ void ConfigLayoutTest::gridFit()
     QCOMPARE(grid("DrawGridTest")->x(), testLeft);
 
     // The client area is whole cells, each with its grid line after it, so no
-    // last column or row is cut.
+    // last column or row is cut: as wide as the columns and as high as the
+    // rows, with less than a pixel a column or a row to spare.
     auto wholeCells = [](QevDrawGrid *g) {
         int w = 0, h = 0;
         for (int c = 0; c < g->ColCount(); ++c)
             w += g->ColWidth(c) + g->GridLineWidth();
         for (int r = 0; r < g->RowCount(); ++r)
             h += g->RowHeight(r) + g->GridLineWidth();
-        return g->ClientWidth() == w && g->ClientHeight() == h;
+        return g->ClientWidth() >= w && g->ClientWidth() - w < g->ColCount() && g->ClientHeight() >= h &&
+               g->ClientHeight() - h < g->RowCount();
     };
     QevDrawGrid *emissions = grid("DrawGridEmissioni");
     QCOMPARE(emissions->ColCount(), 13);

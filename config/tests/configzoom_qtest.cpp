@@ -1,7 +1,8 @@
 // The configuration screen at the zooms an installer chooses from the main
-// window (85 to 118 %), stored before the screen is made or changed while it
-// is open: on every page each caption whole, the status bar's captions neither
-// cut nor on one another, every control within the window.
+// window (85 to 200 %), stored before the screen is made or changed while it
+// is open (at once or a percent a click): on every page each caption whole,
+// the status bar's captions neither cut nor on one another, every control
+// within the window.
 #include <QtTest>
 
 #include "CaptionFitControls.h"
@@ -27,6 +28,7 @@ void ConfigZoomTest::everyPageAtTheZoom()
 {
     QFETCH(int, stored);
     QFETCH(int, chosen);
+    QFETCH(bool, steps);
     m_dm = makeDataModule();
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), stored);
     openForm();
@@ -34,7 +36,7 @@ void ConfigZoomTest::everyPageAtTheZoom()
     QVERIFY(loadBuiltInDefault());
     // As large as the main window at that zoom, whose size the screen takes.
     QVERIFY(showForm(QSize(1024 * stored / 100, 745 * stored / 100)));
-    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), stored, chosen);
+    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), stored, chosen, steps);
     if (QTest::currentTestFailed())
         return;
     const QList<TButtonImage *> buttons(m_form->PageButtons().begin(), m_form->PageButtons().end());

@@ -263,7 +263,9 @@ void FormConfigTest::zoomClamp_data()
     QTest::newRow("design") << 100 << 100;
     QTest::newRow("zero") << 0 << 100;
     QTest::newRow("negative") << -20 << 100;
-    QTest::newRow("too small") << 10 << 50;
+    QTest::newRow("too small") << 10 << 85;
+    QTest::newRow("below the lowest") << 84 << 85;
+    QTest::newRow("lowest") << 85 << 85;
     QTest::newRow("too large") << 500 << 200;
     QTest::newRow("inside") << 130 << 130;
 }

@@ -98,7 +98,9 @@ void PageGridsTest::filterMapAndReleaseRow()
     const int colWidth = t->PanelImageFiltro->width() * 95 / 100 / 13 - 1;
     QCOMPARE(g->DefaultColWidth(), colWidth);
     QCOMPARE(g->ClientWidth(), (colWidth + 1) * 13);
-    QCOMPARE(g->ClientHeight(), (g->DefaultRowHeight() + 1) * 9);
+    // Nine whole rows, less than a pixel a row to spare below them.
+    const int rows = (g->DefaultRowHeight() + 1) * 9;
+    QVERIFY2(g->ClientHeight() >= rows && g->ClientHeight() - rows < 9, qPrintable(QString::number(g->ClientHeight())));
 
     answer(decimal("0.95"));
     QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(0, 8).center());

@@ -1,8 +1,8 @@
 // The liquid-injection screen at the zooms an installer chooses from the main
-// window (85 to 118 %), stored before the screen is made or changed while it
-// is open: on every page each caption whole and nothing to scroll to, the
-// status bar's captions neither cut nor on one another, every control within
-// the window.
+// window (85 to 200 %), stored before the screen is made or changed while it
+// is open (at once or a percent a click): on every page each caption whole
+// and nothing to scroll to, the status bar's captions neither cut nor on one
+// another, every control within the window.
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -37,12 +37,13 @@ void LiqZoomTest::everyPageAtTheZoom()
 {
     QFETCH(int, stored);
     QFETCH(int, chosen);
+    QFETCH(bool, steps);
     QEV_VERIFY_READY(connectEcu(99));
     m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), stored);
     QEV_VERIFY_READY(showScreen());
     // As large as the main window at that zoom, whose size the screen takes.
     m_form->resize(1024 * stored / 100, 745 * stored / 100);
-    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), stored, chosen);
+    qevtest::chooseZoom(m_form.get(), m_dm->QevRegistryData(), stored, chosen, steps);
     if (QTest::currentTestFailed())
         return;
     const QList<TButtonImage *> buttons(m_form->PageButtons().begin(), m_form->PageButtons().end());

@@ -1,12 +1,15 @@
 // The caption check of CaptionFit.h taught the controls library: a picture
 // button's drawn caption, a picture panel's caption, the back shape and unit
 // label of a numeric edit, key combo box or value editor, a numeric edit's
-// value at either limit, and the text of every cell of a grid in its cell.
-// Only for tests that link `controls`.
+// value at either limit, and the text of every cell of a grid in its cell;
+// beside it, the zoom's checks: a grid's rows and a label's picture shown
+// whole, the zooms a screen is tried at. Only for tests that link `controls`.
 //
 //   const QStringList faults = qevtest::controlCaptionFaults(&form);
 #pragma once
 
+#include <QLabel>
+#include <QStyle>
 #include <QtTest>
 
 #include "ButtonImage.h"
@@ -134,29 +137,121 @@ inline QStringList controlCaptionFaults(QWidget *root)
     return captionFaults(root, controlHooks());
 }
 
+// Where `w`'s rectangle `r` (its own coordinates) is seen in its window: cut
+// by every panel around it.
+inline QRect shownPart(QWidget *w, const QRect &r)
+{
+    QWidget *window = w->window();
+    QRect shown(w->mapTo(window, r.topLeft()), r.size());
+    for (QWidget *p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return shown;
+}
+
+// The rows of a grid not shown whole: each row, from its first cell to its
+// last, inside the grid's client area and every panel around it, and as high
+// as a line of the grid's text.
+inline QStringList gridRowFaults(QevDrawGrid *g)
+{
+    const QRect client = shownPart(g, g->contentsRect());
+    QStringList faults;
+    for (int r = 0; r < g->RowCount(); ++r) {
+        if (g->RowHeight(r) < g->fontMetrics().height())
+            faults << QStringLiteral("%1: row %2 is %3 pixels high, its text %4")
+                          .arg(g->objectName())
+                          .arg(r)
+                          .arg(g->RowHeight(r))
+                          .arg(g->fontMetrics().height());
+        const QRect row = g->CellRect(0, r) | g->CellRect(g->ColCount() - 1, r);
+        const QRect inWindow(g->mapTo(g->window(), row.topLeft()), row.size());
+        if (!client.contains(inWindow))
+            faults << QStringLiteral("%1: row %2 at %3,%4 %5 x %6 (in the window), shown %7,%8 %9 x %10")
+                          .arg(g->objectName())
+                          .arg(r)
+                          .arg(inWindow.x())
+                          .arg(inWindow.y())
+                          .arg(inWindow.width())
+                          .arg(inWindow.height())
+                          .arg(client.x())
+                          .arg(client.y())
+                          .arg(client.width())
+                          .arg(client.height());
+    }
+    return faults;
+}
+
+// A label's picture not shown whole: where the label draws it (stretched over
+// the label, or placed by its alignment) inside the label and every panel
+// around it.
+inline QString pictureFault(QLabel *l)
+{
+    const QSize picture = l->pixmap().deviceIndependentSize().toSize();
+    const QRect drawn =
+        l->hasScaledContents()
+            ? l->contentsRect()
+            : QStyle::alignedRect(l->layoutDirection(), QStyle::visualAlignment(l->layoutDirection(), l->alignment()),
+                                  picture, l->contentsRect());
+    const QRect inWindow(l->mapTo(l->window(), drawn.topLeft()), drawn.size());
+    const QRect shown = shownPart(l, l->contentsRect());
+    if (shown.contains(inWindow))
+        return QString();
+    return QStringLiteral("%1: picture %2 x %3 at %4,%5 (in the window), shown %6,%7 %8 x %9")
+        .arg(l->objectName())
+        .arg(drawn.width())
+        .arg(drawn.height())
+        .arg(inWindow.x())
+        .arg(inWindow.y())
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(shown.width())
+        .arg(shown.height());
+}
+
 // The zooms a screen is tried at (a test's _data): "stored", the registry's
 // zoom when the screen is made, and "chosen", the one the main window's Zoom
-// IN / Zoom OUT then sets while the screen is open (the same: none chosen).
+// IN / Zoom OUT then sets while the screen is open (the same: none chosen),
+// in one step (Default does that) or, with "steps", a percent a click.
 inline void zoomRows()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("chosen");
-    QTest::newRow("stored 100") << 100 << 100;
-    QTest::newRow("stored 85") << 85 << 85;
-    QTest::newRow("stored 118") << 118 << 118;
-    QTest::newRow("85 while open") << 100 << 85;
-    QTest::newRow("118 while open") << 100 << 118;
-    QTest::newRow("85 then 118 while open") << 85 << 118;
-    QTest::newRow("118 then 85 while open") << 118 << 85;
+    QTest::addColumn<bool>("steps");
+    QTest::newRow("stored 100") << 100 << 100 << false;
+    QTest::newRow("stored 85") << 85 << 85 << false;
+    QTest::newRow("stored 118") << 118 << 118 << false;
+    QTest::newRow("stored 200") << 200 << 200 << false;
+    QTest::newRow("85 while open") << 100 << 85 << false;
+    QTest::newRow("118 while open") << 100 << 118 << false;
+    QTest::newRow("200 while open") << 100 << 200 << false;
+    QTest::newRow("85 then 118 while open") << 85 << 118 << false;
+    QTest::newRow("118 then 85 while open") << 118 << 85 << false;
+    QTest::newRow("85 a percent a click") << 100 << 85 << true;
+    QTest::newRow("200 a percent a click") << 100 << 200 << true;
+}
+
+// The main window's Zoom IN or Zoom OUT clicked from `from` to `to`, a percent
+// a click, each step handed on to `screen` (open or not) as the main window
+// hands it on.
+template <class Screen>
+inline void stepZoom(Screen *screen, TQevRegistryData *registry, int from, int to)
+{
+    for (int zoom = from; zoom != to;) {
+        zoom += to > zoom ? 1 : -1;
+        registry->SetInteger(QStringLiteral("Zoom"), zoom);
+        screen->ApplyZoom();
+    }
 }
 
 // The zoom `chosen` from the main window's menu while `screen` is open at
-// `stored` (nothing when they are the same), as the main window hands it on;
-// then the screen shows it, as large as the main window at that zoom.
+// `stored` (nothing when they are the same), as the main window hands it on:
+// in one step, or a percent a click (`steps`); then the screen shows it, as
+// large as the main window at that zoom.
 template <class Screen>
-inline void chooseZoom(Screen *screen, TQevRegistryData *registry, int stored, int chosen)
+inline void chooseZoom(Screen *screen, TQevRegistryData *registry, int stored, int chosen, bool steps = false)
 {
-    if (chosen != stored) {
+    if (steps) {
+        stepZoom(screen, registry, stored, chosen);
+    } else if (chosen != stored) {
         registry->SetInteger(QStringLiteral("Zoom"), chosen);
         screen->ApplyZoom();
     }

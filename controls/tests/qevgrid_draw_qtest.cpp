@@ -32,6 +32,7 @@ private slots:
     void skinColours();
     void markerMoveRepaintsOnlyItsCells();
     void markerAtTheLastBreakpointStaysInTheMap();
+    void rowsFitWithinTheGridAndThePanelShowsPastThem();
 };
 
 void QevGridDrawTest::sizeFollowsTheMapAndTheHeaders()
@@ -160,6 +161,38 @@ void QevGridDrawTest::markerAtTheLastBreakpointStaysInTheMap()
         QCOMPARE(f.grid.ActiveCol(), 2);
         QCOMPARE(f.grid.ActiveRow(), 2);
     }
+}
+
+// A layout fitting the rows into a grid keeps the grid's height (no shrink
+// at each zoom step): equal rows, less than a pixel a row left below them,
+// where the panel under the grid shows, not the grid's own grey.
+void QevGridDrawTest::rowsFitWithinTheGridAndThePanelShowsPastThem()
+{
+    QWidget panel;
+    panel.setAutoFillBackground(true);
+    QPalette white = panel.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel.setPalette(white);
+    panel.resize(200, 100);
+    auto *g = new QevDrawGrid(&panel);
+    QPalette grey = g->palette();
+    grey.setColor(QPalette::Window, Qt::gray);
+    g->setPalette(grey);
+    g->SetBorderSingle(false);
+    g->SetColCount(2);
+    g->SetRowCount(3);
+    g->SetDefaultColWidth(49);
+    g->setGeometry(10, 10, 100, 53);
+    g->FitRowsToClient();
+    QCOMPARE(g->height(), 53);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(g->RowHeight(r), 16);  // 3 x (16 + 1) = 51 of 53
+    QCOMPARE(g->DefaultRowHeight(), 16);
+    const QImage shown = panel.grab().toImage();
+    QCOMPARE(shown.pixelColor(10 + 50, 10 + 52), QColor(Qt::white));  // under the last row
+    // Cells that cover the grid: the grid paints its whole area.
+    g->SetClientHeight(51);
+    QVERIFY(g->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 QTEST_MAIN(QevGridDrawTest)

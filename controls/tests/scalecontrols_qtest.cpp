@@ -1,7 +1,8 @@
 // The zoom of a window's controls: a control nested deep in panels takes the
 // zoom once, not once per level; a caption keeps its distance at the zoom;
 // steps from the design, either way, come back to the design exactly; a
-// control that a layout rule moved after a zoom keeps its place at the next.
+// control that a layout rule moved after a zoom keeps its place at the next;
+// a window takes the main window's size at the zoom.
 #include <QFontInfo>
 #include <QLabel>
 #include <QtTest>
@@ -19,11 +20,11 @@ namespace {
 // A window as the screens build theirs: a pixel font on the window, panels in
 // panels that inherit it, a label with a font of its own, a bound label with
 // its caption, a framed value editor with its caption and unit, a picture
-// button and a grid.
+// button, a picture smaller than its label and a grid.
 struct TWindow {
     QWidget window;
     QWidget *inner = nullptr;
-    QLabel *deep = nullptr, *bold = nullptr;
+    QLabel *deep = nullptr, *bold = nullptr, *picture = nullptr;
     TQevLabel *value = nullptr;
     TValueEditEx *edit = nullptr;
     TButtonImage *button = nullptr;
@@ -48,6 +49,11 @@ struct TWindow {
         b.setPixelSize(30);
         bold->setFont(b);
         bold->setGeometry(10, 50, 300, 40);
+        QPixmap warning(40, 40);
+        warning.fill(Qt::red);
+        picture = new QLabel(innermost);
+        picture->setPixmap(warning);
+        picture->setGeometry(320, 50, 44, 44);  // a margin around its picture
         value = new TQevLabel(innermost);
         value->ChildLabel()->SetCaption(QStringLiteral("GIRI"));
         value->ChildLabel()->SetLabelSpacing(100);
@@ -74,7 +80,7 @@ struct TWindow {
 };
 
 // Every control's place, size and font, the captions' spacings and offsets,
-// the grid's cells: what a zoom may change. Without `fitted`, not the pieces
+// the grid's cells, a label's picture: what a zoom may change. Without `fitted`, not the pieces
 // sized by their text (captions, units, bound labels, the frames around them).
 QStringList lookOf(QWidget *root, bool fitted = true)
 {
@@ -95,7 +101,13 @@ QStringList lookOf(QWidget *root, bool fitted = true)
         if (auto *b = qobject_cast<TButtonImage *>(w))
             line += QStringLiteral(" caption %1,%2").arg(b->CaptionLeft()).arg(b->CaptionTop());
         if (auto *g = qobject_cast<QevDrawGrid *>(w))
-            line += QStringLiteral(" cells %1x%2").arg(g->ColWidth(0)).arg(g->RowHeight(0));
+            line += QStringLiteral(" cells %1x%2 new cells %3x%4")
+                        .arg(g->ColWidth(0))
+                        .arg(g->RowHeight(0))
+                        .arg(g->DefaultColWidth())
+                        .arg(g->DefaultRowHeight());
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->pixmap().isNull())
+            line += QStringLiteral(" picture %1x%2").arg(l->pixmap().width()).arg(l->pixmap().height());
         out << line;
     }
     return out;
@@ -110,6 +122,7 @@ private slots:
     void aZoomActsOnceWhateverTheDepth();
     void stepsComeBackToTheDesign();
     void aControlMovedSinceKeepsItsPlace();
+    void aWindowTakesTheMainWindowsSize();
 };
 
 void ScaleControlsTest::aZoomActsOnceWhateverTheDepth_data()
@@ -152,6 +165,12 @@ void ScaleControlsTest::aZoomActsOnceWhateverTheDepth()
     QCOMPARE(w.button->CaptionLeft(), 100 * zoom / 100);
     QCOMPARE(w.grid->ColWidth(3), 60 * zoom / 100);
     QCOMPARE(w.grid->RowHeight(1), 30 * zoom / 100);
+    // A row or column added later, or a layout that sizes the cells from the
+    // grid's own, takes the zoom too.
+    QCOMPARE(w.grid->DefaultRowHeight(), 30 * zoom / 100);
+    QCOMPARE(w.grid->DefaultColWidth(), 60 * zoom / 100);
+    // A picture with a margin in its label is shown at the zoom, whole.
+    QCOMPARE(w.picture->pixmap().size(), QSize(40 * zoom / 100, 40 * zoom / 100));
     // An edit keeps room for the text its font shows.
     QVERIFY(qevtest::lineEditRoom(w.edit) >= room * zoom / 100);
 }
@@ -191,6 +210,31 @@ void ScaleControlsTest::aControlMovedSinceKeepsItsPlace()
     ScaleToZoom(&w.window, 100);
     QCOMPARE(w.bold->y(), 200);
     QCOMPARE(w.deep->geometry(), QRect(10, 10, 200, 30));
+}
+
+// A window given a zoom is as large as the main window at that zoom (the
+// design's size times the zoom, truncated), however it got there; one that
+// something else resized keeps that size at the next zoom's scale. The zoom
+// stays within the range every screen shows whole.
+void ScaleControlsTest::aWindowTakesTheMainWindowsSize()
+{
+    TWindow w;
+    w.window.resize(1024, 745);
+    const auto mainWindowAt = [](int zoom) { return QSize(1024 * zoom / 100, 745 * zoom / 100); };
+    QVERIFY(qev::ZoomWindow(&w.window, 50));
+    QCOMPARE(ShownZoom(&w.window), 85);
+    QCOMPARE(w.window.size(), mainWindowAt(85));
+    for (int zoom = 86; zoom <= 200; ++zoom) {
+        qev::ZoomWindow(&w.window, zoom);
+        QCOMPARE(w.window.size(), mainWindowAt(zoom));
+    }
+    QVERIFY(!qev::ZoomWindow(&w.window, 900));
+    QVERIFY(qev::ZoomWindow(&w.window, 100));
+    QCOMPARE(w.window.size(), QSize(1024, 745));
+    qev::ZoomWindow(&w.window, 90);
+    w.window.resize(900, 720);  // 1000 x 800 at the design
+    qev::ZoomWindow(&w.window, 120);
+    QCOMPARE(w.window.size(), QSize(1200, 960));
 }
 
 QTEST_MAIN(ScaleControlsTest)

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ButtonImage.h"
+#include "CaptionFit.h"
 #include "Clock.h"
 #include "DataModuleSimFixture.h"
 #include "DiagnosiRules.h"
@@ -22,6 +23,8 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevPacketData.h"
+#include "QevRegistryData.h"
+#include "ScaleControls.h"
 #include "SimulatedEcu.h"
 #include "Translator.h"
 #include "iodata.h"
@@ -41,6 +44,7 @@ private slots:
     void closeGivesThePollBack();
     void opensWithTheKeys();
     void lostLinkShowsNothingAvailableAndComesBack();
+    void showsTheStoredZoom();
 
 private:
     void open(int mode = 0)
@@ -300,6 +304,21 @@ void VisualizzaTest::lostLinkShowsNothingAvailableAndComesBack()
     QVERIFY(m_form->LabTRid->text().endsWith(text(113)));
     QCOMPARE(m_form->NeedleDraws, draws + 1);
     QVERIFY(m_dialogs.boxes.isEmpty());
+}
+
+// A stored zoom: the window shows it, its place in the work area taken at
+// that zoom, every control within the window as large as the main window.
+void VisualizzaTest::showsTheStoredZoom()
+{
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 85);
+    open();
+    QCOMPARE(ShownZoom(m_form.get()), 85);
+    m_form->setWindowState(Qt::WindowNoState);  // the offscreen screen is smaller than the design
+    m_form->resize(1024 * 85 / 100, 745 * 85 / 100);
+    QCOMPARE(m_form->PanelData->geometry().right(), (642 + 353) * 85 / 100 - 1);
+    const QStringList outside = qevtest::controlsOutside(m_form.get(), m_form->rect());
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+    m_dm->QevRegistryData()->SetInteger(QStringLiteral("Zoom"), 100);
 }
 
 QTEST_MAIN(VisualizzaTest)
