@@ -343,7 +343,7 @@ bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
             for (int k = 0; k < i; ++k)
                 changed = StoreRaw(27, k, bytes[size_t(k)]) || changed;
             if (changed) {
-                m_notesText = UnpackNotes(ImageSlot(27).first(std::min<size_t>(ImageSlot(27).size(), kNotesBytes)));
+                m_notesText = UnpackNotes(ImageSlot(27));
                 StoredValueChanged();
             }
             return false;

@@ -363,9 +363,6 @@ void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QStrin
     dialogs.messageBox(WriteRefusedText(*this), caption, qev::MsgIcon::Error, qev::BtnOk);
 }
 
-// Said after the event that made the writes has run, once for all of them;
-// not again while the message is up nor for a link-timer period after it
-// (a screen's tick that tries a write again must not bring box after box).
 bool TStreamDati::LinkLostToldRecently() const
 {
     return m_writeHeldTold || (m_writeHeldToldMs >= 0 && m_clock->nowMs() - m_writeHeldToldMs < TimerIOInterval);

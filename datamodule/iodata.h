@@ -183,8 +183,9 @@ public:
     void UnregisterLinkTimer(QTimer *timer);
     QList<QTimer *> LinkTimers() const;
     // ---- the link's state: one state, set only by the functions below
-    // and the link supervision, and shown by every window (the main window
-    // hears of each change).
+    // and the link supervision. The main window hears of a loss of the
+    // program's own making from the data module, of any other from the
+    // link object.
     //   Connected  an ECU answers.
     //   Lost       down without the user's Disconnetti, whoever caused it:
     //              a call that found the link gone (the poll's, a screen's,
@@ -450,6 +451,9 @@ private:
     // A write through the link object failed (held, refused, or it found the
     // link gone).
     void LinkWriteFailed() override;
+    // A registered link timer ticked: while the link is lost, KeepLinkUp
+    // (nothing asked of the library otherwise).
+    void LinkTimerTicked();
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
@@ -493,7 +497,7 @@ private:
     bool m_regainByConnect = false;  // see LeaveLinkLost
     bool m_failureTellPending = false;  // TellWriteFailureLater's box is on its way
     bool m_failureTellAfterTransfer = false;
-    bool m_writeHeldTold = false;    // a held write's message is on its way
+    bool m_writeHeldTold = false;    // TellLinkLost's message is up
     qint64 m_writeHeldToldMs = -1;   // when it was last closed
     qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp
     bool m_inTimerRefresh = false;

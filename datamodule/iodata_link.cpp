@@ -92,9 +92,9 @@ bool TStreamDati::RegainLink(ecu::EcuLink *link, bool identificationBlock)
 }
 
 // The image took no write while the link was lost (see KeepLinkUp), so the
-// ECU that answers again holds what the image holds.
-// A loss after which the ECU may hold something else than the image is
-// taken back by the main window's connect road, which reads the ECU.
+// ECU that answers again holds what the image holds; a loss after which the
+// ECU may hold something else (LeaveLinkLost) is taken back by the main
+// window's connect road, which reads the ECU.
 bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
 {
     if (!LinkLost() || m_transferBusy || !link->Connect())
@@ -160,6 +160,12 @@ void TStreamDati::SetLinkState(TLinkState state)
         });
 }
 
+void TStreamDati::LinkTimerTicked()
+{
+    if (LinkLost())
+        KeepLinkUp();
+}
+
 bool TStreamDati::KeepLinkUp()
 {
     ecu::EcuLink *link = Link();
@@ -196,8 +202,7 @@ void TStreamDati::PollLink()
         RegainLostLink(link);
         return;
     }
-    if (m_linkState != TLinkState::Connected)
-        SetLinkState(TLinkState::Connected);  // up again, whoever connected it
+    SetLinkState(TLinkState::Connected);  // up again, whoever connected it
     const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
     auto block = ImageSlot(0);
     if (idBlock)
@@ -356,8 +361,7 @@ bool TStreamDati::ResetEcu()
     ecu::EcuLink *link = Link();
     if (!link || !link->IsConnected())
         return false;
-    if (m_linkState != TLinkState::Connected)
-        SetLinkState(TLinkState::Connected);  // up, whoever connected it
+    SetLinkState(TLinkState::Connected);  // up, whoever connected it
     if (m_dialogs)
         m_dialogs->setBusyCursor(true);
     std::array<uint8_t, 5> data{};
@@ -381,7 +385,7 @@ bool TStreamDati::SetEcuClientCode(uint8_t code)
         return false;
     }
     if (!link->WriteValue(Code(64), code))
-        return false;  // counted by the link's owner (WriteFailed)
+        return false;  // counted through the link's hook (LinkWriteFailed)
     EcuIdentification.customerCode = code;
     return true;
 }

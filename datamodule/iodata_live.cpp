@@ -24,13 +24,14 @@ void TStreamDati::SetTimerRefreshEnabled(bool on)
 bool TStreamDati::IsTimerRefreshActive() const { return m_timerRefresh->isActive(); }
 
 // Every screen that ticks brings a lost link back by itself: its link
-// timer's tick makes the supervision's attempt (KeepLinkUp).
+// timer's tick makes the supervision's attempt (KeepLinkUp) while the link
+// is lost, and asks nothing of the library otherwise.
 void TStreamDati::RegisterLinkTimer(QTimer *timer)
 {
     m_linkTimers.removeAll(nullptr);
     if (timer && !m_linkTimers.contains(timer)) {
         m_linkTimers.append(timer);
-        connect(timer, &QTimer::timeout, this, &TStreamDati::KeepLinkUp, Qt::UniqueConnection);
+        connect(timer, &QTimer::timeout, this, &TStreamDati::LinkTimerTicked, Qt::UniqueConnection);
     }
 }
 
@@ -38,7 +39,7 @@ void TStreamDati::UnregisterLinkTimer(QTimer *timer)
 {
     m_linkTimers.removeAll(timer);
     if (timer)
-        disconnect(timer, &QTimer::timeout, this, &TStreamDati::KeepLinkUp);
+        disconnect(timer, &QTimer::timeout, this, &TStreamDati::LinkTimerTicked);
 }
 
 QList<QTimer *> TStreamDati::LinkTimers() const

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TTransferEngine engine(dm);
                           EXPECT_FALSE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
                       }}),
-    [](const ::testing::TestParamInfo<ReconnectRoad> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReconnectRoad> &road) { return std::string(road.param.name); });
 
 // The user's own Disconnetti is offline editing: nothing held, nothing said,
 // no reconnection.
