@@ -1,4 +1,5 @@
 // The main window: construction and look.
+#include "Attesa.h"
 #include "Main.h"
 #include "ScreenWindow.h"
 #include "ScaleControls.h"
@@ -96,6 +97,14 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     // Target of the link notifications (no link object when the library failed to load).
     if (ecu::EcuLink *link = Link())
         link->SetNotifyWindow(qev::notifyTargetFor(this));
+    // The wait of an ECU restart, as the connect's.
+    m_dm.SetWaitShower([this] {
+        TFormAttesa *wait = NewWaitDialog(10001, MainTexts.Text(67), QString());
+        return std::function<void()>([this, wait = QPointer<TFormAttesa>(wait)]() mutable {
+            TFormAttesa *dialog = wait.data();
+            CloseWaitDialog(dialog);
+        });
+    });
 
     // Caption.
     setWindowTitle(m_appTitle);
@@ -164,6 +173,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
 TFormMain::~TFormMain()
 {
     SetScopeChartObserver(nullptr);
+    m_dm.SetWaitShower(nullptr);
     if (ecu::EcuLink *link = Link())
         link->SetNotifyWindow(ecu::NotifyTarget{});
     delete m_splash;

@@ -20,6 +20,8 @@
 #include <functional>
 #include <vector>
 
+#include "TransferEngine.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -275,6 +277,8 @@ public slots:
     void ActionResetDaPcExecute();
     void ActionProgrammaExecute();
     void ActionConnettiExecute();
+    // NotifyRunConnect: the program's connect (see RunConnect).
+    void ProgramConnect();
     void ActionDisconnettiExecute();
     void ActionEsciExecute();
     void ActionAddMarkerExecute();
@@ -348,6 +352,14 @@ private:
     // The model settings and sensor defaults for an ECU that asks for
     // initialisation, as a row of writes: false at the first refusal.
     bool ApplyBlankEcuSettings(int flag1);
+    // Who asked for a connect: the user (Connetti, the start-up) or the
+    // program (the ECU answers again after a loss that left the image no
+    // longer the ECU's).
+    enum class TConnectBy { User, Program };
+    void RunConnect(TConnectBy by);
+    bool SetUpNewEcu();
+    void EndConnectFailed(TConnectBy by, const QString &message, bool goOffline,
+                          const TTransferEngine::TImageKeep *userImage, bool quiet);
     // The steps of the reprogramming (MainProgram.cpp).
     struct TProgramKept;
     QString FirmwareDialogFilter(int *filterIndex);
@@ -374,4 +386,6 @@ private:
     QString m_configExt;
     QString m_configFilter;
     int m_messagesShown = 0;  // message boxes of ShowMessage so far
+    bool m_connecting = false;            // a connect runs (none runs inside another)
+    bool m_lastConnectFoundEcu = false;   // the last connect met an ECU it may work with
 };

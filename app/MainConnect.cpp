@@ -4,10 +4,13 @@
 // identified, accepted ECU whose configuration is in memory: probe, identify,
 // check the model and the program version, initialise a blank ECU, reconnect,
 // load the built-in default for the ECU and then read the whole configuration
-// from the ECU or write the default into it. Every refusal leaves the
-// program offline with the built-in default in memory and a coded message.
+// from the ECU or write the default into it. A refusal of the user's
+// connect begun offline leaves the program offline with the built-in default
+// in memory and a coded message; any other failure leaves the link lost with
+// the user's configuration (see EndConnectFailed).
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QScreen>
 #include <QStringList>
 #include <array>
@@ -56,6 +59,18 @@ private:
 };
 
 QString Coded(const QString &text, const char *code) { return CodedMessage(text, QLatin1String(code)); }
+
+// Marks a connect running for its scope.
+class TConnecting {
+public:
+    explicit TConnecting(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~TConnecting() { m_flag = false; }
+    TConnecting(const TConnecting &) = delete;
+    TConnecting &operator=(const TConnecting &) = delete;
+
+private:
+    bool &m_flag;
+};
 
 }  // namespace
 
@@ -117,6 +132,7 @@ void TFormMain::OfflineRoad(const QString &message, bool disconnect)
         if (ecu::EcuLink *link = Link())
             link->Disconnect();
     }
+    m_dm.SetUserOffline(true);  // the connect the user asked for found no ECU to work with
     m_dm.SetOfflineIdentity(kOfflineModel);
     OfflineDefaultLoad();
     PanelConfig->SetCaption(ConfigPanelText());
@@ -226,21 +242,92 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
     return row.Taken();
 }
 
+// The user's connect (Connetti, and the start-up's): a save question first.
 void TFormMain::ActionConnettiExecute()
 {
     if (ConnectAction) {  // a stand-in installed by a caller (tests of the notifications)
         ConnectAction();
         return;
     }
-    // Save question.
+    if (m_connecting)
+        return;  // no connect inside another
+    const TStreamDati::TRoad road(m_dm);
+    const TConnecting connecting(m_connecting);
     if (AskSaveConfiguration() == qev::BtnCancel)
         return;
+    RunConnect(TConnectBy::User);
+}
+
+// The program's connect: the ECU answers again after a loss that left the
+// image no longer the ECU's (the supervision asked for it). It reads the
+// ECU, asking first to save the configuration in memory; it never loads a
+// default over the user's configuration and never goes offline: a failure
+// leaves the link lost, and the supervision asks again later.
+void TFormMain::ProgramConnect()
+{
+    m_dm.ProgramConnectTaken();
+    if (m_connecting || m_dm.LinkState() != TStreamDati::TLinkState::Lost || (m_dialogs && m_dialogs->boxUp()))
+        return;  // put off: the supervision asks again while the link is lost
+    const TStreamDati::TRoad road(m_dm);
+    const TConnecting connecting(m_connecting);
+    if (AskSaveConfiguration() == qev::BtnCancel) {
+        m_dm.ProgramConnectDeclined();  // the user connects when ready
+        return;
+    }
+    RunConnect(TConnectBy::Program);
+    // The connect has replaced the image under a configuration screen
+    // that may stand open: it shows what the ECU now holds.
+    if (ShowImageOnScreens)
+        ShowImageOnScreens();
+}
+
+// The first start of a factory-fresh ECU: its model's values of parameter
+// 19, then the first-start bit. False when the ECU does not take them: never
+// a configuration written over a half set-up ECU.
+bool TFormMain::SetUpNewEcu()
+{
+    ecu::EcuLink *link = Link();
+    const auto &codes = m_pers.paramCodes().ParamCodeTable;
+    const int model = m_dm.GetEcuModelCode();
+    std::array<int32_t, 2> words{0, 0};
+    if (model == 79)
+        words = {1080, 574};
+    else if (model == 93)
+        words = {1148, 899};
+    const auto accepted = [link](bool ok) { return ok && link->GetStatus() == ecu::kStatusOk; };
+    int32_t p1 = 0;
+    const bool done = accepted(link->WriteArray(uint32_t(codes[19]) | kTwoWords, words.data(), 2)) &&
+                      accepted(link->ReadValue(uint32_t(codes[1]), &p1, 1)) &&
+                      accepted(link->WriteValue(uint32_t(codes[1]), p1 | 1));
+    // The connect's own message tells it.
+    m_dm.MarkWriteFailuresTold();
+    return done;
+}
+
+// The connect's steps: probe, identify, the gates, the first-start set-up,
+// reconnect, the built-in default for the ECU, then the ECU read or the
+// default written into it. How a failure ends depends on who asked (see
+// EndConnectFailed).
+void TFormMain::RunConnect(TConnectBy by)
+{
     ecu::EcuLink *link = Link();
     if (!link)
         return;
+    m_lastConnectFoundEcu = false;
     const auto &codes = m_pers.paramCodes().ParamCodeTable;
     const QString connectError = MainTexts.Text(31);
     const QString noEcu = Coded(connectError + QLatin1Char('\n') + MainTexts.Text(33), "C01");
+    // Begun while the link was lost, or by the program: the configuration
+    // in memory is the user's and stays, whatever the connect meets.
+    const bool keepImage = by == TConnectBy::Program || m_dm.LinkState() == TStreamDati::TLinkState::Lost;
+    const TTransferEngine::TImageKeep userImage(m_dm);
+    // The program's connect tells its failure the first time only.
+    const bool quiet = by == TConnectBy::Program && m_dm.ProgramConnectFailures() > 0;
+    TFormAttesa *wait = nullptr;
+    const auto failed = [&](const QString &message, bool offlineChoice) {
+        CloseWaitDialog(wait);
+        EndConnectFailed(by, message, offlineChoice && !keepImage, keepImage ? &userImage : nullptr, quiet);
+    };
 
     // Cursor, link timer off, probe.
     if (m_dialogs)
@@ -250,55 +337,46 @@ void TFormMain::ActionConnettiExecute()
     ecu::BootIdentification boot;
     // No ECU.
     if (!link->ReadBootIdentification(&boot)) {
-        OfflineRoad(noEcu, false);
+        failed(noEcu, true);
         return;
     }
     // An ECU without a usable application.
     if (!link->IsApplicationPresent()) {
         if (!Feature(feature::kBlankEcuSetup)) {
-            OfflineRoad(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
-            timer.Restore();
-            ActionProgrammaExecute();
+            failed(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
+            // The user asked to connect: the reprogramming is offered.
+            if (by == TConnectBy::User) {
+                timer.Restore();
+                ActionProgrammaExecute();
+            }
             return;
         }
-        if (m_dm.ConnectLink() && m_dm.IdentifyEcu() && m_dm.GetEcuIdentification().customerCode == 255) {
-            // A blank ECU: its model's values of parameter 19, then the first-start bit.
-            const int model = m_dm.GetEcuModelCode();
-            std::array<int32_t, 2> words{0, 0};
-            if (model == 79)
-                words = {1080, 574};
-            else if (model == 93)
-                words = {1148, 899};
-            // A set-up the ECU does not take ends the road with the message:
-            // never a configuration written over a half set-up ECU.
-            const auto accepted = [link](bool ok) { return ok && link->GetStatus() == ecu::kStatusOk; };
-            int32_t p1 = 0;
-            if (!accepted(link->WriteArray(uint32_t(codes[19]) | kTwoWords, words.data(), 2)) ||
-                !accepted(link->ReadValue(uint32_t(codes[1]), &p1, 1)) ||
-                !accepted(link->WriteValue(uint32_t(codes[1]), p1 | 1))) {
-                OfflineRoad(noEcu, true);
-                return;
-            }
+        if (m_dm.ConnectLink() && m_dm.IdentifyEcu() && m_dm.GetEcuIdentification().customerCode == 255 &&
+            !SetUpNewEcu()) {
+            failed(noEcu, true);
+            return;
         }
     }
     // Identification.
     if (!m_dm.IdentifyEcu()) {
-        OfflineRoad(noEcu, true);
+        failed(noEcu, true);
         return;
     }
     // Model gate.
     if (GetEnabledEcuModel() == 0) {
-        OfflineRoad(Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
+        failed(Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
         return;
     }
     // Version gate.
     if (!CheckSoftwareVersion()) {
-        OfflineRoad(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
+        failed(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
         return;
     }
-    // Wait dialog.
-    TFormAttesa *wait =
-        NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
+    // An ECU the program may work with answers: whatever follows, the user
+    // no longer works offline.
+    m_lastConnectFoundEcu = true;
+    m_dm.SetUserOffline(false);
+    wait = NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
     // The first-start bit chooses between writing and reading.
     int32_t p1 = 0;
     bool ok = link->ReadValue(uint32_t(codes[1]), &p1, 1);
@@ -308,8 +386,7 @@ void TFormMain::ActionConnettiExecute()
         ok = m_dm.ReconnectEcu(kReconnectTimeoutMs) && m_dm.IdentifyEcu();
     }
     if (!ok) {
-        CloseWaitDialog(wait);
-        OfflineRoad(noEcu, true);
+        failed(noEcu, false);
         return;
     }
     // The built-in default for the identified ECU.
@@ -337,44 +414,47 @@ void TFormMain::ActionConnettiExecute()
     }
     m_dm.SetLoadWithoutEcuWrite(false);
     // Write the default into an ECU that asks for it, else read the ECU.
+    TTransferEngine engine(m_dm);
+    engine.SetQuiet(quiet);
+    bool done = false;
     if (p1 & 1) {
         wait->Label->setText(QLatin1Char('!') + MainTexts.Text(45));
         wait->repaint();
-        TTransferEngine engine(m_dm);
-        engine.SetConnectAfterFailure(false);  // this is the connect
         if (!ApplyBlankEcuSettings(flags[0])) {
             // A refused model setting: the default is not written over it,
             // and the image takes what the ECU holds (it still asks for
             // initialisation at the next connect). Told here, once.
             m_dm.MarkWriteFailuresTold();
-            ShowMessage(m_dm.LinkLost() ? m_dm.LinkLostText() : WriteRefusedText(m_dm), windowTitle(),
-                        int(qev::MsgIcon::Error), qev::BtnOk);
-            // A link that went away meanwhile: nothing to read now; once the
-            // ECU answers again the connect runs afresh (it still asks for
-            // initialisation).
-            if (m_dm.LinkLost())
-                m_dm.LeaveLinkLost(false);
-            else if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+            if (!quiet)
+                ShowMessage(m_dm.LinkLost() && !link->IsConnected() ? m_dm.LinkLostText() : WriteRefusedText(m_dm),
+                            windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
+            done = link->IsConnected() && engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true);
+            if (done)
                 m_dm.ClearModified();
+            if (!done) {
+                failed(QString(), false);  // told above
+                return;
+            }
         } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll,
                                                  true)) {
-            ShowCodedError(noEcu);
+            failed(QString(), false);  // the engine has told it
+            return;
         } else {
             m_dm.ClearModified();  // the ECU holds what the screen shows
         }
     } else {
         wait->Label->setText(MainTexts.Text(45));
         wait->repaint();
-        TTransferEngine engine(m_dm);
         // The configuration just read is the ECU's own: nothing to save
         // until the user changes something.
-        if (engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
-            m_dm.ClearModified();
+        if (!engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true)) {
+            failed(QString(), false);  // the engine has told it
+            return;
+        }
+        m_dm.ClearModified();
     }
-    // Ending. The status bar shows the ECU just identified: a link taken
-    // back by the supervision before this road has shown the ECU it knew.
-    if (link->IsConnected())
-        ShowLinkState(true);
+    // Ending. The status bar shows the ECU just identified.
+    ShowLinkState(m_dm.LinkState() == TStreamDati::TLinkState::Connected);
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
     RefreshConfigurationInfo();
     RefreshServiceIcon();
@@ -386,6 +466,34 @@ void TFormMain::ActionConnettiExecute()
         qCWarning(lcUi) << "the ECU did not take two lambda probes";
     m_dm.SetKDiffMapFileDiffers(false);
     m_dm.SetPetrolMapFileDiffers(false);
+    // A fuel switch's flag left raised while the link was away goes down now.
+    QTimer::singleShot(0, &m_dm, [dm = &m_dm] { dm->LowerFuelSwitchFlagWhenConnected(); });
+}
+
+// A connect that failed. The user's connect that found no ECU it may work
+// with (begun offline or at start-up) goes offline with the built-in
+// default: the user's choice, as its message says. Any other leaves the
+// link lost with the user's configuration (`userImage`) in memory, told
+// once; the supervision asks for the program's connect once the ECU answers.
+void TFormMain::EndConnectFailed(TConnectBy by, const QString &message, bool goOffline,
+                                 const TTransferEngine::TImageKeep *userImage, bool quiet)
+{
+    if (goOffline) {
+        OfflineRoad(message, true);
+        return;
+    }
+    m_dm.DisconnectLink();
+    if (userImage)
+        userImage->Restore();
+    if (by == TConnectBy::Program)
+        m_dm.ProgramConnectFailed();
+    ShowLinkState(false);
+    RefreshConfigurationInfo();
+    RefreshServiceIcon();
+    if (m_dialogs)
+        m_dialogs->setBusyCursor(false);
+    if (!message.isEmpty() && !quiet)
+        ShowCodedError(message);
 }
 
 void TFormMain::ActionDisconnettiExecute()
@@ -396,5 +504,6 @@ void TFormMain::ActionDisconnettiExecute()
     m_dm.SetRawValue(60, 0, 0);
     m_dm.SetKDiffMapFileDiffers(false);
     m_dm.SetPetrolMapFileDiffers(false);
+    ShowLinkState(false);
     RefreshServiceIcon();
 }

@@ -74,12 +74,15 @@ void TFormMain::SetEcuPanel(bool connected)
     PanelEcu->SetFontColor(connected ? QColor(Qt::black) : qev::winColor(NotConnectedColor));
 }
 
+// Connetti while not connected; Disconnetti while not offline (a lost link
+// too: the way out of the automatic reconnect, the image kept).
 void TFormMain::SetLinkActions(bool connected)
 {
+    const bool offline = m_dm.UserOffline();
     ActionConnetti->setEnabled(!connected);
     MenuConnetti->setEnabled(!connected);
-    ActionDisconnetti->setEnabled(connected);
-    MenuDisconnetti->setEnabled(connected);
+    ActionDisconnetti->setEnabled(connected || !offline);
+    MenuDisconnetti->setEnabled(connected || !offline);
     ActionResetCentralina->setEnabled(connected);
 }
 
@@ -107,23 +110,16 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
 {
     switch (lParam) {
     case qev::NotifyLinkLost:
-        ShowLinkState(false);
-        break;
     case qev::NotifyLinkUp:
-        ShowLinkState(true);
+        // The link object's word and the data module's alike: the state the
+        // data module computes now is shown.
+        ShowLinkState(m_dm.LinkState() == TStreamDati::TLinkState::Connected);
         break;
     case qev::NotifyConfigName:
         PanelConfig->SetCaption(ConfigPanelText());
         break;
     case qev::NotifyRunConnect:
-        // The connect road itself: the action is disabled while the link is
-        // up, and a trigger would be ignored. The road starts by closing the
-        // link, so it runs whether or not the link still counts as up.
-        ActionConnettiExecute();
-        // The connect has replaced the image under a configuration screen
-        // that may stand open: it shows what the ECU now holds.
-        if (ShowImageOnScreens)
-            ShowImageOnScreens();
+        ProgramConnect();
         break;
     case qev::NotifyRunSave:
         ActionSalvaExecute();

@@ -76,6 +76,8 @@ void TFormMain::ActionProgrammaExecute()
         return;
     }
     TLinkTimersPause timers(m_dm);
+    // An ECU action: begun offline, it ends with the link down again.
+    const TStreamDati::TRoad road(m_dm);
 
     int filterIndex = 1;
     const QString filter = FirmwareDialogFilter(&filterIndex);
@@ -122,12 +124,15 @@ void TFormMain::ActionProgrammaExecute()
         endWith(failure);
         return;
     }
+    // From the first byte written the ECU's memory is no longer what the
+    // image holds, until the configuration goes back whole.
+    m_dm.SetImageIsEcus(false);
     const int32_t result = WriteFirmware(image, wait, kept);
     if (result != 0) {
         endWith(Coded(writeFailed, ReprogramResultCode(result)));
-        // What the ECU holds now is not known: once it answers again the
-        // main window connects afresh.
-        m_dm.LeaveLinkLost(false);
+        // What the ECU holds now is not known: the link is lost, and once
+        // the ECU answers again the main window's connect reads it.
+        m_dm.DisconnectLink();
         link->ResetLink();
         return;
     }
@@ -214,12 +219,12 @@ bool TFormMain::ReadValuesKeptAcrossProgramming(const ecu::BootIdentification &b
     const int32_t status = link->GetStatus();
     if (!ecu::isAbsent(status)) {
         if (status != ecu::kStatusOk) {
-            m_dm.LeaveLinkLost();
+            m_dm.DisconnectLink();
             ShowCodedError(Coded(writeFailed, QStringLiteral("P16")));
             return false;
         }
         if (service[0] & 0x3) {
-            m_dm.LeaveLinkLost();
+            m_dm.DisconnectLink();
             ShowCodedError(Coded(writeFailed, QStringLiteral("P17")));
             return false;
         }
@@ -339,14 +344,14 @@ bool TFormMain::ReconnectAfterProgramming(TFormAttesa *wait, QString *failure)
     while (!connected) {
         if (m_dialogs->messageBox(Coded(MainTexts.Text(379), QStringLiteral("C01")), windowTitle(), qev::MsgIcon::Error,
                                   qev::BtnYes | qev::BtnNo) != qev::BtnYes) {
-            m_dm.LeaveLinkLost(false);
+            m_dm.DisconnectLink();
             failure->clear();  // the question has told it
             return false;
         }
         connected = m_dm.ConnectLink();
     }
     if (!m_dm.IdentifyEcu()) {
-        m_dm.LeaveLinkLost(false);
+        m_dm.DisconnectLink();
         *failure = Coded(MainTexts.Text(32), QStringLiteral("C02"));
         return false;
     }
@@ -393,7 +398,6 @@ bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept, QString *notRe
         // The engine tells its own failures; the reprogramming ends here,
         // and its closing message does not pass the failure off as done.
         TTransferEngine engine(m_dm);
-        engine.SetConnectAfterFailure(false);
         configurationBack = engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, true);
     }
     if (!configurationBack)

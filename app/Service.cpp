@@ -108,7 +108,7 @@ TFormService::TFormService(TStreamDati &dm, QWidget *owner) : QDialog(owner), m_
 {
     setObjectName(QStringLiteral("FormService"));
     build();
-    m_state = std::make_unique<ServiceState>(dm, IsPinRequired(dm), [&dm] { dm.ResetEcu(); });
+    m_state = std::make_unique<ServiceState>(dm, IsPinRequired(dm), [&dm] { (void)dm.ResetEcu(); });
 
     // The read-only view shows what the ECU holds.
     LabelCurrHours->setText(QString::number(m_state->storedHours()));

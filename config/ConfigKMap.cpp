@@ -317,7 +317,7 @@ bool TFormConfig::ResetKMapToDefault()
                 writes.Step([&] { return m_dm.SetRifTempiK(i, kmap::KMapTimeRefDefaults[size_t(i)]); });
             axisRefused = !writes.Taken();
             if (!axisRefused)
-                m_dm.ResetEcu();
+                (void)m_dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
         }
         // 8.
         wait->close();

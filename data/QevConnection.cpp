@@ -19,6 +19,11 @@ ecu::EcuLink *TQevConnection::Link() const { return m_link ? m_watched.get() : n
 
 void TQevConnection::SetLinkLostHandler(std::function<void()> handler) { m_watched->SetOnLost(std::move(handler)); }
 
+void TQevConnection::SetOfflineWriteHandler(std::function<void()> handler)
+{
+    m_watched->SetOnOfflineWrite(std::move(handler));
+}
+
 void TQevConnection::SetWriteHold(std::function<bool()> hold) { m_watched->SetWriteHold(std::move(hold)); }
 
 void TQevConnection::SetWriteFailedHandler(std::function<void()> handler)

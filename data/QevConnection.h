@@ -57,6 +57,8 @@ public:
     void SetWriteHold(std::function<bool()> hold);
     // Runs after every write through the link object that failed.
     void SetWriteFailedHandler(std::function<void()> handler);
+    // Runs after every write that the library kept as an offline write.
+    void SetOfflineWriteHandler(std::function<void()> handler);
 
     // The lock (recursive: a conversion may call the link again while held).
     void Acquire() { m_lock.lock(); }

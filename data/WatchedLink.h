@@ -7,11 +7,13 @@
 // it, or nobody had connected yet).
 //
 // A write made while the link is down goes on to the library, which keeps it
-// as an offline write, unless the owner holds writes (`SetWriteHold`): a link
-// lost behind the user's back is not offline editing, so such a write fails
-// as one that no ECU answered (status kStatusTimeout). The owner hears of
-// every write that fails (`SetOnWriteFailed`): held, refused, or the one that
-// found the link gone, after `onLost`.
+// as an offline write (the owner hears of it: `SetOnOfflineWrite`), unless the
+// owner holds writes (`SetWriteHold`): a link lost behind the user's back is
+// not offline editing, so such a write fails as one that no ECU answered
+// (status kStatusTimeout), whether the link is down or up over an image that
+// is not the ECU's. The owner hears of every write that fails
+// (`SetOnWriteFailed`): held, refused, or the one that found the link gone,
+// after `onLost`.
 #pragma once
 
 #include <functional>
@@ -29,12 +31,13 @@ public:
     void SetInner(ecu::EcuLink *inner) { m = inner; }
     ecu::EcuLink *Inner() const { return m; }
     void SetOnLost(std::function<void()> onLost) { m_onLost = std::move(onLost); }
-    // While `hold` answers true and the link is down, writes fail without
-    // reaching the library. `hold` is asked first, before the library: it
-    // must be cheap.
+    // While `hold` answers true, writes fail without reaching the library.
+    // `hold` is asked first, before the library: it must be cheap.
     void SetWriteHold(std::function<bool()> hold) { m_hold = std::move(hold); }
     // Runs after every write that failed.
     void SetOnWriteFailed(std::function<void()> onFailed) { m_onWriteFailed = std::move(onFailed); }
+    // Runs after every write that the library kept as an offline write.
+    void SetOnOfflineWrite(std::function<void()> onOffline) { m_onOfflineWrite = std::move(onOffline); }
 
     int32_t GetComPort() override { return m->GetComPort(); }
     void SetComPort(int32_t port) override { m->SetComPort(port); }
@@ -141,20 +144,25 @@ private:
         return ok;
     }
 
-    // The hold is asked first: while the owner holds nothing (the link is
-    // not lost) a write costs the library no more than the watch's one
-    // question.
+    // The hold is asked first; then one question to the library, whether
+    // the link is up, tells a call that found it gone and an offline write.
     template <class Call> bool write(Call call)
     {
-        if (m_hold && m_hold() && !m->IsConnected()) {
+        if (m_hold && m_hold()) {
             m_held = true;
             if (m_onWriteFailed)
                 m_onWriteFailed();
             return false;
         }
-        const bool ok = watch(call);
+        m_held = false;
+        const bool wasUp = m->IsConnected();
+        const bool ok = call();
+        if (!ok && wasUp && m_onLost && !m->IsConnected())
+            m_onLost();
         if (!ok && m_onWriteFailed)
             m_onWriteFailed();
+        if (ok && !wasUp && m_onOfflineWrite)
+            m_onOfflineWrite();
         return ok;
     }
 
@@ -162,5 +170,6 @@ private:
     std::function<void()> m_onLost;
     std::function<bool()> m_hold;
     std::function<void()> m_onWriteFailed;
+    std::function<void()> m_onOfflineWrite;
     bool m_held = false;  // the last call was a held write
 };

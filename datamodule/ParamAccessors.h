@@ -55,8 +55,9 @@ public:
     // Flag 4 (the fuel switch's pulse) stayed raised because its lowering
     // failed: it is lowered once the link is back (LowerFuelSwitchFlag).
     void LowerFuelSwitchFlagLater() { m_lowerFuelSwitchFlag = true; }
+    bool FuelSwitchFlagPending() const { return m_lowerFuelSwitchFlag; }
     // The lowering kept for later, now; false while it still fails.
-    bool LowerFuelSwitchFlag();
+    [[nodiscard]] bool LowerFuelSwitchFlag();
 
     // ---- K map (parameter 84: rowCount + 2 rows of 12 columns)
     int GetKMapRowCount() const { return m_kMapRowCount; }

@@ -79,10 +79,12 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     // transfer handles a lost link itself (retry, or the main window's connect).
     m_connection->SetLinkLostHandler([this] {
         if (!m_transferBusy)
-            SetLinkState(TLinkState::Lost);
+            ObserveLinkState();
     });
     // A transfer handles the link itself (a load from a file goes on offline).
-    m_connection->SetWriteHold([this] { return m_linkState == TLinkState::Lost && !m_transferBusy; });
+    m_connection->SetWriteHold([this] { return WritesHeld(); });
+    // An offline edit: the image is no longer the ECU's.
+    m_connection->SetOfflineWriteHandler([this] { SetImageIsEcus(false); });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));

@@ -182,45 +182,80 @@ public:
     void RegisterLinkTimer(QTimer *timer);
     void UnregisterLinkTimer(QTimer *timer);
     QList<QTimer *> LinkTimers() const;
-    // ---- the link's state: one state, set only by the functions below
-    // and the link supervision. The main window hears of a loss of the
-    // program's own making from the data module, of any other from the
-    // link object.
-    //   Connected  an ECU answers.
-    //   Lost       down without the user's Disconnetti, whoever caused it:
-    //              a call that found the link gone (the poll's, a screen's,
-    //              a write's), a reconnect of the program's own that failed,
-    //              a road that closed the link after a failure. The
-    //              supervision (TimerIO, and every link timer's tick through
-    //              KeepLinkUp) connects again until the ECU answers.
-    //              Meanwhile no write outside a transfer reaches the ECU or
-    //              the image: each fails (the link object's status: no
-    //              reply) and is told once for the writes of one event
-    //              (LinkLostText; not again within a link-timer period), so
-    //              nothing shows as the ECU's value that the ECU does not
-    //              hold.
-    //   Offline    by the user's choice (Disconnetti, or the offline road of
-    //              a connect that found no ECU): writes are offline edits.
+    // ---- the link's state. It is computed, never set, from three facts,
+    // each with one owner:
+    //   the user's choice to work offline (SetUserOffline): the main
+    //       window's roads of the user alone, Disconnetti and the connect
+    //       the user asked for (at start-up or Connetti), which chooses
+    //       offline when it finds no ECU it may work with;
+    //   the link up or down: the link object (IsConnected);
+    //   the image is the ECU's (SetImageIsEcus): true only after a whole
+    //       read, or a whole write, that the ECU took (the transfer engine);
+    //       false once a transfer fails part-way through the ECU, once the
+    //       image is replaced by a default or a file, at every offline edit
+    //       (the link object's write on a link that is down), and wherever a
+    //       road leaves the ECU holding something the image does not.
+    //   Offline    the user's choice: writes are offline edits.
+    //   Connected  the link up, the image the ECU's, and not offline.
+    //   Lost       every other case. Writes outside a transfer or a road
+    //              are held and told once (LinkLostText). When the ECU
+    //              answers again the supervision takes the link back if
+    //              the image is the ECU's; else it asks the main window's
+    //              connect (NotifyRunConnect), which reads the ECU.
+    // A road never sets the state: it connects or disconnects the link and
+    // says whether the image is the ECU's. Each change of the state is told
+    // to the main window (NotifyLinkUp / NotifyLinkLost), which shows the
+    // state it finds then.
     enum class TLinkState { Offline, Connected, Lost };
-    TLinkState LinkState() const { return m_linkState; }
-    bool LinkLost() const { return m_linkState == TLinkState::Lost; }
-    // Writes are held now: the link is lost and still down, outside a
-    // transfer.
-    bool WritesHeld() const { return LinkLost() && !m_transferBusy && !IsLinkConnected(); }
-    // One connection attempt of the program; every connect and reconnect
-    // goes through here. An ECU that answers makes the link connected.
+    TLinkState LinkState() const;
+    bool LinkLost() const { return LinkState() == TLinkState::Lost; }
+    bool UserOffline() const { return m_userOffline; }
+    bool ImageIsEcus() const { return m_imageIsEcus; }
+    void SetUserOffline(bool offline);
+    void SetImageIsEcus(bool ecus);
+    // Writes are held now: the link is lost, outside a transfer and a road.
+    bool WritesHeld() const { return !m_transferBusy && m_roadDepth == 0 && LinkLost(); }
+    // One attempt to connect the link (the state follows from the facts).
     bool ConnectLink();
-    // The user's Disconnetti: the link closes and the program works offline.
+    // The link closed by a road of the program (not the user's choice).
+    void DisconnectLink();
+    // The user's Disconnetti: the link closes and the program works offline,
+    // the image kept.
     void DisconnectByUser();
-    // The user ended the link (DisconnectByUser without closing it).
-    void ForgetLink() { SetLinkState(TLinkState::Offline); }
-    // A road of the program closes the link after a failure of its own, or
-    // finds it down: the link is lost, not offline. `imageIsEcus` false: the
-    // ECU may no longer hold what the image holds (a reprogramming, a write
-    // left half done), so once it answers again the main window connects
-    // afresh (its connect road reads the ECU) instead of taking the link
-    // back as it was.
-    void LeaveLinkLost(bool imageIsEcus = true);
+    // A road that talks to the ECU runs (a connect, a reprogramming, a
+    // calibration, a load into the ECU): the supervision waits for its end,
+    // and its own writes are not held. A road begun while the user works
+    // offline ends with the link down (unless it ended the offline choice).
+    class TRoad {
+    public:
+        explicit TRoad(TStreamDati &dm);
+        ~TRoad();
+        TRoad(const TRoad &) = delete;
+        TRoad &operator=(const TRoad &) = delete;
+
+    private:
+        TStreamDati &m_dm;
+    };
+    bool RoadRunning() const { return m_roadDepth > 0; }
+    // The main window's connect that the supervision asked for has begun
+    // (or was put off): the supervision may ask again.
+    void ProgramConnectTaken() { m_programConnectAsked = false; }
+    // The program's connect ended without the ECU's image: the next one is
+    // asked after a pause that grows with each failure (its failure is told
+    // the first time only: ProgramConnectFailures).
+    void ProgramConnectFailed();
+    int ProgramConnectFailures() const { return m_programConnectFailures; }
+    // The user put off the program's connect (Cancel at its save question):
+    // none is asked until the user connects or disconnects.
+    void ProgramConnectDeclined() { m_programConnectDeclined = true; }
+    // While the link is lost: a fuel switch's flag still to lower is lowered
+    // once the link is connected and no road runs (tried again at each tick
+    // until the ECU takes it).
+    void LowerFuelSwitchFlagWhenConnected();
+    // Shows the wait of a restart while the ECU is reconnected (the main
+    // window installs it): returns what closes it.
+    using TWaitShower = std::function<std::function<void()>()>;
+    void SetWaitShower(TWaitShower shower) { m_waitShower = std::move(shower); }
     // The screens that hold a link timer reach this on every tick (the data
     // module hooks each registered link timer): while the link is lost, one
     // quick attempt to connect again, at most once a link-timer period.
@@ -247,10 +282,13 @@ public:
     // be read, and then nothing is written. The image takes each part of the
     // template only when the ECU accepted it.
     [[nodiscard]] bool LoadDiagnosisTemplate();
-    // Restarts the ECU and connects again. False when it does not answer
-    // again: the link is lost and the user is told (no notice of the
-    // setting that asked for the restart may follow).
-    bool ResetEcu();
+    // Restarts the ECU and connects again, the wait shown. NotBack when it
+    // does not answer again: the link is lost and the user is told (no
+    // notice of the setting that asked for the restart may follow).
+    // NoLink when there is nothing to restart (offline, or the link lost):
+    // a setting's notice still follows then.
+    enum class TRestart { Back, NoLink, NotBack };
+    [[nodiscard]] TRestart ResetEcu();
     [[nodiscard]] bool SetEcuClientCode(uint8_t code);
     [[nodiscard]] bool SetEcuSubClientCode(uint16_t code);
     void PollFaultBytes();
@@ -446,8 +484,10 @@ private:
     void DropLink(ecu::EcuLink *link);
     // One attempt to connect a lost link again (LinkLost, no transfer).
     bool RegainLostLink(ecu::EcuLink *link);
-    void SetLinkState(TLinkState state);
+    // Compares the state with the one last seen and tells a change.
+    void ObserveLinkState();
     void TellMainWindowLost();
+    bool SupervisionWaits() const;
     // A write through the link object failed (held, refused, or it found the
     // link gone).
     void LinkWriteFailed() override;
@@ -493,8 +533,17 @@ private:
     std::array<int32_t, IdentificationBlockSize> m_prevIdBlock{};
     bool m_timerIOEnabled = false;
     bool m_inTimerIO = false;
-    TLinkState m_linkState = TLinkState::Offline;  // see LinkState
-    bool m_regainByConnect = false;  // see LeaveLinkLost
+    // The facts of LinkState: the program starts offline until its first
+    // connect finds an ECU.
+    bool m_userOffline = true;
+    bool m_imageIsEcus = false;
+    TLinkState m_seenState = TLinkState::Offline;  // the last state told
+    int m_roadDepth = 0;                           // see TRoad
+    bool m_programConnectAsked = false;            // NotifyRunConnect on its way
+    bool m_programConnectDeclined = false;
+    int m_programConnectFailures = 0;
+    qint64 m_nextProgramConnectMs = -1;
+    TWaitShower m_waitShower;
     bool m_failureTellPending = false;  // TellWriteFailureLater's box is on its way
     bool m_failureTellAfterTransfer = false;
     bool m_writeHeldTold = false;    // TellLinkLost's message is up

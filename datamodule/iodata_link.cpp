@@ -84,80 +84,148 @@ bool TStreamDati::RegainLink(ecu::EcuLink *link, bool identificationBlock)
         connected = link->Connect();
     }
     link->EndReconnect();
-    if (connected) {
-        SetLinkState(TLinkState::Connected);
+    if (connected)
         ReadPoll(link, identificationBlock);
-    }
     return connected;
 }
 
-// The image took no write while the link was lost (see KeepLinkUp), so the
-// ECU that answers again holds what the image holds; a loss after which the
-// ECU may hold something else (LeaveLinkLost) is taken back by the main
-// window's connect road, which reads the ECU.
+TStreamDati::TLinkState TStreamDati::LinkState() const
+{
+    if (m_userOffline)
+        return TLinkState::Offline;
+    return m_imageIsEcus && IsLinkConnected() ? TLinkState::Connected : TLinkState::Lost;
+}
+
+void TStreamDati::SetUserOffline(bool offline)
+{
+    m_userOffline = offline;
+    // The user connected or disconnected: a program's connect put off or
+    // failed before is forgotten.
+    m_programConnectDeclined = false;
+    m_programConnectFailures = 0;
+    m_nextProgramConnectMs = -1;
+    ObserveLinkState();
+}
+
+void TStreamDati::SetImageIsEcus(bool ecus)
+{
+    if (ecus == m_imageIsEcus)
+        return;
+    m_imageIsEcus = ecus;
+    if (ecus) {
+        m_programConnectFailures = 0;
+        m_nextProgramConnectMs = -1;
+    }
+    ObserveLinkState();
+}
+
+bool TStreamDati::SupervisionWaits() const
+{
+    return m_transferBusy || m_roadDepth > 0 || (m_dialogs && m_dialogs->boxUp());
+}
+
+TStreamDati::TRoad::TRoad(TStreamDati &dm) : m_dm(dm) { ++m_dm.m_roadDepth; }
+
+TStreamDati::TRoad::~TRoad()
+{
+    if (--m_dm.m_roadDepth == 0 && m_dm.m_userOffline) {
+        // The user works offline: an ECU action asked for offline leaves
+        // the link as it found it, down.
+        ecu::EcuLink *link = m_dm.Link();
+        if (link && link->IsConnected())
+            link->Disconnect();
+    }
+    m_dm.ObserveLinkState();
+}
+
+void TStreamDati::ProgramConnectFailed()
+{
+    ++m_programConnectFailures;
+    const int pause = std::min(60000, TimerIOInterval << std::min(m_programConnectFailures, 5));
+    m_nextProgramConnectMs = m_clock->nowMs() + pause;
+}
+
+// While the link is lost, once the ECU answers: with the image the ECU's,
+// the link is simply taken back (no write reached either while it was
+// away); otherwise the ECU is probed without connecting and the main
+// window's connect, which reads it, is asked for.
 bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
 {
-    if (!LinkLost() || m_transferBusy || !link->Connect())
+    if (!LinkLost() || SupervisionWaits())
         return false;
-    const bool byConnect = m_regainByConnect;
-    SetLinkState(TLinkState::Connected);
-    qCInfo(lcLink) << "link regained";
-    if (byConnect)
-        PostMainNotify(qev::NotifyRunConnect, 0);
-    return true;
+    if (m_imageIsEcus) {
+        if (!link->IsConnected() && !link->Connect())
+            return false;
+        qCInfo(lcLink) << "link regained";
+        ObserveLinkState();
+        return true;
+    }
+    if (link->IsConnected())
+        link->Disconnect();  // never "up" over an image that is not the ECU's
+    if (m_programConnectAsked || m_programConnectDeclined ||
+        (m_nextProgramConnectMs >= 0 && m_clock->nowMs() < m_nextProgramConnectMs))
+        return false;
+    ecu::BootIdentification boot;
+    if (!link->ReadBootIdentification(&boot))
+        return false;
+    qCInfo(lcLink) << "the ECU answers again: the main window's connect reads it";
+    m_programConnectAsked = true;
+    PostMainNotify(qev::NotifyRunConnect, 0);
+    return false;
 }
 
 bool TStreamDati::ConnectLink()
 {
     ecu::EcuLink *link = Link();
-    if (!link || !link->Connect())
-        return false;
-    SetLinkState(TLinkState::Connected);
-    return true;
+    const bool ok = link && link->Connect();
+    ObserveLinkState();
+    return ok;
+}
+
+void TStreamDati::DisconnectLink()
+{
+    if (ecu::EcuLink *link = Link(); link && link->IsConnected())
+        link->Disconnect();
+    ObserveLinkState();
+    if (!m_userOffline)
+        TellMainWindowLost();
 }
 
 void TStreamDati::DisconnectByUser()
 {
     if (ecu::EcuLink *link = Link())
         link->Disconnect();
-    ForgetLink();
-}
-
-void TStreamDati::LeaveLinkLost(bool imageIsEcus)
-{
-    ecu::EcuLink *link = Link();
-    if (link && link->IsConnected())
-        link->Disconnect();
-    if (!imageIsEcus)
-        m_regainByConnect = true;
-    SetLinkState(TLinkState::Lost);
-    TellMainWindowLost();
+    SetUserOffline(true);
 }
 
 // The link object tells its own window of a link that goes down, and that
 // window may not be the main window then (a reprogramming's wait dialog
-// hears it): a loss of the program's own making is told to the main window
-// here, so that it shows the link lost.
+// hears it): a loss is told to the main window here too.
 void TStreamDati::TellMainWindowLost() { PostMainNotify(qev::NotifyLinkLost, 0); }
 
-void TStreamDati::SetLinkState(TLinkState state)
+void TStreamDati::ObserveLinkState()
 {
-    if (state != TLinkState::Lost)
-        m_regainByConnect = false;
-    if (state == m_linkState)
+    const TLinkState state = LinkState();
+    if (state == m_seenState)
         return;
-    m_linkState = state;
+    m_seenState = state;
     qCInfo(lcLink) << "link" << (state == TLinkState::Connected ? "connected"
                                  : state == TLinkState::Lost   ? "lost"
                                                                : "offline");
-    // A fuel switch's pulse that could not be ended while the link was away
-    // ends once the event that brought the link back has run. A failure
-    // keeps it for the next time, and is told as any failed write.
+    PostMainNotify(state == TLinkState::Connected ? qev::NotifyLinkUp : qev::NotifyLinkLost, 0);
     if (state == TLinkState::Connected)
-        QTimer::singleShot(0, this, [this] {
-            if (!m_transferBusy && IsLinkConnected())
-                (void)LowerFuelSwitchFlag();
-        });
+        QTimer::singleShot(0, this, [this] { LowerFuelSwitchFlagWhenConnected(); });
+}
+
+// A fuel switch's pulse that could not be ended while the link was away
+// ends once the link is connected and no road runs; a failure keeps it for
+// the next tick, and is told as any failed write.
+void TStreamDati::LowerFuelSwitchFlagWhenConnected()
+{
+    if (!FuelSwitchFlagPending() || LinkState() != TLinkState::Connected || SupervisionWaits())
+        return;
+    if (!LowerFuelSwitchFlag())
+        qCWarning(lcLink) << "the ECU did not take the fuel switch's flag back";
 }
 
 void TStreamDati::LinkTimerTicked()
@@ -180,12 +248,14 @@ bool TStreamDati::KeepLinkUp()
     return RegainLostLink(link);
 }
 
-// Another ECU answers: the image is not its own, so the program goes
-// offline and the user connects to it deliberately.
+// Another ECU answers: the image is not its own. The link goes down, lost,
+// and the main window's connect reads the ECU that answers (asking first to
+// save the configuration in memory).
 void TStreamDati::DropLink(ecu::EcuLink *link)
 {
     link->Disconnect();
-    SetLinkState(TLinkState::Offline);
+    SetImageIsEcus(false);
+    ObserveLinkState();
     ShowMessage(LinkLostText(), qev::MsgIcon::Information);
     PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
 }
@@ -195,14 +265,15 @@ void TStreamDati::PollLink()
     ecu::EcuLink *link = Link();
     if (!link)
         return;
-    if (!link->IsConnected()) {
+    if (!link->IsConnected() || LinkLost()) {
         m_pollBuffer.fill(0);
         // A lost link: one quick attempt a tick, until the ECU answers again
         // (the link object reports it up).
         RegainLostLink(link);
+        ObserveLinkState();
         return;
     }
-    SetLinkState(TLinkState::Connected);  // up again, whoever connected it
+    LowerFuelSwitchFlagWhenConnected();
     const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
     auto block = ImageSlot(0);
     if (idBlock)
@@ -210,7 +281,7 @@ void TStreamDati::PollLink()
 
     if (!ReadPoll(link, idBlock) && !RegainLink(link, idBlock)) {
         qCWarning(lcLink) << "link lost and not regained";
-        SetLinkState(TLinkState::Lost);
+        ObserveLinkState();
         ShowMessage(LinkLostText(), qev::MsgIcon::Error);
         PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
         return;
@@ -243,8 +314,8 @@ void TStreamDati::PollFaultBytes()
     std::array<int32_t, FaultByteCount> bytes{};
     const bool ok = link->ReadValue(Code(FaultParamId()) | kFaultBytesBits, bytes.data(), FaultByteCount);
     if (ecu::isError(link->GetStatus()) || (!ok && !ecu::isAbsent(link->GetStatus()))) {
-        if (link->Connect())
-            SetLinkState(TLinkState::Connected);
+        (void)link->Connect();  // a read, no write: its answer is the state's
+        ObserveLinkState();
         return;
     }
     auto slot = ImageSlot(FaultParamId());
@@ -262,8 +333,6 @@ bool TStreamDati::ReconnectEcu(int timeoutMs)
     ecu::EcuLink *link = Link();
     if (!link)
         return false;
-    // A link that is up is nobody's offline choice, whatever connected it.
-    const bool offlineByChoice = m_linkState == TLinkState::Offline && !link->IsConnected();
     link->Disconnect();
     const bool timerWasOn = m_timerIOEnabled;
     if (timerWasOn)
@@ -279,13 +348,11 @@ bool TStreamDati::ReconnectEcu(int timeoutMs)
     }
     link->EndReconnect();
     // The program closed the link itself: an ECU that does not answer again
-    // is a lost link, which the supervision brings back.
-    if (connected)
-        SetLinkState(TLinkState::Connected);
-    else if (!offlineByChoice) {
-        SetLinkState(TLinkState::Lost);
+    // leaves it lost (unless the user works offline), and the supervision
+    // brings it back.
+    ObserveLinkState();
+    if (!connected && !m_userOffline)
         TellMainWindowLost();
-    }
     // The ECU gets 30000 ms to start, whatever the caller's time-out.
     const bool result = connected && WaitEcuReady(30000);
 
@@ -336,9 +403,8 @@ bool TStreamDati::IdentifyEcu()
 
 void TStreamDati::SetOfflineIdentity(int modelCode)
 {
-    // From now on the program works offline: an ECU that answers again is
-    // not connected behind its back with an offline image.
-    SetLinkState(TLinkState::Offline);
+    // The image is an offline one from now on.
+    SetImageIsEcus(false);
     EcuIdentification.customerCode = m_pers.GetCliCode();
     EcuIdentification.subCustomerCode = m_pers.GetSubCliCode() & 0xFFFF;
     const bool liquidEdition = IsEditionFeatureEnabled(0x800000) && m_pers.GetSubCliCode() == 35;
@@ -356,25 +422,34 @@ void TStreamDati::SetOfflineIdentity(int modelCode)
     std::fill(service.begin(), service.end(), 0);
 }
 
-bool TStreamDati::ResetEcu()
+TStreamDati::TRestart TStreamDati::ResetEcu()
 {
     ecu::EcuLink *link = Link();
-    if (!link || !link->IsConnected())
-        return false;
-    SetLinkState(TLinkState::Connected);  // up, whoever connected it
+    if (!link || LinkState() != TLinkState::Connected)
+        return TRestart::NoLink;
+    // The restart waits up to 20 s for the ECU: the wait is shown, as the
+    // program's other long waits are.
+    std::function<void()> closeWait;
+    if (m_waitShower)
+        closeWait = m_waitShower();
     if (m_dialogs)
         m_dialogs->setBusyCursor(true);
     std::array<uint8_t, 5> data{};
     int32_t replyLength = 1;
-    link->SendCommand(kRestartCommand, data.data(), &replyLength, int32_t(data.size()), int32_t(data.size()));
+    // A restart the ECU does not answer shows in the reconnect below.
+    (void)link->SendCommand(kRestartCommand, data.data(), &replyLength, int32_t(data.size()), int32_t(data.size()));
     // A reconnect that fails leaves the link lost (ReconnectEcu): the
     // supervision brings it back, and writes meanwhile are held and told.
     const bool back = ReconnectEcu(20000);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
-    if (!back && m_dialogs && LinkLost())
+    if (closeWait)
+        closeWait();
+    if (back)
+        return TRestart::Back;
+    if (m_dialogs && LinkLost())
         TellLinkLost(*m_dialogs, AppTitle());
-    return back;
+    return TRestart::NotBack;
 }
 
 bool TStreamDati::SetEcuClientCode(uint8_t code)

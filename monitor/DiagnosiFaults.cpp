@@ -96,7 +96,7 @@ void TFormDiagnosi::ButtonAzzeraErroriClick()
     ForceFullRefresh = true;
     RefreshDiagnosis();
     if (counterReset)
-        m_dm.ResetEcu();
+        (void)m_dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     qev::errorBeep();
     // Faults the ECU keeps (their text says why: the write's failure is not
     // told again), or faults cleared with the start counter refused.

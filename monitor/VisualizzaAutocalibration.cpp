@@ -88,7 +88,7 @@ void TFormVisualizza::stopCalibrationAndReconnect()
     int32_t replyLength = 0;
     sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &replyLength, int(stop.size()));
     m_dm.Clock().sleepMs(3000);
-    m_dm.ReconnectEcu(20000);
+    (void)m_dm.ReconnectEcu(20000);  // a link that stays away is lost, and told by the supervision
     m_dm.ClearModified();
 }
 
@@ -160,7 +160,7 @@ void TFormVisualizza::pollCalibration()
         sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &stopLength, int(stop.size()));
         // The calibration closed the link: lost, not offline; the
         // supervision connects again once the ECU answers.
-        m_dm.LeaveLinkLost();
+        m_dm.DisconnectLink();
         return;
     }
     const autocal::TStatusReply status = autocal::DecodeStatusReply(reply);
@@ -233,6 +233,9 @@ void TFormVisualizza::finishCalibration()
         readBack = engine.TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false);
     }
     if (!readBack) {
+        // The ECU calibrated its map: without it read back, the image is
+        // no longer the ECU's (the main window's connect reads it).
+        m_dm.SetImageIsEcus(false);
         if (modified)
             m_dm.SetModified();
         ProgressBar->setValue(0);

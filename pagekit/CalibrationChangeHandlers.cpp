@@ -235,7 +235,7 @@ void ComboTipoObdKeyPress(IScreenContext &s, const TCalibControls &c)
     // The ECU takes the type on its restart, even when it refused the write:
     // the restart comes either way, and the list shows the stored type.
     (void)s.DataModule().SetParamValue(kObdTypeParam, item == combo->count() - 1 ? kObdTypeNone : item);
-    s.DataModule().ResetEcu();
+    (void)s.DataModule().ResetEcu();  // a restart that does not come back is told by ResetEcu
     SelectStoredObdType(s.DataModule(), combo);
 }
 

@@ -160,7 +160,7 @@ static void finishDefaultLoad(IChangeoverScreen &screen, TFormAttesa *wait, bool
 {
     TStreamDati &dm = screen.DataModule();
     if (restart)
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     screen.ReloadAfterFuelOrInjector();
     screen.ReducerControlsAfterLoad(dm.GetInjectorType(1));
     CloseWaitDialog(screen, wait);
@@ -394,7 +394,7 @@ void ComboSegnaleGiriKeyPress(IChangeoverScreen &screen, const TChangeoverContro
     TStreamDati &dm = screen.DataModule();
     // The restart only for a signal the ECU took.
     if (dm.SetWeakRpmSignal(index == 1))
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
 }
 
 void ComboAccensioneKeyPress(IChangeoverScreen &screen, const TChangeoverControls &c)
@@ -478,7 +478,7 @@ void ComboRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls
         // 4.
         screen.ReducerCurveChanged();
         if (written)
-            dm.ResetEcu();
+            (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     }
     if (!written)
         pagehandlers::TellRefused(screen);
@@ -671,7 +671,7 @@ void EditRiduttoreKeyPress(IChangeoverScreen &screen, const TChangeoverControls 
         const TWriteRow writes(screen.DataModule());
         screen.ApplyReducerPressure(float(value));
         if (writes.Taken())
-            screen.DataModule().ResetEcu();
+            (void)screen.DataModule().ResetEcu();  // a restart that does not come back is told by ResetEcu
     }
     screen.ShowChangeoverPage();
     startTimer(screen);

@@ -45,7 +45,7 @@ void EditKeyPress(IPageScreen &screen, TNumericEdit *edit, QChar key)
     // These two take effect on a restart (ResetEcu does nothing offline),
     // when the ECU took them.
     if (id == 56 || id == 118)
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
 }
 
 void ShowEditRange(TRangeBalloon &balloon, TNumericEdit *edit, bool standard)
@@ -147,7 +147,7 @@ bool WriteFlagThenRestart(IScreenContext &screen, int n, bool on)
         TellRefused(screen);
         return false;
     }
-    dm.ResetEcu();
+    (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     return true;
 }
 
@@ -160,7 +160,7 @@ bool WriteFlagThenRestart(IScreenContext &screen, int n, QAbstractButton *box)
         ShowRefusedBox(screen, box, dm.GetGeneralFlag(n));
         return false;
     }
-    dm.ResetEcu();
+    (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     return true;
 }
 

@@ -166,9 +166,10 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
         if (!writes.Taken())
             return refused();
     }
-    // The notice only when the ECU is back with the setting (a restart that
-    // does not come back is told as a link that does not answer).
-    if (dm.ResetEcu())
+    // The notice when the ECU is back with the setting, or offline with no
+    // ECU to restart (a restart that does not come back is told as a link
+    // that does not answer).
+    if (dm.ResetEcu() != TStreamDati::TRestart::NotBack)
         messageBox(s, s.Text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);
     s.Dialogs().setBusyCursor(false);
 }

@@ -120,7 +120,7 @@ void ComboSensoreKeyPress(ISensorPageScreen &s, const TLevelControls &c)
     updatePanel(dm, c);
     s.Window().update();
     if (writes.Taken())
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     else
         pagehandlers::TellRefused(s);
 }
@@ -141,7 +141,7 @@ void ButtonAccettaClick(ISensorPageScreen &s, const TLevelControls &c)
         writes.Step([&] { return dm.SetLevelThreshold(k, t[size_t(k)]); });
     updatePanel(dm, c);
     if (writes.Taken())
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     else
         pagehandlers::TellRefused(s);
 }
@@ -194,7 +194,7 @@ void EditOffsetKeyPress(TStreamDati &dm, TNumericEdit *sender)
     const bool written = dm.SetSensorCalibration(word, sender->GetIntValue());
     sender->SetIntValue(dm.GetSensorCalibration(word));
     if (written)
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
 }
 
 void ComboCommutatoreKeyPress(ISensorPageScreen &s, TKeyComboBox *combo)
@@ -368,7 +368,7 @@ bool ComboTipoLambdaKeyPress(IScreenContext &s, TKeyComboBox *combo, std::initia
         pagehandlers::TellRefused(s);
         return true;
     }
-    dm.ResetEcu();
+    (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     return true;
 }
 
@@ -382,7 +382,7 @@ bool ComboSondaKeyPress(TStreamDati &dm, TKeyComboBox *combo, int probe, const s
     if (then)
         then();
     if (written)
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     return true;
 }
 

@@ -10,6 +10,11 @@ namespace qev {
 int ScriptedDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons)
 {
     boxes.append({text, caption, icon, buttons});
+    if (whileUp) {
+        ++m_boxUp;
+        whileUp(boxes.last());
+        --m_boxUp;
+    }
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     if (buttons & BtnOk)
@@ -31,6 +36,11 @@ int ScriptedDialogs::messageBoxWithDefault(const QString &text, const QString &c
         return answer;
     }
     boxes.append({text, caption, icon, buttons, defaultButton});
+    if (whileUp) {
+        ++m_boxUp;
+        whileUp(boxes.last());
+        --m_boxUp;
+    }
     return defaultButton;
 }
 

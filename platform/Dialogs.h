@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qev {
 
@@ -36,6 +37,9 @@ public:
     virtual QString saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     // The hourglass cursor.
     virtual void setBusyCursor(bool busy) = 0;
+    // A box or a file dialog asked through this service is up now (the
+    // link supervision waits while one is).
+    virtual bool boxUp() const { return false; }
 
     // The window that asks the boxes and file dialogs (nullptr: none known).
     // They open over it, or over a window of its own that has the keys; with
@@ -93,6 +97,7 @@ public:
         return m_service.saveFileName(caption, folder, filter);
     }
     void setBusyCursor(bool busy) override { m_service.setBusyCursor(busy); }
+    bool boxUp() const override { return m_service.boxUp(); }
 
 private:
     IDialogService &m_service;
@@ -123,6 +128,10 @@ public:
                          int filterIndex = 1) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;
     void setBusyCursor(bool busy) override { m_busy = busy; }
+    bool boxUp() const override { return m_boxUp > 0; }
+    // Runs while each box is up, before it is answered (a tick that comes
+    // while a person reads the box).
+    std::function<void(const Box &)> whileUp;
 
     QList<Box> boxes;
     QStringList fileDialogs;  // captions of the file dialogs shown
@@ -134,6 +143,7 @@ private:
     QList<int> m_answers;
     QStringList m_fileNames;
     bool m_busy = false;
+    int m_boxUp = 0;
 };
 
 // The name filters of a dialog filter in either form (see openFileName), as

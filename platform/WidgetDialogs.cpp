@@ -211,4 +211,6 @@ void WidgetDialogs::setBusyCursor(bool busy)
     }
 }
 
+bool WidgetDialogs::boxUp() const { return QApplication::activeModalWidget() != nullptr; }
+
 }  // namespace qev

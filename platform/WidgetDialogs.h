@@ -15,6 +15,8 @@ public:
                          int filterIndex = 1) override;
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override;
     void setBusyCursor(bool busy) override;
+    // Any modal window is up: a box, a file dialog, or one the program opened itself.
+    bool boxUp() const override;
 
 private:
     int m_busyDepth = 0;

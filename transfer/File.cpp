@@ -612,6 +612,9 @@ void TFormFile::LoadConfiguration()
         return;
     }
 
+    // The load and its write into the ECU run as one road: the supervision
+    // waits for both.
+    const TStreamDati::TRoad road(m_dm);
     SnapshotKDiffMap();
     SnapshotPetrolMap();
     // What was in memory before the file, for a write into the ECU that fails.
@@ -642,7 +645,9 @@ void TFormFile::LoadConfiguration()
             dialogs->messageBox(m_dm.MessErrInitLoadSave, qev::fromWindows1252(m_dm.Personalisation().GetAppName()),
                                 qev::MsgIcon::Error, qev::BtnOk);
         }
-        qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+        // Part of the ECU's maps may have gone back: the image is not the
+        // ECU's, and the main window's connect reads it once it answers.
+        m_dm.SetImageIsEcus(false);
         bringMainToFront();
         reject();
         return;
@@ -675,8 +680,10 @@ void TFormFile::LoadConfiguration()
             // configuration in memory, and its name, stay what they were, and
             // after a write that began it no longer matches the ECU.
             before.Restore();
-            if (!m_engine->InjectorRefused())
+            if (!m_engine->InjectorRefused()) {
                 m_dm.SetModified();
+                m_dm.SetImageIsEcus(false);  // the write began: the ECU holds part of the file
+            }
             wait.reset();
             if (dialogs)
                 dialogs->setBusyCursor(false);

@@ -45,7 +45,7 @@ std::vector<TTransferEngine::TImageKeep::TItemValues> takeItemValues(const TStre
 }  // namespace
 
 TTransferEngine::TImageKeep::TImageKeep(TStreamDati &dm)
-    : m_dm(dm), m_image(dm.TakeSnapshot()), m_items(takeItemValues(dm))
+    : m_dm(dm), m_image(dm.TakeSnapshot()), m_items(takeItemValues(dm)), m_imageIsEcus(dm.ImageIsEcus())
 {}
 
 TTransferEngine::TImageKeep::~TImageKeep() = default;
@@ -65,6 +65,7 @@ void TTransferEngine::TImageKeep::Restore() const
         }
     }
     m_dm.RestoreSnapshot(m_image);
+    m_dm.SetImageIsEcus(m_imageIsEcus);
 }
 
 TTransferEngine::TTransferEngine(TStreamDati &dm) : TTransferEngine(dm, transferTables())
@@ -153,7 +154,10 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         if (failed) {
             failed = false;
             timers.pause();
-            reconnectFailed = !m_dm.ReconnectEcu(ReconnectTimeoutMs) && beganConnected;
+            // Only a run with the ECU connects again: a file's or a
+            // default's never does, nor one of a user who works offline.
+            if (talksToEcu && !m_dm.UserOffline())
+                reconnectFailed = !m_dm.ReconnectEcu(ReconnectTimeoutMs) && beganConnected;
         }
         TTransferContext ctx(m_dm, m_dm.QevConnection()->Link(), ops, groupMask, notifyForms, beganConnected);
         beganConnected = ctx.startedConnected();
@@ -167,6 +171,7 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             runAttempt(ctx, ops, fileName, resourceId);
             endSteps(ctx, ops, fileName, resourceId);
             ctx.commitStaged();
+            noteImageSource(ctx, ops, groupMask);
             m_lastLinkCalls = ctx.linkCalls();
             m_kMapColumnChange = ctx.kMapColumnChange();
             timers.resume();
@@ -191,18 +196,20 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         // attempt that found the link away reached no ECU.
         ecuTouched = ecuTouched || (!linkAway && ctx.startedConnected() &&
                                     (ops & (TransferWrite | TransferClearFirstStart)) && !m_injectorRefused);
-        if (ecuTouched)
+        if (ecuTouched) {
             m_dm.SetModified();
+            m_dm.SetImageIsEcus(false);
+        }
         timers.resume();
 
-        qev::IDialogService *dialogs = m_dm.Dialogs();
+        qev::IDialogService *dialogs = m_quiet ? nullptr : m_dm.Dialogs();
         if (ops & TransferInjectorCheck) {
             // No retry here: the failure alone, with OK. The user who refused
             // the injector type has seen why already.
             if (!m_injectorRefused && dialogs)
                 dialogs->messageBox(FailureStatement(message), appTitle(), qev::MsgIcon::Error, qev::BtnOk);
-            m_dm.Clock().processEvents();
-            qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+            // The link is down: the supervision brings it back (a connect
+            // that reads the ECU when the write began).
             m_dm.SetTransferBusy(false);
             return false;
         }
@@ -213,19 +220,25 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
                                                                     qev::BtnNo)
                                    : qev::BtnNo;
         if (answer != qev::BtnYes) {
+            // The transfer closed a link the user had not ended: it is lost.
+            // The supervision takes it back once the ECU answers, or asks the
+            // main window's connect, which reads the ECU, when the image is
+            // no longer the ECU's. Writes meanwhile are held and told.
             m_dm.SetTransferBusy(false);
-            // The transfer closed a link the user had not ended: it is lost,
-            // and comes back by itself (or by the connect posted below).
-            // Writes meanwhile are held and told.
-            if (beganConnected && m_connectAfterFailure)
-                m_dm.LeaveLinkLost(!ecuTouched);
-            // The ECU was left half written and the link closed: the main
-            // window connects again and reads what the ECU now holds.
-            if (ecuTouched && m_connectAfterFailure)
-                qev::postMessage(m_dm.MainWindow(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+            m_dm.DisconnectLink();
             return false;
         }
     }
+}
+
+// A whole read or write that the ECU took makes the image the ECU's; a load
+// of a file or a default replaces it with one that is not.
+void TTransferEngine::noteImageSource(const TTransferContext &ctx, uint32_t ops, uint32_t groupMask)
+{
+    if (ops & (TransferLoad | TransferLoadContainer))
+        m_dm.SetImageIsEcus(false);
+    if ((ops & (TransferRead | TransferWrite)) && groupMask == GroupAll && ctx.connected())
+        m_dm.SetImageIsEcus(true);
 }
 
 QString TTransferEngine::RetryQuestion(const QString &failure) const

@@ -57,6 +57,7 @@ public:
     // The parameter image and the raw values of the registered data items,
     // kept before a load and put back when the load, or what a caller does
     // with it, fails.
+    // The image and whether it was the ECU's, kept to be put back.
     class TImageKeep {
     public:
         struct TItemValues {
@@ -71,6 +72,7 @@ public:
         TStreamDati &m_dm;
         TParameterImage::TImageSnapshot m_image;
         std::vector<TItemValues> m_items;
+        bool m_imageIsEcus;  // the image back is the ECU's again when it was
     };
 
     // Day 0 of the ECU's date stamp (parameter 30): 30 December 1899.
@@ -102,10 +104,9 @@ public:
     static int GrandTotal(const TStreamDati &dm, const TTransferTable &table);
     const TTransferTable &Table() const { return m_table; }
 
-    // After a failed write into a connected ECU (the user not retrying) the
-    // engine asks the main window for the connect (kind 3); the connect and
-    // the reprogramming, which end with their own messages, switch it off.
-    void SetConnectAfterFailure(bool on) { m_connectAfterFailure = on; }
+    // A quiet engine tells no failure and asks no retry: a failed run ends
+    // at once (the program's own connect, whose failure was told before).
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
     // Whether the user refused the injector type in the last run.
     bool InjectorRefused() const { return m_injectorRefused; }
 
@@ -126,6 +127,7 @@ public:
     int KMapColumnChange() const { return m_kMapColumnChange; }
 
 private:
+    void noteImageSource(const TTransferContext &ctx, uint32_t ops, uint32_t groupMask);
     void runAttempt(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId);
     void openFiles(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId);
     void openScript(TTransferContext &ctx, const QString &fileName);
@@ -139,11 +141,11 @@ private:
     TStreamDati &m_dm;
     TTransferTable m_table;
     std::function<QDate()> m_today;
+    bool m_quiet = false;
 
     // One run.
     std::unique_ptr<QTemporaryFile> m_script;
     bool m_injectorRefused = false;
-    bool m_connectAfterFailure = true;
     int m_lastLinkCalls = 0;
     int m_kMapColumnChange = 0;
 };

@@ -251,7 +251,6 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
              QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
              QVERIFY(m_fx.ecu.setSwitch("lose_link_at", "SendCommand"));
              TTransferEngine engine(dm);
-             engine.SetConnectAfterFailure(false);
              QVERIFY(!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
          },
          [] { return true; }},

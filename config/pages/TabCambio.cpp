@@ -681,7 +681,7 @@ void TTabCambio::CheckSegnaleGiriClick()
     if (!Filling()) {
         // The restart and the notice only for a setting the ECU took.
         if (dm.SetRpmSignalEnabled(on)) {
-            if (dm.ResetEcu())
+            if (dm.ResetEcu() != TStreamDati::TRestart::NotBack)
                 form.Dialogs().messageBox(form.MessageText(on ? 978 : 807), form.windowTitle(),
                                           qev::MsgIcon::Information);
         } else {

@@ -141,7 +141,7 @@ void TTabCambio::ComboFullGroupKeyPress()
         if (loaded && dm.GetGeneralFlag(18)) {
             refused = !form.WriteKMapTimeRefDefaults();
             if (!refused)
-                dm.ResetEcu();
+                (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
         }
         // 7.
         form.ReloadAfterDefaultData(false, true);
@@ -197,7 +197,7 @@ void TTabCambio::CheckMultiAirClick()
     }
     // 4. Only after a change the ECU took whole.
     if (done)
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
 }
 
 // ---- reducer -------------------------------------------------------------------

@@ -584,7 +584,7 @@ void TTabSensore::ComboTempRiduttoreKeyPress()
     TStreamDati &dm = Form().DataModule();
     // The restart only for a type the ECU took (the list shows the ECU's).
     if (dm.SetGasTempSensorType(type))
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     selectByObject(ComboTempRiduttore, dm.GetGasTempSensorType());
 }
 
@@ -595,7 +595,7 @@ void TTabSensore::ComboTempMotoreKeyPress()
         return;
     TStreamDati &dm = Form().DataModule();
     if (dm.SetReducerTempSensorType(type))
-        dm.ResetEcu();
+        (void)dm.ResetEcu();  // a restart that does not come back is told by ResetEcu
     selectByObject(ComboTempMotore, dm.GetReducerTempSensorType());
 }
 
@@ -633,7 +633,7 @@ void TTabSensore::CheckVariatoreClick(QAbstractButton *sender)
 void TTabSensore::restartOrTell(const TWriteRow &writes)
 {
     if (writes.Taken())
-        Form().DataModule().ResetEcu();
+        (void)Form().DataModule().ResetEcu();  // a restart that does not come back is told by ResetEcu
     else
         pagehandlers::TellRefused(Form().PageScreen());
 }

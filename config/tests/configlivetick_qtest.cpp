@@ -311,7 +311,7 @@ void ConfigLiveTickTest::lostLinkShowsAtOnceAndComesBack()
     QVERIFY(m_ecu.link()->IsConnected());
 
     // Disconnected by the user: the supervision leaves it so.
-    m_dm->ForgetLink();
+    m_dm->SetUserOffline(true);
     m_ecu.link()->Disconnect();
     m_dm->TimerIOTimer();
     QVERIFY(!m_ecu.link()->IsConnected());

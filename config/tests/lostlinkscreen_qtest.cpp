@@ -36,7 +36,7 @@ void LostLinkScreenTest::userDisconnectTellsNothing()
     m_form->TimerDatiTimer();
     QVERIFY(m_form->RtLabelGiri->text() != notAvailable);
 
-    m_dm->ForgetLink();
+    m_dm->SetUserOffline(true);
     m_ecu.link()->Disconnect();
     for (int i = 0; i < 3; ++i) {
         m_clock.advance(1000);

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "Clock.h"
+#include "ConnectedByConnect.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "ForwardingLink.h"
@@ -72,6 +73,7 @@ protected:
             return m_ecu.errorString();
         }
         m_ecu.useClock(&m_clock);
+        connectedAsByTheConnect(*m_dm);
         return {};
     }
 

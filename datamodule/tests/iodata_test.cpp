@@ -448,7 +448,8 @@ TEST_F(WithEcu, LostLinkIsRegainedWithinTheTickOrReported)
 
 TEST_F(WithEcu, ResetAndReconnect)
 {
-    dm->ResetEcu();  // command 18: the ECU restarts (1000 ms down, ready 500 ms later)
+    // Command 18: the ECU restarts (1000 ms down, ready 500 ms later).
+    EXPECT_EQ(dm->ResetEcu(), TStreamDati::TRestart::Back);
     EXPECT_TRUE(link->IsConnected());
     EXPECT_GE(clock.sleptMs, 1500);
     EXPECT_TRUE(dm->IsTimerIOEnabled());
@@ -577,7 +578,7 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
     EXPECT_EQ(ecuHolds(), dm->RawValue(16));
 
     // Offline by the user's choice: the edit is kept on the PC, nothing said.
-    dm->ForgetLink();
+    dm->SetUserOffline(true);
     link->Disconnect();
     EXPECT_EQ(dm->SetParamValue(16, 1500), 1);
     EXPECT_EQ(dm->GetParamValue(16), 1500.0);
@@ -591,7 +592,7 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
 TEST_F(WithEcu, CallsOnAnEndedLinkOrInATransferMarkNothing)
 {
     dm->SetTimerIOEnabled(false);
-    dm->ForgetLink();
+    dm->SetUserOffline(true);
     link->Disconnect();
     int32_t v = 0;
     EXPECT_FALSE(link->ReadValue(32, &v, 1));

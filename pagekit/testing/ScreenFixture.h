@@ -44,6 +44,7 @@
 
 #include "ChooseItem.h"
 #include "Clock.h"
+#include "ConnectedByConnect.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "ForwardingLink.h"
@@ -275,6 +276,7 @@ protected:
         if (!m_ecu.attach(m_dm->QevConnection()->Link()))
             return false;
         m_ecu.useClock(&m_clock);
+        connectedAsByTheConnect(*m_dm);
         return true;
     }
 

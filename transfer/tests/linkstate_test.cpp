@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, ReconnectFails,
     ::testing::Values(
         // The ECU restarted by the program (the rpm signal, the OBD type, ...).
-        ReconnectRoad{"Restart", [](TStreamDati &dm, qev::ScriptedDialogs &) { dm.ResetEcu(); }},
+        ReconnectRoad{"Restart", [](TStreamDati &dm, qev::ScriptedDialogs &) {
+                          EXPECT_EQ(dm.ResetEcu(), TStreamDati::TRestart::NotBack);
+                      }},
         // The end of a calibration and of a reprogramming reconnect this way.
         ReconnectRoad{"Reconnect",
                       [](TStreamDati &dm, qev::ScriptedDialogs &) {
@@ -156,7 +158,7 @@ TEST_F(LinkState, ARegisteredLinkTimerBringsTheLinkBack)
     tick.setSingleShot(true);
     m_dm->RegisterLinkTimer(&tick);
     setSwitch("link_down_ms", "3000");
-    m_dm->LeaveLinkLost();
+    m_dm->DisconnectLink();
     ASSERT_TRUE(m_dm->LinkLost());
     m_clock.advance(4000);
     tick.start();
@@ -200,7 +202,7 @@ TEST_F(LinkState, AWriteThatFindsTheLinkGoneIsToldOnceAsALostLink)
 TEST_F(LinkState, WritesAreHeldOnlyWhileTheLinkIsDown)
 {
     setSwitch("link_down_ms", "100");
-    m_dm->LeaveLinkLost();
+    m_dm->DisconnectLink();
     EXPECT_TRUE(m_dm->WritesHeld());
     m_clock.advance(1000);
     ASSERT_TRUE(link->Connect());  // connected by another road than the supervision

@@ -257,7 +257,7 @@ TEST_F(RetryAfterLostLink, ARunBegunWhileTheLinkIsLostFailsAtOnceAndWritesNothin
     EXPECT_EQ(ecuKMap(), ecuHeld);
     EXPECT_EQ(imageKMap(), ecuKMap());
 
-    dm->ForgetLink();
+    dm->SetUserOffline(true);
     dm->QevConnection()->Link()->Disconnect();
     EXPECT_TRUE(run(road()));
     EXPECT_EQ(imageKMap(), defaults);
@@ -267,7 +267,6 @@ TEST_F(RetryAfterLostLink, ARunBegunWhileTheLinkIsLostFailsAtOnceAndWritesNothin
 TEST_F(FailedWrite, TheConnectsOwnWriteAsksForNoSecondConnect)
 {
     freshEcu();
-    engine->SetConnectAfterFailure(false);
     ASSERT_TRUE(ecu.setSwitch("lose_link_at", "WriteRow:3"));
     dialogs.queueAnswer(qev::BtnNo);
     EXPECT_FALSE(engine->TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true));
