@@ -97,6 +97,9 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     // Target of the link notifications (no link object when the library failed to load).
     if (ecu::EcuLink *link = Link())
         link->SetNotifyWindow(qev::notifyTargetFor(this));
+    // The link's state as the data module computes it, on the status bar.
+    connect(&m_dm, &TStreamDati::LinkStateChanged, this,
+            [this](TStreamDati::TLinkState state) { ShowLinkState(state == TStreamDati::TLinkState::Connected); });
     // The wait of an ECU restart, as the connect's.
     m_dm.SetWaitShower([this] {
         TFormAttesa *wait = NewWaitDialog(10001, MainTexts.Text(67), QString());

@@ -83,8 +83,12 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     });
     // A transfer handles the link itself (a load from a file goes on offline).
     m_connection->SetWriteHold([this] { return WritesHeld(); });
-    // An offline edit: the image is no longer the ECU's.
-    m_connection->SetOfflineWriteHandler([this] { SetImageIsEcus(false); });
+    // An offline edit: the image is no longer the ECU's (a transfer's
+    // writes are the engine's to judge).
+    m_connection->SetOfflineWriteHandler([this] {
+        if (!m_transferBusy)
+            SetImageIsEcus(false);
+    });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));

@@ -203,9 +203,8 @@ public:
     //              the image is the ECU's; else it asks the main window's
     //              connect (NotifyRunConnect), which reads the ECU.
     // A road never sets the state: it connects or disconnects the link and
-    // says whether the image is the ECU's. Each change of the state is told
-    // to the main window (NotifyLinkUp / NotifyLinkLost), which shows the
-    // state it finds then.
+    // says whether the image is the ECU's. Each change of the state is
+    // signalled (LinkStateChanged).
     enum class TLinkState { Offline, Connected, Lost };
     TLinkState LinkState() const;
     bool LinkLost() const { return LinkState() == TLinkState::Lost; }
@@ -427,6 +426,10 @@ public:
     // goes on as the parameter setters' writes do (StoredValueChanged); a
     // transfer keeps its own marks.
     void ConfigItemWritten(TQevSerialData *sender);
+
+signals:
+    // The link's state changed (see LinkState); emitted at once.
+    void LinkStateChanged(TStreamDati::TLinkState state);
 
 public slots:
     // The tick of TimerIO (3000 ms); the diagnosis and chart screens call it too.

@@ -166,7 +166,10 @@ bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
         (m_nextProgramConnectMs >= 0 && m_clock->nowMs() < m_nextProgramConnectMs))
         return false;
     ecu::BootIdentification boot;
-    if (!link->ReadBootIdentification(&boot))
+    const bool answers = link->ReadBootIdentification(&boot);
+    if (link->IsConnected())
+        link->Disconnect();  // the probe opens the link: down until the connect reads the ECU
+    if (!answers)
         return false;
     qCInfo(lcLink) << "the ECU answers again: the main window's connect reads it";
     m_programConnectAsked = true;
@@ -212,7 +215,7 @@ void TStreamDati::ObserveLinkState()
     qCInfo(lcLink) << "link" << (state == TLinkState::Connected ? "connected"
                                  : state == TLinkState::Lost   ? "lost"
                                                                : "offline");
-    PostMainNotify(state == TLinkState::Connected ? qev::NotifyLinkUp : qev::NotifyLinkLost, 0);
+    emit LinkStateChanged(state);
     if (state == TLinkState::Connected)
         QTimer::singleShot(0, this, [this] { LowerFuelSwitchFlagWhenConnected(); });
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "ConnectedByConnect.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
@@ -53,6 +54,8 @@ public:
         main->show();  // first show: language menus and texts
         built = ecu.attach(dm->QevConnection()->Link(), connectEcu);
         ecu.useClock(ecuOnTheClock ? &clock : nullptr);
+        if (built && connectEcu)
+            qevtest::connectedAsByTheConnect(*dm);
         QCoreApplication::sendPostedEvents();
     }
 

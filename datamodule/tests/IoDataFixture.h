@@ -24,6 +24,7 @@
 #include <string>
 #include <utility>
 
+#include "ConnectedByConnect.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EcuSim.h"
@@ -136,6 +137,7 @@ protected:
         make();
         ASSERT_TRUE(ecu.attach(dm->QevConnection()->Link())) << qPrintable(ecu.errorString());
         ecu.useClock(&clock);
+        qevtest::connectedAsByTheConnect(*dm);
         link = ecu.link();
         sim = ecu.sim();
     }

@@ -347,7 +347,17 @@ TEST_F(WithEcu, ReplacedEcuGivesOneMessageAndOneKind10)
     EXPECT_FALSE(link->IsConnected());
     EXPECT_TRUE(dm->IsTimerIOActive());  // the tick restarted its timer
 
-    dm->TimerIOTimer();  // no link: nothing more
+    // The image is not the new ECU's: once it answers, the next tick asks
+    // the main window's connect (which reads it), once.
+    EXPECT_EQ(dm->LinkState(), TStreamDati::TLinkState::Lost);
+    EXPECT_FALSE(dm->ImageIsEcus());
+    dm->TimerIOTimer();
+    kinds = mainWindow.takeNotify();
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0].first, qev::NotifyRunConnect);
+    EXPECT_FALSE(link->IsConnected());  // never up over an image that is not the ECU's
+    clock.advance(3000);
+    dm->TimerIOTimer();
     EXPECT_TRUE(mainWindow.takeNotify().empty());
     EXPECT_EQ(dialogs.boxes.size(), 1);
 }
@@ -610,11 +620,12 @@ TEST_F(WithEcu, CallsOnAnEndedLinkOrInATransferMarkNothing)
     EXPECT_FALSE(dm->LinkLost());
 
     // Lost, then offline by the user's choice: no connection behind its back.
+    qevtest::connectedAsByTheConnect(*dm);
     ASSERT_TRUE(link->Connect());
     setSwitch("lose_link_at", "ReadValue");
     EXPECT_FALSE(link->ReadValue(32, &v, 1));
     EXPECT_TRUE(dm->LinkLost());
-    dm->SetOfflineIdentity(55);
+    dm->DisconnectByUser();
     dm->TimerIOTimer();
     EXPECT_FALSE(link->IsConnected());
 }

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ConnectedByConnect.h"
 #include "Clock.h"
 #include "Diagnosi.h"
 #include "EditionFixture.h"
@@ -106,6 +107,7 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
     m_link = std::make_unique<qevtest::ForwardingLink>(m_ecu.link());
     m_dm->QevConnection()->AttachLink(m_link.get(), nullptr);
     m_ecu.useClock(&m_clock);
+    qevtest::connectedAsByTheConnect(*m_dm);
     m_dm->LoadMessageTexts();
     QCOMPARE(WriteRefusedText(*m_dm), QStringLiteral("La centralina non ha accettato il comando."));
     QCOMPARE(m_dm->LinkLostText(), QStringLiteral("La centralina non risponde. 2."));

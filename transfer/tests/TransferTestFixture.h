@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "ConnectedByConnect.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EcuSim.h"
@@ -61,6 +62,7 @@ protected:
         dm->SetFormListProvider([this] { return QList<QObject *>{&window}; });
         ASSERT_TRUE(ecu.attach(dm->QevConnection()->Link()));
         ecu.useClock(&clock);
+        qevtest::connectedAsByTheConnect(*dm);
     }
     void TearDown() override
     {

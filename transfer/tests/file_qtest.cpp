@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <set>
 
+#include "ConnectedByConnect.h"
 #include "CaptionFit.h"
 #include "Clock.h"
 #include "ConfigFile.h"
@@ -585,6 +586,7 @@ void FileDialogTest::failedWriteIntoTheEcuIsNoSuccess()
     saveAs(QStringLiteral("ToEcu"));
     for (const bool fails : {false, true}) {
         QVERIFY(link->Connect());
+        qevtest::connectedAsByTheConnect(*m_dm);
         QVERIFY(sim->SetSwitch("refuse_write", fails ? "12" : ""));
         m_dm->ClearModified();
         m_dialogs = qev::ScriptedDialogs();
@@ -616,6 +618,7 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     m_dm->SetRawValue(148, 1, injector);
     saveAs(QStringLiteral("NEW NAME"));
     QVERIFY(link->Connect());
+    qevtest::connectedAsByTheConnect(*m_dm);
     QVERIFY(m_dm->SetConfigurationName("OLD NAME"));
     m_dm->SetModified();  // the user answers No to "save first?"
     const auto before = m_dm->TakeSnapshot();
@@ -658,8 +661,10 @@ void FileDialogTest::linkLostDuringTheWriteIsToldAndKeepsTheOldConfiguration()
     QCOMPARE(m_dm->GetConfigurationName(), QByteArray("OLD NAME"));
     QVERIFY(m_dm->TakeSnapshot().slotValues == before.slotValues);
     QVERIFY(m_dm->IsModified());
-    m_main->deliverPosted();
-    QCOMPARE(m_main->countNotify(qev::NotifyRunConnect), 1);
+    // The image is no longer the ECU's: the connect that reads it follows
+    // once the ECU answers.
+    QVERIFY(!m_dm->ImageIsEcus());
+    QVERIFY(m_dm->LinkLost());
     QVERIFY(sim->SetSwitch("lose_link_at", ""));
 }
 
@@ -675,6 +680,7 @@ void FileDialogTest::loadWhileTheLinkIsLostIsToldAndLoadsNothing()
     QVERIFY(ecu.attach(link, false));
     ecu.useClock(&m_clock);
     QVERIFY(link->Connect());
+    qevtest::connectedAsByTheConnect(*m_dm);
     QVERIFY(link->Simulation()->SetSwitch("link_down_ms", "6000"));
     QVERIFY(link->Simulation()->SetSwitch("lose_link_at", "ReadPacket"));
     m_dm->TimerRefreshTimer();

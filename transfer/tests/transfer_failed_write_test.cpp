@@ -68,6 +68,7 @@ protected:
     {
         ASSERT_TRUE(ecu.attach(ecu.link()));
         ecu.useClock(&clock);
+        qevtest::connectedAsByTheConnect(*dm);
         dm->SetRawValue(148, 1, ecu.peek(148, 1));
         ASSERT_TRUE(dm->SetConfigurationName("OLD NAME"));
         dm->ClearModified();
@@ -111,8 +112,10 @@ TEST_P(FailedWrite, IsToldKeepsTheImageAndAsksForTheConnect)
         EXPECT_EQ(dm->TakeSnapshot().slotValues, before.slotValues) << "the image is the one before the run";
     }
     EXPECT_TRUE(dm->IsModified()) << "the ECU no longer holds what the image shows";
-    window.deliverPosted();
-    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 1) << road.name;
+    // Lost, with the image no longer the ECU's: once the ECU answers, the
+    // supervision asks for the connect that reads it.
+    EXPECT_TRUE(dm->LinkLost()) << road.name;
+    EXPECT_FALSE(dm->ImageIsEcus()) << road.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfer, FailedWrite, ::testing::ValuesIn(kRoads));
@@ -180,12 +183,11 @@ TEST_F(RetryAfterLostLink, AReconnectionThatFailsIsAFailedAttempt)
     EXPECT_EQ(dialogs.boxes[1].buttons, qev::BtnYes | qev::BtnNo);
     EXPECT_EQ(dialogs.boxes[1].defaultButton, int(qev::BtnNo));
     EXPECT_EQ(fwd->callsOf(QStringLiteral("WriteRow")).size(), 4) << "the retry wrote nothing with the link down";
-    // The image is the one before the reset, marked as no longer the ECU's,
-    // and the connect that reads the ECU again is asked for.
+    // The image is the one before the reset, marked as no longer the ECU's:
+    // the connect that reads the ECU again follows once it answers.
     EXPECT_EQ(dm->TakeSnapshot().slotValues, before.slotValues);
     EXPECT_TRUE(dm->IsModified());
-    window.deliverPosted();
-    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 1);
+    EXPECT_FALSE(dm->ImageIsEcus());
 
     // The link back, the connect's fresh read: the ECU is half written, and
     // the image shows what it holds.
@@ -248,9 +250,12 @@ TEST_F(RetryAfterLostLink, ARunBegunWhileTheLinkIsLostFailsAtOnceAndWritesNothin
     EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
     EXPECT_TRUE(dm->LinkLost()) << "the supervision goes on connecting it again";
 
-    EXPECT_TRUE(engine->TransferConfiguration(TransferLoad, QString(), resourceId(), GroupKMap, false));
-    EXPECT_EQ(imageKMap(), defaults);
-    dm->RestoreSnapshot(before);
+    {
+        const TTransferEngine::TImageKeep kept(*dm);
+        EXPECT_TRUE(engine->TransferConfiguration(TransferLoad, QString(), resourceId(), GroupKMap, false));
+        EXPECT_EQ(imageKMap(), defaults);
+        kept.Restore();
+    }
 
     clock.advance(6000);
     ASSERT_TRUE(dm->KeepLinkUp());

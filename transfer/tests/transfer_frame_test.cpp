@@ -135,6 +135,7 @@ TEST_F(Frame, GroupMaskAndLayoutSelectBlocks)
 TEST_F(Frame, OfflineWriteIsSilentSkipsCommandsAndStampsToday)
 {
     link.setConnected(false);
+    dm->SetUserOffline(true);  // the user works offline
     link.writeResult = false;  // whatever the link answers offline
     ASSERT_TRUE(engine->TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
     EXPECT_TRUE(link.sentCommands.empty());
@@ -214,7 +215,7 @@ TEST_F(Frame, YesRetriesFromTheFirstBlockAfterAReconnection)
     EXPECT_EQ(p.back(), 100);
 }
 
-TEST_F(Frame, InjectorMismatchAnsweredNoPostsConnectWithoutAMessage)
+TEST_F(Frame, InjectorMismatchAnsweredNoLeavesTheLinkLostWithoutAMessage)
 {
     link.reads[148] = {7};  // the ECU's injector type
     dm->SetRawValue(148, 1, 3);
@@ -227,7 +228,11 @@ TEST_F(Frame, InjectorMismatchAnsweredNoPostsConnectWithoutAMessage)
     EXPECT_EQ(dialogs.boxes[0].defaultButton, int(qev::BtnNo));  // Enter keeps the ECU as it is
     EXPECT_TRUE(link.sentCommands.empty());
     EXPECT_TRUE(trace.isEmpty());
-    EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
+    // Nothing written: the link is lost with the image still the ECU's, and
+    // the supervision takes it back as it was (no connect asked).
+    EXPECT_TRUE(dm->LinkLost());
+    EXPECT_TRUE(dm->ImageIsEcus());
+    EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
     EXPECT_FALSE(dm->IsTransferBusy());
 }
 
@@ -239,10 +244,11 @@ TEST_F(Frame, InjectorTypeThatCannotBeReadIsToldAndNothingIsWritten)
     EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrInitLoadSave);
     EXPECT_TRUE(link.writes.empty());
     EXPECT_TRUE(link.sentCommands.empty());
-    EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
+    EXPECT_TRUE(dm->LinkLost());
+    EXPECT_TRUE(dm->ImageIsEcus());
 }
 
-TEST_F(Frame, FailureWithInjectorCheckIsShownThenConnectIsPosted)
+TEST_F(Frame, FailureWithInjectorCheckIsShownAndLeavesTheImageNotTheEcus)
 {
     link.reads[148] = {0};  // the same type as the image: no question
     dm->SetRawValue(148, 1, 0);
@@ -253,7 +259,10 @@ TEST_F(Frame, FailureWithInjectorCheckIsShownThenConnectIsPosted)
     // action follows.
     EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrInitLoadSave);
     EXPECT_EQ(dialogs.boxes[0].buttons, int(qev::BtnOk));
-    EXPECT_EQ(window.takeNotify(), (std::vector<std::pair<intptr_t, intptr_t>>{{qev::NotifyRunConnect, 0}}));
+    // The write began: the image is no longer the ECU's, and once the ECU
+    // answers the supervision asks for the connect that reads it.
+    EXPECT_TRUE(dm->LinkLost());
+    EXPECT_FALSE(dm->ImageIsEcus());
 }
 
 // A file that cannot be read: its failure, then the retry question, Yes/No
@@ -363,6 +372,7 @@ TEST_F(Frame, FailedLoadPutsTheImageBack)
     // A file with its own values for the first two blocks.
     const QString file = path("load.qcf");
     link.setConnected(false);
+    dm->SetUserOffline(true);  // the user works offline
     dm->SetRawValue(5, 0, 77);
     dm->SetRawValue(12, 3, 1234);
     ASSERT_TRUE(engine->TransferConfiguration(TransferSave, file, 0, GroupAll, false));
@@ -418,6 +428,7 @@ TEST_F(Frame, FailedLoadPutsTheDataItemsBack)
     ASSERT_NE(item, nullptr);
     const QString file = path("items.qcf");
     link.setConnected(false);
+    dm->SetUserOffline(true);  // the user works offline
     item->SetRawValue(7);
     ASSERT_TRUE(items.TransferConfiguration(TransferSave, file, 0, GroupAll, false));
     ASSERT_TRUE(items.TransferConfiguration(TransferLoad, file, 0, GroupAll, false));
@@ -458,6 +469,7 @@ TEST_F(Frame, FailedLoadPutsTheMapsBackCellByCell)
     };
     const QString file = path("maps.qcf");
     link.setConnected(false);
+    dm->SetUserOffline(true);  // the user works offline
     fill(10);
     ASSERT_TRUE(items.TransferConfiguration(TransferSave, file, 0, GroupAll, false));
     fill(100);

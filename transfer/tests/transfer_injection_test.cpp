@@ -195,6 +195,7 @@ TEST_F(InjectionLink, Text0004IsWrittenOnlyAfterItsFirstElement)
     link.clear();
     link.absentCodes.clear();
     link.setConnected(false);
+    dm->SetUserOffline(true);  // the user works offline
     ASSERT_TRUE(run(TransferWrite, QString(), GroupFuel));
     EXPECT_EQ(callsTo(172), QStringList({"WriteIndexedValue(0x6ac,0,-8)"}));
     // Any other error fails.
@@ -215,6 +216,7 @@ TEST_F(InjectionLink, LambdaKindsArePresentOnlyFromSubVersionTwo)
         EXPECT_EQ(dm->IsParamAvailable(171), want) << subVersion << absent;
     }
     link.setConnected(false);
+    dm->SetUserOffline(true);  // the user works offline
     ASSERT_TRUE(run(TransferLoad, QString(), GroupGeneral));
     EXPECT_TRUE(dm->IsParamAvailable(171));
     // An offline write leaves the flag.
@@ -230,6 +232,7 @@ TEST_F(InjectionLink, Prt0003FlagFollowsEveryWriteConnectedOrNot)
     ASSERT_TRUE(run(TransferWrite, QString(), GroupGeneral));
     EXPECT_FALSE(dm->IsParamAvailable(100));
     link.setConnected(false);
+    dm->SetUserOffline(true);  // the user works offline
     ASSERT_TRUE(run(TransferLoad, QString(), GroupGeneral));
     EXPECT_TRUE(dm->IsParamAvailable(100));
     EXPECT_EQ(dm->RawValue(177, 0, 1), 10000);
