@@ -34,6 +34,8 @@ void SystemClock::processEvents()
         QCoreApplication::processEvents();
 }
 
+QDate SystemClock::today() const { return QDate::currentDate(); }
+
 void FakeClock::sleepMs(int ms)
 {
     ++sleeps;

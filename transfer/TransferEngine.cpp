@@ -115,8 +115,7 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
 
 int TTransferEngine::TodayDateStamp() const
 {
-    const QDate today = m_today ? m_today() : QDate::currentDate();
-    return int(DateStampOrigin().daysTo(today));
+    return int(DateStampOrigin().daysTo(m_dm.Clock().today()));
 }
 
 QString TTransferEngine::appTitle() const

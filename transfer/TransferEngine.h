@@ -11,8 +11,8 @@
 // and the failure path (disconnect, discard, the message with Yes to retry
 // from the first block, No the default; or, after the injector check, the
 // failure with OK alone and kind 3 to the main window). Questions and
-// messages go through the data module's dialog service, waits through its
-// clock, so every road runs in tests.
+// messages go through the data module's dialog service, waits and the day
+// of the date stamp through its clock, so every road runs in tests.
 //
 // Beyond the bare frame:
 //  - a failed load or read puts the image back as it was before the run;
@@ -40,7 +40,6 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,8 +116,7 @@ public:
     // question at its end.
     QString FailureStatement(const QString &failure) const;
 
-    // Today's date (tests fix it).
-    void SetToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // Today's date stamp, from the data module's clock.
     int TodayDateStamp() const;
 
     // Figures of the last attempt: link calls (data calls and commands) and
@@ -140,7 +138,6 @@ private:
 
     TStreamDati &m_dm;
     TTransferTable m_table;
-    std::function<QDate()> m_today;
     bool m_quiet = false;
 
     // One run.

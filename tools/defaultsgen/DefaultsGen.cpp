@@ -22,7 +22,8 @@
 //
 // Its data modules and the simulated ECU run on a fake clock: the waits for
 // the ECU (the pause after a transfer, the restart after a write) advance
-// simulated time instead of sleeping, so the run takes the time of its work.
+// simulated time instead of sleeping, so the run takes the time of its work,
+// and its day is a fixed one, so the files are the same on any day.
 //
 // Usage: qevdefaultsgen <output folder> [<library folder> [<memory file>]]
 #include <QCoreApplication>
@@ -223,6 +224,13 @@ bool writeDefault(TStreamDati &dm, TTransferEngine &engine, const DefaultOf &d, 
 constexpr int kLastSerialCode = 300;
 constexpr int kConfigurationName = 53;
 
+// The day every engine of the generator stamps its writes with: the date
+// stamp a load gives, so the files it writes are the same on any day.
+QDate generatorDay()
+{
+    return TTransferEngine::DateStampOrigin().addDays(TTransferEngine::DefaultDateStamp);
+}
+
 // The simulated ECU of `model` and `fuel` after the default configuration
 // `cfg` was written into it, as lines of the memory file.
 int64_t fakeNow(void *clock)
@@ -278,6 +286,7 @@ bool writeSimulatedCars(TPersonalisation &pers, const QDir &out, const QString &
             models.push_back(m.code);
     const int injector = pers.GetDefInjType(pers.GetPersProg(-1), 0) & 0xFF;
     qev::FakeClock clock;
+    clock.setToday(generatorDay());
     TStreamDati dm(pers, &clock, nullptr, nullptr);
     dm.SetTimerIOEnabled(false);
     QByteArray text = "# The simulated ECU of each model and fuel, configured from the program's\n"
@@ -324,13 +333,13 @@ int main(int argc, char **argv)
     pers.InitPers();
     pers.InitPersonalisation();
     qev::FakeClock clock;
+    clock.setToday(generatorDay());
     TStreamDati dm(pers, &clock, nullptr, nullptr);
     dm.SetTimerIOEnabled(false);
     if (ecu::EcuLink *link = dm.QevConnection()->Link())
         link->Disconnect();
     const DefaultOf *current = nullptr;
     TTransferEngine engine(dm, holdingTables(dm, current));
-    engine.SetToday([] { return TTransferEngine::DateStampOrigin().addDays(TTransferEngine::DefaultDateStamp); });
 
     const QDir out(args[1]);
     if (!out.mkpath(QStringLiteral("256"))) {

@@ -49,6 +49,19 @@ std::map<QString, QByteArray> hashesUnder(const QDir &root)
     return out;
 }
 
+// The generator's leaks are not this test's concern. A check of the link
+// order switched off in our environment stays off for it: a preload (such
+// as faketime's, which runs the suite on another day) would stop it.
+QString generatorAsanOptions(const QProcessEnvironment &env)
+{
+    QString options = QStringLiteral("detect_leaks=0");
+    const QString linkOrder = QStringLiteral("verify_asan_link_order=");
+    for (const QString &option : env.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':')))
+        if (option.startsWith(linkOrder))
+            options += QLatin1Char(':') + option;
+    return options;
+}
+
 }  // namespace
 
 TEST(DefaultsGenerator, WritesTheStoredFilesWithoutWaitingOnTheRealClock)
@@ -71,7 +84,7 @@ TEST(DefaultsGenerator, WritesTheStoredFilesWithoutWaitingOnTheRealClock)
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), generatorAsanOptions(env));
     env.remove(QStringLiteral("QEV_SIM_PROFILE"));
     p.setProcessEnvironment(env);
     QElapsedTimer wall;

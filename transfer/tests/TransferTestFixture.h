@@ -57,6 +57,7 @@ protected:
         ASSERT_TRUE(pers.load()) << qPrintable(pers.errorString());
         pers.InitPers();
         pers.InitPersonalisation();
+        clock.setToday(QDate(2026, 12, 16));  // the day a write is stamped with
         dm = std::make_unique<TStreamDati>(pers, &clock, &dialogs, &window);
         dm->LoadMessageTexts();
         dm->SetFormListProvider([this] { return QList<QObject *>{&window}; });
@@ -79,13 +80,11 @@ protected:
         link.reads[2] = {172};  // the ECU has started (reconnection)
         dm->QevConnection()->AttachLink(&link, nullptr);
     }
-    // The engine under test over `table` (every table without one), on a
-    // fixed date.
+    // The engine under test over `table` (every table without one).
     void makeEngine(std::optional<TTransferTable> table = std::nullopt)
     {
         engine = table ? std::make_unique<TTransferEngine>(*dm, std::move(*table))
                        : std::make_unique<TTransferEngine>(*dm);
-        engine->SetToday([] { return QDate(2026, 12, 16); });
     }
     // Unexpected failures end their runs (No, no retry) instead of retrying
     // for ever.

@@ -142,6 +142,11 @@ TEST_F(Frame, OfflineWriteIsSilentSkipsCommandsAndStampsToday)
     EXPECT_TRUE(dialogs.boxes.isEmpty());
     EXPECT_EQ(dm->RawValue(30), todayStamp());
     EXPECT_EQ(dm->GetDownloadDate(), todayStamp());
+
+    // The day is the data module's clock's, asked at each write.
+    clock.setToday(QDate(2031, 7, 15));
+    ASSERT_TRUE(engine->TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
+    EXPECT_EQ(dm->RawValue(30), int(QDate(1899, 12, 30).daysTo(QDate(2031, 7, 15))));
 }
 
 TEST_F(Frame, WriteThatLosesTheLinkFails)
