@@ -448,5 +448,6 @@ void TFormMain::MenuAboutClick()
     if (version.isEmpty())
         version = QStringLiteral("not available");
     box.Version->setText(MainTexts.Text(41) + QLatin1Char(' ') + version);
+    box.NoticeLabel->setText(MainTexts.Text(1190));
     box.exec();
 }
