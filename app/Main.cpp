@@ -579,9 +579,14 @@ int TFormMain::ClampZoom(int zoom)
     return screenwindow::ClampZoom(zoom);
 }
 
+int TFormMain::FittedZoom(int zoom) const
+{
+    return qev::FitZoom(ClampZoom(zoom), QSize(DesignWidth, DesignHeight), qev::WorkAreaRoom(this));
+}
+
 void TFormMain::ApplyZoom()
 {
-    const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")));
+    const int zoom = FittedZoom(m_dm.QevRegistryData()->GetInteger(QStringLiteral("Zoom")));
     LayoutStatusBar();
     if (zoom == 100)
         return;

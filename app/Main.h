@@ -227,6 +227,9 @@ public:
     QString InjectorCodeLine();
     // Zoom as the window applies it: 50..200, 100 for anything unreadable.
     static int ClampZoom(int zoom);
+    // The zoom the window shows for `zoom`: ClampZoom, lowered as far as the
+    // window needs to fit the screen's work area (qev::FitZoom).
+    int FittedZoom(int zoom) const;
     // The window should start maximised (the work area is too small).
     bool StartMaximized() const { return m_startMaximized; }
     // First show with no splash fade and no connect at idle (tests and timing).

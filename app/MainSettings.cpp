@@ -376,17 +376,19 @@ void TFormMain::MenuCodiciDiagnosiClick()
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("UseDtcNotation"), on ? 1 : 0);
 }
 
-// Every zoom step scales the window's contents at once, with its frame.
+// Every zoom step scales the window's contents at once, with its frame; no
+// step takes the window past the screen's work area.
 void TFormMain::MenuZoomDefaultClick()
 {
     m_dm.QevRegistryData()->SetInteger(kZoom, 100);
-    ScaleContents(100);
-    resize(DesignWidth, DesignHeight);
+    const int zoom = FittedZoom(100);
+    ScaleContents(zoom);
+    resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
 }
 
 void TFormMain::MenuZoomInClick()
 {
-    const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) + 1);
+    const int zoom = FittedZoom(m_dm.QevRegistryData()->GetInteger(kZoom) + 1);
     // Stored first: the screens that follow read it.
     m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
     ScaleContents(zoom);
@@ -395,7 +397,7 @@ void TFormMain::MenuZoomInClick()
 
 void TFormMain::MenuZoomOutClick()
 {
-    const int zoom = ClampZoom(m_dm.QevRegistryData()->GetInteger(kZoom) - 1);
+    const int zoom = FittedZoom(m_dm.QevRegistryData()->GetInteger(kZoom) - 1);
     // Stored first: the screens that follow read it.
     m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
     ScaleContents(zoom);
@@ -448,5 +450,6 @@ void TFormMain::MenuAboutClick()
     if (version.isEmpty())
         version = QStringLiteral("not available");
     box.Version->setText(MainTexts.Text(41) + QLatin1Char(' ') + version);
+    box.NoticeLabel->setText(MainTexts.Text(1190));
     box.exec();
 }

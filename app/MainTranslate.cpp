@@ -18,7 +18,7 @@ namespace {
 // The texts kept in MainTexts (ids; the composites are built apart).
 constexpr int kMainTextIds[] = {27, 28, 29, 30, 31, 32, 33, 568, 34, 35, 36, 41, 45, 47, 48, 49, 50, 51, 52,
                                 58, 59, 539, 962, 1086, 68, 61, 62, 67, 70, 71, 72, 298, 297,
-                                378, 379, 402, 403, 405, 475, 496, 1189};
+                                378, 379, 402, 403, 405, 475, 496, 1189, 1190};
 }  // namespace
 
 void TFormMain::TranslateAll()

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "WidgetDialogs.h"
+
 TQtTexts::TQtTexts(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("QtTexts"));
@@ -38,6 +40,8 @@ QString TQtTexts::LanguageCode(const QString &languageName)
 bool TQtTexts::SetLanguage(const QString &languageName)
 {
     const QString code = LanguageCode(languageName);
+    // The file dialogs' dates follow the language, with or without Qt's texts.
+    qev::SetDialogLocale(code.isEmpty() ? QLocale() : QLocale(code));
     if (m_translator && code == m_code)
         return true;
     if (m_translator) {

@@ -244,6 +244,30 @@ endfunction()
 # Adds the files to the folder's runner (GoogleTest by default; QT: QtTest,
 # run offscreen) and one ctest entry per file. LIBS: what the files link;
 # DEFS: extra compile definitions of these files; ENV: their environment.
+# The offscreen platform's screen of a widget test, `size` as WxH: a
+# configuration file for the platform, its QT_QPA_PLATFORM value in `out`.
+function(qev_offscreen_platform size out)
+  string(REPLACE "x" ";" wh "${size}")
+  list(GET wh 0 width)
+  list(GET wh 1 height)
+  set(file ${CMAKE_BINARY_DIR}/testing/offscreen_${size}.json)
+  file(CONFIGURE OUTPUT ${file}
+       CONTENT "{\"screens\": [{\"name\": \"offscreen\", \"x\": 0, \"y\": 0, \"width\": ${width}, \"height\": ${height}}]}\n")
+  set(${out} "offscreen:configfile=${file}" PARENT_SCOPE)
+endfunction()
+
+# The widget tests' screen: larger than every window at the largest zoom
+# (2048 x 1490), so a window keeps the zoom the test gives it.
+set(QEV_TEST_SCREEN 2560x1600)
+
+# Runs the widget test `name` on a screen of `size` (WxH) instead.
+function(qev_test_screen name size)
+  if(QEV_BUILD_TESTS)
+    qev_offscreen_platform(${size} platform)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+  endif()
+endfunction()
+
 function(qev_tests)
   if(NOT QEV_BUILD_TESTS)
     return()
@@ -292,6 +316,7 @@ function(qev_tests)
     _qev_test_unity(${objs} "${A_FILES}")
     target_link_libraries(${runner} PRIVATE ${objs})
   endif()
+  qev_offscreen_platform(${QEV_TEST_SCREEN} platform)
   foreach(f ${A_FILES})
     get_filename_component(n ${f} NAME_WE)
     if(NOT QEV_UNITY_BUILD)
@@ -301,7 +326,7 @@ function(qev_tests)
     set_property(GLOBAL PROPERTY QEV_TEST_RUNNER_${n} ${runner})
     set_property(GLOBAL PROPERTY QEV_TEST_FILE_${n} ${f})
     add_test(NAME ${n} COMMAND ${runner} ${n})
-    set_tests_properties(${n} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENV}" TIMEOUT 300)
+    set_tests_properties(${n} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform};${A_ENV}" TIMEOUT 300)
   endforeach()
 endfunction()
 

@@ -581,8 +581,9 @@ void TFormGraficoScope::ApplySkin()
 
 void TFormGraficoScope::ApplyRegistryZoom()
 {
-    // The stored zoom as every screen applies it.
-    const int zoom = screenwindow::StoredZoom(m_dm.QevRegistryData());
+    // The stored zoom as every screen applies it, within the work area.
+    const int zoom =
+        qev::FitZoom(screenwindow::StoredZoom(m_dm.QevRegistryData()), size(), qev::WorkAreaRoom(this));
     if (zoom != 100) {
         ChangeScale(this, zoom, 100);
         resize(width() * zoom / 100, height() * zoom / 100);

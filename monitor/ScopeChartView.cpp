@@ -4,6 +4,7 @@
 #include "ScopePointStore.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <algorithm>
@@ -281,6 +282,26 @@ public:
     bool Print(QPrinter &printer, int copies) override
     {
         printer.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        const QRect page = painter.viewport();
+        // Margins in percent of the page: left 3, top 6, right 3, bottom 6.
+        const int left = page.width() * 3 / 100, right = page.width() * 3 / 100;
+        const int top = page.height() * 6 / 100, bottom = page.height() * 6 / 100;
+        const QRect area(left, top, page.width() - left - right, page.height() - top - bottom);
+        for (int c = 0; c < std::max(1, copies); ++c) {
+            if (c > 0 && !printer.newPage()) {
+                painter.end();
+                return false;
+            }
+            DrawPage(painter, area);
+        }
+        return painter.end();
+    }
+
+    void DrawPage(QPainter &painter, const QRect &area) override
+    {
         ApplyLook(true);
         // The points of the range printed, whatever was last drawn.
         FeedGraphs();
@@ -288,25 +309,28 @@ public:
             ApplyLook(false);
             Replot();
         });
-        QCPPainter painter;
-        if (!painter.begin(&printer))
-            return false;
-        const QRect page = painter.viewport();
-        // Margins in percent of the page: left 3, top 6, right 3, bottom 6.
-        const int left = page.width() * 3 / 100, right = page.width() * 3 / 100;
-        const int top = page.height() * 6 / 100, bottom = page.height() * 6 / 100;
-        const int w = page.width() - left - right, h = page.height() - top - bottom;
-        for (int c = 0; c < std::max(1, copies); ++c) {
-            if (c > 0 && !printer.newPage()) {
-                painter.end();
-                return false;
-            }
-            painter.save();
-            painter.translate(left, top);
-            m_plot->toPainter(&painter, w, h);
-            painter.restore();
-        }
-        return painter.end();
+        const QSize size = m_plot->size();
+        if (size.isEmpty() || area.isEmpty() || !painter.device())
+            return;
+        // Laid out and drawn at the screen's resolution: a picture plays
+        // on a device of another resolution in proportion, text and lines
+        // as large against the chart as on the screen.
+        QPicture picture;
+        QCPPainter recorder(&picture);
+        recorder.setMode(QCPPainter::pmVectorized);
+        m_plot->toPainter(&recorder, size.width(), size.height());
+        recorder.end();
+        // The picture's size in the device's pixels, then scaled to fit the
+        // area, centred in it.
+        const double toDeviceX = double(painter.device()->logicalDpiX()) / picture.logicalDpiX();
+        const double toDeviceY = double(painter.device()->logicalDpiY()) / picture.logicalDpiY();
+        const QSizeF played(size.width() * toDeviceX, size.height() * toDeviceY);
+        const double scale = std::min(area.width() / played.width(), area.height() / played.height());
+        painter.save();
+        painter.translate(QRectF(area).center() - QPointF(played.width(), played.height()) * scale / 2);
+        painter.scale(scale, scale);
+        painter.drawPicture(0, 0, picture);
+        painter.restore();
     }
 
     bool SaveBitmap(const QString &fileName) override

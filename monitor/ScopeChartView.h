@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QPrinter;
 
 class IScopeChartView {
@@ -72,10 +73,15 @@ public:
     virtual bool IsLegendVisible() const = 0;
     // A repaint at the next event-loop turn (many calls, one repaint).
     virtual void Replot() = 0;
-    // Prints `copies` pages in landscape on a white page with black axes and
-    // margins of 3, 6, 3, 6 % (left, top, right, bottom); the screen's look
-    // is restored on every path. False when the printer refused.
+    // Prints `copies` pages in landscape, each the chart as DrawPage draws
+    // it within margins of 3, 6, 3, 6 % (left, top, right, bottom). False
+    // when the printer refused.
     virtual bool Print(QPrinter &printer, int copies) = 0;
+    // Draws the chart on a white page with black axes and text into `area`
+    // of the painter's device: laid out at its size on the screen, scaled
+    // in proportion to fit the area, centred in it. The screen's look is
+    // restored afterwards.
+    virtual void DrawPage(QPainter &painter, const QRect &area) = 0;
     virtual bool SaveBitmap(const QString &fileName) = 0;
 
     // ---- events

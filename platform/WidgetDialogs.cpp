@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTreeView>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "DialogFilters.h"
 
@@ -114,6 +119,47 @@ private:
     QPointer<QWidget> m_keys, m_focus, m_owner;
 };
 
+std::optional<QLocale> &dialogLocale()
+{
+    static std::optional<QLocale> locale;
+    return locale;
+}
+
+// The file list's dates in the dialog's language (the list itself writes
+// them in the system's).
+class TDialogDates : public QIdentityProxyModel {
+public:
+    static constexpr int DateColumn = 3;
+    TDialogDates(const QLocale &locale, QObject *parent) : QIdentityProxyModel(parent), m_locale(locale) {}
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == DateColumn && role == Qt::DisplayRole)
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+                return m_locale.toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    QLocale m_locale;
+};
+
+// A file dialog in the program's language (its dates too), its detail
+// view's size, type and date columns as wide as what they show, the name
+// taking the rest.
+void prepareFileDialog(QFileDialog *dialog)
+{
+    const QLocale locale = dialogLocale().value_or(QLocale());
+    dialog->setLocale(locale);
+    dialog->setProxyModel(new TDialogDates(locale, dialog));
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView *header = view->header();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < header->count(); ++c)
+        header->setSectionResizeMode(c, c == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
 // Shows a file dialog made on the heap (a dialog whose window goes while it
 // is up goes with it) and deletes it: the file chosen, empty when cancelled.
 QString execFileDialog(const QPointer<QFileDialog> &dialog)
@@ -125,6 +171,8 @@ QString execFileDialog(const QPointer<QFileDialog> &dialog)
 }
 
 }  // namespace
+
+void SetDialogLocale(const QLocale &locale) { dialogLocale() = locale; }
 
 WidgetDialogs::WidgetDialogs() { lastKeyWindow(); }
 
@@ -178,6 +226,7 @@ QString WidgetDialogs::openFileName(const QString &caption, const QString &folde
     // An existing folder, with an empty name.
     const QPointer<QFileDialog> dialog = new QFileDialog(keys.owner(), caption, dialogStart(folder, false).folder,
                                                          filters.join(QStringLiteral(";;")));
+    prepareFileDialog(dialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog->selectNameFilter(filters[filterIndex - 1]);
@@ -190,6 +239,7 @@ QString WidgetDialogs::saveFileName(const QString &caption, const QString &folde
     const TBoxKeys keys(owner());
     const QPointer<QFileDialog> dialog =
         new QFileDialog(keys.owner(), caption, start.folder, nameFilters(filter).join(QStringLiteral(";;")));
+    prepareFileDialog(dialog);
     if (!start.name.isEmpty())
         dialog->selectFile(start.name);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

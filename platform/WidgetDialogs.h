@@ -1,9 +1,16 @@
 // The dialog service of the running program: real message boxes and file dialogs.
 #pragma once
 
+#include <QLocale>
+
 #include "Dialogs.h"
 
 namespace qev {
+
+// The language of the file dialogs (their dates' month and day names, the
+// order of day, month and year): the program's, given with Qt's texts of
+// that language; the default locale until then.
+void SetDialogLocale(const QLocale &locale);
 
 class WidgetDialogs : public IDialogService {
 public:

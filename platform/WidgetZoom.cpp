@@ -404,17 +404,41 @@ int ClampZoom(int zoom)
     return std::clamp(zoom, 85, 200);
 }
 
-bool ZoomWindow(QWidget *window, int zoom, const TZoomKinds *kinds)
+int FitZoom(int zoom, const QSize &design, const QSize &room)
 {
     zoom = ClampZoom(zoom);
-    if (!window || zoom == ShownZoom(window))
+    if (design.isEmpty() || room.isEmpty())
+        return zoom;
+    while (zoom > 85 &&
+           (mulDiv(design.width(), zoom, 100) > room.width() || mulDiv(design.height(), zoom, 100) > room.height()))
+        --zoom;
+    return zoom;
+}
+
+QSize WorkAreaRoom(const QWidget *window)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    QSize frame;
+    if (window)
+        frame = window->frameGeometry().size() - window->size();
+    return screen->availableGeometry().size() - frame.expandedTo(QSize(0, 0));
+}
+
+bool ZoomWindow(QWidget *window, int zoom, const TZoomKinds *kinds)
+{
+    if (!window)
         return false;
     TDesignLook *look = TDesignLook::of(window);
-    if (!look)
-        look = new TDesignLook(window);
     // The size from the design's, as the main window takes its own: the
     // screens it hands a zoom to stay as large as it is.
-    const QSize design = look->windowDesign(window->size());
+    const QSize design = look ? look->windowDesign(window->size()) : window->size();
+    zoom = FitZoom(zoom, design, WorkAreaRoom(window));
+    if (zoom == ShownZoom(window))
+        return false;
+    if (!look)
+        look = new TDesignLook(window);
     ScaleToZoom(window, zoom, kinds);
     window->resize(mulDiv(design.width(), zoom, 100), mulDiv(design.height(), zoom, 100));
     look->windowShown(design, window->size());

@@ -84,10 +84,20 @@ int ShownZoom(const QWidget *root);
 // The stored zoom as a window applies it: 85..200, the zooms at which every
 // screen shows whole; 100 for 0 or less.
 int ClampZoom(int zoom);
-// Shows `window` at `zoom` (ClampZoom) from its design look (ScaleToZoom) and
-// gives it its design size at that zoom, truncated as the main window's (a
-// size something else gave it since the last zoom is taken back to the design
-// by the zoom shown); false when it already showed that zoom.
+// The zoom a window of `design` size (at 100 %) is shown at in `room`: the
+// stored `zoom` (ClampZoom), or the largest below it at which the window fits
+// the room (its size truncated as ZoomWindow truncates it), 85 at the least.
+// So a zoom chosen on a large screen keeps every window, its status bar and
+// exit button within a smaller one. `zoom` (ClampZoom) for an empty room.
+int FitZoom(int zoom, const QSize &design, const QSize &room);
+// The room a window has: the primary screen's work area less the window's
+// frame (none before the window system has framed it).
+QSize WorkAreaRoom(const QWidget *window);
+// Shows `window` at `zoom` (FitZoom in the WorkAreaRoom) from its design look
+// (ScaleToZoom) and gives it its design size at that zoom, truncated as the
+// main window's (a size something else gave it since the last zoom is taken
+// back to the design by the zoom shown); false when it already showed that
+// zoom.
 bool ZoomWindow(QWidget *window, int zoom, const TZoomKinds *kinds = nullptr);
 // The place of a window in the work area: centred (true, *topLeft set) when
 // the area is larger than 1024 x 745 and than the window, else the window is

@@ -6,19 +6,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "ButtonImage.h"
 #include "ConfigLiqInj.h"
 #include "ConfigS.h"
 #include "Diagnosi.h"
+#include "Grab.h"
 #include "KeyComboBox.h"
 #include "LiqPages.h"
 #include "MainWindowFixture.h"
@@ -109,6 +114,7 @@ private slots:
     void openDialogsStartInAnExistingFolderWithAnEmptyName();
     void keptTextsOfTheMainWindowAreNotEmpty();
     void qtTextsFollowTheLanguage();
+    void fileDialogDatesAndColumnsInTheLanguage();
 
 private:
     QAction *language(const QString &name) const
@@ -473,6 +479,74 @@ void DialogsTest::qtTextsFollowTheLanguage()
     // Back to English: Qt's texts too.
     m_fx.main->LanguageItemClick(english);
     QCOMPARE(texts(), inEnglish);
+}
+
+// Aiuto, Istruzioni in Italian, the real dialog in its detail view (a click
+// on its button): a file's date is written as Italian writes it, and the
+// size, type and date columns are as wide as their heads and contents.
+void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
+{
+    QAction *italian = language(QStringLiteral("Italiano"));
+    QVERIFY(italian);
+    m_fx.main->LanguageItemClick(italian);
+    QFile manual(QDir(m_fx.main->DataFolder).filePath(QStringLiteral("Manuale.pdf")));
+    QVERIFY(manual.open(QIODevice::WriteOnly));
+    manual.write("%PDF-1.4\n");
+    manual.close();
+    const QDateTime when(QDate(2024, 3, 7), QTime(14, 25));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    QVERIFY(manual.setFileTime(when, QFileDevice::FileModificationTime));
+    manual.close();
+    const QString italianDate = QLocale(QLocale::Italian).toString(when, QLocale::ShortFormat);
+    QString date;
+    QStringList cut;
+    qevtest::ModalScript script;
+    script.then([&](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        auto *detail = dialog ? dialog->findChild<QToolButton *>(QStringLiteral("detailModeButton")) : nullptr;
+        auto *view = dialog ? dialog->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
+        if (!detail || !view)
+            return false;
+        if (!view->isVisible()) {
+            QTest::mouseClick(detail, Qt::LeftButton);
+            return false;
+        }
+        // Once the folder is read.
+        const QAbstractItemModel *files = view->model();
+        int row = 0;
+        while (row < files->rowCount(view->rootIndex()) &&
+               files->index(row, 0, view->rootIndex()).data().toString() != manual.fileName().section('/', -1))
+            ++row;
+        if (row == files->rowCount(view->rootIndex()))
+            return false;
+        // Its details, once the dialog has them (a row first shows the
+        // time it was listed).
+        date = files->index(row, 3, view->rootIndex()).data().toString();
+        if (date != italianDate)
+            return false;
+        QCoreApplication::processEvents();
+        QHeaderView *header = view->header();
+        for (int c = 1; c < header->count(); ++c) {
+            const int need =
+                std::max(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c), header->sectionSizeHint(c));
+            if (header->sectionSize(c) < need)
+                cut << QStringLiteral("column %1 (%2): %3 of %4 pixels")
+                           .arg(c)
+                           .arg(files->headerData(c, Qt::Horizontal).toString())
+                           .arg(header->sectionSize(c))
+                           .arg(need);
+        }
+        qevtest::saveGrab(dialog, QStringLiteral("filedialog_detail.png"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        return true;
+    });
+    m_fx.dialogs.real = true;
+    script.start();
+    m_fx.main->MenuManuals->trigger();
+    m_fx.dialogs.real = false;
+    QCOMPARE(date, italianDate);
+    QVERIFY2(script.finished(), qPrintable(script.why()));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(DialogsTest)

@@ -438,12 +438,18 @@ void MainWindowTest::panelFrameWithMissingPieces()
 void MainWindowTest::aboutBoxShowsTheVersion()
 {
     int shown = 0;
-    QTimer::singleShot(0, this, [&shown] {
+    QTimer::singleShot(0, this, [&shown, this] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *box = qobject_cast<TAboutBox *>(w); box && box->isVisible()) {
                 ++shown;
                 QCOMPARE(box->ProductName->text(), QStringLiteral("Quendrasil"));
                 QVERIFY(box->Version->text().endsWith(QStringLiteral(" ") + GetExeFileVersion()));
+                // The line under the version in the program's language.
+                QCOMPARE(m_dm->Translator()->GetLanguageName(m_dm->Translator()->Language()),
+                         QStringLiteral("Italiano"));
+                QCOMPARE(box->NoticeLabel->text(), QStringLiteral("Configurazione e diagnosi delle centraline gas"));
+                const QStringList cut = qevtest::captionFaults(box);
+                QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
                 QVERIFY(!box->AboutImage->pixmap().isNull());
                 qevtest::saveGrab(box, QStringLiteral("about.png"));
                 box->accept();

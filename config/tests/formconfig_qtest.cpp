@@ -26,6 +26,7 @@
 #include "QevDrawGrid.h"
 #include "QevRegistryData.h"
 #include "Shape.h"
+#include "WidgetZoom.h"
 #include "iodata.h"
 
 namespace {
@@ -61,6 +62,8 @@ private slots:
     void zoomClamp();
     void placeInWorkArea_data();
     void placeInWorkArea();
+    void zoomFitsTheWorkArea_data();
+    void zoomFitsTheWorkArea();
     void undoHistoryKeepsEightStepsOfValues();
     void pageButtonsOpenTheirPages();
 };
@@ -300,6 +303,31 @@ void FormConfigTest::placeInWorkArea()
     QCOMPARE(TFormConfig::CentreInWorkArea(area, window, &p), centred);
     if (centred)
         QCOMPARE(p, topLeft);
+}
+
+// A window of the design size 1024 x 745 in a room: the stored zoom, or the
+// largest below it at which the window fits, 85 at the least.
+void FormConfigTest::zoomFitsTheWorkArea_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("200 on 1280 x 1024") << 200 << QSize(1280, 1024) << 125;
+    QTest::newRow("200, framed") << 200 << QSize(1278, 1000) << 124;
+    QTest::newRow("200 on 2560 x 1600") << 200 << QSize(2560, 1600) << 200;
+    QTest::newRow("110 fits") << 110 << QSize(1280, 1024) << 110;
+    QTest::newRow("150 on 1024 x 768") << 150 << QSize(1024, 768) << 100;
+    QTest::newRow("on 800 x 600, the lowest") << 100 << QSize(800, 600) << 85;
+    QTest::newRow("none stored") << 0 << QSize(1280, 1024) << 100;
+    QTest::newRow("no room known") << 500 << QSize() << 200;
+}
+
+void FormConfigTest::zoomFitsTheWorkArea()
+{
+    QFETCH(int, stored);
+    QFETCH(QSize, room);
+    QFETCH(int, shown);
+    QCOMPARE(qev::FitZoom(stored, QSize(1024, 745), room), shown);
 }
 
 void FormConfigTest::undoHistoryKeepsEightStepsOfValues()

@@ -538,6 +538,16 @@ void GraficoScopeTest::grabWindowAndLegend()
     m_chart->PlaceCursor(m_chart->Chart().TimeToPixel(20));
     QApplication::processEvents();
     qevtest::saveGrab(m_chart, QStringLiteral("graficoscope.png"));
+    // The printed page, as a PDF to look at.
+    if (const QString folder = qevtest::grabFolder(); !folder.isEmpty()) {
+        m_chart->PrintSetup = [&](QPrinter &printer, int *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("graficoscope.pdf")));
+            return true;
+        };
+        QTest::mouseClick(m_chart->ButtonPrint, Qt::LeftButton);
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
     // The recording saved as "test" and loaded back: the whole of it.
     const QString saved = QDir(acquisitionFolder()).filePath(QStringLiteral("test"));
     m_dialogs.queueFileName(saved);

@@ -1,10 +1,12 @@
 // The chart view: its line and bar series keep their points apart, and
 // what it draws: the traces reach both edges of any time range, zoomed or
 // panned, and a lone spike in a long recording shows wherever it is, also
-// in a bitmap taken before any repaint.
+// in a bitmap taken before any repaint; a page printed at a printer's
+// resolution is the chart as laid out on the screen, scaled.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Grab.h"
 #include "ScopeChartView.h"
 
 namespace {
@@ -53,6 +56,7 @@ private slots:
     void tracesReachBothEdgesZoomedAndPanned();
     void aLoneSpikeShowsInAWideView_data();
     void aLoneSpikeShowsInAWideView();
+    void aPageIsTheChartAsOnScreenScaled();
 
 private:
     // One line series, green, on a value axis 0..10, without legend.
@@ -225,6 +229,69 @@ void ScopeChartViewTest::aLoneSpikeShowsInAWideView()
     QVERIFY(columnHasTrace(bitmap, m_chart->TimeToPixel(spike + 10) + 1));
     QVERIFY(columnHasTrace(bitmap, m_chart->TimeToPixel(spike + 200) - 1));
     QVERIFY(topOfTrace(bitmap).first >= baseline - 2);  // the spike is left of the range
+}
+
+// ---------------------------------------------------------------- printing
+
+// A page drawn at a printer's resolution (here 300 dpi) shows the chart as
+// laid out on the screen, only larger: shrunk back to the chart's size it is
+// the page drawn at the screen's resolution, area for area (the legend's
+// names, both axes' labels and the traces where they are there), centred in
+// the area it was given, nothing outside it.
+void ScopeChartViewTest::aPageIsTheChartAsOnScreenScaled()
+{
+    for (int s = 0; s < 3; ++s)
+        m_chart->AddLineSeries(QStringLiteral("Pressione gas banco %1 (bar)").arg(s + 1), kTrace, s == 2);
+    for (int i = 0; i < 2000; ++i)
+        for (int s = 0; s < 3; ++s)
+            m_chart->AddPoint(s, i * 0.02, 200 * s + 100 * std::sin(i * 0.01 * (s + 1)));
+    m_chart->SetTimeRange(0, 40);
+    m_chart->SetValueRange(-120, 520);
+    const QSize size = m_chart->Widget()->size();
+    const QColor outside(200, 0, 200);
+    const auto page = [&](const QSize &pixels, int dpi, const QRect &area) {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(outside);
+        if (dpi > 0) {
+            image.setDotsPerMeterX(qRound(dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        }
+        QPainter painter(&image);
+        m_chart->DrawPage(painter, area);
+        return image;
+    };
+    const QImage screen = page(size, 0, QRect(QPoint(), size));
+    // An area 5 times the chart's height and wider than its shape: the chart
+    // 5 times as large, in the middle of its width.
+    const QRect area(100, 60, size.width() * 6, size.height() * 5);
+    const QImage printed = page(area.size() + QSize(200, 120), 300, area);
+    const QRect chart(area.left() + size.width() / 2, area.top(), size.width() * 5, size.height() * 5);
+    for (const QPoint p : {chart.topLeft() - QPoint(1, 0), chart.bottomRight() + QPoint(1, 0),
+                           chart.topLeft() + QPoint(1, -1), chart.bottomRight() + QPoint(-1, 1)})
+        QCOMPARE(printed.pixelColor(p), outside);
+    for (const QPoint p : {chart.topLeft() + QPoint(1, 1), chart.bottomRight() - QPoint(1, 1)})
+        QCOMPARE(printed.pixelColor(p), QColor(Qt::white));
+    const QImage shrunk = printed.copy(chart)
+                              .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = screen.convertToFormat(QImage::Format_Grayscale8);
+    // Blocks of 16 x 12 pixels: their mean grey level alike.
+    constexpr int kW = 16, kH = 12;
+    QStringList differ;
+    for (int by = 0; by + kH <= size.height(); by += kH)
+        for (int bx = 0; bx + kW <= size.width(); bx += kW) {
+            int a = 0, b = 0;
+            for (int y = by; y < by + kH; ++y)
+                for (int x = bx; x < bx + kW; ++x) {
+                    a += grey.constScanLine(y)[x];
+                    b += shrunk.constScanLine(y)[x];
+                }
+            if (std::abs(a - b) / (kW * kH) > 24)
+                differ << QStringLiteral("%1,%2: %3").arg(bx).arg(by).arg(std::abs(a - b) / (kW * kH));
+        }
+    qevtest::saveGrab(screen, QStringLiteral("chartpage_screen.png"));
+    qevtest::saveGrab(shrunk, QStringLiteral("chartpage_printed.png"));
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(ScopeChartViewTest)

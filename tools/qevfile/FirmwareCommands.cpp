@@ -66,7 +66,9 @@ const TQevFileCommandRegistrar firmwareCommands(
       "MODEL    ECU model code, 0..255 (e.g. 55)\n"
       "VERSION  firmware version, major.minor (e.g. 4.12)\n"
       "HWMASK   hardware mask, 0..255 (a number, 0x.. for hexadecimal)\n"
-      "MINPC    oldest PC program that may load it, major.minor (e.g. 6.3)\n"
+      "MINPC    oldest PC program that may load it, major.minor (e.g. " QEV_PROGRAM_MAJOR_MINOR
+      ", this program's version;\n"
+      "         a program older than MINPC refuses the firmware)\n"
       "OUT      the firmware file to write (an encrypted container)"}});
 
 }  // namespace

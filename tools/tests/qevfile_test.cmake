@@ -65,3 +65,12 @@ foreach(expected "qevfile encrypt IN OUT" "qevfile scramble KEY|--key-file F IN 
     message(FATAL_ERROR "the usage text lacks \"${expected}\":\n${usage}")
   endif()
 endforeach()
+# The firmware command's example of MINPC is one this program takes (a MINPC
+# above the program's major.minor is refused), and the command builds with it.
+string(REGEX MATCH "MINPC    [^\n]*\\(e\\.g\\. ([0-9]+\\.[0-9]+)" unused "${usage}")
+set(example "${CMAKE_MATCH_1}")
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" program "${PROGRAM_VERSION}")
+if(example STREQUAL "" OR program STREQUAL "" OR example VERSION_GREATER program)
+  message(FATAL_ERROR "MINPC example \"${example}\" for program version \"${PROGRAM_VERSION}\":\n${usage}")
+endif()
+run(0 firmware 55 4.12 0xFF ${example} ${WORK}/example.q55)
