@@ -241,8 +241,10 @@ void ServiceFormTest::closeRowReachesTheEcu()
         typeInto(f.EditCurrHours, QStringLiteral("300"));
         typeInto(f.MemoData, QStringLiteral("GARAGE VERDI SRL"));
         QVERIFY(m_ecu.setSwitch("refuse_write", refused));
+        // Escape from the note's field (in the hours' field it first undoes
+        // their typing, as in every numeric field).
         if (escape)
-            QTest::keyClick(&f, Qt::Key_Escape);
+            QTest::keyClick(f.MemoData, Qt::Key_Escape);
         else
             QTest::mouseClick(f.ButtonExit, Qt::LeftButton);
         QCoreApplication::processEvents();
