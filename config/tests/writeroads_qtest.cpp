@@ -544,58 +544,68 @@ std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
                  "",
                  "WriteArray:1",
                  0});
-    // MODIFICA CARB: the whole K map a step up. The carburation panel is not
-    // offered on this screen: its arrows through their handler.
-    const auto carb = std::make_shared<QList<int32_t>>();  // the ECU's corrections, then its K map, before
-    r.push_back({"whole K map up",
-                 "",
-                 TEdition::Default,
-                 [=, this] {
-                     openPageByButton(m_form->ButtonModifica);
-                     for (int load = 0; load < 4; ++load)
-                         for (int zone = 0; zone < 2; ++zone)
-                             QVERIFY(m_dm->SetCarbCorrection(load, zone, 10 + load));
-                     *carb = ecuRaw(149, 16) + ecuRaw(84, 144);
-                     QCOMPARE(carb->size(), 160);
-                 },
-                 [=, this] { autotar->UpDownMapClick(true); },
-                 {{149, 16}, {84, 144}},
-                 [=, this] {
-                     const TNumericEdit *edits[] = {autotar->EditCorrCarbMinimoM,  autotar->EditCorrCarbMinimoFM,
-                                                    autotar->EditCorrCarbBassoM,   autotar->EditCorrCarbBassoFM,
-                                                    autotar->EditCorrCarbMedioM,   autotar->EditCorrCarbMedioFM,
-                                                    autotar->EditCorrCarbMassimoM, autotar->EditCorrCarbMassimoFM};
-                     QString why;
-                     for (int k = 0; k < 8 && why.isEmpty(); ++k)
-                         why = differs("a carburation correction", edits[k]->GetIntValue(),
-                                       m_dm->GetCarbCorrection(k / 2, k % 2));
-                     return why;
-                 },
-                 "84",
-                 "149",
-                 "WriteMatrixValue:2",
-                 0,
-                 0,
-                 -1,
-                 [=, this] {
-                     const QList<int32_t> corrections = ecuRaw(149, 16), kmap = ecuRaw(84, 144);
-                     for (int load = 0; load < 4; ++load)
-                         for (int zone = 0; zone < 4; ++zone) {
-                             const int i = load * 4 + zone;
-                             const int32_t want = (*carb)[i] + (zone < 2 ? 5 : 0);
-                             if (corrections.value(i) != want)
-                                 return QStringLiteral("correction %1 %2: the ECU holds %3, not %4")
-                                     .arg(load).arg(zone).arg(corrections.value(i)).arg(want);
+    // MODIFICA CARB: the whole K map a step up or down. The carburation
+    // panel is not offered on this screen: its arrows through their handler.
+    for (const bool up : {true, false}) {
+        const int step = up ? 5 : -5;
+        const auto carb = std::make_shared<QList<int32_t>>();  // the ECU's corrections, then its K map, before
+        r.push_back({up ? "whole K map up" : "whole K map down",
+                     "",
+                     TEdition::Default,
+                     [=, this] {
+                         openPageByButton(m_form->ButtonModifica);
+                         for (int load = 0; load < 4; ++load)
+                             for (int zone = 0; zone < 2; ++zone)
+                                 QVERIFY(m_dm->SetCarbCorrection(load, zone, 10 + load));
+                         *carb = ecuRaw(149, 16) + ecuRaw(84, 144);
+                         QCOMPARE(carb->size(), 160);
+                     },
+                     [=, this] { autotar->UpDownMapClick(up); },
+                     {{149, 16}, {84, 144}},
+                     [=, this] {
+                         const TNumericEdit *edits[] = {autotar->EditCorrCarbMinimoM,  autotar->EditCorrCarbMinimoFM,
+                                                        autotar->EditCorrCarbBassoM,   autotar->EditCorrCarbBassoFM,
+                                                        autotar->EditCorrCarbMedioM,   autotar->EditCorrCarbMedioFM,
+                                                        autotar->EditCorrCarbMassimoM, autotar->EditCorrCarbMassimoFM};
+                         QString why;
+                         for (int k = 0; k < 8 && why.isEmpty(); ++k)
+                             why = differs("a carburation correction", edits[k]->GetIntValue(),
+                                           m_dm->GetCarbCorrection(k / 2, k % 2));
+                         return why;
+                     },
+                     "84",
+                     "149",
+                     "WriteMatrixValue:2",
+                     0,
+                     0,
+                     -1,
+                     [=, this] {
+                         // Zones 0 and 1 of each load a step on, in the
+                         // corrections and in the K map's cells (each within 0..255).
+                         const QList<int32_t> corrections = ecuRaw(149, 16), kmap = ecuRaw(84, 144);
+                         for (int load = 0; load < 4; ++load)
+                             for (int zone = 0; zone < 4; ++zone) {
+                                 const int i = load * 4 + zone;
+                                 const int32_t want = (*carb)[i] + (zone < 2 ? step : 0);
+                                 if (corrections.value(i) != want)
+                                     return QStringLiteral("correction %1 %2: the ECU holds %3, not %4")
+                                         .arg(load)
+                                         .arg(zone)
+                                         .arg(corrections.value(i))
+                                         .arg(want);
+                             }
+                         for (int i = 0; i < 144; ++i) {
+                             const int32_t was = (*carb)[16 + i];
+                             const int32_t want = was + step >= 0 && was + step <= 255 ? was + step : was;
+                             if (kmap.value(i) != want)
+                                 return QStringLiteral("K map cell %1: the ECU holds %2, not %3")
+                                     .arg(i)
+                                     .arg(kmap.value(i))
+                                     .arg(want);
                          }
-                     int moved = 0;
-                     for (int i = 0; i < 144; ++i) {
-                         const int32_t was = (*carb)[16 + i];
-                         if (kmap.value(i) == was + 5 || (was > 250 && kmap.value(i) == was))
-                             ++moved;
-                     }
-                     return moved == 144 ? QString()
-                                         : QStringLiteral("%1 of the ECU's 144 K map cells a step up").arg(moved);
-                 }});
+                         return QString();
+                     }});
+    }
     // TEMPERATURA: a point of the engine-temperature curve learnt from the
     // live reading with Space on the curve.
     r.push_back({"engine-temperature point learnt",
@@ -636,7 +646,9 @@ std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
                  0,
                  -1,
                  [=, this] {
-                     return differs("the ECU's first point", ecuRaw(139, 30).value(0), 0xC8);
+                     const int32_t point = ecuRaw(139, 30).value(0);
+                     return point == 0xC8 ? QString()
+                                          : QStringLiteral("the ECU's first point holds %1, not 200").arg(point);
                  }});
     // BENZINA: return to petrol with the MIL on, plain or selective.
     const auto milBox = [=, this](bool selective) {
