@@ -205,10 +205,10 @@ void ServiceFormTest::closeWritesTheEdits()
 
 void ServiceFormTest::closeRowReachesTheEcu_data()
 {
-    QTest::addColumn<int>("flags");       // the ECU's service flags before (0x04: a service recorded)
-    QTest::addColumn<bool>("escape");     // closed with Escape, else with the exit button
-    QTest::addColumn<QString>("refused"); // refuse_write
-    QTest::addColumn<int>("counter");     // the ECU's services done after the close (4 before)
+    QTest::addColumn<int>("flags");        // the ECU's service flags before (0x04: a service recorded)
+    QTest::addColumn<bool>("escape");      // closed with Escape, else with the exit button
+    QTest::addColumn<QString>("refused");  // refuse_write
+    QTest::addColumn<int>("counter");      // the ECU's services done after the close (4 before)
     QTest::addColumn<int>("flagsAfter");
     QTest::addColumn<bool>("blockWritten");
     QTest::newRow("exit, the first setting recorded") << 0x01 << false << "" << 4 << 0x05 << true;

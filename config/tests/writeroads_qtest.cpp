@@ -28,8 +28,8 @@
 #include "PressureSensors.h"
 #include "QevDrawGrid.h"
 #include "RealMessageBoxes.h"
-#include "TabBenzina.h"
 #include "TabAutoTar.h"
+#include "TabBenzina.h"
 #include "TabCambio.h"
 #include "TabKCoefficienti.h"
 #include "TabLambda.h"
@@ -651,10 +651,10 @@ std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
                                           : QStringLiteral("the ECU's first point holds %1, not 200").arg(point);
                  }});
     // BENZINA: return to petrol with the MIL on, plain or selective.
-    const auto milBox = [=, this](bool selective) {
-        QAbstractButton *b = selective ? static_cast<QAbstractButton *>(benzina->CheckRetropassaggioSelettivoBenzinaMilOn)
-                                       : benzina->CheckRetropassaggioBenzinaMilOn;
-        return b;
+    const auto milBox = [=](bool selective) -> QAbstractButton * {
+        if (selective)
+            return benzina->CheckRetropassaggioSelettivoBenzinaMilOn;
+        return benzina->CheckRetropassaggioBenzinaMilOn;
     };
     for (const bool selective : {false, true}) {
         r.push_back({selective ? "selective return to petrol with the MIL on" : "return to petrol with the MIL on",

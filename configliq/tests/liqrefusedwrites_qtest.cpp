@@ -48,6 +48,7 @@ private slots:
     void pageEditReachesTheEcu();
     void refusedCurvePointKeepsTheEditing_data();
     void refusedCurvePointKeepsTheEditing();
+    void refusedSensorParameterKeepsTheEditing();
 
 private:
     // The ECU refuses `codes` from now on; nothing sent or told so far counts.
@@ -405,6 +406,50 @@ void LiqRefusedWritesTest::refusedCurvePointKeepsTheEditing()
     QCOMPARE(curve->Row(), 2);
     QCOMPARE(m_dialogs.texts.size(), 1);
     qevtest::saveGrab(m_form.get(), QStringLiteral("liq_sensori_refused_point.png"));
+}
+
+// SENSORI, the engine-temperature sensor's parameters open for editing and
+// the ECU refusing them (138): T min typed and left with Tab is told once;
+// the parameters stay open (their group and outline on, the curve's greyed),
+// T min shows the ECU's value and the keys go on from the next field.
+void LiqRefusedWritesTest::refusedSensorParameterKeepsTheEditing()
+{
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    m_dm->LoadMessageTexts();
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    QEV_VERIFY_READY(showScreen());
+    liq::TTabSensore *s = m_form->TabSensore;
+    click(m_form->ButtonSensori);
+    click(s->ButtonNuoviParametri);
+    QVERIFY(m_form->State.TempSensorEditing);
+    QCOMPARE(QApplication::focusWidget(), s->EditRPullUp);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->EditTMin);
+    const int tMin = m_dm->GetEngineTempCurveParam(3);
+
+    refuse(QStringLiteral("138"));
+    QTest::keyClick(s->EditTMin, Qt::Key_End);
+    QTest::keyClick(s->EditTMin, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(s->EditTMin, QString::number(tMin == -10 ? -15 : -10));
+    QTest::keyClick(s->EditTMin, Qt::Key_Tab);
+    settle();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+
+    QCOMPARE(m_dialogs.texts, QStringList{WriteRefusedText(*m_dm)});
+    QVERIFY(m_form->State.TempSensorEditing);
+    QVERIFY(s->GroupParametriTemp->isEnabled());
+    QVERIFY(!s->GroupCaratteristicaTemp->isEnabled());
+    QVERIFY(s->ShapeParametriTemp->isVisible());
+    QVERIFY(!s->ShapeCaratteristicaTemp->isVisible());
+    QCOMPARE(m_dm->GetEngineTempCurveParam(3), tMin);
+    QCOMPARE(s->EditTMin->GetIntValue(), tMin);
+    imageIsTheEcus(138);
+    QCOMPARE(QApplication::focusWidget(), s->EditTMax);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), s->EditTMin);
+    QCOMPARE(m_dialogs.texts.size(), 1);
 }
 
 QTEST_MAIN(LiqRefusedWritesTest)
