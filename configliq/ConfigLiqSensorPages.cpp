@@ -188,9 +188,13 @@ void TFormConfigLiqInj::TabSensoreShow()
     sensorpage::ShowLevelSensor(m_dm, level);
     // 3.
     sensorpage::ShowCommutator(m_dm, s->LabelCommutatore, s->ComboCommutatore);
-    // 4. The engine-temperature group waits for "Nuovi parametri".
-    s->GroupParametriTemp->setEnabled(false);
-    s->GroupCaratteristicaTemp->setEnabled(false);
+    // 4. The engine-temperature group waits for "Nuovi parametri". While it
+    //    is open (the page shown again after a refused point or parameter),
+    //    the groups, outlines and focus stay as the editing left them.
+    if (!State.TempSensorEditing) {
+        s->GroupParametriTemp->setEnabled(false);
+        s->GroupCaratteristicaTemp->setEnabled(false);
+    }
     // 5. The gas sensor, also when its pair names a sensor of the table.
     s->GroupSensorePressione->show();
     s->EditOffsetDiff->SetIntValue(m_dm.GetSensorCalibration(4));

@@ -28,6 +28,7 @@
 #include "SimulatedEcu.h"
 #include "Startup.h"
 #include "Translator.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 class ServiceFormTest : public QObject, protected qevtest::DataModuleSimFixture {
@@ -40,6 +41,8 @@ private slots:
     void thirdWrongPinCloses();
     void newPinMismatchIsShown();
     void closeWritesTheEdits();
+    void closeRowReachesTheEcu_data();
+    void closeRowReachesTheEcu();
     void refusedWriteIsShown();
     void closeWithTheLinkLostIsToldOnce();
     void gasInhibitWithoutTheCounters();
@@ -50,6 +53,13 @@ private:
     // The ECU's service block (and the image's copy of it).
     void store(int flags, int hours, int pin);
     int ecuHours() { return (m_ecu.peek(227, 1) | m_ecu.peek(227, 2) << 8) / 3; }
+    QByteArray ecuNote()
+    {
+        QByteArray note;
+        for (int i = 5; i < 25 && m_ecu.peek(227, i) != 0; ++i)
+            note += char(m_ecu.peek(227, i));
+        return note;
+    }
     static void typeInto(QLineEdit *e, const QString &text)
     {
         e->setFocus();
@@ -191,6 +201,73 @@ void ServiceFormTest::closeWritesTheEdits()
     QCOMPARE(m_ecu.peek(227, 5), int('N'));
     QCOMPARE(m_ecu.peek(227, 0), 0x05);  // the first setting recorded
     QVERIFY(m_dialogs.boxes.isEmpty());
+}
+
+void ServiceFormTest::closeRowReachesTheEcu_data()
+{
+    QTest::addColumn<int>("flags");        // the ECU's service flags before (0x04: a service recorded)
+    QTest::addColumn<bool>("escape");      // closed with Escape, else with the exit button
+    QTest::addColumn<QString>("refused");  // refuse_write
+    QTest::addColumn<int>("counter");      // the ECU's services done after the close (4 before)
+    QTest::addColumn<int>("flagsAfter");
+    QTest::addColumn<bool>("blockWritten");
+    QTest::newRow("exit, the first setting recorded") << 0x01 << false << "" << 4 << 0x05 << true;
+    QTest::newRow("Escape, a service counted") << 0x05 << true << "" << 5 << 0x05 << true;
+    QTest::newRow("the first setting refused") << 0x01 << false << "227" << 4 << 0x01 << false;
+    QTest::newRow("the counter refused") << 0x05 << true << "237" << 4 << 0x05 << false;
+    QTest::newRow("the block refused after the counter") << 0x05 << false << "227" << 5 << 0x05 << false;
+}
+
+// The hours and the note typed, the dialog closed as the user closes it: the
+// row of the close brings the ECU the typed hours and the whole note, with
+// the service recorded; a refused write of the row is told once in a real
+// box, nothing after it is written, and the dialog opened again shows what
+// the ECU holds.
+void ServiceFormTest::closeRowReachesTheEcu()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, escape);
+    QFETCH(QString, refused);
+    QFETCH(int, counter);
+    QFETCH(int, flagsAfter);
+    QFETCH(bool, blockWritten);
+    store(flags, 50, 0);
+    qevtest::RealMessageBoxes boxes;
+    m_dm->SetDialogs(&boxes);
+    {
+        TFormService f(*m_dm);
+        f.show();
+        QVERIFY(f.PanelService->isVisible());
+        typeInto(f.EditCurrHours, QStringLiteral("300"));
+        typeInto(f.MemoData, QStringLiteral("GARAGE VERDI SRL"));
+        QVERIFY(m_ecu.setSwitch("refuse_write", refused));
+        // Escape from the note's field (in the hours' field it first undoes
+        // their typing, as in every numeric field).
+        if (escape)
+            QTest::keyClick(f.MemoData, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.ButtonExit, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(m_ecu.setSwitch("refuse_write", ""));
+        QVERIFY(!f.isVisible());
+    }
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.texts, refused.isEmpty() ? QStringList() : QStringList{WriteRefusedText(*m_dm)});
+    QCOMPARE(m_ecu.peek(227, 0), flagsAfter);
+    QCOMPARE(m_ecu.peek(237, 0), counter);
+    QCOMPARE(ecuHours(), blockWritten ? 300 : 50);
+    QCOMPARE(ecuNote(), blockWritten ? QByteArray("GARAGE VERDI SRL") : QByteArray("OFFICINA ROSSI"));
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(m_dm->RawValue(227, i), m_ecu.peek(227, i));
+    QCOMPARE(m_dm->RawValue(237, 0), m_ecu.peek(237, 0));
+
+    TFormService again(*m_dm);
+    again.show();
+    QCOMPARE(again.EditCurrHours->text(), QString::number(ecuHours()));
+    QCOMPARE(again.MemoData->text(), QString::fromLatin1(ecuNote()));
+    again.reject();
+    m_dm->SetDialogs(&m_dialogs);
+    QCOMPARE(boxes.texts.size(), refused.isEmpty() ? 0 : 1);
 }
 
 void ServiceFormTest::refusedWriteIsShown()

@@ -43,6 +43,7 @@
 #include <memory>
 
 #include "ButtonImage.h"
+#include "CellChangeAnswer.h"
 #include "ConfigS.h"
 #include "ModMappa.h"
 #include "ScreenFixture.h"
@@ -51,30 +52,11 @@
 
 namespace qevtest {
 
-// Answers the screen's next cell-change dialog as a person does: the dialog
-// active, `look` (when given) sees it as it opens, then `text` typed, the
-// mode chosen by its Alt+letter (-1: as offered), Enter.
+// Answers the screen's next cell-change dialog (CellChangeAnswer.h).
 inline void answerCellChange(TFormConfig &form, const QString &text, int modeKey = -1,
                              std::function<void(TFormModificaMappa *)> look = nullptr)
 {
-    form.CellChangeDialog->SetModalRunner([=](TFormModificaMappa *d) {
-        QApplication::setActiveWindow(d);
-        d->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(d));
-        if (look) {
-            look(d);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        QTest::keyClicks(d->EditData, text);
-        if (modeKey >= 0) {
-            // A radio button's mnemonic clicks it after a moment.
-            QTest::keyClick(d->EditData, Qt::Key(modeKey), Qt::AltModifier);
-            const int wanted = modeKey == Qt::Key_P ? 2 : modeKey == Qt::Key_L ? 1 : 0;
-            QTRY_COMPARE(d->ItemIndex(), wanted);
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
+    answerCellDialog(form.CellChangeDialog, text, modeKey, std::move(look));
 }
 
 template <class DataModule = TStreamDati, class DialogService = qev::ScriptedDialogs>

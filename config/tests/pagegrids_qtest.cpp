@@ -83,7 +83,7 @@ void PageGridsTest::init()
 // limits follow); a breakpoint equal to its neighbour is refused; a double
 // click on the rpm axis opens nothing. Cells take the entry's absolute value;
 // the release row adds to its selection, and a double click on its header
-// row edits nothing.
+// row or header column edits nothing.
 void PageGridsTest::filterMapAndReleaseRow()
 {
     TStreamDati &dm = *m_dm;
@@ -131,17 +131,19 @@ void PageGridsTest::filterMapAndReleaseRow()
     QCOMPARE(m_offered, QStringLiteral("10"));
     QCOMPARE(dm.GetReleaseValue(0), 15.0);
     QCOMPARE(dm.GetReleaseValue(1), 25.0);
-    // A double click on the header row, the cells still selected: no dialog,
-    // no cell changed, nothing written to the ECU.
-    m_opened = 0;
-    answer(QStringLiteral("5"), Qt::Key_L);
-    QTest::mouseDClick(s, Qt::LeftButton, {}, s->CellRect(2, 0).center());
-    m_form->TimerDati->stop();
-    QCOMPARE(m_opened, 0);
-    QCOMPARE(dm.GetReleaseValue(0), 15.0);
-    QCOMPARE(dm.GetReleaseValue(1), 25.0);
-    QCOMPARE(m_ecu.peek(115, 0), 15);
-    QCOMPARE(m_ecu.peek(115, 1), 25);
+    // A double click on the header row or on the header column, the cells
+    // still selected: no dialog, no cell changed, nothing written to the ECU.
+    for (const QPoint header : {QPoint(2, 0), QPoint(0, 1)}) {
+        m_opened = 0;
+        answer(QStringLiteral("5"), Qt::Key_L);
+        QTest::mouseDClick(s, Qt::LeftButton, {}, s->CellRect(header.x(), header.y()).center());
+        m_form->TimerDati->stop();
+        QCOMPARE(m_opened, 0);
+        QCOMPARE(dm.GetReleaseValue(0), 15.0);
+        QCOMPARE(dm.GetReleaseValue(1), 25.0);
+        QCOMPARE(m_ecu.peek(115, 0), 15);
+        QCOMPARE(m_ecu.peek(115, 1), 25);
+    }
     qevtest::saveGrab(m_form.get(), QStringLiteral("filtro.png"));
     QVERIFY(dm.SetKMapSize(12, 12));
 }

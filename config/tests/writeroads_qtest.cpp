@@ -1,8 +1,9 @@
 // Rows of ECU writes on the vehicle screen, road by road, driven as an
 // installer drives them (keys and mouse on the page's controls) against the
-// simulated ECU: the ECU refusing the row's first write or a later one, the
+// simulated ECU: the road taken whole (the ECU then holds what the installer
+// gave), the ECU refusing the row's first write or a later one, the
 // link lost at a later write, and for the roads that restart the ECU the
-// reconnection after the restart failing. Each row: the failure is told once
+// reconnection after the restart failing. Each failing row: the failure is told once
 // in a real message box, with the refusal's or the silent link's text and no
 // success notice; nothing reaches the ECU after the failure (no later write,
 // no restart); once the link is back the screen shows what the image holds
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ButtonImage.h"
@@ -26,6 +28,7 @@
 #include "PressureSensors.h"
 #include "QevDrawGrid.h"
 #include "RealMessageBoxes.h"
+#include "TabAutoTar.h"
 #include "TabBenzina.h"
 #include "TabCambio.h"
 #include "TabKCoefficienti.h"
@@ -114,6 +117,9 @@ private:
         // before it brings (the manual sequence acquisition goes off with a
         // full-group injection mode).
         int follows = -1;
+        // Empty when the ECU holds what the installer gave (the road taken
+        // whole), else what differs; a road with it has a row taken whole.
+        std::function<QString()> reached = nullptr;
     };
     std::vector<TRoad> roads();
 
@@ -202,6 +208,7 @@ std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
     TTabBenzina *benzina = m_form ? m_form->TabBenzina : nullptr;
     TTabLambda *lambda = m_form ? m_form->TabLambda : nullptr;
     TTabTemp *temp = m_form ? m_form->TabTemp : nullptr;
+    TTabAutoTar *autotar = m_form ? m_form->TabAutoTar : nullptr;
     const auto choose = [](TKeyComboBox *c, int index) { qevtest::chooseItem(c, index); };
     const auto other = [](TKeyComboBox *c) { return c->currentIndex() == 0 ? 1 : 0; };
     const auto index = [](const char *what, TKeyComboBox *c, int held) {
@@ -537,6 +544,151 @@ std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
                  "",
                  "WriteArray:1",
                  0});
+    // MODIFICA CARB: the whole K map a step up or down. The carburation
+    // panel is not offered on this screen: its arrows through their handler.
+    for (const bool up : {true, false}) {
+        const int step = up ? 5 : -5;
+        const auto carb = std::make_shared<QList<int32_t>>();  // the ECU's corrections, then its K map, before
+        r.push_back({up ? "whole K map up" : "whole K map down",
+                     "",
+                     TEdition::Default,
+                     [=, this] {
+                         openPageByButton(m_form->ButtonModifica);
+                         for (int load = 0; load < 4; ++load)
+                             for (int zone = 0; zone < 2; ++zone)
+                                 QVERIFY(m_dm->SetCarbCorrection(load, zone, 10 + load));
+                         *carb = ecuRaw(149, 16) + ecuRaw(84, 144);
+                         QCOMPARE(carb->size(), 160);
+                     },
+                     [=, this] { autotar->UpDownMapClick(up); },
+                     {{149, 16}, {84, 144}},
+                     [=, this] {
+                         const TNumericEdit *edits[] = {autotar->EditCorrCarbMinimoM,  autotar->EditCorrCarbMinimoFM,
+                                                        autotar->EditCorrCarbBassoM,   autotar->EditCorrCarbBassoFM,
+                                                        autotar->EditCorrCarbMedioM,   autotar->EditCorrCarbMedioFM,
+                                                        autotar->EditCorrCarbMassimoM, autotar->EditCorrCarbMassimoFM};
+                         QString why;
+                         for (int k = 0; k < 8 && why.isEmpty(); ++k)
+                             why = differs("a carburation correction", edits[k]->GetIntValue(),
+                                           m_dm->GetCarbCorrection(k / 2, k % 2));
+                         return why;
+                     },
+                     "84",
+                     "149",
+                     "WriteMatrixValue:2",
+                     0,
+                     0,
+                     -1,
+                     [=, this] {
+                         // Zones 0 and 1 of each load a step on, in the
+                         // corrections and in the K map's cells (each within 0..255).
+                         const QList<int32_t> corrections = ecuRaw(149, 16), kmap = ecuRaw(84, 144);
+                         for (int load = 0; load < 4; ++load)
+                             for (int zone = 0; zone < 4; ++zone) {
+                                 const int i = load * 4 + zone;
+                                 const int32_t want = (*carb)[i] + (zone < 2 ? step : 0);
+                                 if (corrections.value(i) != want)
+                                     return QStringLiteral("correction %1 %2: the ECU holds %3, not %4")
+                                         .arg(load)
+                                         .arg(zone)
+                                         .arg(corrections.value(i))
+                                         .arg(want);
+                             }
+                         for (int i = 0; i < 144; ++i) {
+                             const int32_t was = (*carb)[16 + i];
+                             const int32_t want = was + step >= 0 && was + step <= 255 ? was + step : was;
+                             if (kmap.value(i) != want)
+                                 return QStringLiteral("K map cell %1: the ECU holds %2, not %3")
+                                     .arg(i)
+                                     .arg(kmap.value(i))
+                                     .arg(want);
+                         }
+                         return QString();
+                     }});
+    }
+    // TEMPERATURA: a point of the engine-temperature curve learnt from the
+    // live reading with Space on the curve.
+    r.push_back({"engine-temperature point learnt",
+                 "",
+                 TEdition::Default,
+                 [=, this] {
+                     QVERIFY(m_dm->SetGeneralFlag(10, true));
+                     const int params[] = {19, -120, 10, 0, 4};
+                     for (int i = 0; i < 5; ++i)
+                         QVERIFY(m_dm->SetEngineTempCurveParam(i, params[i]));
+                     QVERIFY(m_dm->SetEngineTempCurvePoint(0, 0x33));
+                     QVERIFY(m_ecu.setSwitch("packet_byte",
+                                             QStringLiteral("1:%1:0xC8").arg(m_dm->TempRid->Offset())));
+                     tick();
+                     QCOMPARE(m_dm->TempRid->RawValue() & 0xFF, 0xC8);
+                     showPage(TConfigPage::Temp);
+                     temp->TabShow();
+                     click(temp->ButtonNuoviParametri);
+                     QVERIFY(m_form->State.TempSensorEditing);
+                     QevDrawGrid *g = temp->DrawGridTemp;
+                     QTest::mouseClick(g, Qt::LeftButton, {}, g->CellRect(2, 1).center());
+                     QCOMPARE(QApplication::focusWidget(), g);
+                     QCOMPARE(m_form->State.TempSensorEditRow, 1);
+                 },
+                 [=, this] { QTest::keyClick(temp->DrawGridTemp, Qt::Key_Space); },
+                 {{139, 30}},
+                 [=, this] {
+                     // The next row once the image holds the point learnt.
+                     const int row = m_dm->GetEngineTempCurvePoint(0) == 0xC8 ? 2 : 1;
+                     const QString why = differs("the learn row", m_form->State.TempSensorEditRow, row);
+                     return !why.isEmpty() ? why
+                                           : differs("the editing open", m_form->State.TempSensorEditing, true);
+                 },
+                 "139",
+                 "",
+                 "WriteIndexedValue:1",
+                 0,
+                 0,
+                 -1,
+                 [=, this] {
+                     const int32_t point = ecuRaw(139, 30).value(0);
+                     return point == 0xC8 ? QString()
+                                          : QStringLiteral("the ECU's first point holds %1, not 200").arg(point);
+                 }});
+    // BENZINA: return to petrol with the MIL on, plain or selective.
+    const auto milBox = [=](bool selective) -> QAbstractButton * {
+        if (selective)
+            return benzina->CheckRetropassaggioSelettivoBenzinaMilOn;
+        return benzina->CheckRetropassaggioBenzinaMilOn;
+    };
+    for (const bool selective : {false, true}) {
+        r.push_back({selective ? "selective return to petrol with the MIL on" : "return to petrol with the MIL on",
+                     "offer=11:0x01",
+                     TEdition::Default,
+                     [=, this] {
+                         QVERIFY(m_dm->SetGeneralFlag2(24, false) && m_dm->SetGeneralFlag3(0, false));
+                         QVERIFY(m_dm->SetPetrolBackSwitchOnMil(false));
+                         benzinaPage();
+                         QVERIFY(benzina->PanelRetropassaggioMil->isVisible());
+                         QVERIFY(!milBox(selective)->isChecked());
+                     },
+                     [=, this] { clickBox(milBox(selective)); },
+                     {{28, 5}, {31, 9}, {selective ? 250 : 192, 2}},
+                     [=, this] {
+                         const QString why = box(benzina->CheckRetropassaggioBenzinaMilOn, m_dm->GetGeneralFlag2(24));
+                         return !why.isEmpty() ? why
+                                               : box(benzina->CheckRetropassaggioSelettivoBenzinaMilOn,
+                                                     m_dm->GetGeneralFlag3(0));
+                     },
+                     "28",
+                     selective ? "250" : "192",
+                     "WriteMatrixValue:2",
+                     0,
+                     0,
+                     -1,
+                     [=, this] {
+                         const QList<int32_t> enable = ecuRaw(28, 5), flag = ecuRaw(selective ? 250 : 192, 2);
+                         if (!(enable.value(1) & 0x80))
+                             return QStringLiteral("the MIL's return to petrol is off in the ECU");
+                         const bool on = selective ? (flag.value(0) & 1) : ((flag.value(1) >> 15) & 1);
+                         return on ? QString() : QStringLiteral("the box's flag is off in the ECU");
+                     }});
+    }
     r.push_back({"K map undo",
                  "",
                  TEdition::Default,
@@ -576,7 +728,7 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu_data()
     const std::vector<TRoad> all = roads();
     for (int i = 0; i < int(all.size()); ++i) {
         const TRoad &road = all[size_t(i)];
-        if (trace)
+        if (trace || road.reached)
             QTest::addRow("%s, taken", road.name) << i << int(TFailure::None);
         QTest::addRow("%s, the first write refused", road.name) << i << int(TFailure::FirstRefused);
         if (*road.later)
@@ -690,9 +842,22 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
     const QStringList calls = m_link->calls.mid(from);
     if (qEnvironmentVariableIsSet("QEV_ROADS_TRACE"))
         qDebug().noquote() << r.name << "calls:" << calls.join(QLatin1Char(' '));
-    if (kind == TFailure::None)
-        return;
     QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QLatin1String("; "))));
+    if (kind == TFailure::None) {
+        if (!r.reached)
+            return;  // a row of the trace alone
+        // Taken whole: nothing told, the ECU holds what the installer gave,
+        // the image what the ECU holds, the screen what the image holds.
+        QCOMPARE(m_boxes.texts.mid(r.questions), QStringList());
+        const QString reached = r.reached();
+        QVERIFY2(reached.isEmpty(), qPrintable(reached));
+        for (const auto &[id, count] : r.items)
+            QVERIFY2(ecuRaw(id, count) == imageRaw(id, count),
+                     qPrintable(QStringLiteral("parameter %1: the image differs from the ECU").arg(id)));
+        const QString screen = r.screen();
+        QVERIFY2(screen.isEmpty(), qPrintable(screen));
+        return;
+    }
     QVERIFY2(failedAt >= 0, qPrintable(QStringLiteral("the road never reached its failure: ") + calls.join(' ')));
 
     // Nothing after the failure reaches the ECU: no write, no restart.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ButtonImage.h"
+#include "CellChangeAnswer.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
@@ -102,18 +103,7 @@ private:
     // Alt+letter (-1: as offered) and presses Enter, or Escape when `cancel`.
     void answerCellDialog(const QString &text, int modeKey = -1, bool cancel = false)
     {
-        m_form->CellChangeDialog->SetModalRunner([=](TFormModificaMappa *d) {
-            QApplication::setActiveWindow(d);
-            d->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(d));
-            QTest::keyClicks(d->EditData, text);
-            if (modeKey >= 0) {
-                QTest::keyClick(d->EditData, Qt::Key(modeKey), Qt::AltModifier);
-                const int wanted = modeKey == Qt::Key_P ? 2 : modeKey == Qt::Key_L ? 1 : 0;
-                QTRY_COMPARE(d->ItemIndex(), wanted);
-            }
-            QTest::keyClick(QApplication::focusWidget(), cancel ? Qt::Key_Escape : Qt::Key_Return);
-        });
+        qevtest::answerCellDialog(m_form->CellChangeDialog, text, modeKey, nullptr, cancel);
     }
     // Double click on a breakpoint of the changeover-delay table (or of the
     // cold-cranking table).

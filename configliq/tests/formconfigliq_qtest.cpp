@@ -66,6 +66,7 @@ private slots:
     void init();
     void cleanup();
     void namedComponents();
+    void editBindings_data();
     void editBindings();
     void pageButtonsOpenTheirPages();
     void escapeClosesAndRestoresThePoll();
@@ -187,28 +188,73 @@ void FormConfigLiqTest::namedComponents()
     QCOMPARE(f.TabCambio->EditRiduttore->MaxValue(), 9.0);
 }
 
-// The parameter ids of the bound edits, with the vehicle screen's ranges.
+void FormConfigLiqTest::editBindings_data()
+{
+    using P = liq::TLiqPage;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");  // the element, -1 for a scalar
+    const struct {
+        const char *name;
+        P page;
+        int code, index;
+    } rows[] = {
+        {"EditCorrBancata2", P::Lambda, 158, -1},
+        {"EditTInjBenzMaxPerCambio", P::Iniezione, 146, -1},
+        {"EditTempoMassimaCorrente", P::Iniezione, 74, 0},
+        {"EditTempoInterSpegnimento", P::Iniezione, 74, 1},
+        {"EditParamInj", P::Iniezione, 79, -1},
+        {"EditCorrenteCutoff", P::Iniezione, 73, -1},
+        {"EditImpedenzaIniettori", P::Iniezione, 118, -1},
+        {"EditValPercHoldingCurrent", P::Iniezione, 119, -1},
+        {"EditSafeDelay", P::Iniezione, 142, -1},
+        {"EditCorrente", P::Iniezione, 56, -1},
+        {"EditIniezioneContinua", P::Iniezione, 54, -1},
+        {"EditTempoBenzExtra", P::Correzioni, 155, 0},
+        {"EditTempoGasExtra", P::Correzioni, 155, 1},
+        {"EditAperturaExtra", P::Iniezione, 155, 2},
+        {"EditTMaxExtraInjBenz", P::Iniezione, 156, -1},
+        {"EditRiconoscimentoExtrainiettate", P::AutoTar, 156, -1},
+        {"EditCodeIniettore", P::Cambio, 148, 1},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << int(r.page) << r.code << r.index;
+}
+
+// Each bound edit edits its parameter and element (as the ECU's parameter
+// list names them, written here apart from the screen's table), with the
+// vehicle screen's ranges; the table binds no other edit.
 void FormConfigLiqTest::editBindings()
 {
-    for (const liq::TLiqEditBinding &b : liq::LiqEditBindings()) {
-        TNumericEdit *e = m_form->Page(b.page)->NumericEdit(QString::fromLatin1(b.name));
-        QVERIFY2(e, b.name);
-        QCOMPARE(e->DataCode(), b.dataCode);
-        QCOMPARE(e->DataIndex(), b.dataIndex);
-        if (b.designBound)
-            continue;
-        const TBoundEdit *v = FindBoundEdit(b.name);
-        QVERIFY2(v, b.name);
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    TNumericEdit *e = m_form->Page(liq::TLiqPage(page))->NumericEdit(name);
+    QVERIFY(e);
+    QCOMPARE(e->DataCode(), code);
+    QCOMPARE(e->DataIndex(), index);
+    const QByteArray latin = name.toLatin1();
+    const liq::TLiqEditBinding *b = nullptr;
+    for (const liq::TLiqEditBinding &entry : liq::LiqEditBindings())
+        if (latin == entry.name)
+            b = &entry;
+    QVERIFY(b);
+    QCOMPARE(int(b->page), page);
+    if (!b->designBound) {
+        const TBoundEdit *v = FindBoundEdit(b->name);
+        QVERIFY(v);
         QCOMPARE(e->Precision(), v->precision);
         QCOMPARE(e->MinValue(), v->minValue);
         QCOMPARE(e->MaxValue(), v->maxValue);
     }
     QCOMPARE(int(liq::LiqEditBindings().size()), 17);
-    for (const char *name : liq::LiqUnboundSharedEdits()) {
-        TNumericEdit *e = m_form->FindNumericEdit(QString::fromLatin1(name));
-        QVERIFY2(e, name);
-        QCOMPARE(e->DataCode(), -1);
-        QVERIFY2(bool(e->OnKeyPress), name);
+    for (const char *unbound : liq::LiqUnboundSharedEdits()) {
+        TNumericEdit *u = m_form->FindNumericEdit(QString::fromLatin1(unbound));
+        QVERIFY2(u, unbound);
+        QCOMPARE(u->DataCode(), -1);
+        QVERIFY2(bool(u->OnKeyPress), unbound);
     }
 }
 

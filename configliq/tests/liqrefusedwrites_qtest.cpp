@@ -5,9 +5,11 @@
 // shows what the image holds, which is what the ECU holds. The gas
 // temperature box restarts the ECU only when it took the flag and every
 // temperature written again after it; a lost link at the flex-fuel reset is
-// told as a link that does not answer.
+// told as a link that does not answer. A curve point of the engine-temperature
+// sensor the ECU refuses leaves its editing as it was, the keys on the curve.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,11 +17,14 @@
 #include <algorithm>
 
 #include "ButtonImage.h"
+#include "CellChangeAnswer.h"
 #include "ConfigLiqInj.h"
+#include "Grab.h"
 #include "KeyComboBox.h"
 #include "LiqPages.h"
 #include "LiqScreenFixture.h"
 #include "NumericEdit.h"
+#include "QevDrawGrid.h"
 #include "RealMessageBoxes.h"
 #include "SensorPageHandlers.h"
 #include "Windows1252.h"
@@ -39,6 +44,11 @@ private slots:
     void refusedBankCountStartsNothing();
     void flexFuelResetUsesItsAnswer_data();
     void flexFuelResetUsesItsAnswer();
+    void pageEditReachesTheEcu_data();
+    void pageEditReachesTheEcu();
+    void refusedCurvePointKeepsTheEditing_data();
+    void refusedCurvePointKeepsTheEditing();
+    void refusedSensorParameterKeepsTheEditing();
 
 private:
     // The ECU refuses `codes` from now on; nothing sent or told so far counts.
@@ -236,6 +246,210 @@ void LiqRefusedWritesTest::flexFuelResetUsesItsAnswer()
         QCOMPARE(m_dialogs.texts, QStringList{lost ? m_dm->LinkLostText() : WriteRefusedText(*m_dm)});
     QCOMPARE(m_ecu.peek(183), switchKey.isEmpty() ? 0 : 37);
     QVERIFY(!m_dm->IsModified());
+}
+
+void LiqRefusedWritesTest::pageEditReachesTheEcu_data()
+{
+    QTest::addColumn<QString>("button");  // the page's button
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");  // -1: a scalar
+    QTest::addColumn<double>("first");  // typed unless the ECU holds it, then `second`
+    QTest::addColumn<double>("second");
+    const struct {
+        const char *button, *name;
+        int code, index;
+        double first, second;
+    } edits[] = {
+        {"ButtonIniettori", "EditTempoMassimaCorrente", 74, 0, 2.5, 3},
+        {"ButtonIniettori", "EditTempoInterSpegnimento", 74, 1, 0.2, 0.3},
+        {"ButtonIniettori", "EditTInjBenzMaxPerCambio", 146, -1, 8, 10},
+        {"ButtonIniettori", "EditSafeDelay", 142, -1, 2, 3},
+        {"ButtonCorrezioni", "EditTempoGasExtra", 155, 1, 1.24, 1.5},
+        {"ButtonModifica", "EditRiconoscimentoExtrainiettate", 156, -1, 3, 4},
+    };
+    QTest::addColumn<bool>("refused");
+    for (const auto &e : edits)
+        for (const bool refused : {false, true})
+            QTest::addRow("%s, %s", e.name, refused ? "refused" : "taken")
+                << QString::fromLatin1(e.button) << QString::fromLatin1(e.name) << e.code << e.index << e.first
+                << e.second << refused;
+}
+
+// A bound edit of a page typed over and Enter pressed, as the installer
+// does: the ECU holds the typed value in the edit's own parameter and
+// element, nothing told; refused, it is told once and the edit shows the
+// value the ECU still holds. The injectors' page is its edition's.
+void LiqRefusedWritesTest::pageEditReachesTheEcu()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(double, first);
+    QFETCH(double, second);
+    QFETCH(bool, refused);
+    QVERIFY(bindEdition({0x800000}, 35));
+    QEV_VERIFY_READY(connectEcu(99, &m_bound, true));
+    m_dm->LoadMessageTexts();
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    QEV_VERIFY_READY(showScreen());
+    click(m_form->findChild<TButtonImage *>(button));
+    m_form->TimerDati->stop();
+    TNumericEdit *edit = m_form->FindNumericEdit(name);
+    QVERIFY(edit);
+    QVERIFY2(edit->isVisible() && edit->isEnabled(), qPrintable(name));
+    const auto held = [&] { return index >= 0 ? m_dm->GetParamElement(code, index) : m_dm->GetParamValue(code); };
+    const double before = held();
+    const int32_t beforeRaw = m_ecu.peek(code, std::max(index, 0));
+    const double typed = qAbs(before - first) < 1e-6 ? second : first;
+
+    refuse(refused ? QString::number(code) : QString());
+    click(edit);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(edit, QLocale().toString(typed));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+
+    QCOMPARE(m_dialogs.texts, refused ? QStringList{WriteRefusedText(*m_dm)} : QStringList());
+    imageIsTheEcus(code);
+    if (refused) {
+        QCOMPARE(m_ecu.peek(code, std::max(index, 0)), beforeRaw);
+        QCOMPARE(held(), before);
+    } else {
+        QVERIFY2(qAbs(held() - typed) < 0.011, qPrintable(QString::number(held())));
+    }
+    // Shown to the edit's precision.
+    QVERIFY2(qAbs(edit->GetValue() - held()) < 0.011,
+             qPrintable(QStringLiteral("%1 shows %2, the ECU holds %3").arg(name).arg(edit->GetValue()).arg(held())));
+}
+
+void LiqRefusedWritesTest::refusedCurvePointKeepsTheEditing_data()
+{
+    QTest::addColumn<bool>("typed");  // typed in volts in the entry, else learnt with Space
+    QTest::newRow("a learnt point") << false;
+    QTest::newRow("a point typed in volts") << true;
+}
+
+// SENSORI, the curve of the engine-temperature sensor open for editing and
+// the ECU refusing its points (139): the point learnt with Space or typed
+// in the entry is told once; the editing stays as it was (parameters greyed,
+// the curve's group and outline on, the keys on the curve at the same row);
+// the point holds the ECU's value; and once the ECU takes the points again,
+// the keys on the curve learn it.
+void LiqRefusedWritesTest::refusedCurvePointKeepsTheEditing()
+{
+    QFETCH(bool, typed);
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    m_dm->LoadMessageTexts();
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    const int params[] = {19, -120, 10, 0, 4};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(m_dm->SetEngineTempCurveParam(i, params[i]));
+    QVERIFY(m_dm->SetEngineTempCurvePoint(0, 0x33));
+    QEV_VERIFY_READY(showScreen());
+    // The live reading of the sensor: 0xC8.
+    QVERIFY(m_ecu.setSwitch("packet_byte", QStringLiteral("1:%1:0xC8").arg(m_dm->TempRid->Offset())));
+    m_form->TimerDatiTimer();
+    m_form->TimerDati->stop();
+    QCOMPARE(m_dm->TempRid->RawValue() & 0xFF, 0xC8);
+
+    liq::TTabSensore *s = m_form->TabSensore;
+    QevDrawGrid *curve = s->DrawGridTemp;
+    click(m_form->ButtonSensori);
+    click(s->ButtonNuoviParametri);
+    click(s->ButtonAccettaParametriTemp);
+    QVERIFY(m_form->State.TempSensorEditing);
+    QTest::mouseClick(curve, Qt::LeftButton, {}, curve->CellRect(2, 1).center());
+    QCOMPARE(QApplication::focusWidget(), curve);
+    QCOMPARE(curve->Row(), 1);
+    QCOMPARE(m_form->State.TempSensorEditRow, 1);
+    const auto editingAsBefore = [&] {
+        QVERIFY(m_form->State.TempSensorEditing);
+        QVERIFY(!s->GroupParametriTemp->isEnabled());
+        QVERIFY(s->GroupCaratteristicaTemp->isEnabled());
+        QVERIFY(!s->ShapeParametriTemp->isVisible());
+        QVERIFY(s->ShapeCaratteristicaTemp->isVisible());
+        QVERIFY(!s->EditRPullUp->isReadOnly());
+    };
+    editingAsBefore();
+    if (QTest::currentTestFailed())
+        return;
+
+    refuse(QStringLiteral("139"));
+    if (typed) {
+        qevtest::answerCellDialog(m_form->CellChangeDialog, QLocale().toString(1.5));
+        QTest::keyClick(curve, Qt::Key_Return);
+    } else {
+        QTest::keyClick(curve, Qt::Key_Space);
+    }
+    settle();
+    // The screen active again after the box, as a window manager leaves it.
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+
+    QCOMPARE(m_dialogs.texts, QStringList{WriteRefusedText(*m_dm)});
+    editingAsBefore();
+    QCOMPARE(QApplication::focusWidget(), curve);
+    QCOMPARE(curve->Row(), 1);
+    QCOMPARE(m_form->State.TempSensorEditRow, 1);
+    QCOMPARE(m_dm->GetEngineTempCurvePoint(0), 0x33);
+    imageIsTheEcus(139);
+
+    // The curve answers the keys: the point learnt, the next row chosen.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(m_ecu.peek(139, 0), 0xC8);
+    QCOMPARE(m_dm->GetEngineTempCurvePoint(0), 0xC8);
+    QCOMPARE(m_form->State.TempSensorEditRow, 2);
+    QCOMPARE(curve->Row(), 2);
+    QCOMPARE(m_dialogs.texts.size(), 1);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_sensori_refused_point.png"));
+}
+
+// SENSORI, the engine-temperature sensor's parameters open for editing and
+// the ECU refusing them (138): T min typed and left with Tab is told once;
+// the parameters stay open (their group and outline on, the curve's greyed),
+// T min shows the ECU's value and the keys go on from the next field.
+void LiqRefusedWritesTest::refusedSensorParameterKeepsTheEditing()
+{
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    m_dm->LoadMessageTexts();
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    QEV_VERIFY_READY(showScreen());
+    liq::TTabSensore *s = m_form->TabSensore;
+    click(m_form->ButtonSensori);
+    click(s->ButtonNuoviParametri);
+    QVERIFY(m_form->State.TempSensorEditing);
+    QCOMPARE(QApplication::focusWidget(), s->EditRPullUp);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s->EditTMin);
+    const int tMin = m_dm->GetEngineTempCurveParam(3);
+
+    refuse(QStringLiteral("138"));
+    QTest::keyClick(s->EditTMin, Qt::Key_End);
+    QTest::keyClick(s->EditTMin, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(s->EditTMin, QString::number(tMin == -10 ? -15 : -10));
+    QTest::keyClick(s->EditTMin, Qt::Key_Tab);
+    settle();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+
+    QCOMPARE(m_dialogs.texts, QStringList{WriteRefusedText(*m_dm)});
+    QVERIFY(m_form->State.TempSensorEditing);
+    QVERIFY(s->GroupParametriTemp->isEnabled());
+    QVERIFY(!s->GroupCaratteristicaTemp->isEnabled());
+    QVERIFY(s->ShapeParametriTemp->isVisible());
+    QVERIFY(!s->ShapeCaratteristicaTemp->isVisible());
+    QCOMPARE(m_dm->GetEngineTempCurveParam(3), tMin);
+    QCOMPARE(s->EditTMin->GetIntValue(), tMin);
+    imageIsTheEcus(138);
+    QCOMPARE(QApplication::focusWidget(), s->EditTMax);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), s->EditTMin);
+    QCOMPARE(m_dialogs.texts.size(), 1);
 }
 
 QTEST_MAIN(LiqRefusedWritesTest)

@@ -69,6 +69,17 @@ private:
     // pressed with Space; the screen is active with the keys after. A
     // disabled opener is enabled again by the screen's close unless told.
     void openByKeys(TDisable disable, bool reenable = true);
+    // Every event posted so far has run (the work a closing posts among
+    // them), and then what that work asked of the window system (an
+    // activation): counted in events, not in time.
+    static void runPostedWork()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+        while (!reached)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<QWidget> m_main;
     QPushButton *m_first = nullptr;
@@ -151,7 +162,7 @@ void KeysReturnTest::screenOpenedInItsPlaceKeepsTheKeys()
     });
     QTest::keyClick(m_screen->m_exit, Qt::Key_Space);
     QVERIFY(QTest::qWaitForWindowActive(m_next.get()));
-    QTest::qWait(20);
+    runPostedWork();
     QCOMPARE(QApplication::activeWindow(), m_next.get());
 }
 
@@ -163,9 +174,10 @@ void KeysReturnTest::openerStillDisabledIsLeftAlone()
     openByKeys(TDisable::BeforeShow, false);
     QTest::keyClick(m_screen->m_exit, Qt::Key_Space);
     QVERIFY(!m_screen->isVisible());
-    QTest::qWait(20);
+    runPostedWork();
     QVERIFY(!m_main->isEnabled());
     QVERIFY(QApplication::activeWindow() != m_main.get());
+    QVERIFY(!m_main->focusWidget());
 }
 
 // A window disabled and enabled again while it stays open (as a wait dialog

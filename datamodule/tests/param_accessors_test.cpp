@@ -198,19 +198,33 @@ TEST_F(ParamAccessors, FuelFlagTellsTheMainWindowFirst)
     EXPECT_TRUE(window.takeNotify().empty());
 }
 
-// Flags 9 and 10 move the meaning of raw temperatures: the degrees stay.
+// Flags 9 and 10 move the meaning of raw temperatures: the degrees stay,
+// in every element the curve's change writes again (the first and the last
+// of each parameter too).
 TEST_F(ParamAccessors, CurveChangeKeepsTheDegrees)
 {
     ASSERT_TRUE(image.SetGasTempRef(3, 40));
-    ASSERT_TRUE(image.SetGasTempValue(2, 25));
+    // The gas values 10, 15 .. 50 degrees.
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(image.SetGasTempValue(i, 10 + 5 * i));
     ASSERT_EQ(image.SetParamValue(117, 30.0), 1);  // the changeover temperature on the gas curve
     image.SetRawValue(134, 0, 2);                  // another gas sensor type
+    int gasValues[9];
+    for (int i = 0; i < 9; ++i)
+        gasValues[i] = image.GetGasTempValue(i);
     const int32_t oldRaw = ecuValue(92, 3);
+    const int32_t oldLastValueRaw = ecuValue(47, 8);
     ASSERT_TRUE(image.SetGeneralFlag(9, true));
     EXPECT_NE(ecuValue(92, 3), oldRaw);
     EXPECT_EQ(ecuValue(92, 3), image.GasTempToRaw(40));
     EXPECT_EQ(image.GetGasTempRef(3), 40);
-    EXPECT_NEAR(image.GetGasTempValue(2), 25, 1);
+    EXPECT_NE(ecuValue(47, 8), oldLastValueRaw);  // the last value moves on the new curve too
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(testing::Message() << "gas value " << i);
+        EXPECT_EQ(ecuValue(47, i), image.GasTempToRaw(gasValues[i]));
+        EXPECT_EQ(image.RawValue(47, i), ecuValue(47, i));
+        EXPECT_NEAR(image.GetGasTempValue(i), gasValues[i], 1);
+    }
     EXPECT_NEAR(image.GetParamValue(117), 30.0, 1.0);
 
     // Flag 10: the reducer curve comes from the vehicle description.
