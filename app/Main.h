@@ -347,7 +347,7 @@ private:
     void CloseWaitDialog(TFormAttesa *&dialog);
     // The model settings and sensor defaults for an ECU that asks for
     // initialisation, as a row of writes: false at the first refusal.
-    bool ApplyBlankEcuSettings(int flag1);
+    [[nodiscard]] bool ApplyBlankEcuSettings(int flag1);
     // The steps of the reprogramming (MainProgram.cpp).
     struct TProgramKept;
     QString FirmwareDialogFilter(int *filterIndex);
@@ -358,7 +358,7 @@ private:
     bool ReconnectAfterProgramming(TFormAttesa *wait, QString *failure);
     // False, with a line for each item not written back, when the ECU
     // refused the configuration or the operating-time counters.
-    bool RestoreAfterProgramming(const TProgramKept &kept, QString *notRestored);
+    [[nodiscard]] bool RestoreAfterProgramming(const TProgramKept &kept, QString *notRestored);
 
     TStreamDati &m_dm;
     TPersonalisation &m_pers;
