@@ -334,6 +334,13 @@ void TStreamDati::SetTransferBusy(bool busy)
 
 void TStreamDati::TellWriteFailureLater()
 {
+    // A failure after the link-lost message of this same event: told by it.
+    if (m_linkLostToldThisEvent && LinkLost() && !IsLinkConnected()) {
+        MarkWriteFailuresTold();
+        return;
+    }
+    if (!InLinkTick())
+        m_failureAsked = true;
     if (m_failureTellPending)
         return;
     m_failureTellPending = true;
@@ -352,11 +359,13 @@ void TStreamDati::TellWriteFailureLater()
 
 void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption)
 {
+    const bool asked = m_failureAsked;
+    m_failureAsked = false;
     if (!WriteFailureUntold())
         return;
     MarkWriteFailuresTold();
     if (LinkLost() && !IsLinkConnected()) {
-        TellLinkLost(dialogs, caption);
+        TellLinkLost(dialogs, caption, asked);
         return;
     }
     qCWarning(lcDataModule).noquote() << WriteRefusedText(*this);
@@ -370,13 +379,22 @@ bool TStreamDati::LinkLostToldRecently() const
 
 void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption)
 {
-    if (LinkLostToldRecently())
+    TellLinkLost(dialogs, caption, !InLinkTick());
+}
+
+void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption, bool asked)
+{
+    if (m_writeHeldTold || m_linkLostToldThisEvent || (!asked && LinkLostToldRecently()))
         return;
     m_writeHeldTold = true;
+    MarkWriteFailuresTold();
     qCWarning(lcDataModule).noquote() << LinkLostText();
     dialogs.messageBox(LinkLostText(), caption, qev::MsgIcon::Error, qev::BtnOk);
     m_writeHeldTold = false;
     m_writeHeldToldMs = m_clock->nowMs();
+    // The rest of the event that showed it is told by it.
+    m_linkLostToldThisEvent = true;
+    QTimer::singleShot(0, this, [this] { m_linkLostToldThisEvent = false; });
 }
 
 void TStreamDati::SendMainNotify(int kind, intptr_t wParam)

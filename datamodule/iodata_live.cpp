@@ -32,14 +32,29 @@ void TStreamDati::RegisterLinkTimer(QTimer *timer)
     if (timer && !m_linkTimers.contains(timer)) {
         m_linkTimers.append(timer);
         connect(timer, &QTimer::timeout, this, &TStreamDati::LinkTimerTicked, Qt::UniqueConnection);
+        timer->installEventFilter(this);
     }
 }
 
 void TStreamDati::UnregisterLinkTimer(QTimer *timer)
 {
     m_linkTimers.removeAll(timer);
-    if (timer)
+    if (timer) {
         disconnect(timer, &QTimer::timeout, this, &TStreamDati::LinkTimerTicked);
+        timer->removeEventFilter(this);
+    }
+}
+
+// The timer's event is delivered from here, so that every slot of its
+// timeout, the screen's own tick first of all, runs within InLinkTick.
+bool TStreamDati::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Timer || !qobject_cast<QTimer *>(watched))
+        return TDataModuleOps::eventFilter(watched, event);
+    ++m_linkTickDepth;
+    watched->event(event);
+    --m_linkTickDepth;
+    return true;
 }
 
 QList<QTimer *> TStreamDati::LinkTimers() const
