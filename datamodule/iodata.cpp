@@ -334,11 +334,6 @@ void TStreamDati::SetTransferBusy(bool busy)
 
 void TStreamDati::TellWriteFailureLater()
 {
-    // A failure after the link-lost message of this same event: told by it.
-    if (m_linkLostToldThisEvent && LinkLost() && !IsLinkConnected()) {
-        MarkWriteFailuresTold();
-        return;
-    }
     if (!InLinkTick())
         m_failureAsked = true;
     if (m_failureTellPending)
@@ -384,7 +379,7 @@ void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &capt
 
 void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption, bool asked)
 {
-    if (m_writeHeldTold || m_linkLostToldThisEvent || (!asked && LinkLostToldRecently()))
+    if (m_writeHeldTold || (!asked && LinkLostToldRecently()))
         return;
     m_writeHeldTold = true;
     MarkWriteFailuresTold();
@@ -392,9 +387,6 @@ void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &capt
     dialogs.messageBox(LinkLostText(), caption, qev::MsgIcon::Error, qev::BtnOk);
     m_writeHeldTold = false;
     m_writeHeldToldMs = m_clock->nowMs();
-    // The rest of the event that showed it is told by it.
-    m_linkLostToldThisEvent = true;
-    QTimer::singleShot(0, this, [this] { m_linkLostToldThisEvent = false; });
 }
 
 void TStreamDati::SendMainNotify(int kind, intptr_t wParam)

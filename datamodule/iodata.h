@@ -231,15 +231,14 @@ public:
     void TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption);
     void TellWriteFailureLater() override;
     // The message of a link that does not answer, with `caption`; every
-    // write failure so far is told by it. Never while it is up, and once for
-    // the event that shows it (a gesture's writes after the message say
-    // nothing more). `asked`: a gesture of the user (an edit confirmed, a
-    // click) asked for what failed: told even within a link-timer period
-    // after the last such message, so that every gesture is either taken or
-    // told. A box no gesture asked for (a link timer's tick, the
-    // supervision) keeps that quiet period: a tick does not bring box after
-    // box. The two-argument form tells as a gesture unless a link timer's
-    // tick or the supervision is running (InLinkTick).
+    // write failure so far is told by it (the failures of an event are told
+    // once). Never while it is up. `asked`: a gesture of the user (an edit
+    // confirmed, a click) asked for what failed: told even within a
+    // link-timer period after the last such message, so that every gesture
+    // is either taken or told. A box no gesture asked for (a link timer's
+    // tick, the supervision) keeps that quiet period: a tick does not bring
+    // box after box. The two-argument form tells as a gesture unless a link
+    // timer's tick or the supervision is running (InLinkTick).
     void TellLinkLost(qev::IDialogService &dialogs, const QString &caption);
     void TellLinkLost(qev::IDialogService &dialogs, const QString &caption, bool asked);
     // TellLinkLost's message is up, or was within a link-timer period.
@@ -513,7 +512,6 @@ private:
     bool m_failureTellAfterTransfer = false;
     bool m_writeHeldTold = false;    // TellLinkLost's message is up
     qint64 m_writeHeldToldMs = -1;   // when it was last closed
-    bool m_linkLostToldThisEvent = false;  // until the event that showed it has run
     bool m_failureAsked = false;     // a failure not told yet came from a gesture
     int m_linkTickDepth = 0;         // see InLinkTick
     qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp

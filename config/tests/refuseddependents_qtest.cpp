@@ -369,24 +369,20 @@ void RefusedDependentsTest::aGestureAfterTheRestartsBoxIsTold()
     QCOMPARE(m_dialogs.texts.size(), 2);
 }
 
-// CAMBIO, "Soglia giri per il cambio": the write finds the link gone, and the
-// screen's tick shows the link down before the event loop has told the
-// write: the status bar's box tells it, once.
+// The write of an edit finds the link gone, and the screen's tick shows the
+// link down before the event loop has told the write (the tick was due
+// first): the status bar's box tells it, once.
 void RefusedDependentsTest::theStatusBarsBoxTellsAWriteWaitingToBeTold()
 {
     showPage(TConfigPage::Cambio);
-    TNumericEdit *e = m_form->TabCambio->EditGiriCambio;
-    if (!e->isVisible()) {
-        QVERIFY(m_dm->SetChangeoverMode(0));
-        m_form->TabCambio->TabShow();
-    }
-    QVERIFY(e->isVisible());
     m_dm->LoadMessageTexts();
     tick();  // the status bar shows the link up
     m_dialogs.texts.clear();
+    const int32_t held = m_dm->RawValue(16);
     QVERIFY(m_ecu.setSwitch("link_down_ms", "60000"));
     QVERIFY(m_ecu.setSwitch("lose_link_at", "WriteValue"));
-    typeInto(e, QString::number(int(m_dm->GetParamValue(16)) == 2000 ? 2100 : 2000));
+    // What "Soglia giri per il cambio" writes on Enter, with no event run after it.
+    QCOMPARE(m_dm->SetParamValue(16, int(m_dm->GetParamValue(16)) == 2000 ? 2100 : 2000), 0);
     QVERIFY(m_dm->LinkLost());
     QVERIFY(m_dialogs.texts.isEmpty());  // told once the event has run
     tick();
@@ -395,7 +391,7 @@ void RefusedDependentsTest::theStatusBarsBoxTellsAWriteWaitingToBeTold()
     m_form->TimerDati->stop();
     QVERIFY2(m_dialogs.failures.isEmpty(), qPrintable(m_dialogs.failures.join(QStringLiteral("; "))));
     QCOMPARE(m_dialogs.texts, QStringList{m_dm->LinkLostText()});
-    QCOMPARE(e->GetIntValue(), int(m_dm->GetParamValue(16)));
+    QCOMPARE(m_dm->RawValue(16), held);
 }
 
 QTEST_MAIN(RefusedDependentsTest)
