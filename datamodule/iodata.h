@@ -231,8 +231,9 @@ public:
     void TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption);
     void TellWriteFailureLater() override;
     // The message of a link that does not answer, with `caption`; every
-    // write failure so far is told by it (the failures of an event are told
-    // once). Never while it is up. `asked`: a gesture of the user (an edit
+    // write failure so far is told by it, and so is every one of the rest of
+    // the event that showed it, up to the user's next key or click (once per
+    // gesture). Never while it is up. `asked`: a gesture of the user (an edit
     // confirmed, a click) asked for what failed: told even within a
     // link-timer period after the last such message, so that every gesture
     // is either taken or told. A box no gesture asked for (a link timer's
@@ -465,8 +466,10 @@ private:
     // A registered link timer ticked: while the link is lost, KeepLinkUp
     // (nothing asked of the library otherwise).
     void LinkTimerTicked();
-    // A registered link timer's tick runs within InLinkTick.
+    // A registered link timer's tick runs within InLinkTick; the user's key
+    // or click ends the event of a link-lost message (TellLinkLost).
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void EndLinkLostEvent();
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
@@ -512,6 +515,7 @@ private:
     bool m_failureTellAfterTransfer = false;
     bool m_writeHeldTold = false;    // TellLinkLost's message is up
     qint64 m_writeHeldToldMs = -1;   // when it was last closed
+    bool m_linkLostToldThisEvent = false;  // see TellLinkLost
     bool m_failureAsked = false;     // a failure not told yet came from a gesture
     int m_linkTickDepth = 0;         // see InLinkTick
     qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp

@@ -49,12 +49,29 @@ void TStreamDati::UnregisterLinkTimer(QTimer *timer)
 // timeout, the screen's own tick first of all, runs within InLinkTick.
 bool TStreamDati::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Timer || !qobject_cast<QTimer *>(watched))
-        return TDataModuleOps::eventFilter(watched, event);
-    ++m_linkTickDepth;
-    watched->event(event);
-    --m_linkTickDepth;
-    return true;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        if (event->spontaneous())
+            EndLinkLostEvent();  // the user's next gesture
+        break;
+    case QEvent::Timer: {
+        const auto it = std::find_if(m_linkTimers.cbegin(), m_linkTimers.cend(),
+                                     [watched](const QPointer<QTimer> &t) { return t && t.data() == watched; });
+        if (it == m_linkTimers.cend())
+            break;
+        ++m_linkTickDepth;
+        watched->event(event);
+        --m_linkTickDepth;
+        return true;
+    }
+    default:
+        break;
+    }
+    return TDataModuleOps::eventFilter(watched, event);
 }
 
 QList<QTimer *> TStreamDati::LinkTimers() const
