@@ -564,6 +564,7 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
     // A retry at once is another gesture: told too (every gesture is taken
     // or told). A link timer's tick that writes within the quiet period
     // after it tells nothing.
+    QCoreApplication::processEvents();  // the event of the box has run
     EXPECT_EQ(dm->SetParamValue(16, 2100), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.boxes.size(), 2);

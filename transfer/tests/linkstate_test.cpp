@@ -83,6 +83,7 @@ TEST_P(ReconnectFails, LeavesTheLinkLostHoldsAndTellsAnEditAndComesBackByItself)
     GetParam().run(*m_dm, m_dialogs);
     ASSERT_FALSE(link->IsConnected());
     EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    endOfEvent();  // the road's event has run: the edit below is another
     m_dialogs.boxes.clear();
     m_clock.advance(3000);  // past the loss's own message, if the road told it
 
