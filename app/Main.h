@@ -354,7 +354,7 @@ private:
     void CloseWaitDialog(TFormAttesa *&dialog);
     // The model settings and sensor defaults for an ECU that asks for
     // initialisation, as a row of writes: false at the first refusal.
-    bool ApplyBlankEcuSettings(int flag1);
+    [[nodiscard]] bool ApplyBlankEcuSettings(int flag1);
     // Who asked for a connect: the user (Connetti, the start-up) or the
     // program (the ECU answers again after a loss that left the image no
     // longer the ECU's).
@@ -373,7 +373,7 @@ private:
     bool ReconnectAfterProgramming(TFormAttesa *wait, QString *failure);
     // False, with a line for each item not written back, when the ECU
     // refused the configuration or the operating-time counters.
-    bool RestoreAfterProgramming(const TProgramKept &kept, QString *notRestored);
+    [[nodiscard]] bool RestoreAfterProgramming(const TProgramKept &kept, QString *notRestored);
 
     TStreamDati &m_dm;
     TPersonalisation &m_pers;

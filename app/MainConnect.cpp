@@ -219,7 +219,7 @@ bool TFormMain::ApplyBlankEcuSettings(int flag1)
             static constexpr reducer::TCurve preset{
                 {0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1},
                 {44.5, 40.2, 35.8, 31.5, 27.2, 23.0, 19.0, 14.7, 11.0, 7.4, 3.7, 0.0, -3.43, -6.75, -10.0}};
-            reducerpressure::WriteCurve(m_dm, preset);
+            row([&] { return reducerpressure::WriteCurve(m_dm, preset); });
         }
     }
     // Each pair: the injection type, then the raw value the ECU runs with.

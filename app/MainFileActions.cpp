@@ -107,6 +107,9 @@ void TFormMain::ActionResetDaPcExecute()
             ActionConnetti->trigger();
             ResetFromPcRunning = false;
         } else {
+            // Its own message tells the refused write: marked told before the
+            // box, whose event loop would run the data module's tell.
+            m_dm.MarkWriteFailuresTold();
             ShowMessage(MainTexts.Text(72) + QLatin1Char('\n') + MainTexts.Text(33), windowTitle(),
                         int(qev::MsgIcon::Error), qev::BtnOk);
         }

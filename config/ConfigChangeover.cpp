@@ -66,8 +66,9 @@ void TFormConfig::ApplyReducerPressure(float bar)
     t.EditBassaPressione = TabSensore ? TabSensore->EditBassaPressione : nullptr;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
     t.WriteRefused = [this] { pagehandlers::TellRefused(PageScreen()); };
-    // 8. Also after a refused write: the points written before it stand.
-    reducerpressure::Apply(m_dm, t, bar);
+    // 8. Also after a refused write (told through WriteRefused): the points
+    //    written before it stand, so the limits follow them either way.
+    (void)reducerpressure::Apply(m_dm, t, bar);
     ComputePressDiffCellLimits();
     ComputePressCollCellLimits();
     ComputeSplitFuelCellLimits();

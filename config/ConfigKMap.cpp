@@ -144,10 +144,12 @@ void TFormConfig::PushKMapUndo(int left, int top, int right, int bottom)
     MapUndoList->push(new TKMapUndoCommand({left, top, right, bottom}, std::move(cells),
                                            [this](const TKMapUndoCommand &step) {
                                                const QList<TKMapUndoCell> &done = step.Cells();
-                                               const TWriteRow writes(m_dm);
+                                               TWriteRow writes(m_dm);
                                                for (auto it = done.crbegin(); it != done.crend() && writes.Taken();
                                                     ++it) {
-                                                   WriteKMapCell(it->row, it->col, int(it->value));
+                                                   writes.Step([&] {
+                                                       return WriteKMapCell(it->row, it->col, int(it->value));
+                                                   });
                                                    repaint();
                                                }
                                                if (!writes.Taken())
@@ -179,12 +181,14 @@ void TFormConfig::StepKMapSelection(bool up)
         return;
     const TGridRect s = g->Selection();
     const int rows = m_dm.GetKMapRowCount(), cols = m_dm.GetKMapColCount();
-    const TWriteRow writes(m_dm);
+    TWriteRow writes(m_dm);
     {
         qev::TBusyCursor busy(Dialogs());
         for (int r = std::max(s.Top, 1); r <= std::min(s.Bottom, rows) && writes.Taken(); ++r)
             for (int c = std::max(s.Left, 1); c <= std::min(s.Right, cols) && writes.Taken(); ++c)
-                WriteKMapCell(r - 1, c - 1, m_dm.GetKMapCell(r - 1, c - 1) + (up ? step : -step));
+                writes.Step([&] {
+                    return WriteKMapCell(r - 1, c - 1, m_dm.GetKMapCell(r - 1, c - 1) + (up ? step : -step));
+                });
         UpdateKMapRange();
         g->InvalidateGrid();
     }
@@ -232,7 +236,7 @@ bool TFormConfig::PasteKMapBlock(const QString &text)
         widest = std::max(widest, int(line.size()));
     const int right = std::min(s.Left + widest - 1, cols), bottom = std::min(s.Top + block.height - 1, rows);
     PushKMapUndo(s.Left, s.Top, right, bottom);
-    const TWriteRow writes(m_dm);
+    TWriteRow writes(m_dm);
     for (int i = 0; i < block.height && writes.Taken(); ++i) {
         const int r = s.Top + i;
         if (r > rows)
@@ -243,7 +247,7 @@ bool TFormConfig::PasteKMapBlock(const QString &text)
             if (c > cols)
                 break;
             if (line[k])
-                WriteKMapCell(r - 1, c - 1, *line[k]);
+                writes.Step([&] { return WriteKMapCell(r - 1, c - 1, *line[k]); });
         }
     }
     UpdateKMapRange();

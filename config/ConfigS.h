@@ -586,7 +586,7 @@ public:
     bool IsInKMapSelection(int col, int row) const;
     // Writes one K cell through the data module; a full map's row 12 (the
     // ECU's copy of row 11) follows row 11 on every write. False when refused.
-    bool WriteKMapCell(int row, int col, int value);
+    [[nodiscard]] bool WriteKMapCell(int row, int col, int value);
     // The cell-change dialog on DrawGridK's selection (one cell: absolute
     // mode, several: KMapMultiEditMode), then the writes.
     void EditKMapCells();
@@ -612,7 +612,7 @@ public:
     int KMapResetResourceId();
     // Asks, then loads the K map and its axes from the built-in default into
     // the ECU; true when it loaded.
-    bool ResetKMapToDefault();
+    [[nodiscard]] bool ResetKMapToDefault();
     // Draws the 16 x 16 operating-point ball (green while running on gas)
     // with its top-left at (MarkerPosition.x - 8, markerY - 8); with
     // skipInFixedCorner nothing while the ball starts in the fixed corner;
@@ -682,7 +682,7 @@ public:
     // mode, injector type and edition as the image holds them now.
     int DefaultDataResourceId();
     // The K map's time breakpoints to their defaults, every row.
-    bool WriteKMapTimeRefDefaults();
+    [[nodiscard]] bool WriteKMapTimeRefDefaults();
     // After default data was loaded: the maps' cell limits, the probe
     // labels, and, when asked, the petrol map's limits and the acquisition
     // check.

@@ -192,5 +192,8 @@ void TFormConfigLiqInj::ApplyReducerPressure(float bar)
     t.ShownReducerPressure = &State.ShownReducerPressure;
     t.AfterKMapLoad = [this] { ComputeKMapCellLimits(); };
     t.WriteRefused = [this] { pagehandlers::TellRefused(PageScreen()); };
-    reducerpressure::Apply(m_dm, t, bar);
+    // A refusal is told through WriteRefused, and the edit shows the curve
+    // the ECU holds; a value that is no pressure changes nothing: nothing
+    // more to do either way.
+    (void)reducerpressure::Apply(m_dm, t, bar);
 }

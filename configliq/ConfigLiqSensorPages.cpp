@@ -247,8 +247,9 @@ void TFormConfigLiqInj::CheckTempRiduttoreClick()
 
 void TFormConfigLiqInj::CheckTempGasClick()
 {
-    // The restart only for a setting the ECU took whole.
-    pagehandlers::WriteFlagThenRestart(PageScreen(), 9, TabSensore->CheckTempGas);
+    // The restart only for a setting the ECU took whole; a refusal is told
+    // by the routine, and nothing follows here either way.
+    (void)pagehandlers::WriteFlagThenRestart(PageScreen(), 9, TabSensore->CheckTempGas);
 }
 
 // ---- LAMBDA --------------------------------------------------------------------

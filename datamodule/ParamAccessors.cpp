@@ -261,26 +261,33 @@ QByteArray TParamAccessors::GetConfigurationName() const
     return textOf(ImageSlot(53).subspan(kNameFirst, kNameLength));
 }
 
+bool TParamAccessors::WriteElementsInTurn(int id, int first, std::span<const int32_t> values, bool &changed)
+{
+    ecu::EcuLink *link = Link();
+    const int before = RefusedWrites();
+    size_t taken = 0;
+    while (taken < values.size() && link && link->WriteIndexedValue(Code(id), first + int(taken), values[taken]))
+        ++taken;
+    if (taken < values.size())
+        NoteRefusedWriteSince(before);
+    changed = false;
+    for (size_t i = 0; i < taken; ++i)
+        changed = StoreRaw(id, first + int(i), values[i]) || changed;
+    return taken == values.size();
+}
+
 bool TParamAccessors::SetConfigurationName(const QByteArray &text)
 {
     std::array<int32_t, kNameLength> name{};
     for (int i = 0; i < kNameLength && i < text.size(); ++i)
         name[size_t(i)] = uint8_t(text[i]);
-    ecu::EcuLink *link = Link();
-    const int before = RefusedWrites();
-    for (int i = 0; i < kNameLength; ++i) {
-        if (!link || !link->WriteIndexedValue(Code(53), kNameFirst + i, name[size_t(i)])) {
-            NoteRefusedWriteSince(before);
-            return false;
-        }
-    }
     bool changed = false;
-    for (int i = 0; i < kNameLength; ++i)
-        changed = StoreRaw(53, kNameFirst + i, name[size_t(i)]) || changed;
-    PostMainNotify(qev::NotifyConfigName, 0);
+    const bool written = WriteElementsInTurn(53, kNameFirst, name, changed);
+    if (written || changed)
+        PostMainNotify(qev::NotifyConfigName, 0);
     if (changed)
         StoredValueChanged();
-    return true;
+    return written;
 }
 
 QByteArray TParamAccessors::NormaliseNotes(const QByteArray &text)
@@ -332,30 +339,15 @@ QByteArray TParamAccessors::UnpackNotes(std::span<const int32_t> b)
 bool TParamAccessors::SetConfigurationNotes(const QByteArray &text)
 {
     const auto bytes = PackNotes(text);
-    ecu::EcuLink *link = Link();
-    const int before = RefusedWrites();
-    for (int i = 0; i < kNotesBytes; ++i) {
-        if (!link || !link->WriteIndexedValue(Code(27), i, bytes[size_t(i)])) {
-            NoteRefusedWriteSince(before);
-            // The bytes the ECU took before the failure are its notes now:
-            // the image holds what the ECU holds.
-            bool changed = false;
-            for (int k = 0; k < i; ++k)
-                changed = StoreRaw(27, k, bytes[size_t(k)]) || changed;
-            if (changed) {
-                m_notesText = UnpackNotes(ImageSlot(27));
-                StoredValueChanged();
-            }
-            return false;
-        }
-    }
     bool changed = false;
-    for (int i = 0; i < kNotesBytes; ++i)
-        changed = StoreRaw(27, i, bytes[size_t(i)]) || changed;
-    m_notesText = NormaliseNotes(text);
+    const bool written = WriteElementsInTurn(27, 0, bytes, changed);
+    if (written)
+        m_notesText = NormaliseNotes(text);
+    else if (changed)  // the notes the ECU holds after a part of the new ones
+        m_notesText = UnpackNotes(ImageSlot(27).first(std::min<size_t>(ImageSlot(27).size(), kNotesBytes)));
     if (changed)
         StoredValueChanged();
-    return true;
+    return written;
 }
 
 bool TParamAccessors::SetVehicleText(int kind, const QByteArray &text)

@@ -86,13 +86,16 @@ public:
     // ---- texts
     // Elements 2..29 of parameter 53, up to the first zero.
     QByteArray GetConfigurationName() const;
-    // Writes 28 characters (the text's first ones, then zeros); on success the
-    // image takes it, the main window is told (kind 2), the configuration is
-    // marked and the official flag cleared. The first refusal stops it.
+    // Writes 28 characters (the text's first ones, then zeros); the image
+    // takes what the ECU took, the main window is told (kind 2), and a
+    // changed name marks the configuration and clears the official flag.
+    // The first failure stops it: the characters written before it are the
+    // ECU's name then, and the image's.
     [[nodiscard]] bool SetConfigurationName(const QByteArray &text);
     const QByteArray &GetConfigurationNotes() const { return m_notesText; }
     // Packs 64 characters 4 into 3 bytes of parameter 27 (characters 32..95
-    // only; lower-case letters become upper-case); class A marks.
+    // only; lower-case letters become upper-case); class A marks. The first
+    // failure stops it: the image holds the bytes the ECU took before it.
     [[nodiscard]] bool SetConfigurationNotes(const QByteArray &text);
     // Packs a notes text as the ECU holds it (48 bytes).
     static std::array<int32_t, 48> PackNotes(const QByteArray &text);
@@ -150,7 +153,7 @@ public:
     // -2 the ECU lacks it; -3 a cylinder twice; -4 a value above 7; -5 an
     // unused value in a used slot.
     int AcquireInjectionSequence();
-    bool AdvanceGasSequence(int steps);
+    [[nodiscard]] bool AdvanceGasSequence(int steps);
 
     // ---- service block (parameter 227)
     bool GetServiceFlag(int n) const;  // n 0..2
@@ -274,6 +277,12 @@ protected:
     // The id of the injection sequence and of Flag3/Flag4 under the current layout.
     int SequenceId() const { return AlternateLayout ? 160 : 13; }
     int Flag34Id() const { return AlternateLayout ? 193 : 192; }
+    // A value of several bytes written element by element (a text): writes
+    // `values` into elements first.. of `id` in turn with WriteIndexedValue,
+    // up to the first failure (counted). The image takes the elements the
+    // ECU took, those before a failure too: the ECU keeps them. True when
+    // every one went in; `changed`: an element of the image changed.
+    [[nodiscard]] bool WriteElementsInTurn(int id, int first, std::span<const int32_t> values, bool &changed);
     // Bit of a flag pair: word 0 or 1 of `id`.
     bool FlagBit(int id, int word, int bit) const;
     // Sets or clears one bit in a copy of both words of `id` and writes both (class A).

@@ -376,11 +376,15 @@ void TParameterImage::StoredValueChanged()
     SetModified();
 }
 
+bool TParameterImage::LastCallLacksItem() const
+{
+    ecu::EcuLink *link = m_connection ? m_connection->Link() : nullptr;
+    return link && ecu::isAbsent(link->GetStatus());
+}
+
 void TParameterImage::NoteRefusedWrite()
 {
-    // A write answered "this ECU lacks the item" (status exactly 4) is no
-    // refusal: nothing to count or tell, and a row goes on.
-    if (ecu::EcuLink *link = m_connection ? m_connection->Link() : nullptr; link && ecu::isAbsent(link->GetStatus()))
+    if (LastCallLacksItem())
         return;
     ++m_refusedWrites;
     emit WriteRefused();

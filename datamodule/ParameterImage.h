@@ -240,7 +240,12 @@ public:
     // them has run (a row that ends refused calls it); the data module shows
     // the box, the image alone tells nobody.
     virtual void TellWriteFailureLater() {}
-    // A write that failed: counted, then WriteRefused.
+    // The link answered its last call with "this ECU lacks the item" (status
+    // exactly 4): a write that failed so is no refusal (not counted, not
+    // told, a row goes on).
+    bool LastCallLacksItem() const;
+    // A write that failed: counted, then WriteRefused (nothing when the ECU
+    // lacks the item).
     void NoteRefusedWrite();
     // The same for a failure that the link object's owner did not count
     // already (the count is still `before`): a setter's status check, a

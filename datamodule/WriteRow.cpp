@@ -14,6 +14,8 @@ TWriteRow::~TWriteRow()
 
 bool TWriteRow::Taken() const { return !m_stopped && m_image.RefusedWrites() == m_start; }
 
+bool TWriteRow::lacksItem() const { return m_image.LastCallLacksItem(); }
+
 void TWriteRow::stop()
 {
     m_stopped = true;

@@ -37,14 +37,15 @@ public:
     bool Taken() const;
     // Runs `write` while the row stands; true while it still stands
     // afterwards. A write that answers false stops the row and counts as a
-    // failure of the image.
+    // failure of the image, unless the ECU answered that it lacks the item
+    // (status exactly 4): then the row goes on, as Step's does.
     template <class TWrite>
         requires std::invocable<TWrite &>
     bool operator()(TWrite &&write)
     {
         if (!Taken())
             return false;
-        if (!static_cast<bool>(write()))
+        if (!static_cast<bool>(write()) && !lacksItem())
             stop();
         return Taken();
     }
@@ -62,6 +63,8 @@ public:
 
 private:
     void stop();
+    // The ECU answered the last call with "this ECU lacks the item".
+    bool lacksItem() const;
 
     TParameterImage &m_image;
     int m_start;

@@ -1,6 +1,7 @@
 // The data module: construction, destruction, settings and message texts.
 #include "iodata.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -340,6 +341,13 @@ void TStreamDati::SetTransferBusy(bool busy)
 
 void TStreamDati::TellWriteFailureLater()
 {
+    // A failure in the rest of the event whose link-lost message is told.
+    if (m_linkLostToldThisEvent && LinkLost() && !IsLinkConnected()) {
+        MarkWriteFailuresTold();
+        return;
+    }
+    if (!InLinkTick())
+        m_failureAsked = true;
     if (m_failureTellPending)
         return;
     m_failureTellPending = true;
@@ -358,11 +366,13 @@ void TStreamDati::TellWriteFailureLater()
 
 void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption)
 {
+    const bool asked = m_failureAsked;
+    m_failureAsked = false;
     if (!WriteFailureUntold())
         return;
     MarkWriteFailuresTold();
     if (LinkLost() && !IsLinkConnected()) {
-        TellLinkLost(dialogs, caption);
+        TellLinkLost(dialogs, caption, asked);
         return;
     }
     qCWarning(lcDataModule).noquote() << WriteRefusedText(*this);
@@ -376,13 +386,34 @@ bool TStreamDati::LinkLostToldRecently() const
 
 void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption)
 {
-    if (LinkLostToldRecently())
+    TellLinkLost(dialogs, caption, !InLinkTick());
+}
+
+void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption, bool asked)
+{
+    if (m_writeHeldTold || m_linkLostToldThisEvent || (!asked && LinkLostToldRecently()))
         return;
     m_writeHeldTold = true;
+    MarkWriteFailuresTold();
     qCWarning(lcDataModule).noquote() << LinkLostText();
     dialogs.messageBox(LinkLostText(), caption, qev::MsgIcon::Error, qev::BtnOk);
     m_writeHeldTold = false;
     m_writeHeldToldMs = m_clock->nowMs();
+    // The rest of the event is told by it: until the event loop has run it,
+    // or the user's next key or click (a test's, too, that runs no loop).
+    m_linkLostToldThisEvent = true;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] { EndLinkLostEvent(); });
+}
+
+void TStreamDati::EndLinkLostEvent()
+{
+    if (!m_linkLostToldThisEvent)
+        return;
+    m_linkLostToldThisEvent = false;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
 }
 
 void TStreamDati::SendMainNotify(int kind, intptr_t wParam)

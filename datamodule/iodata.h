@@ -264,12 +264,24 @@ public:
     // TellWriteRefused in WriteRow.h).
     void TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption);
     void TellWriteFailureLater() override;
-    // The link-lost message for failed writes: once, and not again while it
-    // is up nor within a link-timer period after it (a screen's tick that
-    // tries a write again must not bring box after box).
+    // The message of a link that does not answer, with `caption`; every
+    // write failure so far is told by it, and so is every one of the rest of
+    // the event that showed it, up to the user's next key or click (once per
+    // gesture). Never while it is up. `asked`: a gesture of the user (an edit
+    // confirmed, a click) asked for what failed: told even within a
+    // link-timer period after the last such message, so that every gesture
+    // is either taken or told. A box no gesture asked for (a link timer's
+    // tick, the supervision) keeps that quiet period: a tick does not bring
+    // box after box. The two-argument form tells as a gesture unless a link
+    // timer's tick or the supervision is running (InLinkTick).
     void TellLinkLost(qev::IDialogService &dialogs, const QString &caption);
+    void TellLinkLost(qev::IDialogService &dialogs, const QString &caption, bool asked);
     // TellLinkLost's message is up, or was within a link-timer period.
     bool LinkLostToldRecently() const;
+    // A registered link timer's tick (RegisterLinkTimer) or the supervision's
+    // (TimerIO) is running: what fails or is told now, no gesture of the user
+    // asked for. The one place that tells a tick from a gesture.
+    bool InLinkTick() const { return m_linkTickDepth > 0; }
     // What the user is told of a link that does not answer.
     QString LinkLostText() const { return MessDllErrReply + QStringLiteral(" 2."); }
     bool WaitEcuReady(int timeoutMs);
@@ -497,6 +509,10 @@ private:
     // A registered link timer ticked: while the link is lost, KeepLinkUp
     // (nothing asked of the library otherwise).
     void LinkTimerTicked();
+    // A registered link timer's tick runs within InLinkTick; the user's key
+    // or click ends the event of a link-lost message (TellLinkLost).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void EndLinkLostEvent();
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
@@ -551,6 +567,9 @@ private:
     bool m_failureTellAfterTransfer = false;
     bool m_writeHeldTold = false;    // TellLinkLost's message is up
     qint64 m_writeHeldToldMs = -1;   // when it was last closed
+    bool m_linkLostToldThisEvent = false;  // see TellLinkLost
+    bool m_failureAsked = false;     // a failure not told yet came from a gesture
+    int m_linkTickDepth = 0;         // see InLinkTick
     qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp
     bool m_inTimerRefresh = false;
 

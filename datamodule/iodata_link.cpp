@@ -49,7 +49,9 @@ void TStreamDati::TimerIOTimer()
         return;
     m_inTimerIO = true;
     m_timerIO->stop();
+    ++m_linkTickDepth;
     PollLink();
+    --m_linkTickDepth;
     m_inTimerIO = false;
     if (m_timerIOEnabled)
         m_timerIO->start();
@@ -285,7 +287,10 @@ void TStreamDati::PollLink()
     if (!ReadPoll(link, idBlock) && !RegainLink(link, idBlock)) {
         qCWarning(lcLink) << "link lost and not regained";
         ObserveLinkState();
-        ShowMessage(LinkLostText(), qev::MsgIcon::Error);
+        if (m_dialogs)
+            TellLinkLost(*m_dialogs, AppTitle(), false);
+        else
+            qCWarning(lcDataModule).noquote() << LinkLostText();
         PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
         return;
     }

@@ -32,14 +32,46 @@ void TStreamDati::RegisterLinkTimer(QTimer *timer)
     if (timer && !m_linkTimers.contains(timer)) {
         m_linkTimers.append(timer);
         connect(timer, &QTimer::timeout, this, &TStreamDati::LinkTimerTicked, Qt::UniqueConnection);
+        timer->installEventFilter(this);
     }
 }
 
 void TStreamDati::UnregisterLinkTimer(QTimer *timer)
 {
     m_linkTimers.removeAll(timer);
-    if (timer)
+    if (timer) {
         disconnect(timer, &QTimer::timeout, this, &TStreamDati::LinkTimerTicked);
+        timer->removeEventFilter(this);
+    }
+}
+
+// The timer's event is delivered from here, so that every slot of its
+// timeout, the screen's own tick first of all, runs within InLinkTick.
+bool TStreamDati::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        if (event->spontaneous())
+            EndLinkLostEvent();  // the user's next gesture
+        break;
+    case QEvent::Timer: {
+        const auto it = std::find_if(m_linkTimers.cbegin(), m_linkTimers.cend(),
+                                     [watched](const QPointer<QTimer> &t) { return t && t.data() == watched; });
+        if (it == m_linkTimers.cend())
+            break;
+        ++m_linkTickDepth;
+        watched->event(event);
+        --m_linkTickDepth;
+        return true;
+    }
+    default:
+        break;
+    }
+    return TDataModuleOps::eventFilter(watched, event);
 }
 
 QList<QTimer *> TStreamDati::LinkTimers() const

@@ -123,7 +123,11 @@ void TFormDiagnosi::cutOutClick(int tag, bool off)
     m_busy = true;
     const uint32_t descriptor =
         uint32_t(m_dm.Personalisation().paramCodes().ParamCodeTable[172]) | ecu::kDescWord;
-    diagnosi::WriteCutOut(*link, descriptor, tag, off);
+    // A refused write is counted and told by the data module. A mask that
+    // could not be read wrote nothing: the click is told as a write that
+    // failed (nothing, when the ECU lacks the item).
+    if (!diagnosi::WriteCutOut(*link, descriptor, tag, off))
+        m_dm.NoteRefusedWrite();
     RefreshDiagnosis();
     qev::errorBeep();
     m_busy = false;

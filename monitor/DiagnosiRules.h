@@ -79,7 +79,7 @@ QString InjectionTimeText(uint16_t word, int baseClock);
 // read that answered status 0 is followed by the write of the mask with
 // `bits` set (`off`) or cleared. False when nothing was written (the read
 // failed, or the ECU lacks the item); *refused tells a refused write.
-bool WriteCutOut(ecu::EcuLink &link, uint32_t descriptor, int bits, bool off, bool *refused = nullptr);
+[[nodiscard]] bool WriteCutOut(ecu::EcuLink &link, uint32_t descriptor, int bits, bool off, bool *refused = nullptr);
 // The keep-alive of a connected link: BeginReconnect, Connect, and on failure
 // Connect again every 500 ms until it succeeds or 4000 ms have passed since
 // the first failure; EndReconnect. True when connected.

@@ -131,11 +131,11 @@ namespace changeover {
 int DefaultDataResourceId(TStreamDati &dm);
 // The K map's default time axis (rows past the table's twelve: 0 ms); the
 // first refused point ends it (false).
-bool WriteKMapTimeRefDefaults(TStreamDati &dm);
+[[nodiscard]] bool WriteKMapTimeRefDefaults(TStreamDati &dm);
 // An injector's default record written in the designed order, the first
 // refused write ending it; returns the injector type then in force (nothing
 // written without a record: -1).
-int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32_t, 12>> &record);
+[[nodiscard]] int ApplyInjectorDefaults(TStreamDati &dm, const std::optional<std::array<uint32_t, 12>> &record);
 
 // The wait dialog of the long loads (animation `clip`, texts 43, 46, 52).
 TFormAttesa *ShowWaitDialog(IChangeoverScreen &screen, int clip = 10000);

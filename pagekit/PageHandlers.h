@@ -101,11 +101,11 @@ void ShowRefusedRadio(IScreenContext &screen, QRadioButton *sender, int storedTa
 // brings with it (flags 9 and 10: each temperature written again in the
 // flag's meaning); a refusal restarts nothing and is told once with the
 // screen's caption. True when the ECU took it all.
-bool WriteFlagThenRestart(IScreenContext &screen, int n, bool on);
+[[nodiscard]] bool WriteFlagThenRestart(IScreenContext &screen, int n, bool on);
 // The same for a box's click: the flag as `box` shows it; after a refusal
 // the box shows the flag the image holds. Nothing while the screen fills
 // its controls (false).
-bool WriteFlagThenRestart(IScreenContext &screen, int n, QAbstractButton *box);
+[[nodiscard]] bool WriteFlagThenRestart(IScreenContext &screen, int n, QAbstractButton *box);
 
 // Enter on the box toggles it as a click does (its click handlers run).
 void ToggleOnEnter(QAbstractButton *box);

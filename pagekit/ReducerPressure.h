@@ -18,7 +18,7 @@ namespace reducerpressure {
 // Writes a reducer curve into the ECU point by point, breakpoint then
 // correction; the first write the ECU refuses stops it (false): the points
 // before it stand.
-bool WriteCurve(TStreamDati &dm, const reducer::TCurve &curve);
+[[nodiscard]] bool WriteCurve(TStreamDati &dm, const reducer::TCurve &curve);
 
 struct TTarget {
     // The screen's reducer edit and the pressure it showed last.
@@ -39,6 +39,6 @@ int EditionGroup(const TStreamDati &dm);
 // (false); the value is kept to the edit's limits and hundredths. The first
 // write the ECU refuses ends the run (false): the edit then shows the nominal
 // point of the curve the ECU holds, and WriteRefused is called.
-bool Apply(TStreamDati &dm, const TTarget &t, float bar);
+[[nodiscard]] bool Apply(TStreamDati &dm, const TTarget &t, float bar);
 
 }  // namespace reducerpressure

@@ -52,9 +52,12 @@ void ShowLinkState(QWidget &screen, TStreamDati &dm, qev::IDialogService &dialog
     for (TQevLabel *l : screen.findChildren<TQevLabel *>())
         if (TQevSerialData::IsPacketData(l->Value()))
             l->SetForceFixedText(!up);
-    // A write that found the link gone has just told it.
-    if (!up && dm.LinkLost() && !dm.LinkLostToldRecently())
-        dialogs.messageBox(dm.LinkLostText(), screen.windowTitle(), qev::MsgIcon::Error, qev::BtnOk);
+    // A tell as any other of the lost link, asked by no gesture: nothing
+    // when a write that found the link gone has just told it, and what is
+    // told after it within the quiet period, a gesture's held write aside,
+    // says nothing more.
+    if (!up && dm.LinkLost())
+        dm.TellLinkLost(dialogs, screen.windowTitle(), false);
 }
 
 namespace {

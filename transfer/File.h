@@ -134,7 +134,7 @@ private:
     void RestoreKDiffMap();
     void SnapshotPetrolMap();
     // False when the ECU refused its map back (told once).
-    bool RestorePetrolMap();
+    [[nodiscard]] bool RestorePetrolMap();
     // The typed name (cleaned first on the save road), then checked; false
     // (after a message) when refused.
     bool typedName(QString *name, bool forSave);

@@ -69,6 +69,7 @@ private slots:
     void cleanup();
     void blankEcuRowStopsAndTellsOnce_data();
     void blankEcuRowStopsAndTellsOnce();
+    void resetFromPcRefusedIsToldOnce();
 
 private:
     // The ECU's raw values of `id` (in its form `form`) through the link;
@@ -197,6 +198,34 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
     }
     QCOMPARE(m_ecu.peek(1) & 1, 1);
     QCOMPARE(m_fx.dialogs.texts, QStringList{told});
+}
+
+// "Reset da PC" answered Yes while the ECU refuses parameter 1: the reset's
+// own message says so, and no second box tells the same refusal.
+void ConnectRoadsTest::resetFromPcRefusedIsToldOnce()
+{
+    m_fx.build();
+    QVERIFY(m_fx.built);
+    TStreamDati &dm = *m_fx.dm;
+    dm.LoadMessageTexts();
+    dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), -7);
+    m_fx.ecu.link()->SetComPort(3);
+    dm.ClearModified();
+    m_fx.main->ActionConnetti->trigger();
+    QTest::qWait(10);
+    QVERIFY(dm.QevConnection()->Link()->IsConnected());
+    QVERIFY2(m_fx.dialogs.failures.isEmpty(), qPrintable(m_fx.dialogs.failures.join(QLatin1String("; "))));
+    m_fx.dialogs.texts.clear();
+    const int32_t before = m_fx.ecu.peek(1);
+    QVERIFY(m_fx.ecu.setSwitch("refuse_write", "1"));
+    m_fx.dialogs.answers << QMessageBox::Yes;  // the reset question
+    m_fx.main->ActionResetDaPc->trigger();
+    QTest::qWait(30);  // what the event loop still has to tell
+    QVERIFY(m_fx.ecu.setSwitch("refuse_write", ""));
+    QVERIFY2(m_fx.dialogs.failures.isEmpty(), qPrintable(m_fx.dialogs.failures.join(QLatin1String("; "))));
+    const QString own = m_fx.main->MainTexts.Text(72) + QLatin1Char('\n') + m_fx.main->MainTexts.Text(33);
+    QCOMPARE(m_fx.dialogs.texts, (QStringList{m_fx.main->MainTexts.Text(71), own}));
+    QCOMPARE(m_fx.ecu.peek(1), before);
 }
 
 QTEST_MAIN(ConnectRoadsTest)

@@ -343,7 +343,9 @@ void TTabKCoefficienti::ButtonModificaRifTarClick()
 
 void TTabKCoefficienti::ButtonAzzeraMappaClick()
 {
-    Form().ResetKMapToDefault();
+    // The reset tells what failed itself (the load, a refused axis), and the
+    // page shows the map the image holds either way.
+    (void)Form().ResetKMapToDefault();
 }
 
 // ---- grid menu -----------------------------------------------------------------

@@ -214,8 +214,9 @@ void TTabTemp::CheckTempGasClick()
 {
     TFormConfig &f = Form();
     TStreamDati &dm = f.DataModule();
-    // The restart only for a setting the ECU took.
-    pagehandlers::WriteFlagThenRestart(f.PageScreen(), 9, CheckTempGas);
+    // The restart only for a setting the ECU took; a refusal is told by the
+    // routine, and the page shows the flag the image holds either way.
+    (void)pagehandlers::WriteFlagThenRestart(f.PageScreen(), 9, CheckTempGas);
     if (TTabCambio *c = f.TabCambio) {
         const bool shown = dm.GetGeneralFlag(9) && dm.GetEcuModelCode() != 93;
         c->LabelTempGasCambio->setVisible(shown);
@@ -226,7 +227,9 @@ void TTabTemp::CheckTempGasClick()
 void TTabTemp::CheckTempMotoreClick()
 {
     TFormConfig &f = Form();
-    pagehandlers::WriteFlagThenRestart(f.PageScreen(), 10, CheckTempMotore);
+    // A refusal is told by the routine; the page shows the flag the image
+    // holds either way.
+    (void)pagehandlers::WriteFlagThenRestart(f.PageScreen(), 10, CheckTempMotore);
     const bool on = f.State.FillingControls ? CheckTempMotore->isChecked() : f.DataModule().GetGeneralFlag(10);
     for (QWidget *w : std::initializer_list<QWidget *>{LabelParametriTemp, LabelRPullUp, EditRPullUp, LabelDeltaT,
                                                        EditDeltaT, LabelTMin, EditTMin, LabelTMax, EditTMax,

@@ -5,7 +5,8 @@
 // it, no stale references, no other setting switched off), and the controls
 // show what the ECU holds. A row of two writes whose link goes away between
 // them: told once as a link that does not answer, and the field shows what
-// the ECU holds once it answers again.
+// the ECU holds once it answers again. While the link is away, a gesture is
+// always told, a tick's box only once.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,8 @@ private slots:
     void petrolRadioRefused_data();
     void petrolRadioRefused();
     void rpmDelayWithTheLinkLostBetweenItsBytes();
+    void aGestureAfterTheRestartsBoxIsTold();
+    void theStatusBarsBoxTellsAWriteWaitingToBeTold();
 
 private:
     int restarts() const { return int(std::count(m_link->sentCommands.begin(), m_link->sentCommands.end(), 18)); }
@@ -317,6 +320,78 @@ void RefusedDependentsTest::rpmDelayWithTheLinkLostBetweenItsBytes()
     verifyImageIsEcus(17);
     verifyImageIsEcus(178);
     QCOMPARE(e->GetIntValue(), m_ecu.peek(17) + m_ecu.peek(178) * 256);
+}
+
+// TEMPERATURE, "Abilita cambio con temperatura gas": the ECU takes the flag
+// and restarts, and does not come back: told once as a link that does not
+// answer. The screen's ticks then tell nothing more, but every gesture is
+// taken or told: CAMBIO's "Soglia giri per il cambio" typed 1.3 s after that
+// box is told too (the link is still away), and the field shows the ECU's
+// value.
+void RefusedDependentsTest::aGestureAfterTheRestartsBoxIsTold()
+{
+    QVERIFY(m_dm->SetGeneralFlag(9, false));
+    m_form->PageTabClick(TConfigPage::Temp);
+    m_form->TimerDati->stop();
+    m_dm->LoadMessageTexts();
+    auto *check = m_form->TabTemp->CheckTempGas;
+    QVERIFY(check->isVisible() && check->isEnabled());
+    QVERIFY(m_ecu.setSwitch("restart_ms", "60000"));
+    m_dialogs.texts.clear();
+    click(check, QPoint(6, check->height() / 2));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    m_form->TimerDati->stop();
+    QCOMPARE(m_dialogs.texts, QStringList{m_dm->LinkLostText()});
+    QVERIFY(m_dm->LinkLost());
+    tick();  // the status bar shows the link down: told already
+    QCOMPARE(m_dialogs.texts.size(), 1);
+
+    m_clock.advance(1300);
+    showPage(TConfigPage::Cambio);
+    TNumericEdit *e = m_form->TabCambio->EditGiriCambio;
+    if (!e->isVisible()) {  // shown with a changeover on thresholds
+        QVERIFY(m_dm->SetChangeoverMode(0));
+        m_form->TabCambio->TabShow();
+    }
+    QVERIFY(e->isVisible());
+    const int32_t held = m_dm->RawValue(16);
+    QVERIFY(int(m_dm->GetParamValue(16)) != 2000);
+    typeInto(e, QStringLiteral("2000"));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    m_form->TimerDati->stop();
+    QVERIFY2(m_dialogs.failures.isEmpty(), qPrintable(m_dialogs.failures.join(QStringLiteral("; "))));
+    QCOMPARE(m_dialogs.texts, (QStringList{m_dm->LinkLostText(), m_dm->LinkLostText()}));
+    QCOMPARE(m_dm->RawValue(16), held);
+    QCOMPARE(e->GetIntValue(), int(m_dm->GetParamValue(16)));
+    tick();  // a tick within the quiet period after it: nothing more
+    QCOMPARE(m_dialogs.texts.size(), 2);
+}
+
+// The write of an edit finds the link gone, and the screen's tick shows the
+// link down before the event loop has told the write (the tick was due
+// first): the status bar's box tells it, once.
+void RefusedDependentsTest::theStatusBarsBoxTellsAWriteWaitingToBeTold()
+{
+    showPage(TConfigPage::Cambio);
+    m_dm->LoadMessageTexts();
+    tick();  // the status bar shows the link up
+    m_dialogs.texts.clear();
+    const int32_t held = m_dm->RawValue(16);
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "60000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", "WriteValue"));
+    // What "Soglia giri per il cambio" writes on Enter, with no event run after it.
+    QCOMPARE(m_dm->SetParamValue(16, int(m_dm->GetParamValue(16)) == 2000 ? 2100 : 2000), 0);
+    QVERIFY(m_dm->LinkLost());
+    QVERIFY(m_dialogs.texts.isEmpty());  // told once the event has run
+    tick();
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    m_form->TimerDati->stop();
+    QVERIFY2(m_dialogs.failures.isEmpty(), qPrintable(m_dialogs.failures.join(QStringLiteral("; "))));
+    QCOMPARE(m_dialogs.texts, QStringList{m_dm->LinkLostText()});
+    QCOMPARE(m_dm->RawValue(16), held);
 }
 
 QTEST_MAIN(RefusedDependentsTest)

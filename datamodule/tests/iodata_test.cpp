@@ -572,9 +572,30 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
     EXPECT_TRUE(dialogs.boxes.isEmpty());  // told once the event has run
     QCoreApplication::processEvents();
     EXPECT_EQ(boxTexts(), QStringList{dm->LinkLostText()});
-    EXPECT_EQ(dm->SetParamValue(16, 2100), 0);  // a retry at once is not told again
+    // A retry at once is another gesture: told too (every gesture is taken
+    // or told). A link timer's tick that writes within the quiet period
+    // after it tells nothing.
+    QCoreApplication::processEvents();  // the event of the box has run
+    EXPECT_EQ(dm->SetParamValue(16, 2100), 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes.size(), 2);
+    {
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.setInterval(0);
+        bool ticked = false;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ticked = true;
+            EXPECT_EQ(dm->SetParamValue(16, 2200), 0);
+        });
+        dm->RegisterLinkTimer(&tick);
+        tick.start();
+        for (int i = 0; i < 20 && !ticked; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ticked);
+    }
+    EXPECT_EQ(dialogs.boxes.size(), 2);
 
     // Back after 4000 ms: the next attempt, a link-timer period after the
     // last one, connects; the ECU holds what the image holds.
@@ -594,7 +615,7 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
     EXPECT_EQ(dm->GetParamValue(16), 1500.0);
     EXPECT_FALSE(dm->KeepLinkUp());
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes.size(), 2);
 }
 
 // A call on a link that was down already finds nothing gone: the user ended

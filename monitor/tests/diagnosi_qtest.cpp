@@ -65,6 +65,8 @@ private slots:
     void failedClearing();
     void enableBoxes();
     void cutOutByMouse();
+    void cutOutFailureIsToldOnce_data();
+    void cutOutFailureIsToldOnce();
     void operatingTimes();
     void operatingTimesResetFindsTheLinkGone();
     void injectionTimesOffline();
@@ -352,6 +354,43 @@ void DiagnosiTest::cutOutByMouse()
     QVERIFY(m_form->PetrolRows[3].LabelInj->isVisible());
     QVERIFY(!m_form->PetrolRows[4].LabelInj->isVisible());
     QVERIFY(!m_form->GasRows[9].ImageWhiteOn->isVisible());
+}
+
+void DiagnosiTest::cutOutFailureIsToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("linkLost");
+    QTest::newRow("the write refused") << QByteArray("refuse_write") << QByteArray("172") << false;
+    // The read of the mask before the write loses the link: nothing written.
+    QTest::newRow("the mask not read") << QByteArray("lose_link_at") << QByteArray("ReadValue") << true;
+}
+
+// OFF on C while the ECU refuses the cut-out, or the link goes at the read of
+// the mask: the click is told once in a real message box, and the ECU's
+// cut-outs stay as they were.
+void DiagnosiTest::cutOutFailureIsToldOnce()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, linkLost);
+    QVERIFY(m_ecu.poke(172, 0, 0x01));
+    m_clock.advance(90000);  // warm, running on gas
+    m_dm->LoadMessageTexts();
+    qevtest::RealMessageBoxes boxes;
+    m_dm->SetDialogs(&boxes);
+    open(&boxes);
+    auto &c = m_form->GasRows[2];
+    QVERIFY(c.ImageOn->isVisible());
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "60000"));
+    QVERIFY(m_ecu.setSwitch(key.constData(), value.constData()));
+    click(c.ImageWhiteOff);
+    QTest::qWait(20);  // anything told after the click
+    m_dm->SetDialogs(&m_dialogs);
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.texts, QStringList{linkLost ? m_dm->LinkLostText() : WriteRefusedText(*m_dm)});
+    QCOMPARE(m_dm->LinkLost(), linkLost);
+    QCOMPARE(m_ecu.peek(172), 0x01);
 }
 
 // h:mm from the ECU's counters; a missing counter hides the panel; the reset

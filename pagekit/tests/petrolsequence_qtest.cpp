@@ -6,7 +6,8 @@
 // off and clears parameter 172 in the ECU, then restarts the ECU and says so.
 // A refusal anywhere on that road, the page's own choice included, is told
 // once in a real message box, and nothing follows it: no further write, no
-// restart, no notice.
+// restart, no notice. An ECU that lacks parameter 172 refuses nothing: the
+// road goes on to the restart and its notice.
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QWidget>
@@ -108,24 +109,30 @@ void PetrolSequenceTest::cleanup()
 void PetrolSequenceTest::aRefusalOnTheRoadEndsIt_data()
 {
     QTest::addColumn<QString>("refused");
-    QTest::newRow("nothing refused") << QString();
-    QTest::newRow("the page's idle rpm") << QStringLiteral("161");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("nothing refused") << QString() << QString();
+    QTest::newRow("the page's idle rpm") << QStringLiteral("161") << QString();
+    // An ECU without parameter 172: no refusal, the road goes on.
+    QTest::newRow("172 lacking") << QString() << QStringLiteral("172");
 }
 
 // The box ticked with split fuel on and parameter 172 at 77 in the ECU.
 void PetrolSequenceTest::aRefusalOnTheRoadEndsIt()
 {
     QFETCH(QString, refused);
+    QFETCH(QString, absent);
     QVERIFY(!m_dm->GetGeneralFlag(27));
     QVERIFY(m_dm->SetGeneralFlag2(9, true));
     QVERIFY(m_ecu.poke(172, 0, 77));
     m_link->sentCommands.clear();
     QVERIFY(m_ecu.setSwitch("refuse_write", refused));
+    QVERIFY(m_ecu.setSwitch("absent", absent));
 
     QTest::mouseClick(m_box, Qt::LeftButton, Qt::NoModifier, QPoint(6, m_box->height() / 2));
     QTest::qWait(0);
     QCoreApplication::processEvents();  // what the data module tells after the event
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
+    QVERIFY(m_ecu.setSwitch("absent", ""));
     QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QStringLiteral("; "))));
     QVERIFY(m_dialogs.boxes.isEmpty());  // nothing told a second time, later
 
@@ -139,7 +146,7 @@ void PetrolSequenceTest::aRefusalOnTheRoadEndsIt()
     QVERIFY(m_box->isChecked());
     // After the refusal: split fuel still on, parameter 172 untouched.
     QCOMPARE(m_dm->GetGeneralFlag2(9), !taken);
-    QCOMPARE(m_ecu.peek(172), taken ? 0 : 77);
+    QCOMPARE(m_ecu.peek(172), taken && absent.isEmpty() ? 0 : 77);
     // The image holds what the ECU holds.
     for (int id : {3, 161, 192, 193})
         for (int i = 0; m_ecu.has(id, i); ++i)

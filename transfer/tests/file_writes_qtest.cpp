@@ -1,6 +1,7 @@
 // The load and save dialog's own writes with the simulated ECU connected,
-// told through real message boxes: the name the ECU refuses on a save (the
-// file is saved, the refusal told once), and the ECU's petrol map put back
+// told through real message boxes: the name the ECU refuses on a save, or
+// takes in part before the link is lost (the file is saved, the failure told
+// once, the image holds the ECU's name), and the ECU's petrol map put back
 // after a load, refused or cut off by a lost link (told once, the file does
 // not go into the ECU, the configuration in memory stays the ECU's).
 #include <QDir>
@@ -24,6 +25,7 @@ private slots:
     void init();
     void cleanup();
 
+    void savesTheFileWhenTheEcuRefusesTheName_data();
     void savesTheFileWhenTheEcuRefusesTheName();
     void petrolMapPutBackFails_data();
     void petrolMapPutBackFails();
@@ -90,14 +92,29 @@ QStringList FileWritesTest::saved(const QString &baseName) const
     return found;
 }
 
-// SALVA CONFIGURAZIONE with the name refused by the ECU: the file is saved,
-// the refusal told once after the save, and the dialog closes as after any
-// save; the ECU and the image keep the name the ECU has.
+void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("linkLost");
+    QTest::newRow("refused") << QByteArray("refuse_write") << QByteArray("53") << false;
+    // The link cut part-way through the name (the save's own marks are
+    // written before it): the ECU keeps the characters before the cut.
+    QTest::newRow("link cut part-way") << QByteArray("lose_link_at") << QByteArray("WriteIndexedValue:6") << true;
+}
+
+// SALVA CONFIGURAZIONE with the name refused by the ECU, or cut off by a lost
+// link: the file is saved, the failure told once after the save, and the
+// dialog closes as after any save; the image holds the name the ECU has.
 void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
 {
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, linkLost);
     const QByteArray before = ecuName();
     QCOMPARE(m_dm->GetConfigurationName(), before);
-    QVERIFY(m_ecu.setSwitch("refuse_write", "53"));
+    QVERIFY(!before.startsWith("Nuo"));
+    QVERIFY(m_ecu.setSwitch(key.constData(), value.constData()));
     qevtest::RealMessageBoxes boxes;
     m_dm->SetDialogs(&boxes);
     auto f = form(TFormFile::ModeSave);
@@ -109,13 +126,17 @@ void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
     m_dm->SetDialogs(&m_dialogs);
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
-    QCOMPARE(boxes.texts, QStringList{WriteRefusedText(*m_dm)});
+    QCOMPARE(boxes.texts, QStringList{linkLost ? m_dm->LinkLostText() : WriteRefusedText(*m_dm)});
     QCOMPARE(saved(QStringLiteral("Nuovo")).size(), 1);
     QCOMPARE(f->result(), int(QDialog::Accepted));
     QVERIFY(!f->isVisible());
-    QCOMPARE(ecuName(), before);
-    QCOMPARE(m_dm->GetConfigurationName(), before);
-    QVERIFY(m_dm->LinkState() == TStreamDati::TLinkState::Connected);
+    const QByteArray held = ecuName();
+    if (linkLost)  // a part of the new name over the old one
+        QVERIFY2(held.startsWith("Nu") && held != "Nuovo" && held.mid(3) == before.mid(3), held.constData());
+    else
+        QCOMPARE(held, before);
+    QCOMPARE(m_dm->GetConfigurationName(), held);
+    QCOMPARE(m_dm->LinkLost(), linkLost);
 }
 
 void FileWritesTest::petrolMapPutBackFails_data()

@@ -83,6 +83,7 @@ TEST_P(ReconnectFails, LeavesTheLinkLostHoldsAndTellsAnEditAndComesBackByItself)
     GetParam().run(*m_dm, m_dialogs);
     ASSERT_FALSE(link->IsConnected());
     EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    endOfEvent();  // the road's event has run: the edit below is another
     m_dialogs.boxes.clear();
     m_clock.advance(3000);  // past the loss's own message, if the road told it
 
@@ -268,15 +269,20 @@ TEST_F(LinkState, ARowStopsAtARefusedDirectWriteAndTellsItOnce)
 }
 
 // A write the ECU answers with "this ECU lacks the item" is no refusal: a
-// row goes on past it, and nothing is told.
+// row goes on past it, whether the write is a setter's (Step), a setter
+// whose false the row reads, or a direct write of the link object, and
+// nothing is told.
 TEST_F(LinkState, AWriteToAnItemTheEcuLacksIsNoRefusal)
 {
+    const uint32_t d16 = m_dm->ParamDescriptor(16, TDescShape::Scalar);
     setSwitch("absent", "16");
     const int refusedBefore = m_dm->RefusedWrites();
     {
         TWriteRow writes(*m_dm);
         writes.Step([&] { return m_dm->SetParamValue(16, 2000); });
         EXPECT_TRUE(writes.Taken());
+        EXPECT_TRUE(writes([&] { return m_dm->SetParamValue(16, 2100) == 1; }));
+        EXPECT_TRUE(writes([&] { return link->WriteValue(d16, 2200); }));
         writes.Step([&] { return m_dm->SetParamValue(17, m_ecu.peek(17) + 1); });
         EXPECT_TRUE(writes.Taken());
     }
