@@ -266,6 +266,10 @@ void TFormMain::ActionConnettiExecute()
 void TFormMain::ProgramConnect()
 {
     m_dm.ProgramConnectTaken();
+    if (ConnectAction) {  // a stand-in installed by a caller (tests of the notifications)
+        ConnectAction();
+        return;
+    }
     if (m_connecting || m_dm.LinkState() != TStreamDati::TLinkState::Lost || (m_dialogs && m_dialogs->boxUp()))
         return;  // put off: the supervision asks again while the link is lost
     const TStreamDati::TRoad road(m_dm);

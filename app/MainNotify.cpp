@@ -110,9 +110,11 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
 {
     switch (lParam) {
     case qev::NotifyLinkLost:
+        ShowLinkState(false);
+        break;
     case qev::NotifyLinkUp:
-        // The link object's word and the data module's alike: the state the
-        // data module computes now is shown.
+        // The link up is "connected" only over the ECU's image (the state
+        // the data module computes now).
         ShowLinkState(m_dm.LinkState() == TStreamDati::TLinkState::Connected);
         break;
     case qev::NotifyConfigName:

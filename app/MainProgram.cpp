@@ -378,7 +378,7 @@ bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept, QString *notRe
             writes([&] { return m_dm.SetEcuSubClientCode(uint16_t(kept.subCustomer)); });
         codesBack = writes.Taken();
         if (!codesBack) {
-            *notRestored += QLatin1Char('\n') + (m_dm.LinkLost() ? m_dm.LinkLostText() : WriteRefusedText(m_dm));
+            *notRestored += QLatin1Char('\n') + (m_dm.LinkLost() && !link->IsConnected() ? m_dm.LinkLostText() : WriteRefusedText(m_dm));
             m_dm.MarkWriteFailuresTold();
         }
     }

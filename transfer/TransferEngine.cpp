@@ -231,12 +231,15 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
 }
 
 // A whole read or write that the ECU took makes the image the ECU's; a load
-// of a file or a default replaces it with one that is not.
+// of a file or a default that does not go into the ECU with it replaces it
+// with one that is not. A part read or written (or loaded and written)
+// leaves the fact as it was.
 void TTransferEngine::noteImageSource(const TTransferContext &ctx, uint32_t ops, uint32_t groupMask)
 {
-    if (ops & (TransferLoad | TransferLoadContainer))
+    const bool withEcu = (ops & (TransferRead | TransferWrite)) && ctx.connected();
+    if ((ops & (TransferLoad | TransferLoadContainer)) && !withEcu)
         m_dm.SetImageIsEcus(false);
-    if ((ops & (TransferRead | TransferWrite)) && groupMask == GroupAll && ctx.connected())
+    else if (withEcu && groupMask == GroupAll)
         m_dm.SetImageIsEcus(true);
 }
 

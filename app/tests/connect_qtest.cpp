@@ -267,10 +267,12 @@ void ConnectTest::roads_data()
         << QStringList{"min_pc_version=0x0200"} << "C04" << false << 55 << 0 << false;
     QTest::newRow("newer program recommended")
         << QStringList{"min_pc_version=0x0100", "rec_pc_version=0x0200"} << "" << true << 55 << 1 << true;
+    // An ECU that answered and failed part-way: the transfer's own question
+    // tells it (no second message), the link is lost, not offline.
     QTest::newRow("blank ECU, write refused")
-        << QStringList{"blank=1", "refuse_write=10,11,12,13,14,15,16,17,18,19,20"} << "C01" << false << 55 << 0 << true;
+        << QStringList{"blank=1", "refuse_write=10,11,12,13,14,15,16,17,18,19,20"} << "" << false << 55 << 0 << false;
     QTest::newRow("link lost during the read")
-        << QStringList{"lose_link_at=ReadValue:40"} << "" << false << 55 << 0 << true;
+        << QStringList{"lose_link_at=ReadValue:40"} << "" << false << 55 << 0 << false;
 }
 
 void ConnectTest::roads()
@@ -309,6 +311,12 @@ void ConnectTest::roads()
     }
     QCOMPARE(m_dm->GetEcuModelCode(), model);
     QCOMPARE(m_dm->QevConnection()->Link()->IsConnected(), connected);
+    // Offline only where no ECU it may work with answered (a coded message);
+    // an ECU that answered and then failed leaves the link lost.
+    const auto state = connected ? TStreamDati::TLinkState::Connected
+                       : code.isEmpty() ? TStreamDati::TLinkState::Lost
+                                        : TStreamDati::TLinkState::Offline;
+    QCOMPARE(m_dm->LinkState(), state);
     // Only a connect that reached its end stores the port.
     QVERIFY2((m_dm->QevRegistryData()->GetInteger(QStringLiteral("ComPort")) == 3) == portStored,
              qPrintable(all.join(" | ")));

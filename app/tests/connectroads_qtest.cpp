@@ -186,6 +186,7 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
     // the image holds what the ECU holds, which still asks for initialisation.
     m_fx.clock.advance(2000);
     dm.TimerIOTimer();
+    QTest::qWait(30);  // a connect the supervision asked for (the image not the ECU's) runs
     QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
     // (This ECU keeps the corrections 124 in words.)
     for (const auto &[id, count, form] : {std::tuple{52, 1, -1}, std::tuple{123, 15, -1}, std::tuple{124, 15, 1}}) {

@@ -154,6 +154,7 @@ void MainWindowTest::notificationKinds()
     QFETCH(int, warning);
 
     QVERIFY(m_ecu.link()->Connect());
+    qevtest::connectedAsByTheConnect(*m_dm);
     QVERIFY(m_dm->IdentifyEcu());
     QCoreApplication::sendPostedEvents();
     m_main->PanelConfig->SetCaption(QStringLiteral("before"));

@@ -83,7 +83,8 @@ void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
     QCOMPARE(main.PanelEcu->Caption(), main.MainTexts.Text(30));
     QCOMPARE(main.PanelFirmware->Caption(), main.MainTexts.Text(28) + QStringLiteral(": 0.00"));
     QVERIFY(main.ActionConnetti->isEnabled());
-    QVERIFY(!main.ActionDisconnetti->isEnabled());
+    // Disconnetti too: the way out of the automatic reconnect.
+    QVERIFY(main.ActionDisconnetti->isEnabled());
     QVERIFY(dm.IsTimerIOEnabled());
 
     // Still restarting: the supervision's tick finds no ECU, and says nothing.

@@ -110,7 +110,10 @@ void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds()
     else
         QVERIFY(!vehicle->ResetKMapToDefault());
     QCOMPARE(dm.GetKMapCell(0, 0), installers);  // the image put back
-    // The main window's connect, asked by the failed transfer, reads the ECU.
+    // The image is no longer the ECU's: the supervision finds the ECU again
+    // and asks the main window's connect, which reads it.
+    QVERIFY(!dm.ImageIsEcus());
+    dm.TimerIOTimer();
     QCoreApplication::sendPostedEvents();
     QVERIFY(dm.QevConnection()->Link()->IsConnected());
     QVERIFY2(dm.GetKMapCell(0, 0) != installers, "the reconnect did not read the ECU's map");

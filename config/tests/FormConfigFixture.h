@@ -94,6 +94,7 @@ protected:
             m_link = std::make_unique<qevtest::ForwardingLink>(m_ecu.link());
             m_dm->QevConnection()->AttachLink(m_link.get(), nullptr);
             m_ecu.useClock(&m_clock);
+            qevtest::connectedAsByTheConnect(*m_dm);
         } else if (!attachEcu()) {
             return false;
         }
@@ -117,10 +118,16 @@ protected:
 
     // The values of a real configuration: the screen's built-in default, as
     // the program loads it without an ECU.
+    // The simulated ECU holds the same built-in default: the image loaded
+    // stands as the ECU's, as after the connect's read.
     bool loadBuiltInDefault()
     {
         TTransferEngine engine(*m_dm);
-        return engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false);
+        const bool loaded =
+            engine.TransferConfiguration(TransferLoad, QString(), m_form->DefaultDataResourceId(), GroupAll, false);
+        if (loaded && m_dm->QevConnection()->Link()->IsConnected())
+            qevtest::connectedAsByTheConnect(*m_dm);
+        return loaded;
     }
 
     // The edition, the data module (its temperature curves built) and the

@@ -276,7 +276,7 @@ void ConfigLiveTickTest::obdWithoutLink()
     QVERIFY(!m_form->TabKCoefficienti->LabelOpenLoop->isVisible());
     tick();  // the next read delivers again
     QCOMPARE(m_form->TabKCoefficienti->LabCorrSlow0->text(), QStringLiteral("9.4"));
-    m_ecu.link()->Disconnect();
+    m_dm->DisconnectByUser();
     tick();
     // Nothing available, the "no OBD" icon alone.
     QVERIFY(m_form->ImageObdKo->isVisible());

@@ -191,7 +191,7 @@ void PageHandlersTest::restartOnlyWhileConnected()
     QVERIFY(e);
     QCOMPARE(e->DataCode(), id);
     if (!connected)
-        m_dm->QevConnection()->Link()->Disconnect();
+        m_dm->DisconnectByUser();
     // The page shows the current and the impedance by the ECU's
     // holding-current kind (its own show, still to come): Enter as the edit
     // hands it on.

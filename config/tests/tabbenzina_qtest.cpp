@@ -233,7 +233,7 @@ void TabBenzinaTest::advancedSequenceFailures()
         live(c.status);
         QVERIFY(m_ecu.setSwitch("absent", c.absent));
         if (!c.online)
-            m_dm->QevConnection()->Link()->Disconnect();
+            m_dm->DisconnectByUser();
         m_dialogs.boxes.clear();
         click(page()->CheckModificaSequenza);
         QVERIFY2(!page()->CheckModificaSequenza->isChecked(), c.what);
@@ -242,6 +242,7 @@ void TabBenzinaTest::advancedSequenceFailures()
         QCOMPARE(m_dialogs.boxes[0].text, c.text);
         QVERIFY(!m_dialogs.busy());
         m_dm->QevConnection()->Link()->Connect();
+        qevtest::connectedAsByTheConnect(*m_dm);
     }
 }
 

@@ -100,6 +100,7 @@ protected:
             return m_ecu.errorString();
         if (!m_dm->QevConnection()->Link()->Connect())
             return QStringLiteral("the simulated ECU did not connect");
+        qevtest::connectedAsByTheConnect(*m_dm);
         m_dm->setModel(model);
         m_dm->ClearModified();
         return QString();

@@ -27,6 +27,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ConnectedByConnect.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -79,6 +80,7 @@ protected:
         m_dm = std::make_unique<TScopeDataModule>(m_pers, &m_clock, &m_dialogs, &m_main);
         QVERIFY2(m_ecu.attach(m_dm->QevConnection()->Link()), qPrintable(m_ecu.errorString()));
         m_ecu.useClock(&m_clock);
+        qevtest::connectedAsByTheConnect(*m_dm);
         m_dm->setModel(55);
         // The temperature curves, as the end of the connect's reading of the
         // configuration builds them: without them every temperature reads 0.

@@ -470,7 +470,7 @@ void DiagnosiTest::operatingTimesResetFindsTheLinkGone()
 void DiagnosiTest::injectionTimesOffline()
 {
     open();
-    m_ecu.link()->Disconnect();
+    m_dm->DisconnectByUser();
     m_form->RefreshDiagnosis();
     m_form->TimerTempi->start();
     m_form->TimerTempiTimer();
@@ -682,7 +682,7 @@ void DiagnosiTest::linkGoneUnderTheScreen()
         m_form->TimerTempiTimer();
         QVERIFY(!m_form->TimerTempi->isActive());
     } else {
-        m_ecu.link()->Disconnect();
+        m_dm->DisconnectByUser();
         m_form->TimerTimer();
     }
     QVERIFY(!m_ecu.link()->IsConnected());
