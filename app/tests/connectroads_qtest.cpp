@@ -182,12 +182,20 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
     const QString told = kind == TFailure::LinkLost ? dm.LinkLostText() : WriteRefusedText(dm);
     QCOMPARE(m_fx.dialogs.texts, QStringList{told});
 
-    // The link back (the ECU answers again; the supervision connects it):
-    // the image holds what the ECU holds, which still asks for initialisation.
+    // The link back. After a refusal the connect read the ECU, which still
+    // asks for initialisation: the supervision only polls it. After the lost
+    // link the image is the default the connect loaded, not the ECU's: once
+    // the ECU answers the supervision asks for the main window's connect,
+    // which finishes the set-up (its save question answered No).
+    const bool lost = kind == TFailure::LinkLost;
+    QCOMPARE(dm.ImageIsEcus(), !lost);
+    if (lost)
+        m_fx.dialogs.answers << QMessageBox::No;
     m_fx.clock.advance(2000);
     dm.TimerIOTimer();
-    QTest::qWait(30);  // a connect the supervision asked for (the image not the ECU's) runs
+    QTest::qWait(30);  // the connect the supervision asked for runs
     QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
+    QCOMPARE(dm.LinkState(), TStreamDati::TLinkState::Connected);
     // (This ECU keeps the corrections 124 in words.)
     for (const auto &[id, count, form] : {std::tuple{52, 1, -1}, std::tuple{123, 15, -1}, std::tuple{124, 15, 1}}) {
         const QList<int32_t> ecu = ecuRaw(id, count, form);
@@ -197,8 +205,10 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
             image << dm.RawValue(id, i);
         QVERIFY2(ecu == image, qPrintable(QStringLiteral("parameter %1: the image differs from the ECU").arg(id)));
     }
-    QCOMPARE(m_ecu.peek(1) & 1, 1);
-    QCOMPARE(m_fx.dialogs.texts, QStringList{told});
+    QCOMPARE(m_ecu.peek(1) & 1, lost ? 0 : 1);
+    QVERIFY2(m_fx.dialogs.failures.isEmpty(), qPrintable(m_fx.dialogs.failures.join(QLatin1String("; "))));
+    QCOMPARE(m_fx.dialogs.texts.value(0), told);
+    QCOMPARE(m_fx.dialogs.texts.count(told), 1);  // told once
 }
 
 // "Reset da PC" answered Yes while the ECU refuses parameter 1: the reset's

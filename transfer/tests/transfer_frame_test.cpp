@@ -249,8 +249,10 @@ TEST_F(Frame, InjectorTypeThatCannotBeReadIsToldAndNothingIsWritten)
     EXPECT_EQ(dialogs.boxes[0].text, dm->MessErrInitLoadSave);
     EXPECT_TRUE(link.writes.empty());
     EXPECT_TRUE(link.sentCommands.empty());
+    // A write run that failed with the ECU is taken as having touched it:
+    // the connect that reads the ECU follows once it answers.
     EXPECT_TRUE(dm->LinkLost());
-    EXPECT_TRUE(dm->ImageIsEcus());
+    EXPECT_FALSE(dm->ImageIsEcus());
 }
 
 TEST_F(Frame, FailureWithInjectorCheckIsShownAndLeavesTheImageNotTheEcus)
