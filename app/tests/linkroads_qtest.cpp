@@ -1,0 +1,217 @@
+// The link's state over every road that touches the link, from each state a
+// road may begin in, with each kind of failure: the state is Offline exactly
+// when the user chose it, "connected" means the link is up and the image is
+// the ECU's (compared value by value), a link down without the user's choice
+// is lost and comes back by itself with the ECU's image, the user's
+// configuration is never replaced by a default behind the user's back, and
+// nothing is told twice.
+#include <QAction>
+#include <QCoreApplication>
+#include <QSet>
+#include <QtTest>
+#include <functional>
+
+#include "EcuLink.h"
+#include "FuelSwitch.h"
+#include "Main.h"
+#include "MainWindowFixture.h"
+#include "QevConnection.h"
+#include "TransferEngine.h"
+#include "iodata.h"
+
+namespace {
+
+#define QEV_VERIFY_READY_FX(step)                                                                                      \
+    do {                                                                                                               \
+        const QString why = (step);                                                                                    \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                                                      \
+    } while (false)
+
+using TState = TStreamDati::TLinkState;
+
+enum class TStart { Connected, Offline, Lost };
+enum class TFailure { None, Refused, LostLater, AwayLonger };
+
+// Parameters that are the ECU's running state, not its configuration: the
+// identification block, the start-up state, the fault bytes, the operating
+// times and counters (which leave the image at Disconnetti) and the service
+// block.
+const QSet<int> kRunningState{0, 2, 29, 59, 60, 86, 172, 227};
+
+class LinkRoadsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QEV_VERIFY_READY_FX(m_fx.prepare()); }
+    void cleanup() { m_fx.tearDown(); }
+    void roads_data();
+    void roads();
+
+private:
+    using TRoad = std::function<void(LinkRoadsTest &)>;
+    TStreamDati &dm() { return *m_fx.dm; }
+    TFormMain &main() { return *m_fx.main; }
+    ecu::EcuLink *link() { return dm().QevConnection()->Link(); }
+    void connectAsTheUser()
+    {
+        dm().ClearModified();
+        main().ActionConnetti->trigger();
+        QCoreApplication::sendPostedEvents();
+    }
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_fx.clock.advance(3000);
+            dm().TimerIOTimer();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The first parameter whose image value differs from the ECU's, "" when
+    // none does.
+    QString imageDiffersFromEcu()
+    {
+        const auto snapshot = dm().TakeSnapshot();
+        for (size_t id = 0; id < snapshot.slotValues.size(); ++id) {
+            if (kRunningState.contains(int(id)))
+                continue;
+            const auto &slot = snapshot.slotValues[id];
+            for (size_t i = 0; i < slot.size(); ++i) {
+                const int32_t ecu = m_fx.ecu.peek(int(id), int(i));
+                if (ecu != -999999 && ecu != slot[i])
+                    return QStringLiteral("parameter %1[%2]: image %3, ECU %4").arg(id).arg(i).arg(slot[i]).arg(ecu);
+            }
+        }
+        return {};
+    }
+    void checkState(const char *when, bool userOffline)
+    {
+        const QString where = QString::fromLatin1(when);
+        QVERIFY2((dm().LinkState() == TState::Offline) == userOffline, qPrintable(where + ": offline only by choice"));
+        if (dm().LinkState() == TState::Connected) {
+            QVERIFY2(link()->IsConnected(), qPrintable(where));
+            const QString diff = imageDiffersFromEcu();
+            QVERIFY2(diff.isEmpty(), qPrintable(where + ": connected over " + diff));
+        }
+        if (!link()->IsConnected() && !userOffline)
+            QVERIFY2(dm().LinkState() == TState::Lost, qPrintable(where + ": down is lost"));
+    }
+
+    qevtest::MainWindowFixture<> m_fx;
+    int32_t m_marker = 0;  // the user's own value of parameter 17 before the road
+};
+
+void LinkRoadsTest::roads_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("failure");
+    static const char *const roadNames[] = {"Connetti", "Disconnetti", "read", "write", "restart",
+                                            "edit",     "fuel switch", "posted connect"};
+    static const char *const startNames[] = {"connected", "offline", "lost"};
+    static const char *const failureNames[] = {"no failure", "refused", "lost later", "away longer"};
+    for (int r = 0; r < 8; ++r)
+        for (int s = 0; s < 3; ++s)
+            for (int f = 0; f < 4; ++f)
+                QTest::addRow("%s from %s, %s", roadNames[r], startNames[s], failureNames[f]) << r << s << f;
+}
+
+void LinkRoadsTest::roads()
+{
+    QFETCH(int, road);
+    QFETCH(int, start);
+    QFETCH(int, failure);
+    m_fx.build();
+    QVERIFY(m_fx.built);
+    dm().LoadMessageTexts();
+    dm().SetTimerIOEnabled(false);  // ticked by hand
+
+    // The starting state, by the user's own roads.
+    connectAsTheUser();
+    QCOMPARE(dm().LinkState(), TState::Connected);
+    m_marker = int32_t(dm().GetParamValue(17)) + 1;
+    if (TStart(start) == TStart::Offline) {
+        main().ActionDisconnetti->trigger();
+        QCOMPARE(dm().SetParamValue(17, m_marker), 1);  // an offline edit
+    } else if (TStart(start) == TStart::Lost) {
+        QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "4000"));
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_at", "ReadPacket"));
+        dm().TimerRefreshTimer();  // a live read finds the link gone
+        QCOMPARE(dm().LinkState(), TState::Lost);
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_at", ""));
+        m_marker = dm().RawValue(17);  // the user's configuration is the ECU's
+    }
+    const bool userOffline = TStart(start) == TStart::Offline;
+    dm().ClearModified();
+    QCoreApplication::processEvents();
+    m_fx.dialogs.boxes.clear();
+    for (int i = 0; i < 12; ++i)
+        m_fx.dialogs.queueAnswer(qev::BtnNo);  // no retry, no save: Enter on each question
+
+    // The failure.
+    switch (TFailure(failure)) {
+    case TFailure::None: break;
+    case TFailure::Refused: QVERIFY(m_fx.ecu.setSwitch("refuse_write", "1,16,17,84")); break;
+    case TFailure::LostLater:
+        QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "4000"));
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "6"));
+        break;
+    case TFailure::AwayLonger:
+        QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "60000"));
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "6"));
+        QVERIFY(m_fx.ecu.setSwitch("restart_ms", "60000"));
+        break;
+    }
+
+    // The road.
+    bool userConnects = false;
+    switch (road) {
+    case 0: connectAsTheUser(); userConnects = true; break;
+    case 1: main().ActionDisconnetti->trigger(); break;
+    case 2: {
+        TTransferEngine engine(dm());
+        (void)engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
+        break;
+    }
+    case 3: {
+        TTransferEngine engine(dm());
+        (void)engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false);
+        break;
+    }
+    case 4: (void)dm().ResetEcu(); break;  // told by itself when the ECU stays away
+    case 5: (void)dm().SetParamValue(17, dm().GetParamValue(17) + 1); break;  // told after the event
+    case 6: (void)fuelswitch::RunFuelSwitch(dm(), true); break;               // told after the event
+    case 7:
+        qev::postMessage(&main(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
+        QCoreApplication::sendPostedEvents();
+        break;
+    }
+    QCoreApplication::processEvents();
+    const bool nowOffline = road == 1 || (userOffline && !(userConnects && dm().LinkState() != TState::Offline));
+    checkState("after the road", nowOffline);
+    // The user's configuration stays, unless the user connected (the ECU's
+    // is read) or edited it on the road.
+    if (!userConnects && road != 5 && road != 6 && TStart(start) != TStart::Connected)
+        QCOMPARE(dm().RawValue(17), m_marker);
+
+    // The ECU answers again.
+    for (const char *key : {"refuse_write", "lose_link_at", "lose_link_after"})
+        QVERIFY(m_fx.ecu.setSwitch(key, ""));
+    m_fx.clock.advance(70000);
+    ticks(3);
+    checkState("once the ECU answers", nowOffline);
+    if (!nowOffline) {
+        QCOMPARE(dm().LinkState(), TState::Connected);
+        QCOMPARE(dm().FuelSwitchFlagPending(), false);
+    }
+    // Nothing told twice.
+    QStringList texts;
+    for (const auto &b : m_fx.dialogs.boxes)
+        if (b.icon == qev::MsgIcon::Error)
+            texts << b.text;
+    QVERIFY2(QSet<QString>(texts.begin(), texts.end()).size() == texts.size(), qPrintable(texts.join(" | ")));
+}
+
+}  // namespace
+
+QTEST_MAIN(LinkRoadsTest)
+#include "linkroads_qtest.moc"
