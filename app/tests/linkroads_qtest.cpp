@@ -68,20 +68,25 @@ private:
     }
     // The first parameter whose image value differs from the ECU's, "" when
     // none does.
-    QString imageDiffersFromEcu()
+    QString imageDiffersFromEcu(QSet<int> *notRead = nullptr)
     {
         const auto snapshot = dm().TakeSnapshot();
+        QStringList diffs;
         for (size_t id = 0; id < snapshot.slotValues.size(); ++id) {
-            if (kRunningState.contains(int(id)))
+            if (kRunningState.contains(int(id)) || m_notRead.contains(int(id)))
                 continue;
             const auto &slot = snapshot.slotValues[id];
             for (size_t i = 0; i < slot.size(); ++i) {
                 const int32_t ecu = m_fx.ecu.peek(int(id), int(i));
-                if (ecu != -999999 && ecu != slot[i])
-                    return QStringLiteral("parameter %1[%2]: image %3, ECU %4").arg(id).arg(i).arg(slot[i]).arg(ecu);
+                if (ecu != -999999 && ecu != slot[i]) {
+                    diffs << QStringLiteral("%1[%2]: image %3, ECU %4").arg(id).arg(i).arg(slot[i]).arg(ecu);
+                    if (notRead)
+                        notRead->insert(int(id));
+                    break;
+                }
             }
         }
-        return {};
+        return diffs.join(QStringLiteral("; "));
     }
     void checkState(const char *when, bool userOffline)
     {
@@ -98,6 +103,9 @@ private:
 
     qevtest::MainWindowFixture<> m_fx;
     int32_t m_marker = 0;  // the user's own value of parameter 17 before the road
+    // What the connect's read does not bring (image-only values, map cells
+    // past the ECU's rows), found right after a healthy connect.
+    QSet<int> m_notRead;
 };
 
 void LinkRoadsTest::roads_data()
@@ -128,6 +136,8 @@ void LinkRoadsTest::roads()
     // The starting state, by the user's own roads.
     connectAsTheUser();
     QCOMPARE(dm().LinkState(), TState::Connected);
+    m_notRead.clear();
+    (void)imageDiffersFromEcu(&m_notRead);
     m_marker = int32_t(dm().GetParamValue(17)) + 1;
     if (TStart(start) == TStart::Offline) {
         main().ActionDisconnetti->trigger();
@@ -194,8 +204,9 @@ void LinkRoadsTest::roads()
         QCOMPARE(dm().RawValue(17), m_marker);
 
     // The ECU answers again.
-    for (const char *key : {"refuse_write", "lose_link_at", "lose_link_after"})
+    for (const char *key : {"refuse_write", "lose_link_at"})
         QVERIFY(m_fx.ecu.setSwitch(key, ""));
+    QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "0"));
     m_fx.clock.advance(70000);
     ticks(3);
     checkState("once the ECU answers", nowOffline);
