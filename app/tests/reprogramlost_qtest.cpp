@@ -33,6 +33,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers();
+    void aFailedWriteLeavesTheLinkLostUntilTheEcuAnswers();
 
 private:
     qevtest::MainWindowFixture<ProgramBoxes> m_fx;
@@ -106,6 +107,59 @@ void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
     QCOMPARE(main.PanelFirmware->Caption(), TFormMain::FirmwareText(main.MainTexts.Text(28), 4, 13));
     QVERIFY(!main.ActionConnetti->isEnabled());
     QVERIFY(main.ActionDisconnetti->isEnabled());
+}
+
+// The firmware write fails (no ECU answers it): told once, the link lost
+// and shown so, Disconnetti offered; once the ECU answers the program's own
+// connect reads it (the ECU's memory is no longer what the image holds).
+void ReprogramLostTest::aFailedWriteLeavesTheLinkLostUntilTheEcuAnswers()
+{
+    m_fx.build();
+    QVERIFY(m_fx.built);
+    TStreamDati &dm = *m_fx.dm;
+    TFormMain &main = *m_fx.main;
+    ProgramBoxes &boxes = m_fx.dialogs;
+    dm.SetTimerIOEnabled(true);
+    main.ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(20);
+    QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
+    boxes.texts.clear();
+
+    TFirmwareBuild build;
+    build.version = 0x040D;
+    build.modelCode = 55;
+    build.program = QByteArray(256, '\x5A');
+    boxes.firmware = m_files.filePath(QStringLiteral("fail.") + QString::fromLatin1(m_fx.pers.GetProgExt(55)));
+    QFile file(boxes.firmware);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(EncryptContainer(BuildFirmwarePayload(build))) > 0);
+    file.close();
+    QVERIFY(m_fx.ecu.setSwitch("reprogram_result", "1"));
+    dm.ClearModified();
+    main.ActionProgramma->trigger();
+    QTest::qWait(20);
+
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    // The write's own tries (each asked), then its closing message.
+    QVERIFY(!boxes.texts.isEmpty());
+    QVERIFY(boxes.texts.last().startsWith(main.MainTexts.Text(58)));
+    const qsizetype told = boxes.texts.size();
+    QVERIFY(dm.LinkLost());
+    QVERIFY(!dm.ImageIsEcus());
+    QCOMPARE(main.PanelEcu->Caption(), main.MainTexts.Text(30));
+    QCOMPARE(main.PanelFirmware->Caption(), main.MainTexts.Text(28) + QStringLiteral(": 0.00"));
+    QVERIFY(main.ActionConnetti->isEnabled());
+    QVERIFY(main.ActionDisconnetti->isEnabled());
+
+    QVERIFY(m_fx.ecu.setSwitch("reprogram_result", ""));
+    m_fx.clock.advance(10000);
+    dm.TimerIOTimer();
+    QTest::qWait(20);
+    QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
+    QCOMPARE(boxes.texts.size(), told);  // nothing told again
+    QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
+    QCOMPARE(main.PanelEcu->Caption(), main.MainTexts.Text(29));
 }
 
 QTEST_MAIN(ReprogramLostTest)

@@ -27,6 +27,7 @@
 #include "SimulatedEcu.h"
 #include "TabBenzina.h"
 #include "TabLambda.h"
+#include "TabCambio.h"
 #include "TabSensore.h"
 
 using namespace qevtest;
@@ -46,6 +47,7 @@ private slots:
     void statusBarFollowsTheBanksFromTheFirstShow();
     void correctorReachesEveryElementFromEitherEdit();
     void limitsSetAsAPair();
+    void offlineSettingsStillGiveTheirNotices();
 };
 
 void TabLambdaTest::init()
@@ -53,6 +55,35 @@ void TabLambdaTest::init()
     QVERIFY(openScreen());
     click(m_form->ButtonLambda);
     QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::Lambda));
+}
+
+// Offline by the user's Disconnetti there is no ECU to restart: the notice of
+// a setting that takes effect at the restart still shows (the advanced
+// sequence switched off, the rpm signal switched on and off).
+void TabLambdaTest::offlineSettingsStillGiveTheirNotices()
+{
+    QVERIFY(m_dm->SetGeneralFlag(27, true));
+    m_dm->DisconnectByUser();
+    click(m_form->ButtonBenzina);
+    QCheckBox *advanced = m_form->TabBenzina->CheckModificaSequenza;
+    QVERIFY(advanced->isChecked() && advanced->isEnabled());
+    m_dialogs.boxes.clear();
+    click(advanced);
+    QVERIFY(!m_dm->GetGeneralFlag(27));
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].text, m_form->MessageText(594));
+
+    click(m_form->ButtonCambio);
+    QCheckBox *rpm = m_form->TabCambio->CheckSegnaleGiri;
+    QVERIFY(rpm->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        m_dialogs.boxes.clear();
+        click(rpm);
+        QCOMPARE(m_dm->IsRpmSignalEnabled(), rpm->isChecked());
+        QCOMPARE(m_dialogs.boxes.size(), 1);
+        QCOMPARE(m_dialogs.boxes[0].text, m_form->MessageText(rpm->isChecked() ? 978 : 807));
+    }
+    QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Offline);
 }
 
 void TabLambdaTest::cleanup()
