@@ -103,6 +103,7 @@ TFormMain::TFormMain(TStreamDati &dm, TPersonalisation &pers, qev::IDialogServic
     // The wait of an ECU restart, as the connect's.
     m_dm.SetWaitShower([this] {
         TFormAttesa *wait = NewWaitDialog(10001, MainTexts.Text(67), QString());
+        m_clock->processEvents();  // on the screen before the wait begins
         return std::function<void()>([this, wait = QPointer<TFormAttesa>(wait)]() mutable {
             TFormAttesa *dialog = wait.data();
             CloseWaitDialog(dialog);

@@ -323,6 +323,7 @@ private:
     // percent of their design (ScaleToZoom), and the screens with them.
     void ScaleContents(int zoom);
     void PlaceWindow();
+    void KeepInsideWorkArea();
     void LayoutStatusBar();
     void SetEcuPanel(bool connected);
     void SetLinkActions(bool connected);

@@ -274,7 +274,8 @@ void TFormMain::ProgramConnect()
         return;  // put off: the supervision asks again while the link is lost
     const TStreamDati::TRoad road(m_dm);
     const TConnecting connecting(m_connecting);
-    if (AskSaveConfiguration() == qev::BtnCancel) {
+    // Asked at the first attempt after a loss only.
+    if (m_dm.ProgramConnectFailures() == 0 && AskSaveConfiguration() == qev::BtnCancel) {
         m_dm.ProgramConnectDeclined();  // the user connects when ready
         return;
     }
@@ -325,8 +326,9 @@ void TFormMain::RunConnect(TConnectBy by)
     // in memory is the user's and stays, whatever the connect meets.
     const bool keepImage = by == TConnectBy::Program || m_dm.LinkState() == TStreamDati::TLinkState::Lost;
     const TTransferEngine::TImageKeep userImage(m_dm);
-    // The program's connect tells its failure the first time only.
-    const bool quiet = by == TConnectBy::Program && m_dm.ProgramConnectFailures() > 0;
+    // The program's connect tells no failure: the road that lost the link
+    // has told it, and the status bar shows the link lost.
+    const bool quiet = by == TConnectBy::Program;
     TFormAttesa *wait = nullptr;
     const auto failed = [&](const QString &message, bool offlineChoice) {
         CloseWaitDialog(wait);
@@ -489,6 +491,8 @@ void TFormMain::EndConnectFailed(TConnectBy by, const QString &message, bool goO
     m_dm.DisconnectLink();
     if (userImage)
         userImage->Restore();
+    else
+        m_dm.ClearModified();  // the connect's own default: no work of the user's to save
     if (by == TConnectBy::Program)
         m_dm.ProgramConnectFailed();
     ShowLinkState(false);

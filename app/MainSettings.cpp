@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QScreen>
 #include "About.h"
 #include "ButtonImage.h"
 #include "Diagnosi.h"
@@ -170,10 +171,11 @@ void TFormMain::ConnectOnFirstIdle()
     repaint();
     const int shownBefore = m_messagesShown;
     ActionConnetti->trigger();
-    // The warning only when the connect has not said why already: one
-    // missing ECU, one message.
+    // The warning only when the connect met no ECU and has not said why
+    // already: one missing ECU, one message (an ECU that answered and then
+    // failed is told by its own road).
     ecu::EcuLink *link = Link();
-    if ((!link || !link->IsConnected()) && m_messagesShown == shownBefore)
+    if (!m_lastConnectFoundEcu && (!link || !link->IsConnected()) && m_messagesShown == shownBefore)
         ShowMessage(MainTexts.NoEcuWarning, m_appTitle, int(qev::MsgIcon::Error), qev::BtnOk);
     repaint();
 }
@@ -384,6 +386,25 @@ void TFormMain::MenuZoomDefaultClick()
     const int zoom = FittedZoom(100);
     ScaleContents(zoom);
     resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
+    KeepInsideWorkArea();
+}
+
+// A window grown by a zoom step where it stands is moved back inside the
+// work area, so that its status bar and ESCI stay in reach.
+void TFormMain::KeepInsideWorkArea()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint to = frame.topLeft();
+    if (frame.right() > area.right())
+        to.rx() = std::max(area.left(), area.right() - frame.width() + 1);
+    if (frame.bottom() > area.bottom())
+        to.ry() = std::max(area.top(), area.bottom() - frame.height() + 1);
+    if (to != frame.topLeft())
+        move(to);
 }
 
 void TFormMain::MenuZoomInClick()
@@ -393,6 +414,7 @@ void TFormMain::MenuZoomInClick()
     m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
     ScaleContents(zoom);
     resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
+    KeepInsideWorkArea();
 }
 
 void TFormMain::MenuZoomOutClick()
@@ -402,6 +424,7 @@ void TFormMain::MenuZoomOutClick()
     m_dm.QevRegistryData()->SetInteger(kZoom, zoom);
     ScaleContents(zoom);
     resize(zoom * DesignWidth / 100, zoom * DesignHeight / 100);
+    KeepInsideWorkArea();
 }
 
 void TFormMain::MenuManualsClick()

@@ -36,9 +36,36 @@ private slots:
     void aFailedWriteLeavesTheLinkLostUntilTheEcuAnswers();
 
 private:
+    // The main window connected by the user's Connetti, the supervision on.
+    void connectAsTheUser();
+    // A firmware file of version 4.13 for model 55, the one the dialog gives.
+    void offerFirmware(const QString &name);
+
     qevtest::MainWindowFixture<ProgramBoxes> m_fx;
     QTemporaryDir m_files;
 };
+
+void ReprogramLostTest::connectAsTheUser()
+{
+    m_fx.build();
+    QVERIFY(m_fx.built);
+    m_fx.dm->SetTimerIOEnabled(true);  // the supervision runs, as in the program
+    m_fx.main->ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m_fx.dm->LinkState() == TStreamDati::TLinkState::Connected);
+}
+
+void ReprogramLostTest::offerFirmware(const QString &name)
+{
+    TFirmwareBuild build;
+    build.version = 0x040D;  // 4.13
+    build.modelCode = 55;
+    build.program = QByteArray(256, '\x5A');
+    m_fx.dialogs.firmware = m_files.filePath(name + QLatin1Char('.') + QString::fromLatin1(m_fx.pers.GetProgExt(55)));
+    QFile file(m_fx.dialogs.firmware);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(EncryptContainer(BuildFirmwarePayload(build))) > 0);
+}
 
 void ReprogramLostTest::initTestCase()
 {
@@ -51,26 +78,12 @@ void ReprogramLostTest::cleanup() { m_fx.tearDown(); }
 
 void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
 {
-    m_fx.build();
-    QVERIFY(m_fx.built);
+    connectAsTheUser();
     TStreamDati &dm = *m_fx.dm;
     TFormMain &main = *m_fx.main;
     ProgramBoxes &boxes = m_fx.dialogs;
-    dm.SetTimerIOEnabled(true);  // the supervision runs, as in the program
-    main.ActionConnetti->trigger();
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
     QVERIFY(!main.ActionConnetti->isEnabled());
-
-    TFirmwareBuild build;
-    build.version = 0x040D;  // 4.13
-    build.modelCode = 55;
-    build.program = QByteArray(256, '\x5A');
-    boxes.firmware = m_files.filePath(QStringLiteral("fw.") + QString::fromLatin1(m_fx.pers.GetProgExt(55)));
-    QFile file(boxes.firmware);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(EncryptContainer(BuildFirmwarePayload(build))) > 0);
-    file.close();
+    offerFirmware(QStringLiteral("fw"));
     // The ECU restarts after the write and answers only after a minute:
     // longer than the reconnection tries.
     QVERIFY(m_fx.ecu.setSwitch("restart_ms", "60000"));
@@ -114,27 +127,13 @@ void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
 // connect reads it (the ECU's memory is no longer what the image holds).
 void ReprogramLostTest::aFailedWriteLeavesTheLinkLostUntilTheEcuAnswers()
 {
-    m_fx.build();
-    QVERIFY(m_fx.built);
+    connectAsTheUser();
     TStreamDati &dm = *m_fx.dm;
     TFormMain &main = *m_fx.main;
     ProgramBoxes &boxes = m_fx.dialogs;
-    dm.SetTimerIOEnabled(true);
-    main.ActionConnetti->trigger();
-    QCoreApplication::sendPostedEvents();
     QTest::qWait(20);
-    QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
     boxes.texts.clear();
-
-    TFirmwareBuild build;
-    build.version = 0x040D;
-    build.modelCode = 55;
-    build.program = QByteArray(256, '\x5A');
-    boxes.firmware = m_files.filePath(QStringLiteral("fail.") + QString::fromLatin1(m_fx.pers.GetProgExt(55)));
-    QFile file(boxes.firmware);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(EncryptContainer(BuildFirmwarePayload(build))) > 0);
-    file.close();
+    offerFirmware(QStringLiteral("fail"));
     QVERIFY(m_fx.ecu.setSwitch("reprogram_result", "1"));
     dm.ClearModified();
     main.ActionProgramma->trigger();
