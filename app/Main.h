@@ -390,6 +390,5 @@ private:
     QString m_configExt;
     QString m_configFilter;
     int m_messagesShown = 0;  // message boxes of ShowMessage so far
-    bool m_connecting = false;            // a connect runs (none runs inside another)
     bool m_lastConnectFoundEcu = false;   // the last connect met an ECU it may work with
 };

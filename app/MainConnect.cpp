@@ -60,18 +60,6 @@ private:
 
 QString Coded(const QString &text, const char *code) { return CodedMessage(text, QLatin1String(code)); }
 
-// Marks a connect running for its scope.
-class TConnecting {
-public:
-    explicit TConnecting(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~TConnecting() { m_flag = false; }
-    TConnecting(const TConnecting &) = delete;
-    TConnecting &operator=(const TConnecting &) = delete;
-
-private:
-    bool &m_flag;
-};
-
 }  // namespace
 
 void TFormMain::ShowCodedError(const QString &text)
@@ -249,10 +237,9 @@ void TFormMain::ActionConnettiExecute()
         ConnectAction();
         return;
     }
-    if (m_connecting)
-        return;  // no connect inside another
+    if (m_dm.RoadRunning())
+        return;  // no connect inside another, nor inside a road of the ECU
     const TStreamDati::TRoad road(m_dm);
-    const TConnecting connecting(m_connecting);
     if (AskSaveConfiguration() == qev::BtnCancel)
         return;
     RunConnect(TConnectBy::User);
@@ -270,10 +257,9 @@ void TFormMain::ProgramConnect()
         ConnectAction();
         return;
     }
-    if (m_connecting || m_dm.LinkState() != TStreamDati::TLinkState::Lost || (m_dialogs && m_dialogs->boxUp()))
+    if (m_dm.RoadRunning() || m_dm.LinkState() != TStreamDati::TLinkState::Lost || (m_dialogs && m_dialogs->boxUp()))
         return;  // put off: the supervision asks again while the link is lost
     const TStreamDati::TRoad road(m_dm);
-    const TConnecting connecting(m_connecting);
     // Asked at the first attempt after a loss only.
     if (m_dm.ProgramConnectFailures() == 0 && AskSaveConfiguration() == qev::BtnCancel) {
         m_dm.ProgramConnectDeclined();  // the user connects when ready

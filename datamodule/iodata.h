@@ -240,8 +240,8 @@ public:
     // (or was put off): the supervision may ask again.
     void ProgramConnectTaken() { m_programConnectAsked = false; }
     // The program's connect ended without the ECU's image: the next one is
-    // asked after a pause that grows with each failure (its failure is told
-    // the first time only: ProgramConnectFailures).
+    // asked after a pause that grows with each failure (ProgramConnectFailures;
+    // only the first attempt after a loss asks to save).
     void ProgramConnectFailed();
     int ProgramConnectFailures() const { return m_programConnectFailures; }
     // The user put off the program's connect (Cancel at its save question):

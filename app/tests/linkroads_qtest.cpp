@@ -45,6 +45,7 @@ private slots:
     void cleanup() { m_fx.tearDown(); }
     void roads_data();
     void roads();
+    void noConnectInsideAnother();
 
 private:
     using TRoad = std::function<void(LinkRoadsTest &)>;
@@ -56,6 +57,19 @@ private:
         dm().ClearModified();
         main().ActionConnetti->trigger();
         QCoreApplication::sendPostedEvents();
+    }
+    // The program connected by the user's Connetti, ticked by hand; what the
+    // connect's read does not bring is noted.
+    void startConnected()
+    {
+        m_fx.build();
+        QVERIFY(m_fx.built);
+        dm().LoadMessageTexts();
+        dm().SetTimerIOEnabled(false);
+        connectAsTheUser();
+        QCOMPARE(dm().LinkState(), TState::Connected);
+        m_notRead.clear();
+        (void)imageDiffersFromEcu(&m_notRead);
     }
     void ticks(int count)
     {
@@ -128,16 +142,8 @@ void LinkRoadsTest::roads()
     QFETCH(int, road);
     QFETCH(int, start);
     QFETCH(int, failure);
-    m_fx.build();
-    QVERIFY(m_fx.built);
-    dm().LoadMessageTexts();
-    dm().SetTimerIOEnabled(false);  // ticked by hand
-
     // The starting state, by the user's own roads.
-    connectAsTheUser();
-    QCOMPARE(dm().LinkState(), TState::Connected);
-    m_notRead.clear();
-    (void)imageDiffersFromEcu(&m_notRead);
+    startConnected();
     m_marker = int32_t(dm().GetParamValue(17)) + 1;
     if (TStart(start) == TStart::Offline) {
         main().ActionDisconnetti->trigger();
@@ -220,6 +226,47 @@ void LinkRoadsTest::roads()
         if (b.icon == qev::MsgIcon::Error)
             texts << b.text;
     QVERIFY2(QSet<QString>(texts.begin(), texts.end()).size() == texts.size(), qPrintable(texts.join(" | ")));
+}
+
+// The user's Connetti asks to save while the link is lost over an image that
+// is no longer the ECU's, and the ECU answers: the supervision's ticks while
+// the question is up ask for no connect of their own, the question comes
+// once, and the one connect ends connected.
+void LinkRoadsTest::noConnectInsideAnother()
+{
+    startConnected();
+    QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
+    QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "6"));
+    m_fx.dialogs.queueAnswer(qev::BtnNo);  // no retry
+    {
+        TTransferEngine engine(dm());
+        QVERIFY(!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
+    }
+    QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "0"));
+    QCOMPARE(dm().LinkState(), TState::Lost);
+    QVERIFY(!dm().ImageIsEcus());
+    dm().SetModified();
+
+    m_fx.dialogs.boxes.clear();
+    int ticks = 0;
+    m_fx.dialogs.whileUp = [&](const qev::ScriptedDialogs::Box &) {
+        ++ticks;
+        m_fx.clock.advance(3000);
+        dm().TimerIOTimer();
+        QCoreApplication::sendPostedEvents();
+    };
+    m_fx.dialogs.queueAnswer(qev::BtnNo);  // the save question
+    main().ActionConnetti->trigger();
+    m_fx.dialogs.whileUp = nullptr;
+    QCoreApplication::sendPostedEvents();
+
+    QVERIFY(ticks >= 1);
+    int questions = 0;
+    for (const auto &b : m_fx.dialogs.boxes)
+        questions += b.text == main().MainTexts.Text(51) ? 1 : 0;
+    QCOMPARE(questions, 1);
+    QCOMPARE(dm().LinkState(), TState::Connected);
+    QVERIFY2(imageDiffersFromEcu().isEmpty(), qPrintable(imageDiffersFromEcu()));
 }
 
 }  // namespace
