@@ -285,6 +285,8 @@ const std::vector<FailureSwitches::Key> kKeys = {
     {"obd_type", "OBD connection type that command 38 reports",
      [](SimSettings &s, const std::string &v) { return setInt(v, 0, 255, s.obdType); }},
     {"engine", "off, auto, idle or manual", setEngine},
+    {"serial", "serial number in the identification block, 1..4294967295 (0: from the seed)",
+     [](SimSettings &s, const std::string &v) { return setInt(v, 0, 0xFFFFFFFFLL, s.serial); }},
     {"seed", "seed of the engine's noise",
      [](SimSettings &s, const std::string &v) { return setInt(v, 1, 0xFFFFFFFFLL, s.seed); }},
     {"pressdiff_bytes", "0/1: parameter 124 holds 8-bit coefficients",

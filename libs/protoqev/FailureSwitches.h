@@ -51,6 +51,9 @@ struct SimSettings {
     int obdType = 5;
     int engine = 1;              // SimEngineMode
     uint32_t seed = 1;
+    // The serial number in bytes 5..19 of the identification block (parameter 0);
+    // 0: derived from the seed.
+    uint32_t serial = 0;
     bool pressDiffBytes = false; // parameter 124 in 8-bit coefficients
     // Bytes of the status packets that the ECU reports whatever its state:
     // (packet, byte index) -> value.

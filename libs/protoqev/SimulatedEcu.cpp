@@ -115,8 +115,15 @@ void SimulatedEcu::applySettingsToMemory()
     m_memory.get(3, 0, &flag1);
     m_memory.set(3, 0, s.cng ? (flag1 | 2) : (flag1 & ~2));
     const int32_t block[] = {s.model, customer, s.firmwareMajor, s.firmwareMinor, s.subVersion};
+    // Bytes 5..19 tell one car's ECU from another's: the serial number in
+    // bytes 5..8 when one is set, else a pattern of the seed.
+    const auto idByte = [&s](int i) -> int32_t {
+        if (s.serial && i < 9)
+            return int32_t((s.serial >> (8 * (i - 5))) & 0xFF);
+        return int32_t((s.seed * 31u + uint32_t(i) * 17u + 0x5Au) & 0xFF);
+    };
     for (int i = 0; i < 20; ++i)
-        m_memory.set(0, i, i < 5 ? block[i] : int32_t((s.seed * 31u + uint32_t(i) * 17u + 0x5Au) & 0xFF));
+        m_memory.set(0, i, i < 5 ? block[i] : idByte(i));
     m_engine.setMode(s.engine);
     // Armed by the switch: bit 0 of parameter 217 set, the acquisition started.
     int32_t autocal = 0;
@@ -869,7 +876,7 @@ bool SimulatedEcu::SetSwitch(const char *key, const char *value)
     static const char *const kIdentity[] = {"model",   "model_ext",      "customer",       "subcustomer",
                                             "firmware", "sub_version",   "fuel",           "blank",
                                             "min_pc_version", "rec_pc_version", "pressdiff_bytes", "engine",
-                                            "advanced_calibration"};
+                                            "advanced_calibration", "serial"};
     for (const char *k : kIdentity) {
         if (std::strcmp(k, key) == 0)
             applySettingsToMemory();

@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -848,6 +849,19 @@ const SwitchCase kSwitches[] = {
          ASSERT_TRUE(doProbe(link, &boot));
          EXPECT_EQ(boot.bootWord & 0xFF, 255u);
          EXPECT_EQ(readOne(link, 64), 255);
+     }},
+    {"serial", "305419896",
+     [](Ecu &, EcuLink *link, EcuSimulation *sim, qev::FakeClock &) {
+         ASSERT_TRUE(doProbe(link));
+         std::array<int32_t, 20> block{};
+         ASSERT_TRUE(link->ReadValue(arr(0, 20), block.data(), 20));
+         EXPECT_EQ(block[5], 0x78);
+         EXPECT_EQ(block[8], 0x12);
+         // Another serial while running: another ECU answers on the cable.
+         ASSERT_TRUE(sim->SetSwitch("serial", "7"));
+         ASSERT_TRUE(link->ReadValue(arr(0, 20), block.data(), 20));
+         EXPECT_EQ(block[5], 7);
+         EXPECT_EQ(block[6], 0);
      }},
     {"subcustomer", "none",
      [](Ecu &, EcuLink *link, EcuSimulation *, qev::FakeClock &) {
