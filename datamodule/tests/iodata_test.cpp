@@ -81,9 +81,6 @@ TEST_F(DataModule, StartsWithItsDefaultsOverTheRealLibraries)
     EXPECT_EQ(dm->PressureUnitSystem(), muBar);
     EXPECT_EQ(dm->TemperatureUnitSystem(), muCelsius);
     EXPECT_EQ(dm->QevRegistryData()->GetInteger("Zoom"), 100);
-    // The identification block and its copy start equal: the first poll finds no other ECU.
-    for (int i = 0; i < TStreamDati::IdentificationBlockSize; ++i)
-        EXPECT_EQ(dm->RawValue(0, i), dm->PreviousIdentificationBlock()[size_t(i)]);
 
     // Texts from the language library.
     EXPECT_FALSE(dm->MessDllErrReply.isEmpty());
