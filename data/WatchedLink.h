@@ -49,7 +49,12 @@ public:
     TWatchedLink(const TWatchedLink &) = delete;
     TWatchedLink &operator=(const TWatchedLink &) = delete;
 
-    void SetInner(ecu::EcuLink *inner) { m = inner; }
+    // Another link object: which ECU it talks to is not known yet.
+    void SetInner(ecu::EcuLink *inner)
+    {
+        m = inner;
+        m_token.ecu.clear();
+    }
     ecu::EcuLink *Inner() const { return m; }
     void SetOnLost(std::function<void()> onLost) { m_onLost = std::move(onLost); }
     // While `hold` answers true, writes fail without reaching the library.

@@ -250,12 +250,12 @@ void TStreamDati::DisconnectLink()
 
 void TStreamDati::DisconnectByUser()
 {
-    if (ecu::EcuLink *link = Link())
-        link->Disconnect();
     // The image stays for offline editing, no longer the ECU's: what
     // happens to the car from now on, the program does not see.
     m_imageToken = TEcuToken{};
     SetUserOffline(true);
+    if (ecu::EcuLink *link = Link())
+        link->Disconnect();
 }
 
 // The link object tells its own window of a link that goes down, and that

@@ -190,8 +190,16 @@ TEST_F(LinkState, AWriteThatFindsTheLinkGoneIsToldOnceAsALostLink)
     EXPECT_TRUE(m_dm->LinkLost());
     endOfEvent();
     EXPECT_EQ(boxTexts(), QStringList{m_dm->LinkLostText()});
+    // The cut write may have reached the ECU: the link is not simply taken
+    // back once it answers, the ECU is read (the main window's connect).
     m_clock.advance(1000);
-    ASSERT_TRUE(m_dm->KeepLinkUp());
+    EXPECT_FALSE(m_dm->KeepLinkUp());
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    ASSERT_TRUE(m_dm->ConnectLink());
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    TTransferEngine engine(*m_dm);
+    ASSERT_TRUE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
     EXPECT_EQ(m_ecu.peek(16), m_dm->RawValue(16));
     EXPECT_EQ(m_ecu.peek(17), m_dm->RawValue(17));
     EXPECT_EQ(m_dm->RawValue(17), before17);
@@ -302,7 +310,12 @@ TEST_F(LinkState, FuelSwitchFlagLeftRaisedIsLoweredWhenTheLinkIsBack)
     EXPECT_FALSE(fuelswitch::RunFuelSwitch(*m_dm, true));
     EXPECT_TRUE(m_dm->LinkLost());
     m_clock.advance(4000);
-    ASSERT_TRUE(m_dm->KeepLinkUp());
+    // The cut pulse may have reached the ECU: it is read again (the main
+    // window's connect), and the flag goes down once it is connected.
+    ASSERT_TRUE(m_dm->ConnectLink());
+    TTransferEngine engine(*m_dm);
+    ASSERT_TRUE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
+    ASSERT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
     endOfEvent();
     EXPECT_FALSE(m_dm->GetGeneralFlag(4));
     EXPECT_EQ(m_ecu.peek(3, 0), m_dm->RawValue(3, 0));
@@ -317,8 +330,7 @@ TEST_F(LinkState, FuelSwitchFlagLeftRaisedIsLoweredWhenTheLinkIsBack)
 struct TokenRow {
     const char *name;
     std::function<void(TStreamDati &, qevtest::SimulatedEcu &)> act;
-    TStreamDati::TLinkState expected;
-    bool wentLost = false;  // lost on the way
+    QList<TStreamDati::TLinkState> signalled;  // in turn; the last is the state left
 };
 
 class TokenFacts : public LinkState, public ::testing::WithParamInterface<TokenRow> {};
@@ -330,17 +342,13 @@ TEST_P(TokenFacts, LeaveTheStateTheyName)
     QObject::connect(m_dm.get(), &TStreamDati::LinkStateChanged,
                      [&](TStreamDati::TLinkState state) { signalled << state; });
     GetParam().act(*m_dm, m_ecu);
-    EXPECT_EQ(m_dm->LinkState(), GetParam().expected);
-    // One signal for each change: none when nothing changed, else the
-    // states in turn, ending with the one it left.
-    if (GetParam().expected == TStreamDati::TLinkState::Connected && !GetParam().wentLost)
-        EXPECT_TRUE(signalled.isEmpty());
-    else if (GetParam().expected == TStreamDati::TLinkState::Connected)
-        EXPECT_EQ(signalled, (QList<TStreamDati::TLinkState>{TStreamDati::TLinkState::Lost,
-                                                              TStreamDati::TLinkState::Connected}));
-    else
-        EXPECT_EQ(signalled, QList<TStreamDati::TLinkState>{GetParam().expected});
+    // One signal for each change, none when nothing changed.
+    EXPECT_EQ(signalled, GetParam().signalled);
+    EXPECT_EQ(m_dm->LinkState(),
+              GetParam().signalled.isEmpty() ? TStreamDati::TLinkState::Connected : GetParam().signalled.last());
 }
+
+using S = TStreamDati::TLinkState;
 
 INSTANTIATE_TEST_SUITE_P(
     Facts, TokenFacts,
@@ -350,13 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(dm.SetParamValue(16, 2000), 1);
                      EXPECT_EQ(ecu.peek(16), dm.RawValue(16));
                  },
-                 TStreamDati::TLinkState::Connected},
+                 {}},
         TokenRow{"ARefusedWriteChangesNothing",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
                      ASSERT_TRUE(ecu.setSwitch("refuse_write", "16"));
                      EXPECT_EQ(dm.SetParamValue(16, 2000), 0);
                  },
-                 TStreamDati::TLinkState::Connected},
+                 {}},
         TokenRow{"AWriteTakenWhileTheImageIsNotTheEcus",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &) {
                      dm.ImageLeavesEcu();
@@ -365,18 +373,18 @@ INSTANTIATE_TEST_SUITE_P(
                      const TStreamDati::TRoad road(dm);
                      EXPECT_EQ(dm.SetParamValue(16, 2000), 1);
                  },
-                 TStreamDati::TLinkState::Lost},
+                 {S::Lost}},
         TokenRow{"AWriteCutByALoss",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
-                     ASSERT_TRUE(ecu.setSwitch("link_down_ms", "100"));
+                     ASSERT_TRUE(ecu.setSwitch("link_down_ms", "0"));
                      ASSERT_TRUE(ecu.setSwitch("lose_link_at", "WriteValue"));
                      EXPECT_EQ(dm.SetParamValue(16, 2000), 0);
                      // The same ECU back: it may hold the write, the image does not.
                      ASSERT_TRUE(dm.QevConnection()->Link()->Connect());
                  },
-                 TStreamDati::TLinkState::Lost},
+                 {S::Lost}},
         TokenRow{"TheEcuChangedByACommand", [](TStreamDati &dm, qevtest::SimulatedEcu &) { dm.NoteEcuChanged(); },
-                 TStreamDati::TLinkState::Lost},
+                 {S::Lost}},
         TokenRow{"AnotherEcuIdentifiedOnTheLink",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
                      ASSERT_TRUE(ecu.setSwitch("serial", "77"));
@@ -384,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(dm.QevConnection()->Link()->ReadValue(dm.IdentificationDescriptor(), block.data(),
                                                                        int32_t(block.size())));
                  },
-                 TStreamDati::TLinkState::Lost},
+                 {S::Lost}},
         TokenRow{"TheSameEcuBackWithNoWriteBetween",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &) {
                      ecu::EcuLink *link = dm.QevConnection()->Link();
@@ -392,13 +400,13 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(dm.LinkState(), TStreamDati::TLinkState::Lost);
                      ASSERT_TRUE(link->Connect());
                  },
-                 TStreamDati::TLinkState::Connected, true},
+                 {S::Lost, S::Connected}},
         TokenRow{"AFirmwareWrite",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &) {
                      const uint8_t nothing[4] = {0, 0, 0, 0};
                      EXPECT_NE(dm.QevConnection()->Link()->ReprogramFromImage(nothing, sizeof nothing, 0, 0, 0), 0);
                  },
-                 TStreamDati::TLinkState::Lost},
+                 {S::Lost}},
         TokenRow{"TheUsersDisconnect",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &) {
                      dm.DisconnectByUser();
@@ -407,14 +415,14 @@ INSTANTIATE_TEST_SUITE_P(
                      dm.SetUserOffline(false);
                      ASSERT_TRUE(dm.QevConnection()->Link()->Connect());
                  },
-                 TStreamDati::TLinkState::Lost},
+                 {S::Offline, S::Lost}},
         TokenRow{"ValuesPutBackWithTheTokenTheyHad",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &) {
                      const TEcuToken had = dm.ImageToken();
                      ASSERT_EQ(dm.SetParamValue(16, 2000), 1);  // the ECU moved on, the image with it
                      dm.PutBackImageToken(had);                 // an older claim is no claim
                  },
-                 TStreamDati::TLinkState::Lost}),
+                 {S::Lost}}),
     [](const ::testing::TestParamInfo<TokenRow> &row) { return std::string(row.param.name); });
 
 // Another car put on the cable while the link is away: its ECU is not taken
