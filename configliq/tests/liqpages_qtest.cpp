@@ -2,8 +2,9 @@
 // the liquid-injection screen against the simulated liquid ECU (model 99),
 // driven with the mouse and keys, where they differ from the vehicle
 // screen's pages: what the show fills, the engine-temperature sensor
-// editing, the probe kind, the advanced sequence, the model-93 layout, and
-// the pages opened in turn writing nothing.
+// editing, the probe kind, the advanced sequence, the model-93 layout,
+// INIETTORI's rows standing apart, and the pages opened in turn writing
+// nothing.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <cmath>
 
 #include "ButtonImage.h"
+#include "CaptionFitControls.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
@@ -59,6 +61,8 @@ private slots:
     void calibrationChangesOnModel93();
     void everyPageInTurnWritesNothing();
     void reducerPressureLoadsTheKMapOfItsEdition();
+    void injectorRowsApart_data();
+    void injectorRowsApart();
 
 private:
     void open(TButtonImage *pageButton) { click(pageButton); }
@@ -497,6 +501,38 @@ void LiqPagesTest::reducerPressureLoadsTheKMapOfItsEdition()
     for (float bad : {0.0f, -1.0f, std::nanf("")})
         m_form->ApplyReducerPressure(bad);
     QCOMPARE(m_form->TabCambio->EditRiduttore->HeldValue(), 1.27);
+}
+
+void LiqPagesTest::injectorRowsApart_data()
+{
+    QTest::addColumn<bool>("flag3");  // the holding current's rows, or the current and impedance
+    QTest::newRow("holding current") << false;
+    QTest::newRow("current and impedance") << true;
+}
+
+// INIETTORI at 1024 x 745, with either group of the holding current ticked
+// on the page: every row shown stands apart from the others, captions and
+// fields alike.
+void LiqPagesTest::injectorRowsApart()
+{
+    QFETCH(bool, flag3);
+    open(m_form->ButtonIniettori);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TLiqPage::Iniezione));
+    QWidget *content = m_form->Page(TLiqPage::Iniezione)->Content();
+    auto *box = content->findChild<QCheckBox *>(QStringLiteral("CheckTempoMaxCorrente"));
+    QVERIFY(box && box->isVisible());
+    if (box->isChecked() != flag3)
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    QCOMPARE(m_dm->GetGeneralFlag(3), flag3);
+    QCOMPARE(m_form->size(), QSize(1024, 745));
+    // The page shows its rows (a field each).
+    int rows = 0;
+    for (TNumericEdit *e : content->findChildren<TNumericEdit *>())
+        rows += e->isVisible() ? 1 : 0;
+    QVERIFY2(rows >= 8, qPrintable(QString::number(rows)));
+    const QStringList faults = qevtest::overlappingControls(content, qevtest::controlHooks());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_iniettori_%1.png").arg(flag3 ? 3 : 0));
 }
 
 QTEST_MAIN(LiqPagesTest)
