@@ -1,7 +1,8 @@
 // The chart view: its line and bar series keep their points apart, and
 // what it draws: the traces reach both edges of any time range, zoomed or
-// panned, and a lone spike in a long recording shows wherever it is, also
-// in a bitmap taken before any repaint; a page printed at a printer's
+// panned, a lone spike in a long recording shows wherever it is, also
+// in a bitmap taken before any repaint, and a steep change between two
+// samples is one unbroken vertical line; a page printed at a printer's
 // resolution is the chart as laid out on the screen, scaled.
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,19 @@ std::pair<int, int> topOfTrace(const QImage &image)
     return {-1, -1};
 }
 
+// The rows of column x that show the trace, first and last (-1, -1: none).
+std::pair<int, int> traceRows(const QImage &image, int x)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y) == kTrace) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
 }  // namespace
 
 class ScopeChartViewTest : public QObject {
@@ -56,6 +70,8 @@ private slots:
     void tracesReachBothEdgesZoomedAndPanned();
     void aLoneSpikeShowsInAWideView_data();
     void aLoneSpikeShowsInAWideView();
+    void aSteepChangeIsAnUnbrokenLine_data();
+    void aSteepChangeIsAnUnbrokenLine();
     void aPageIsTheChartAsOnScreenScaled();
 
 private:
@@ -229,6 +245,57 @@ void ScopeChartViewTest::aLoneSpikeShowsInAWideView()
     QVERIFY(columnHasTrace(bitmap, m_chart->TimeToPixel(spike + 10) + 1));
     QVERIFY(columnHasTrace(bitmap, m_chart->TimeToPixel(spike + 200) - 1));
     QVERIFY(topOfTrace(bitmap).first >= baseline - 2);  // the spike is left of the range
+}
+
+void ScopeChartViewTest::aSteepChangeIsAnUnbrokenLine_data()
+{
+    QTest::addColumn<double>("pixels");  // between two samples
+    QTest::addColumn<bool>("rising");
+    for (const double pixels : {0.4, 1.0, 2.0, 6.0})
+        for (const bool rising : {true, false})
+            QTest::addRow("%g pixels apart, %s", pixels, rising ? "rising" : "falling") << pixels << rising;
+}
+
+// A change from 1 to 9 (or back) between two samples shows as one line from
+// the one level to the other, every row between them drawn, wherever the two
+// samples fall: in one column of pixels, in columns side by side, or farther.
+void ScopeChartViewTest::aSteepChangeIsAnUnbrokenLine()
+{
+    QFETCH(double, pixels);
+    QFETCH(bool, rising);
+    lineChart();
+    m_chart->SetTimeRange(0, 100);
+    const double step = pixels * 100.0 / (m_chart->TimeToPixel(100) - m_chart->TimeToPixel(0));
+    const double before = rising ? 1 : 9, after = rising ? 9 : 1;
+    // Samples from 30 to 70, the change after the one at 50.
+    const int half = int(20 / step);
+    for (int i = -half; i <= half; ++i)
+        m_chart->AddPoint(0, 50 + i * step, i <= 0 ? before : after);
+    const QImage image = picture();
+    const auto [beforeTop, beforeBottom] = traceRows(image, m_chart->TimeToPixel(40));
+    const auto [afterTop, afterBottom] = traceRows(image, m_chart->TimeToPixel(60));
+    QVERIFY(beforeTop >= 0 && afterTop >= 0);
+    const int top = std::min(beforeTop, afterTop), bottom = std::max(beforeBottom, afterBottom);
+    QVERIFY2(bottom - top > 100, qPrintable(QStringLiteral("levels %1 and %2").arg(top).arg(bottom)));
+    // Between the two samples' columns (and a column either side).
+    const int from = m_chart->TimeToPixel(50) - 1, to = m_chart->TimeToPixel(50 + step) + 2;
+    QList<int> missing;
+    for (int y = top; y <= bottom; ++y) {
+        bool drawn = false;
+        for (int x = from; x <= to && !drawn; ++x)
+            drawn = image.pixelColor(x, y) == kTrace;
+        if (!drawn)
+            missing << y;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("rows %1..%2, columns %3..%4: %5 rows empty, %6 to %7")
+                                               .arg(top)
+                                               .arg(bottom)
+                                               .arg(from)
+                                               .arg(to)
+                                               .arg(missing.size())
+                                               .arg(missing.value(0))
+                                               .arg(missing.value(missing.size() - 1))));
+    qevtest::saveGrab(m_chart->Widget(), QStringLiteral("scope_steep_change.png"));
 }
 
 // ---------------------------------------------------------------- printing
