@@ -102,6 +102,10 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
         naming([&] { return m_dm.SetVehicleText(1, name); });
         named = naming.Taken();
     }
+    // The file's name is the description: when the ECU took only a part of
+    // the name, the file carries that part, as the image and the ECU do.
+    if (!named && m_dm.GetConfigurationName() != oldName)
+        (void)m_dm.SetVehicleText(1, m_dm.GetConfigurationName());
     if (TransferConfiguration(TransferSave, path, 0, GroupAll, notifyForms)) {
         if (!named && m_dm.Dialogs())
             TellWriteRefused(m_dm, *m_dm.Dialogs(), appTitle());

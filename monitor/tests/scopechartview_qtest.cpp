@@ -3,11 +3,12 @@
 // panned, a lone spike in a long recording shows wherever it is, also
 // in a bitmap taken before any repaint, and a steep change between two
 // samples is one unbroken vertical line; a page printed at a printer's
-// resolution is the chart as laid out on the screen, scaled.
+// resolution fills its area, laid out at the screen's resolution.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -72,7 +73,7 @@ private slots:
     void aLoneSpikeShowsInAWideView();
     void aSteepChangeIsAnUnbrokenLine_data();
     void aSteepChangeIsAnUnbrokenLine();
-    void aPageIsTheChartAsOnScreenScaled();
+    void aPageFillsItsAreaAtTheScreensResolution();
 
 private:
     // One line series, green, on a value axis 0..10, without legend.
@@ -300,12 +301,15 @@ void ScopeChartViewTest::aSteepChangeIsAnUnbrokenLine()
 
 // ---------------------------------------------------------------- printing
 
-// A page drawn at a printer's resolution (here 300 dpi) shows the chart as
-// laid out on the screen, only larger: shrunk back to the chart's size it is
-// the page drawn at the screen's resolution, area for area (the legend's
-// names, both axes' labels and the traces where they are there), centred in
-// the area it was given, nothing outside it.
-void ScopeChartViewTest::aPageIsTheChartAsOnScreenScaled()
+// A page drawn at a printer's resolution (here 300 dpi) is laid out at the
+// screen's: in an area of the screen's proportions it is the screen's chart,
+// only larger (shrunk back to the chart's size it is the page drawn at the
+// screen's resolution, area for area: the legend's names, both axes' labels
+// and the traces where they are there). In an area of other proportions (a
+// landscape page inside its margins) the chart fills the area, nothing
+// outside it, and its legend is the screen's legend as large: its names as
+// readable as there.
+void ScopeChartViewTest::aPageFillsItsAreaAtTheScreensResolution()
 {
     for (int s = 0; s < 3; ++s)
         m_chart->AddLineSeries(QStringLiteral("Pressione gas banco %1 (bar)").arg(s + 1), kTrace, s == 2);
@@ -327,38 +331,107 @@ void ScopeChartViewTest::aPageIsTheChartAsOnScreenScaled()
         m_chart->DrawPage(painter, area);
         return image;
     };
-    const QImage screen = page(size, 0, QRect(QPoint(), size));
-    // An area 5 times the chart's height and wider than its shape: the chart
-    // 5 times as large, in the middle of its width.
-    const QRect area(100, 60, size.width() * 6, size.height() * 5);
-    const QImage printed = page(area.size() + QSize(200, 120), 300, area);
-    const QRect chart(area.left() + size.width() / 2, area.top(), size.width() * 5, size.height() * 5);
-    for (const QPoint p : {chart.topLeft() - QPoint(1, 0), chart.bottomRight() + QPoint(1, 0),
-                           chart.topLeft() + QPoint(1, -1), chart.bottomRight() + QPoint(-1, 1)})
-        QCOMPARE(printed.pixelColor(p), outside);
-    for (const QPoint p : {chart.topLeft() + QPoint(1, 1), chart.bottomRight() - QPoint(1, 1)})
-        QCOMPARE(printed.pixelColor(p), QColor(Qt::white));
-    const QImage shrunk = printed.copy(chart)
-                              .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_Grayscale8);
-    const QImage grey = screen.convertToFormat(QImage::Format_Grayscale8);
-    // Blocks of 16 x 12 pixels: their mean grey level alike.
-    constexpr int kW = 16, kH = 12;
-    QStringList differ;
-    for (int by = 0; by + kH <= size.height(); by += kH)
-        for (int bx = 0; bx + kW <= size.width(); bx += kW) {
-            int a = 0, b = 0;
-            for (int y = by; y < by + kH; ++y)
-                for (int x = bx; x < bx + kW; ++x) {
-                    a += grey.constScanLine(y)[x];
-                    b += shrunk.constScanLine(y)[x];
-                }
-            if (std::abs(a - b) / (kW * kH) > 24)
-                differ << QStringLiteral("%1,%2: %3").arg(bx).arg(by).arg(std::abs(a - b) / (kW * kH));
+    // The chart fills `area` of `printed`: painted just inside its corners
+    // and the middles of its edges, the page's colour just outside.
+    const auto fills = [&](const QImage &printed, const QRect &area) {
+        const QPoint c = area.center();
+        for (const QPoint p : {area.topLeft(), area.bottomRight(), area.topRight(), area.bottomLeft(),
+                               QPoint(c.x(), area.top()), QPoint(c.x(), area.bottom()), QPoint(area.left(), c.y()),
+                               QPoint(area.right(), c.y())}) {
+            const QPoint in(p.x() == area.left() ? p.x() + 1 : p.x() == area.right() ? p.x() - 1 : p.x(),
+                            p.y() == area.top() ? p.y() + 1 : p.y() == area.bottom() ? p.y() - 1 : p.y());
+            const QPoint out(p.x() == area.left() ? p.x() - 1 : p.x() == area.right() ? p.x() + 1 : p.x(),
+                             p.y() == area.top() ? p.y() - 1 : p.y() == area.bottom() ? p.y() + 1 : p.y());
+            if (printed.pixelColor(in) == outside || printed.pixelColor(out) != outside)
+                return QStringLiteral("at %1,%2").arg(p.x()).arg(p.y());
         }
+        return QString();
+    };
+    // Blocks of 16 x 12 pixels of `part` whose mean grey level differs.
+    const auto differ = [](const QImage &a, const QImage &b, const QRect &part) {
+        const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+        const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+        constexpr int kW = 16, kH = 12;
+        QStringList blocks;
+        for (int by = part.top(); by + kH <= part.bottom() + 1; by += kH)
+            for (int bx = part.left(); bx + kW <= part.right() + 1; bx += kW) {
+                int sa = 0, sb = 0;
+                for (int y = by; y < by + kH; ++y)
+                    for (int x = bx; x < bx + kW; ++x) {
+                        sa += ga.constScanLine(y)[x];
+                        sb += gb.constScanLine(y)[x];
+                    }
+                if (std::abs(sa - sb) / (kW * kH) > 24)
+                    blocks << QStringLiteral("%1,%2: %3").arg(bx).arg(by).arg(std::abs(sa - sb) / (kW * kH));
+            }
+        return blocks.join(QLatin1String("; "));
+    };
+    const QImage screen = page(size, 0, QRect(QPoint(), size));  // 96 dpi, as the screen
     qevtest::saveGrab(screen, QStringLiteral("chartpage_screen.png"));
+    constexpr double kToPage = 300.0 / 96.0;
+
+    // The screen's proportions: the screen's chart 300/96 times as large.
+    const QRect sameShape(100, 60, qRound(size.width() * kToPage), qRound(size.height() * kToPage));
+    const QImage printed = page(sameShape.size() + QSize(200, 120), 300, sameShape);
+    QCOMPARE(fills(printed, sameShape), QString());
+    const QImage shrunk = printed.copy(sameShape).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     qevtest::saveGrab(shrunk, QStringLiteral("chartpage_printed.png"));
-    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1String("; "))));
+    QCOMPARE(differ(screen, shrunk, QRect(QPoint(), size)), QString());
+
+    // A landscape page's proportions, not the screen's: the chart fills the
+    // area, and its legend (the grey box at the right) is the screen's,
+    // 300/96 times as large: as wide for names as long, its names' letters
+    // as tall.
+    const QRect pageShape(100, 60, 1750, 1150);
+    QVERIFY(std::abs(double(pageShape.width()) / pageShape.height() - double(size.width()) / size.height()) > 0.2);
+    const QImage landscape = page(pageShape.size() + QSize(200, 120), 300, pageShape);
+    qevtest::saveGrab(landscape, QStringLiteral("chartpage_landscape.png"));
+    QCOMPARE(fills(landscape, pageShape), QString());
+    // The legend's left edge: the first column of the right half that is
+    // grey over half of the chart's height.
+    const auto legendLeft = [](const QImage &image, const QRect &chart) {
+        for (int x = chart.center().x(); x <= chart.right(); ++x) {
+            int grey = 0;
+            for (int y = chart.top(); y <= chart.bottom(); ++y)
+                grey += image.pixelColor(x, y) == QColor(Qt::gray) ? 1 : 0;
+            if (grey > chart.height() / 2)
+                return x;
+        }
+        return -1;
+    };
+    // The height of the legend's first line: the first rows with dark
+    // pixels in the legend, one after the other.
+    const auto firstLineHeight = [](const QImage &image, const QRect &legend) {
+        int first = -1;
+        for (int y = legend.top() + 1; y < legend.bottom(); ++y) {
+            bool dark = false;
+            for (int x = legend.left() + 2; x < legend.right() && !dark; ++x)
+                dark = qGray(image.pixel(x, y)) < 128;
+            if (dark && first < 0)
+                first = y;
+            if (!dark && first >= 0)
+                return y - first;
+        }
+        return -1;
+    };
+    const QRect onScreen(QPoint(), size);
+    const int screenLeft = legendLeft(screen, onScreen), pageLeft = legendLeft(landscape, pageShape);
+    QVERIFY(screenLeft > 0 && pageLeft > 0);
+    const double widthRatio = double(pageShape.right() - pageLeft) / (onScreen.right() - screenLeft);
+    QVERIFY2(std::abs(widthRatio / kToPage - 1) < 0.03, qPrintable(QString::number(widthRatio)));
+    const int screenLine = firstLineHeight(screen, QRect(QPoint(screenLeft, 0), onScreen.bottomRight()));
+    const int pageLine = firstLineHeight(landscape, QRect(QPoint(pageLeft, pageShape.top()), pageShape.bottomRight()));
+    QVERIFY(screenLine >= 8);
+    QVERIFY2(std::abs(pageLine / (screenLine * kToPage) - 1) < 0.15,
+             qPrintable(QStringLiteral("%1 / %2").arg(pageLine).arg(screenLine)));
+
+    // A printout for a look by eye.
+    if (!qevtest::grabFolder().isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(qevtest::grabFolder()).filePath(QStringLiteral("chartpage.pdf")));
+        QVERIFY(m_chart->Print(printer, 1));
+    }
 }
 
 QTEST_MAIN(ScopeChartViewTest)

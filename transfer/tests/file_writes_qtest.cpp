@@ -1,7 +1,7 @@
 // The load and save dialog's own writes with the simulated ECU connected,
 // told through real message boxes: the name the ECU refuses on a save, or
 // takes in part before the link is lost (the file is saved, the failure told
-// once, the image holds the ECU's name), and the ECU's petrol map put back
+// once, the image and the file hold the ECU's name), and the ECU's petrol map put back
 // after a load, refused or cut off by a lost link (told once, the file does
 // not go into the ECU, the configuration in memory stays the ECU's).
 #include <QDir>
@@ -105,7 +105,8 @@ void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName_data()
 
 // SALVA CONFIGURAZIONE with the name refused by the ECU, or cut off by a lost
 // link: the file is saved, the failure told once after the save, and the
-// dialog closes as after any save; the image holds the name the ECU has.
+// dialog closes as after any save; the image holds the name the ECU has,
+// and so does the file: loaded back, it names itself so.
 void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
 {
     QFETCH(QByteArray, key);
@@ -137,6 +138,10 @@ void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
         QCOMPARE(held, before);
     QCOMPARE(m_dm->GetConfigurationName(), held);
     QCOMPARE(m_dm->LinkLost(), linkLost);
+    TTransferEngine engine(*m_dm);
+    QVERIFY(engine.TransferConfiguration(TransferLoad, saved(QStringLiteral("Nuovo")).value(0), 0, GroupAll, false));
+    QCOMPARE(m_dm->GetConfigurationName(), held);
+    QCOMPARE(m_dm->GetVehicleText(1), held);
 }
 
 void FileWritesTest::petrolMapPutBackFails_data()
