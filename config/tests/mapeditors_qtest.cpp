@@ -40,8 +40,11 @@ namespace {
 void whenModal(std::function<void(QWidget *)> drive)
 {
     QTimer::singleShot(0, [drive] {
-        QTest::qWait(20);
+        // Run by the dialog's own loop: the dialog is up; its keys once the
+        // window system has made it the active window.
         QPointer<QWidget> w = QApplication::activeModalWidget();
+        if (w && !QTest::qWaitForWindowActive(w))
+            qWarning("the modal window did not become active");
         if (w)
             drive(w);
         // A failed check never leaves the dialog open.

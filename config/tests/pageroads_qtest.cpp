@@ -195,9 +195,10 @@ void PageRoadsTest::breakpointsWithoutTheEditionsTimeRows()
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        QTest::qWait(20);
+        // Run by the dialog's own loop: its keys once it is the active window.
         QPointer<TFormCentriCelle> d = qobject_cast<TFormCentriCelle *>(QApplication::activeModalWidget());
         QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
         seen = true;
         QVERIFY(d->GroupRifTime->isHidden());
         QCOMPARE(QApplication::focusWidget(), d->EditRifGiri[0]);
