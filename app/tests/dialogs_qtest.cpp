@@ -298,7 +298,7 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
         dialogs.real = true;
         QString defaultCaption;
         // A box not found, or another box after it, fails the row at once.
-        qevtest::ModalScript script(5000);
+        qevtest::ModalScript script;
         script.then(enterOnBox(&defaultCaption));
         script.start();
         row.ask();

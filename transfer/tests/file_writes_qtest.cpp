@@ -13,6 +13,7 @@
 
 #include "DataModuleSimFixture.h"
 #include "File.h"
+#include "HeldTimers.h"
 #include "RealMessageBoxes.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
@@ -123,7 +124,7 @@ void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
     QTest::keyClick(f->EditName, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(f->EditName, QStringLiteral("Nuovo"));
     QTest::keyClick(f->EditName, Qt::Key_Return);
-    QTest::qWait(50);  // anything told after the event
+    qevtest::deliverPending();  // anything told after the event
     m_dm->SetDialogs(&m_dialogs);
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
@@ -185,7 +186,7 @@ void FileWritesTest::petrolMapPutBackFails()
     QCOMPARE(items.size(), 1);
     QTest::mouseClick(f->ListFile->viewport(), Qt::LeftButton, {}, f->ListFile->visualItemRect(items[0]).center());
     QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
-    QTest::qWait(50);
+    qevtest::deliverPending();
     m_dm->SetDialogs(&m_dialogs);
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));

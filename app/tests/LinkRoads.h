@@ -5,6 +5,13 @@
 // is lost and comes back by itself with the ECU's image, the user's
 // configuration is never replaced by a default behind the user's back, and
 // nothing is told twice.
+//
+// The table is long: its roads are shared out between the files
+// linkroads<N>_qtest.cpp (road r runs in part r % LinkRoadsFixture::kParts),
+// so that each file, a ctest entry of its own, runs well inside its time
+// limit on a loaded machine.
+#pragma once
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QSet>
@@ -19,7 +26,8 @@
 #include "TransferEngine.h"
 #include "iodata.h"
 
-namespace {
+namespace qevtest {
+namespace linkroads {
 
 #define QEV_VERIFY_READY_FX(step)                                                                                      \
     do {                                                                                                               \
@@ -36,19 +44,27 @@ enum class TFailure { None, Refused, LostLater, AwayLonger };
 // identification block, the start-up state, the fault bytes, the operating
 // times and counters (which leave the image at Disconnetti) and the service
 // block.
-const QSet<int> kRunningState{0, 2, 29, 59, 60, 86, 172, 227};
+inline const QSet<int> kRunningState{0, 2, 29, 59, 60, 86, 172, 227};
 
-class LinkRoadsTest : public QObject {
-    Q_OBJECT
-private slots:
-    void initTestCase() { QEV_VERIFY_READY_FX(m_fx.prepare()); }
-    void cleanup() { m_fx.tearDown(); }
-    void roads_data();
-    void roads();
+}  // namespace linkroads
+
+// What each part's test class runs from its slots: initTestCase() prepare(),
+// cleanup() cleanupRow(), the test function roads with addRows(part) from
+// its _data and runRow(); part 1 also noConnectInsideAnother().
+class LinkRoadsFixture {
+protected:
+    static constexpr int kParts = 4;
+    using TState = linkroads::TState;
+    using TStart = linkroads::TStart;
+    using TFailure = linkroads::TFailure;
+
+    void prepare() { QEV_VERIFY_READY_FX(m_fx.prepare()); }
+    void cleanupRow() { m_fx.tearDown(); }
+    void addRows(int part);
+    void runRow();
     void noConnectInsideAnother();
 
-private:
-    using TRoad = std::function<void(LinkRoadsTest &)>;
+    using TRoad = std::function<void(LinkRoadsFixture &)>;
     TStreamDati &dm() { return *m_fx.dm; }
     TFormMain &main() { return *m_fx.main; }
     ecu::EcuLink *link() { return dm().QevConnection()->Link(); }
@@ -87,7 +103,7 @@ private:
         const auto snapshot = dm().TakeSnapshot();
         QStringList diffs;
         for (size_t id = 0; id < snapshot.slotValues.size(); ++id) {
-            if (kRunningState.contains(int(id)) || m_notRead.contains(int(id)))
+            if (linkroads::kRunningState.contains(int(id)) || m_notRead.contains(int(id)))
                 continue;
             const auto &slot = snapshot.slotValues[id];
             for (size_t i = 0; i < slot.size(); ++i) {
@@ -122,7 +138,7 @@ private:
     QSet<int> m_notRead;
 };
 
-void LinkRoadsTest::roads_data()
+inline void LinkRoadsFixture::addRows(int part)
 {
     QTest::addColumn<int>("road");
     QTest::addColumn<int>("start");
@@ -131,13 +147,13 @@ void LinkRoadsTest::roads_data()
                                             "edit",     "fuel switch", "posted connect"};
     static const char *const startNames[] = {"connected", "offline", "lost"};
     static const char *const failureNames[] = {"no failure", "refused", "lost later", "away longer"};
-    for (int r = 0; r < 8; ++r)
+    for (int r = part; r < 8; r += kParts)
         for (int s = 0; s < 3; ++s)
             for (int f = 0; f < 4; ++f)
                 QTest::addRow("%s from %s, %s", roadNames[r], startNames[s], failureNames[f]) << r << s << f;
 }
 
-void LinkRoadsTest::roads()
+inline void LinkRoadsFixture::runRow()
 {
     QFETCH(int, road);
     QFETCH(int, start);
@@ -232,7 +248,7 @@ void LinkRoadsTest::roads()
 // is no longer the ECU's, and the ECU answers: the supervision's ticks while
 // the question is up ask for no connect of their own, the question comes
 // once, and the one connect ends connected.
-void LinkRoadsTest::noConnectInsideAnother()
+inline void LinkRoadsFixture::noConnectInsideAnother()
 {
     startConnected();
     QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
@@ -269,7 +285,4 @@ void LinkRoadsTest::noConnectInsideAnother()
     QVERIFY2(imageDiffersFromEcu().isEmpty(), qPrintable(imageDiffersFromEcu()));
 }
 
-}  // namespace
-
-QTEST_MAIN(LinkRoadsTest)
-#include "linkroads_qtest.moc"
+}  // namespace qevtest
