@@ -301,7 +301,9 @@ bool TStreamDati::KeepLinkUp()
     const TLinkState state = LinkState();
     const qint64 now = m_clock->nowMs();
     const bool due = m_lastKeepLinkUpMs < 0 || now - m_lastKeepLinkUpMs >= TimerIOInterval;
-    if (state == TLinkState::Offline || !due)
+    // An attempt the supervision would not make now (a road, a transfer,
+    // a box up) is no attempt: the next tick tries.
+    if (state == TLinkState::Offline || !due || SupervisionWaits())
         return link->IsConnected();
     if (state == TLinkState::Connected) {
         if (FuelSwitchFlagPending()) {
