@@ -145,10 +145,6 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
     std::optional<TImageKeep> before;
     if (ops & (TransferLoad | TransferLoadContainer | TransferRead))
         before.emplace(m_dm);
-    // A load replaces the image: from its first value on it equals no ECU
-    // (a write that follows it in the same run gives it the ECU's at the end).
-    if (ops & (TransferLoad | TransferLoadContainer))
-        m_dm.ImageLeavesEcu();
 
     bool failed = false;
     // Whether the first attempt found the ECU connected: every retry of such

@@ -185,16 +185,21 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
 
     // The link back. After a refusal the connect read the ECU, which still
     // asks for initialisation: the supervision only polls it. After the lost
-    // link the image is the default the connect loaded, not the ECU's: once
-    // the ECU answers the supervision asks for the main window's connect,
-    // which finishes the set-up (its save question answered No).
+    // link the image is not the ECU's: once the ECU answers the supervision
+    // asks for the main window's connect, which reads an ECU but sets up
+    // none (the user's Connetti does, having asked): the link stays lost
+    // until the user connects.
     const bool lost = kind == TFailure::LinkLost;
     QCOMPARE(dm.ImageIsEcus(), !lost);
-    if (lost)
-        m_fx.dialogs.answers << QMessageBox::No;
     m_fx.clock.advance(2000);
     dm.TimerIOTimer();
     qevtest::deliverPending();  // the connect the supervision asked for runs
+    if (lost) {
+        QCOMPARE(dm.LinkState(), TStreamDati::TLinkState::Lost);
+        QCOMPARE(m_ecu.peek(1) & 1, 1);  // the program's connect set nothing up
+        m_fx.dialogs.answers << QMessageBox::No;  // Connetti's save question
+        m_fx.main->ActionConnetti->trigger();
+    }
     QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
     QCOMPARE(dm.LinkState(), TStreamDati::TLinkState::Connected);
     // (This ECU keeps the corrections 124 in words.)

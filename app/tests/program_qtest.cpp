@@ -299,7 +299,9 @@ void ProgramTest::whatCannotBeWrittenBackIsTold_data()
     QTest::addColumn<bool>("configurationTold");
     QTest::addColumn<bool>("countersTold");
     QTest::newRow("counters") << QStringLiteral("86") << false << false << true;
-    QTest::newRow("configuration") << QStringLiteral("123") << false << true << false;
+    // The refused configuration ends with the link down (its retry answered
+    // No): the counters cannot go back either, and the message says so.
+    QTest::newRow("configuration") << QStringLiteral("123") << false << true << true;
     QTest::newRow("sub-customer code") << QStringLiteral("51") << true << false << false;
 }
 

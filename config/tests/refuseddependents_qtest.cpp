@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ProgramsConnect.h"
 #include "ChooseItem.h"
 #include "ConfigS.h"
 #include "FormConfigFixture.h"
@@ -310,12 +311,14 @@ void RefusedDependentsTest::rpmDelayWithTheLinkLostBetweenItsBytes()
     QCOMPARE(m_ecu.peek(178), high);
     QCOMPARE(e->GetIntValue(), typed % 256 + high * 256);
 
-    // The ECU answers again: the screen's tick takes the link back.
+    // The ECU answers again: the screen's tick finds it, and the write cut
+    // between the bytes may have reached it: the main window's connect reads it.
     m_clock.advance(1000);
     tick();
     QCoreApplication::processEvents();
     m_form->TimerDati->stop();
-    QVERIFY(!m_dm->LinkLost());
+    QVERIFY(m_dm->LinkLost());
+    QVERIFY(qevtest::readEcuAsTheProgramsConnect(*m_dm));
     QCOMPARE(m_dialogs.texts.size(), 1);
     verifyImageIsEcus(17);
     verifyImageIsEcus(178);

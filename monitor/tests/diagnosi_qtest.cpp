@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ProgramsConnect.h"
 #include "ButtonImage.h"
 #include "Clock.h"
 #include "DataModuleSimFixture.h"
@@ -454,9 +455,11 @@ void DiagnosiTest::operatingTimesResetFindsTheLinkGone()
     QCOMPARE(m_ecu.peek(59), 6);
     QVERIFY(m_form->LabelTGas->text().startsWith(QLatin1String("2:")));
 
-    // The ECU answers again; the screen's timers run as they do on their own
-    // (the bounds only end a screen whose timers never bring it back).
+    // The ECU answers again: the cut write may have reached it, so the main
+    // window's connect reads it; the screen's timers run as they do on their
+    // own (the bounds only end a screen whose timers never bring it back).
     m_clock.advance(3000);
+    QVERIFY(qevtest::readEcuAsTheProgramsConnect(*m_dm));
     m_form->Timer->setInterval(20);
     m_form->Timer->start();
     QTRY_VERIFY_WITH_TIMEOUT(m_dm->LinkState() == TStreamDati::TLinkState::Connected, 60000);

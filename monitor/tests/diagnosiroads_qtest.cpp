@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ProgramsConnect.h"
 #include "ConnectedByConnect.h"
 #include "Clock.h"
 #include "Diagnosi.h"
@@ -165,12 +166,14 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
     const QString told = kind == TFailure::LinkLost ? m_dm->LinkLostText() : WriteRefusedText(*m_dm);
     QCOMPARE(m_boxes.texts, QStringList{told});
 
-    // The link back (the ECU answers again; the screen's keep-alive connects
-    // it), then the box shows the image's flag and the image the ECU's.
+    // The link back (the ECU answers again; the screen's keep-alive finds
+    // it, and the cut write may have reached it: the main window's connect
+    // reads it), then the box shows the image's flag and the image the ECU's.
     if (kind == TFailure::LinkLost) {
         m_clock.advance(4000);
         m_form->TimerTimer();
-        QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
+        QVERIFY(m_dm->LinkLost());
+        QVERIFY2(qevtest::readEcuAsTheProgramsConnect(*m_dm), "the link did not come back");
     }
     // The flags, the fault enables, the fault actions.
     for (const int id : {3, 28, 31}) {
