@@ -470,8 +470,7 @@ TStreamDati::TRestart TStreamDati::ResetEcu()
 // restart sees it and tells it no second time.
 void TStreamDati::TellRestartFailed(bool commandTaken)
 {
-    if (!commandTaken)
-        NoteRefusedWrite();
+    NoteRefusedWrite();
     if (!m_dialogs) {
         qCWarning(lcDataModule).noquote() << (commandTaken ? LinkLostText() : WriteRefusedText(*this));
         MarkWriteFailuresTold();

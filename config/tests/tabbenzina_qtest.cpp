@@ -378,6 +378,9 @@ void TabBenzinaTest::stoppingAnAcquisition()
 {
     QFETCH(bool, closing);
     QFETCH(bool, refused);
+    // The screen over the forwarding link, which records what each command answered.
+    closeScreen();
+    QVERIFY2(openScreen(nullptr, true), qPrintable(m_ecu.errorString()));
     live("0x00");
     QVERIFY(m_ecu.setSwitch("sequence_result", "0x50"));
     startAcquisition(QStringLiteral("1500"));
@@ -423,7 +426,8 @@ void TabBenzinaTest::stoppingAnAcquisition()
     QVERIFY(m_dm->GetGeneralFlag2(25));
     QVERIFY(cambio()->ButtonSequenceAcquisition->isEnabled());
     QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 2);
-    QVERIFY(cambio()->LabelStatoAcquisizioneSequenzaIniezione->isVisible());
+    // (the label is the acquisition's own; its panel follows the ECU model)
+    QVERIFY(!cambio()->LabelStatoAcquisizioneSequenzaIniezione->isHidden());
     QVERIFY(m_dialogs.busy());
     // Its end is shown when the ECU finishes.
     m_clock.advance(3000);
