@@ -641,7 +641,7 @@ public:
     // Idle: the rpm entry; rpm entry: the start; running: the stop.
     void ButtonSequenceAcquisitionClick();
     void StartSequenceAcquisition();
-    // The stop command, flag 25 of the second word cleared.
+    // Flag 25 of the second word cleared, once the ECU took the stop.
     void StopSequenceAcquisition();
     // Closing the screen: a running acquisition is stopped (the command
     // only) and the controls and cursor go back to Idle.
@@ -767,7 +767,12 @@ private:
     void LiveTickLambdaThresholds();
     void LiveTickPageRefresh(TConfigPageBase *page, ecu::EcuLink *link);
     void LiveTickSequencePoll(ecu::EcuLink *link);
-    void SendSequenceStop();
+    // The stop command over a connected link: false when the ECU did not
+    // take it (counted as a failed write, not told yet); true when it did,
+    // or with no link to send it over.
+    [[nodiscard]] bool SendSequenceStop();
+    // Tells a stop that failed; `box` shows the acquisition still enabled.
+    void TellSequenceStopFailed(QAbstractButton *box);
     void LiveTickObdStatus(ecu::EcuLink *link, int model);
     void LiveTickFlexFuel(ecu::EcuLink *link);
     void LiveTickFaultIcon();

@@ -49,6 +49,12 @@ void TFormConfig::UpdateInjAcquisition()
 {
     TTabCambio *p = TabCambio;
     bool checked = p->CheckInjAcquisition->isChecked();
+    // A running acquisition is stopped first: a stop the ECU did not take
+    // leaves it running, shown so with the box checked, and is told.
+    if (!checked && SequenceAcquisitionActive && connectedLink(m_dm) && !SendSequenceStop()) {
+        TellSequenceStopFailed(p->CheckInjAcquisition);
+        return;
+    }
     // Refused: the box and the acquisition follow the flag the ECU holds (a
     // running acquisition goes on).
     if (!State.FillingControls && !m_dm.SetGeneralFlag2(25, checked)) {
@@ -128,21 +134,32 @@ void TFormConfig::StartSequenceAcquisition()
     SequenceAcquisitionActive = true;
 }
 
-void TFormConfig::SendSequenceStop()
+bool TFormConfig::SendSequenceStop()
 {
-    if (ecu::EcuLink *link = connectedLink(m_dm)) {
-        std::array<uint8_t, 2> payload = {2, 0};
-        int32_t replyLength = 1;
-        link->SendCommand(kSequenceCommand, payload.data(), &replyLength, int32_t(payload.size()),
-                          int32_t(payload.size()));
-    }
+    ecu::EcuLink *link = connectedLink(m_dm);
+    if (!link)
+        return true;
+    std::array<uint8_t, 2> payload = {2, 0};
+    int32_t replyLength = 1;
+    if (link->SendCommand(kSequenceCommand, payload.data(), &replyLength, int32_t(payload.size()),
+                          int32_t(payload.size())))
+        return true;
+    // Counted as a write that failed, so that it is told once, as a refusal
+    // or as a link that does not answer.
+    m_dm.NoteRefusedWrite();
+    return false;
+}
+
+void TFormConfig::TellSequenceStopFailed(QAbstractButton *box)
+{
+    pagehandlers::ShowRefusedBox(PageScreen(), box, true);
 }
 
 void TFormConfig::StopSequenceAcquisition()
 {
-    SendSequenceStop();
-    // The acquisition ends with the command, whatever the ECU makes of the
-    // flag; refused, the box shows the flag the ECU holds.
+    // The stop the ECU took (UpdateInjAcquisition sends it first); the
+    // acquisition ends with it, whatever the ECU makes of the flag; refused,
+    // the box shows the flag the ECU holds.
     if (!m_dm.SetGeneralFlag2(25, false))
         pagefill::SetChecked(*this, TabCambio->CheckInjAcquisition, m_dm.GetGeneralFlag2(25), nullptr);
     SequenceAcquisitionActive = false;
@@ -152,7 +169,10 @@ void TFormConfig::EndSequenceAcquisitionOnClose()
 {
     if (!SequenceAcquisitionActive)
         return;
-    SendSequenceStop();
+    // The screen goes: a stop the ECU did not take is told (the ECU goes on
+    // acquiring, nobody watching it).
+    if (!SendSequenceStop())
+        TellSequenceStopFailed(nullptr);
     SequenceAcquisitionActive = false;
     ResetSequenceAcquisition();
 }

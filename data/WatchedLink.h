@@ -108,7 +108,7 @@ public:
         m->Disconnect();
         afterCall(false, false);
     }
-    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+    ECU_NODISCARD bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                      int32_t capacity) override
     {
         return watch([&] { return m->SendCommand(command, data, replyLength, dataLength, capacity); });

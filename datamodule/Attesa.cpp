@@ -96,18 +96,24 @@ TFormAttesa::TFormAttesa(QWidget *owner, qev::IClock *clock)
         move(r.center() - QPoint(width() / 2, height() / 2));
     }
     // Every other window is disabled; the dialog itself stays enabled, so
-    // its text and bar are drawn in their own colours, not greyed.
+    // its text and bar are drawn in their own colours, not greyed. Each
+    // window's own state is kept first (a main window disabled behind an
+    // open screen stays so afterwards).
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this)
-            w->setEnabled(false);
+            m_windows.push_back({w, w->testAttribute(Qt::WA_ForceDisabled)});
+    for (const TDisabledWindow &w : m_windows)
+        w.window->setEnabled(false);
     setEnabled(true);  // a window of its own: not greyed with its disabled owner
 }
 
 TFormAttesa::~TFormAttesa()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this)
-            w->setEnabled(true);
+    // Each window it disabled gets back the state it had; windows made
+    // while it was up are left alone.
+    for (const TDisabledWindow &w : m_windows)
+        if (w.window)
+            w.window->setEnabled(!w.wasDisabled);
 }
 
 void TFormAttesa::SetFramePictures(const std::array<QPixmap, 8> &pictures)

@@ -1,11 +1,14 @@
 // The wait dialog: a borderless box with a message, an animation and a
 // progress bar, shown around long operations. While it exists every other
-// window of the program is disabled; freeing it enables them all again.
+// window of the program is disabled; freeing it gives each of them back the
+// enabled state it had.
 #pragma once
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 #include <array>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -71,4 +74,9 @@ private:
 
     qev::IClock *m_clock;
     std::array<QPixmap, 8> m_frames;
+    struct TDisabledWindow {
+        QPointer<QWidget> window;
+        bool wasDisabled;  // disabled by itself (not through a parent) before
+    };
+    std::vector<TDisabledWindow> m_windows;  // the windows it disabled
 };

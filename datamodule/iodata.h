@@ -321,11 +321,13 @@ public:
     // be read, and then nothing is written. The image takes each part of the
     // template only when the ECU accepted it.
     [[nodiscard]] bool LoadDiagnosisTemplate();
-    // Restarts the ECU and connects again, the wait shown. NotBack when it
-    // does not answer again: the link is lost and the user is told (no
-    // notice of the setting that asked for the restart may follow).
-    // NoLink when there is nothing to restart (offline, or the link lost):
-    // a setting's notice still follows then.
+    // Restarts the ECU and connects again, the wait shown. Back only when
+    // the ECU took the command and came back on the link ready. NotBack
+    // otherwise (the command refused or lost with the link, the ECU not
+    // answering again, or not ready within its time), whatever the link's
+    // state: the user is told, once (no notice of the setting that asked for
+    // the restart may follow). NoLink when there is nothing to restart
+    // (offline, or the link lost): a setting's notice still follows then.
     enum class TRestart { Back, NoLink, NotBack };
     [[nodiscard]] TRestart ResetEcu();
     [[nodiscard]] bool SetEcuClientCode(uint8_t code);
@@ -543,6 +545,8 @@ private:
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
+    // Tells a restart that is not Back (ResetEcu).
+    void TellRestartFailed(bool commandTaken);
 
     TPersonalisation &m_pers;
     qev::IClock *m_clock;

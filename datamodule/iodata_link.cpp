@@ -507,20 +507,43 @@ TStreamDati::TRestart TStreamDati::ResetEcu()
         m_dialogs->setBusyCursor(true);
     std::array<uint8_t, 5> data{};
     int32_t replyLength = 1;
-    // A restart the ECU does not answer shows in the reconnect below.
-    (void)link->SendCommand(kRestartCommand, data.data(), &replyLength, int32_t(data.size()), int32_t(data.size()));
+    // A command the ECU did not take restarts nothing: there is no restart
+    // to wait for, whether the link went down with it or the ECU refused it.
+    const bool taken =
+        link->SendCommand(kRestartCommand, data.data(), &replyLength, int32_t(data.size()), int32_t(data.size()));
     // A reconnect that fails leaves the link lost (ReconnectEcu): the
     // supervision brings it back, and writes meanwhile are held and told.
-    const bool back = ReconnectEcu(20000);
+    // Back only with the ECU on the link again and ready.
+    const bool back = taken && ReconnectEcu(20000);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
     if (closeWait)
         closeWait();
     if (back)
         return TRestart::Back;
-    if (m_dialogs && LinkLost())
-        TellLinkLost(*m_dialogs, AppTitle());
+    TellRestartFailed(taken);
     return TRestart::NotBack;
+}
+
+// Told once, whatever the link's state: a command the ECU refused with the
+// link up as a refused write; a command the link lost, or an ECU that does
+// not come back ready from its restart, as an ECU that does not answer. The
+// failure counts as a write that failed, told by this box: a row around the
+// restart sees it and tells it no second time.
+void TStreamDati::TellRestartFailed(bool commandTaken)
+{
+    NoteRefusedWrite();
+    if (!m_dialogs) {
+        qCWarning(lcDataModule).noquote() << (commandTaken ? LinkLostText() : WriteRefusedText(*this));
+        MarkWriteFailuresTold();
+        return;
+    }
+    if (!commandTaken && !(LinkLost() && !IsLinkConnected())) {
+        TellWriteFailureNow(*m_dialogs, AppTitle());
+        return;
+    }
+    TellLinkLost(*m_dialogs, AppTitle());
+    MarkWriteFailuresTold();
 }
 
 bool TStreamDati::SetEcuClientCode(uint8_t code)

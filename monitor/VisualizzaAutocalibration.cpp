@@ -88,7 +88,12 @@ void TFormVisualizza::stopCalibrationAndReconnect()
     const TStreamDati::TRoad road(m_dm);
     std::array<uint8_t, 2> stop{'0', '0'};
     int32_t replyLength = 0;
-    sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &replyLength, int(stop.size()));
+    // A stop not taken leaves the calibration running in the ECU: told once,
+    // as a refusal or as a link that does not answer.
+    if (!sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &replyLength, int(stop.size()))) {
+        m_dm.NoteRefusedWrite();
+        TellWriteRefused(m_dm, dialogs(), windowTitle());
+    }
     m_dm.Clock().sleepMs(3000);
     (void)m_dm.ReconnectEcu(20000);  // a link that stays away is lost, and told by the supervision
     m_dm.ClearModified();
@@ -159,7 +164,9 @@ void TFormVisualizza::pollCalibration()
         PanelFuel->setEnabled(true);
         std::array<uint8_t, 2> stop{'0', '0'};
         int32_t stopLength = 0;
-        sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &stopLength, int(stop.size()));
+        // The poll's failure is shown above and the link closed below: a
+        // stop that fails too has nothing more to tell.
+        (void)sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &stopLength, int(stop.size()));
         // The calibration closed the link: lost, not offline; the
         // supervision connects again once the ECU answers.
         m_dm.DisconnectLink();
@@ -223,14 +230,17 @@ void TFormVisualizza::finishCalibration()
     repaint();
     std::array<uint8_t, 2> reset{0, 0};
     int32_t replyLength = 1;
-    sendCalibrationCommand(autocal::kCmdResetEcu, reset.data(), 2, &replyLength, int(reset.size()));
+    // A restart the ECU did not take restarts nothing: told as an ECU that
+    // did not come back, whether or not the link answers again.
+    const bool restarted =
+        sendCalibrationCommand(autocal::kCmdResetEcu, reset.data(), 2, &replyLength, int(reset.size()));
     m_dm.Clock().sleepMs(3000);
     // The calibrated map is the ECU's only once the configuration is read
     // back whole: without the ECU, or without it, the window says so and
     // claims nothing (the main window's connect reads it). The engine tells
     // a failed read itself.
     const bool modified = m_dm.IsModified();
-    const bool reconnected = m_dm.ReconnectEcu(20000);
+    const bool reconnected = restarted && m_dm.ReconnectEcu(20000);
     if (!reconnected)
         dialogs().messageBox(CodedMessage(text(31) + QLatin1Char('\n') + text(33), QStringLiteral("C01")),
                              windowTitle(), qev::MsgIcon::Error);

@@ -181,7 +181,7 @@ private:
     ecu::EcuLink *link() const;
     // Auto-calibration steps; each runs with the tick held.
     void showCalibrationButtons();
-    bool sendCalibrationCommand(int command, uint8_t *bytes, int dataLength, int32_t *replyLength, int capacity);
+    [[nodiscard]] bool sendCalibrationCommand(int command, uint8_t *bytes, int dataLength, int32_t *replyLength, int capacity);
     void stopCalibrationAndReconnect();
     void pollCalibration();
     void finishCalibration();

@@ -167,8 +167,7 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
             return refused();
     }
     // The notice when the ECU is back with the setting, or offline with no
-    // ECU to restart (a restart that does not come back is told as a link
-    // that does not answer).
+    // ECU to restart (a restart that is not back is told by ResetEcu).
     if (dm.ResetEcu() != TStreamDati::TRestart::NotBack)
         messageBox(s, s.Text(on ? kTextSequenceOn : kTextSequenceOff), qev::MsgIcon::Information);
     s.Dialogs().setBusyCursor(false);

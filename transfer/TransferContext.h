@@ -93,7 +93,7 @@ public:
     bool writeMatrix(uint32_t descriptor, int row, int col, int32_t value);
     bool writeRow(uint32_t descriptor, const int32_t *values, int count, int row);
     // A command; false when the link refused it (no status test).
-    bool sendCommand(int command, uint8_t *data, int32_t *replyLength, int dataLength, int capacity);
+    [[nodiscard]] bool sendCommand(int command, uint8_t *data, int32_t *replyLength, int dataLength, int capacity);
     // Raw calls, counted but not tested (a block that tests in its own way).
     bool rawReadValue(uint32_t descriptor, int32_t *values, int capacity);
     bool rawReadIndexed(uint32_t descriptor, int32_t *values, int capacity, int index);

@@ -54,6 +54,7 @@ private slots:
     void cleanup();
     void startsAgainstTheRealLibraries();
     void configurationScreenRunsLive();
+    void restartFromTheScreenKeepsTheMainWindowBehindIt();
     void zoomFromTheMenuReachesTheScreens();
     void pressureUnitChosenInTheMenuIsKept();
     void liquidEcuOpensItsOwnScreen();
@@ -181,6 +182,61 @@ void StartupTest::configurationScreenRunsLive()
     QVERIFY(!config->isVisible());
     QVERIFY(!config->TimerDati->isActive());
     QVERIFY(dm.IsTimerIOEnabled());
+    QVERIFY(main->isEnabled());
+    ecu.useClock(nullptr);
+}
+
+// A setting of the open vehicle screen that restarts the ECU shows the
+// restart's wait, which disables every window while it is up: afterwards
+// the screen has the keys again and the main window behind it stays
+// disabled, as the open screen left it, until the screen closes.
+void StartupTest::restartFromTheScreenKeepsTheMainWindowBehindIt()
+{
+    TStartup startup(options());
+    QCOMPARE(startup.Run(), TStartup::ExitOk);
+    TFormMain *main = startup.FormMain();
+    TStreamDati &dm = *startup.StreamDati();
+    qevtest::SimulatedEcu ecu;
+    QVERIFY2(ecu.attach(dm.QevConnection()->Link(), false), qPrintable(ecu.errorString()));
+    ecu.useClock(&m_clock);
+    // An ECU that offers the rpm signal choice (capability byte 6).
+    QVERIFY(ecu.poke(194, 6, ecu.peek(194, 6) | 0x84));
+    main->ConnectOnFirstIdle();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(dm.QevConnection()->Link()->IsConnected());
+    m_dialogs.boxes.clear();
+
+    QVERIFY(main->isEnabled());
+    QTest::mouseClick(main->ButtonConfig, Qt::LeftButton);
+    auto *config = qobject_cast<TFormConfig *>(main->ConfigScreen.data());
+    QVERIFY(config && config->isVisible());
+    QVERIFY(!main->isEnabled());
+    QTest::mouseClick(config->ButtonCambio, Qt::LeftButton);
+    QAbstractButton *box = config->TabCambio->CheckSegnaleGiri;
+    QVERIFY(box->isVisible() && box->isEnabled());
+    const bool before = dm.IsRpmSignalEnabled();
+    int waitDialogs = 0;
+    struct TWatch : QObject {
+        int *count;
+        explicit TWatch(int *c) : count(c) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && qstrcmp(o->metaObject()->className(), "TFormAttesa") == 0)
+                ++*count;
+            return QObject::eventFilter(o, e);
+        }
+    } watch(&waitDialogs);
+    qApp->installEventFilter(&watch);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    qApp->removeEventFilter(&watch);
+    QCOMPARE(waitDialogs, 1);  // the restart's wait was up
+    QCOMPARE(dm.IsRpmSignalEnabled(), !before);
+    QVERIFY(dm.QevConnection()->Link()->IsConnected());
+    QVERIFY(config->isVisible() && config->isEnabled());
+    QVERIFY(!main->isEnabled());
+    QVERIFY(!main->ButtonConfig->isEnabled());
+
+    config->close();
     QVERIFY(main->isEnabled());
     ecu.useClock(nullptr);
 }

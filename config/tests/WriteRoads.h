@@ -3,7 +3,9 @@
 // simulated ECU: the road taken whole (the ECU then holds what the installer
 // gave), the ECU refusing the row's first write or a later one, the
 // link lost at a later write, and for the roads that restart the ECU the
-// reconnection after the restart failing. Each failing row: the failure is told once
+// reconnection after the restart failing, the restart command lost with the
+// link (back well within the reconnection's wait) or refused with the link
+// up, and the ECU back on the link but never ready. Each failing row: the failure is told once
 // in a real message box, with the refusal's or the silent link's text and no
 // success notice; nothing reaches the ECU after the failure (no later write,
 // no restart); once the link is back the screen shows what the image holds
@@ -49,7 +51,16 @@
 namespace qevtest {
 namespace writeroads {
 
-enum class TFailure { None, FirstRefused, LaterRefused, LinkLost, ReconnectFails };
+enum class TFailure {
+    None,
+    FirstRefused,
+    LaterRefused,
+    LinkLost,
+    ReconnectFails,
+    RestartLost,
+    RestartRefused,
+    NeverReady
+};
 enum class TEdition { Default, Monofuel, InjectorPerFuel };
 
 // An edition whose injector catalogue has an injector of its own per fuel
@@ -750,9 +761,14 @@ inline void WriteRoadsFixture::addRows(int part)
         const bool onlyWrite = !*road.later && QByteArray(road.lost).endsWith(":1");
         QTest::addRow("%s, the link lost at %s", road.name, onlyWrite ? "its write" : "a later write")
             << i << int(TFailure::LinkLost);
-        if (road.restart)
+        if (road.restart) {
             QTest::addRow("%s, the reconnection after the restart failing", road.name)
                 << i << int(TFailure::ReconnectFails);
+            QTest::addRow("%s, the restart lost with the link, back 1.5 s later", road.name)
+                << i << int(TFailure::RestartLost);
+            QTest::addRow("%s, the restart refused", road.name) << i << int(TFailure::RestartRefused);
+            QTest::addRow("%s, the ECU back but never ready", road.name) << i << int(TFailure::NeverReady);
+        }
     }
 }
 
@@ -824,6 +840,7 @@ inline void WriteRoadsFixture::runRow()
     const QStringList lostAt = QString::fromLatin1(r.lost).split(QLatin1Char(':'));
     bool armed = false;
     int restarts = 0, lostCalls = 0, failedAt = -1;
+    size_t restartCommand = 0;  // the failing restart's place in the link's commands
     const int from = m_link->calls.size();
     m_link->onCall = [&](const QString &text) {
         const TCall c = qevtest::parseRecordedCall(text);
@@ -844,9 +861,25 @@ inline void WriteRoadsFixture::runRow()
                 failedAt = at;
             break;
         case TFailure::ReconnectFails:
+        case TFailure::RestartLost:
+        case TFailure::RestartRefused:
+        case TFailure::NeverReady:
             if (c.op == QLatin1String("SendCommand") && c.code == 18 && ++restarts == r.restart) {
                 failedAt = at;
-                QVERIFY(m_ecu.setSwitch("restart_ms", "25000"));
+                restartCommand = m_link->commandTaken.size();  // where its answer goes
+                if (kind == TFailure::ReconnectFails) {
+                    QVERIFY(m_ecu.setSwitch("restart_ms", "25000"));
+                } else if (kind == TFailure::RestartLost) {
+                    // The link drops at this command and answers again 1.5 s
+                    // later; a restart would keep the ECU away 10 s.
+                    QVERIFY(m_ecu.setSwitch("restart_ms", "10000"));
+                    QVERIFY(m_ecu.setSwitch("link_down_ms", "1500"));
+                    QVERIFY(m_ecu.setSwitch("lose_link_at", "SendCommand"));
+                } else if (kind == TFailure::RestartRefused) {
+                    QVERIFY(m_ecu.setSwitch("refuse_command", "18"));
+                } else {
+                    QVERIFY(m_ecu.setSwitch("ready_ms", "45000"));
+                }
             }
             break;
         }
@@ -860,6 +893,7 @@ inline void WriteRoadsFixture::runRow()
     m_link->onCall = nullptr;
     m_form->TimerDati->stop();
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
+    QVERIFY(m_ecu.setSwitch("refuse_command", ""));
     QVERIFY(m_ecu.setSwitch("lose_link_at", ""));
     const QStringList calls = m_link->calls.mid(from);
     if (qEnvironmentVariableIsSet("QEV_ROADS_TRACE"))
@@ -881,6 +915,16 @@ inline void WriteRoadsFixture::runRow()
         return;
     }
     QVERIFY2(failedAt >= 0, qPrintable(QStringLiteral("the road never reached its failure: ") + calls.join(' ')));
+    // The restart's failure is the one the row names: the command lost or
+    // refused (the link back within the reconnection's wait, or up all
+    // along), or taken with the ECU on the link again but not ready.
+    if (kind == TFailure::RestartLost || kind == TFailure::RestartRefused || kind == TFailure::NeverReady) {
+        QVERIFY(restartCommand < m_link->commandTaken.size());
+        QCOMPARE(bool(m_link->commandTaken[restartCommand]), kind == TFailure::NeverReady);
+        QCOMPARE(m_ecu.link()->IsConnected(), kind != TFailure::RestartLost);
+        if (kind == TFailure::NeverReady)
+            QVERIFY2(!m_dm->WaitEcuReady(0), "the ECU reports ready");
+    }
 
     // Nothing after the failure reaches the ECU: no write, no restart.
     for (int i = failedAt + 1; i < calls.size(); ++i) {
@@ -891,14 +935,16 @@ inline void WriteRoadsFixture::runRow()
                  qPrintable(QStringLiteral("%1 after the failure at %2").arg(calls[i], calls[failedAt])));
     }
     // Told once, with the failure's own text; no notice of success.
-    const QString told = kind == TFailure::FirstRefused || kind == TFailure::LaterRefused ? WriteRefusedText(*m_dm)
-                                                                                          : m_dm->LinkLostText();
+    const QString told =
+        kind == TFailure::FirstRefused || kind == TFailure::LaterRefused || kind == TFailure::RestartRefused
+            ? WriteRefusedText(*m_dm)
+            : m_dm->LinkLostText();
     QCOMPARE(m_boxes.texts.mid(r.questions), QStringList{told});
 
     // The link back (the ECU answers again; the screen's tick connects it),
     // then the screen shows the image and the image what the ECU holds.
-    if (kind == TFailure::LinkLost || kind == TFailure::ReconnectFails) {
-        m_clock.advance(kind == TFailure::LinkLost ? 2000 : 30000);
+    if (kind == TFailure::LinkLost || kind == TFailure::ReconnectFails || kind == TFailure::RestartLost) {
+        m_clock.advance(kind == TFailure::ReconnectFails ? 30000 : 2000);
         tick();
         QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
     }

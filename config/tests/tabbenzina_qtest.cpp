@@ -26,6 +26,7 @@
 #include "TabBenzina.h"
 #include "TabCambio.h"
 #include "Translator.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 using namespace qevtest;
@@ -47,7 +48,8 @@ private slots:
     void acquisitionStartPayload();
     void acquisitionResults();
     void acquisitionRefusedOrOffline();
-    void closingStopsAnAcquisition();
+    void stoppingAnAcquisition_data();
+    void stoppingAnAcquisition();
     void faultCodesTypedChecked();
     void faultCodesRemovedAndPacked();
     void faultCodesFullListAndGaps();
@@ -358,22 +360,81 @@ void TabBenzinaTest::acquisitionRefusedOrOffline()
     m_dm->QevConnection()->Link()->Connect();
 }
 
-void TabBenzinaTest::closingStopsAnAcquisition()
+// A running acquisition stopped by its button or by closing the screen: the
+// stop goes to the ECU; taken, the acquisition ends quietly; refused, it is
+// told once, and the button leaves the acquisition running and shown so
+// (its end told when the ECU finishes).
+void TabBenzinaTest::stoppingAnAcquisition_data()
 {
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("by the button") << false << false;
+    QTest::newRow("by the button, the stop refused") << false << true;
+    QTest::newRow("by closing the screen") << true << false;
+    QTest::newRow("by closing the screen, the stop refused") << true << true;
+}
+
+void TabBenzinaTest::stoppingAnAcquisition()
+{
+    QFETCH(bool, closing);
+    QFETCH(bool, refused);
+    // The screen over the forwarding link, which records what each command answered.
+    closeScreen();
+    QVERIFY2(openScreen(nullptr, true), qPrintable(m_ecu.errorString()));
     live("0x00");
     QVERIFY(m_ecu.setSwitch("sequence_result", "0x50"));
     startAcquisition(QStringLiteral("1500"));
     QVERIFY(m_form->SequenceAcquisitionActive);
-    QVERIFY(m_form->close());
+    QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 2);
+    m_dialogs.boxes.clear();
+    if (refused)
+        QVERIFY(m_ecu.setSwitch("refuse_command", "39:2"));
+    if (closing)
+        QVERIFY(m_form->close());
+    else
+        click(cambio()->ButtonSequenceAcquisition);  // running: the button stops it
+    QCoreApplication::processEvents();  // what the event loop still has to tell
+    QVERIFY(m_ecu.setSwitch("refuse_command", ""));
+    // The stop went to the ECU, taken or refused as the row says.
+    QCOMPARE(m_link->sentCommands.back(), 39);
+    QCOMPARE(m_link->sentData.back(), (std::vector<uint8_t>{2, 0}));
+    QCOMPARE(bool(m_link->commandTaken.back()), !refused);
+    QVERIFY(m_ecu.link()->IsConnected());
+    if (refused) {
+        QCOMPARE(m_dialogs.boxes.size(), 1);
+        QCOMPARE(m_dialogs.boxes[0].text, WriteRefusedText(*m_dm));
+    } else {
+        QCOMPARE(m_dialogs.boxes.size(), 0);
+    }
+    if (closing || !refused) {
+        QVERIFY(!m_form->SequenceAcquisitionActive);
+        QVERIFY(!m_dialogs.busy());
+        QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 0);
+        // Past its time, a poll finds the acquisition finished only when
+        // the ECU went on with it.
+        m_clock.advance(5000);
+        uint8_t poll[2] = {1, 0};
+        int32_t length = 1;
+        QVERIFY(m_dm->QevConnection()->Link()->SendCommand(39, poll, &length, 2, 2));
+        QCOMPARE(int(poll[0]), refused ? 0x50 : 0);
+        return;
+    }
+    // The button: the acquisition runs on, shown so, the box checked as
+    // the ECU's flag, the button still its stop.
+    QVERIFY(m_form->SequenceAcquisitionActive);
+    QVERIFY(cambio()->CheckInjAcquisition->isChecked());
+    QVERIFY(m_dm->GetGeneralFlag2(25));
+    QVERIFY(cambio()->ButtonSequenceAcquisition->isEnabled());
+    QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 2);
+    // (the label is the acquisition's own; its panel follows the ECU model)
+    QVERIFY(!cambio()->LabelStatoAcquisizioneSequenzaIniezione->isHidden());
+    QVERIFY(m_dialogs.busy());
+    // Its end is shown when the ECU finishes.
+    m_clock.advance(3000);
+    tick();
     QVERIFY(!m_form->SequenceAcquisitionActive);
-    QVERIFY(!m_dialogs.busy());
-    QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 0);
-    // The ECU was told to stop: past its time a poll finds nothing finished.
-    m_clock.advance(5000);
-    uint8_t poll[2] = {1, 0};
-    int32_t length = 1;
-    QVERIFY(m_dm->QevConnection()->Link()->SendCommand(39, poll, &length, 2, 2));
-    QCOMPARE(int(poll[0]), 0);
+    QCOMPARE(m_dialogs.boxes.size(), 2);
+    QCOMPARE(m_dialogs.boxes[1].text, m_form->MessageText(1012));
 }
 
 void TabBenzinaTest::withFaultList(const std::function<void(TFormRetropassaggioMil *)> &drive)

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
+#include <memory>
 
 #include "Attesa.h"
 #include "CaptionFit.h"
@@ -71,10 +72,17 @@ void AttesaTest::disablesEveryWindowWhileItExists()
     QWidget main;
     main.show();
     QWidget other;
-    other.setEnabled(false);  // disabled before: enabled again afterwards too
+    other.setEnabled(false);  // disabled before (a main window behind an open screen): disabled afterwards too
+    QWidget screen;
+    screen.show();
+    std::unique_ptr<QWidget> later;
     {
         TFormAttesa dlg(&main);
         QVERIFY(!main.isEnabled());
+        QVERIFY(!screen.isEnabled());
+        // A window made while it is up (a message box) is left alone.
+        later = std::make_unique<QWidget>();
+        later->setEnabled(false);
         QCOMPARE(dlg.size(), QSize(580, 160));
         // The dialog itself reads clearly: its text and bar are not greyed.
         dlg.Label->setText(QStringLiteral("Lettura configurazione"));
@@ -89,7 +97,22 @@ void AttesaTest::disablesEveryWindowWhileItExists()
         QVERIFY(dlg.isVisible());
     }
     QVERIFY(main.isEnabled());
-    QVERIFY(other.isEnabled());
+    QVERIFY(screen.isEnabled());
+    QVERIFY(!other.isEnabled());
+    QVERIFY(!later->isEnabled());
+
+    // Two waits in a row, the second inside the first: each gives back what
+    // it found.
+    {
+        TFormAttesa outer(&main);
+        {
+            TFormAttesa inner(&main);
+            QVERIFY(!main.isEnabled() && !outer.isEnabled());
+        }
+        QVERIFY(!main.isEnabled());
+        QVERIFY(outer.isEnabled());
+    }
+    QVERIFY(main.isEnabled() && screen.isEnabled() && !other.isEnabled());
 }
 
 // Every message the program shows in the dialog, in every language of the

@@ -466,7 +466,7 @@ TEST_F(WithEcu, ResetAndReconnect)
     setSwitch("restart_ms", "5000");
     std::array<uint8_t, 5> data{};
     int32_t reply = 1;
-    link->SendCommand(18, data.data(), &reply, 5, 5);
+    ASSERT_TRUE(link->SendCommand(18, data.data(), &reply, 5, 5));
     EXPECT_FALSE(dm->ReconnectEcu(0));
     EXPECT_TRUE(dm->ReconnectEcu(20000));
     EXPECT_TRUE(dm->IsTimerIOActive());

@@ -125,7 +125,8 @@ public:
     // data: in the request bytes (dataLength of them), out the reply.
     // replyLength: in the expected reply bytes, out the received count.
     // capacity: the size of data; nothing is written past it.
-    virtual bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+    // True = the ECU took the command.
+    ECU_NODISCARD virtual bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                              int32_t capacity) = 0;
 
     // Reads; `capacity` counts the 32-bit values the buffer holds.

@@ -245,6 +245,23 @@ bool setFailPacket(SimSettings &s, const std::string &v)
     return true;
 }
 
+// "command[:first data byte]" entries separated by commas; empty clears them.
+bool setRefusedCommands(SimSettings &s, const std::string &v)
+{
+    std::set<std::pair<int, int>> refused;
+    if (!v.empty()) {
+        for (const auto &entry : split(v, ',')) {
+            const auto f = split(entry, ':');
+            int64_t command = 0, first = -1;
+            if (f.size() > 2 || !intIn(f[0], 0, 255, command) || (f.size() == 2 && !intIn(f[1], 0, 255, first)))
+                return false;
+            refused.insert({int(command), int(first)});
+        }
+    }
+    s.refuseCommand = refused;
+    return true;
+}
+
 const std::vector<FailureSwitches::Key> kKeys = {
     {"no_ecu", "0/1: nothing answers on the port", [](SimSettings &s, const std::string &v) { return setBool(v, s.noEcu); }},
     {"no_application", "0/1: the boot loader answers, no application runs",
@@ -268,6 +285,8 @@ const std::vector<FailureSwitches::Key> kKeys = {
      [](SimSettings &s, const std::string &v) { return setCodes(v, s.absent); }},
     {"refuse_write", "codes whose writes are refused, e.g. 53",
      [](SimSettings &s, const std::string &v) { return setCodes(v, s.refuseWrite); }},
+    {"refuse_command", "commands refused with the link up, command[:first data byte][,...] (e.g. 18 or 39:2)",
+     setRefusedCommands},
     {"lose_link_after", "the link drops at data call N + 1 (0: never)",
      [](SimSettings &s, const std::string &v) { return setInt(v, 0, 100000000, s.loseLinkAfter); }},
     {"lose_link_at", "the link drops at an operation, e.g. WriteRow or WriteRow:3", setOperation},

@@ -36,6 +36,9 @@ struct SimSettings {
     int recPcVersion = 0x0100;   // PC program the ECU recommends
     std::set<int> absent;        // codes this ECU lacks (status 4)
     std::set<int> refuseWrite;   // codes whose writes the ECU refuses
+    // Commands the ECU refuses with the link up: (command, first data byte),
+    // the byte -1 for any.
+    std::set<std::pair<int, int>> refuseCommand;
     int loseLinkAfter = 0;       // the link drops at data call N + 1 (0: never)
     std::string loseLinkAt;      // the link drops at this operation...
     int loseLinkAtCount = 1;     // ...at its n-th call

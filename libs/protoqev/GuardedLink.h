@@ -94,7 +94,7 @@ public:
     {
         run([&] { m_link->Disconnect(); });
     }
-    bool SendCommand(int32_t c, uint8_t *d, int32_t *rl, int32_t dl, int32_t cap) override
+    ECU_NODISCARD bool SendCommand(int32_t c, uint8_t *d, int32_t *rl, int32_t dl, int32_t cap) override
     {
         return call(false, [&] { return m_link->SendCommand(c, d, rl, dl, cap); });
     }

@@ -688,6 +688,9 @@ bool SimulatedEcu::runCommand(int32_t cmd, uint8_t *data, int32_t dataLength, st
 {
     const int64_t t = now();
     const auto arg = [&](int i) { return i < dataLength ? data[i] : uint8_t(0); };
+    if (m_settings.refuseCommand.count({cmd, -1}) ||
+        (dataLength > 0 && m_settings.refuseCommand.count({cmd, int(arg(0))})))
+        return fail(ecu::kStatusRefused);
     switch (cmd) {
     case 4: {  // K-map size: columns, rows + 1
         if (dataLength < 1 || arg(0) != 84)

@@ -47,7 +47,7 @@ public:
     bool ReadIdentification(ecu::EcuIdentification *record) override;
     bool Connect() override;
     void Disconnect() override;
-    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+    ECU_NODISCARD bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                      int32_t capacity) override;
     bool ReadValue(uint32_t descriptor, int32_t *values, int32_t capacity) override;
     bool ReadIndexedValue(uint32_t descriptor, int32_t *values, int32_t capacity, int32_t index) override;

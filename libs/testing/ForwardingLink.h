@@ -53,6 +53,7 @@ public:
 
     std::vector<int> sentCommands;
     std::vector<std::vector<uint8_t>> sentData;
+    std::vector<bool> commandTaken;  // what command i answered (the test's replies: true)
     std::function<void(int)> onCommand;
     QStringList calls;
     // Runs after each data call or command is recorded.
@@ -85,7 +86,7 @@ public:
     bool ReadIdentification(ecu::EcuIdentification *r) override { return m->ReadIdentification(r); }
     bool Connect() override { return m->Connect(); }
     void Disconnect() override { m->Disconnect(); }
-    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+    ECU_NODISCARD bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                      int32_t capacity) override
     {
         sentCommands.push_back(command);
@@ -99,9 +100,12 @@ public:
                 std::memcpy(data, it->second.data(), size_t(n));
             if (replyLength)
                 *replyLength = n;
+            commandTaken.push_back(true);
             return true;
         }
-        return m->SendCommand(command, data, replyLength, dataLength, capacity);
+        const bool taken = m->SendCommand(command, data, replyLength, dataLength, capacity);
+        commandTaken.push_back(taken);
+        return taken;
     }
     bool ReadValue(uint32_t d, int32_t *v, int32_t c) override
     {

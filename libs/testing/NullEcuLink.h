@@ -25,7 +25,7 @@ public:
     bool ReadIdentification(EcuIdentification *) override { return true; }
     bool Connect() override { return m_connected = true; }
     void Disconnect() override { m_connected = false; }
-    bool SendCommand(int32_t, uint8_t *, int32_t *replyLength, int32_t, int32_t) override
+    ECU_NODISCARD bool SendCommand(int32_t, uint8_t *, int32_t *replyLength, int32_t, int32_t) override
     {
         if (replyLength)
             *replyLength = 0;

@@ -150,7 +150,7 @@ public:
         calls << QStringLiteral("WriteValueByAddress(%1,%2,%3)").arg(hex(d)).arg(a).arg(v);
         return write(Op::Address, d, a, -1, &v, 1);
     }
-    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+    ECU_NODISCARD bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                      int32_t capacity) override
     {
         calls << QStringLiteral("SendCommand(%1,%2)").arg(command).arg(dataLength);

@@ -429,18 +429,22 @@ QTEST_MAIN(AutocalibrationTest)
 // map, and the configuration stays marked modified.
 void AutocalibrationTest::endWithoutTheCalibratedMapClaimsNothing_data()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("switches");  // set at the restart command, ';' between
     QTest::addColumn<bool>("reconnects");
-    QTest::newRow("the ECU does not come back") << "restart_ms" << "600000" << false;
-    QTest::newRow("the map is not read back") << "lose_link_at" << "ReadIndexedValue:2" << true;
+    QTest::addColumn<bool>("restartTaken");
+    QTest::newRow("the ECU does not come back") << "restart_ms=600000" << false << true;
+    QTest::newRow("the map is not read back") << "lose_link_at=ReadIndexedValue:2" << true << true;
+    // The link drops at the restart command and answers again well within
+    // the reconnection's wait: the ECU never restarted.
+    QTest::newRow("the restart lost with the link, back at once")
+        << "restart_ms=600000;link_down_ms=1500;lose_link_at=SendCommand" << false << false;
 }
 
 void AutocalibrationTest::endWithoutTheCalibratedMapClaimsNothing()
 {
-    QFETCH(QString, key);
-    QFETCH(QString, value);
+    QFETCH(QString, switches);
     QFETCH(bool, reconnects);
+    QFETCH(bool, restartTaken);
     qev::WidgetDialogs real;
     m_form = std::make_unique<TFormVisualizza>(*m_dm, 1, &real);
     m_form->setWindowTitle(QStringLiteral("Auto-calibration"));
@@ -448,9 +452,14 @@ void AutocalibrationTest::endWithoutTheCalibratedMapClaimsNothing()
     m_form->Timer->stop();
     m_dm->SetModified();
     m_dialogs.queueAnswer(qev::BtnNo);  // the transfer's retry question: no
+    size_t restartAt = size_t(-1);
     m_link->onCommand = [&](int command) {
         if (command == autocal::kCmdResetEcu)
-            QVERIFY(m_ecu.setSwitch(key.toLatin1().constData(), value));
+            restartAt = m_link->commandTaken.size();  // where its answer goes
+        if (command == autocal::kCmdResetEcu)
+            for (const QString &sw : switches.split(QLatin1Char(';')))
+                QVERIFY(m_ecu.setSwitch(sw.section(QLatin1Char('='), 0, 0).toLatin1().constData(),
+                                        sw.section(QLatin1Char('='), 1)));
     };
     QStringList shown;
     QTimer answer;  // the real box gets Return, as a user would press it
@@ -466,6 +475,9 @@ void AutocalibrationTest::endWithoutTheCalibratedMapClaimsNothing()
     runWhileCalibrating();
     answer.stop();
     m_link->onCommand = nullptr;
+    // The restart command met the row's case.
+    QVERIFY(restartAt < m_link->commandTaken.size());
+    QCOMPARE(bool(m_link->commandTaken[restartAt]), restartTaken);
 
     QCOMPARE(m_form->CalibrationState, int(csEnded));
     QVERIFY(m_form->LabelOperazione->text() != text(438));

@@ -31,7 +31,7 @@
 class KMapLink : public qevtest::RecordingLink {
 public:
     std::vector<uint8_t> mapSizeReply{12, 13};  // columns, rows + 1
-    bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
+    ECU_NODISCARD bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                      int32_t capacity) override
     {
         const bool ok = RecordingLink::SendCommand(command, data, replyLength, dataLength, capacity);

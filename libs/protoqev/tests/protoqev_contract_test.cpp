@@ -902,6 +902,22 @@ const SwitchCase kSwitches[] = {
          EXPECT_EQ(before, after);
          EXPECT_TRUE(link->WriteValue(5, 20));  // other codes still take writes
      }},
+    {"refuse_command", "39:2,18",
+     [](Ecu &, EcuLink *link, EcuSimulation *, qev::FakeClock &) {
+         ASSERT_TRUE(doProbe(link));
+         uint8_t buf[5] = {2, 0};
+         int32_t len = 1;
+         EXPECT_FALSE(link->SendCommand(39, buf, &len, 2, 2));  // the acquisition's stop
+         EXPECT_EQ(link->GetStatus(), kStatusRefused);
+         EXPECT_TRUE(link->IsConnected());
+         buf[0] = 1;
+         len = 1;
+         EXPECT_TRUE(link->SendCommand(39, buf, &len, 2, 2));  // its poll is taken
+         uint8_t zeros[5] = {};
+         len = 1;
+         EXPECT_FALSE(link->SendCommand(18, zeros, &len, 5, 5));  // no restart: the link stays up
+         EXPECT_TRUE(link->IsConnected());
+     }},
     {"lose_link_after", "3",
      [](Ecu &t, EcuLink *link, EcuSimulation *, qev::FakeClock &) {
          ASSERT_TRUE(doProbe(link));
