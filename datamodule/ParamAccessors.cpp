@@ -205,6 +205,7 @@ bool TParamAccessors::SetGeneralFlag(int n, bool on)
         PostMainNotify(qev::NotifyFuelChanged, FlagBit(3, 0, 1) ? 1 : 0);
     if (!WriteFlagBit(3, word, bit, on))
         return false;
+    m_owedFlags.erase(n);  // the ECU holds what was written last
     // The flag changes the meaning of a temperature curve: true only when
     // every temperature was written again in the new meaning.
     if (n == 9)
@@ -214,15 +215,14 @@ bool TParamAccessors::SetGeneralFlag(int n, bool on)
     return true;
 }
 
-bool TParamAccessors::LowerFuelSwitchFlag()
+bool TParamAccessors::WriteOwedFlags()
 {
-    if (!m_lowerFuelSwitchFlag)
-        return true;
-    m_lowerFuelSwitchFlag = false;
-    if (SetGeneralFlag(4, false))
-        return true;
-    m_lowerFuelSwitchFlag = true;
-    return false;
+    // A copy: every write the ECU takes settles its own entry.
+    const std::map<int, bool> owed = m_owedFlags;
+    bool all = true;
+    for (const auto &[n, on] : owed)
+        all = SetGeneralFlag(n, on) && all;
+    return all;
 }
 
 bool TParamAccessors::GetGeneralFlag2(int n) const

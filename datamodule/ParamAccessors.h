@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 
 #include "ParameterImage.h"
@@ -52,12 +53,21 @@ public:
     // Flag5 (parameter 250): only 0, bit 0 (selective return to petrol).
     bool GetGeneralFlag3(int n) const;
     [[nodiscard]] bool SetGeneralFlag3(int n, bool on);
+    // Writes still owed to the ECU: a flag that a road has to leave so (the
+    // fuel switch's pulse lowered, flag 4; the advanced injection sequence
+    // backed off, flag 27) whose write failed. Each is written once the link
+    // is back (WriteOwedFlags; the data module's
+    // LowerFuelSwitchFlagWhenConnected); a later write of the same flag that
+    // the ECU takes settles it.
+    void OweGeneralFlag(int n, bool on) { m_owedFlags[n] = on; }
+    bool GeneralFlagOwed(int n) const { return m_owedFlags.count(n) != 0; }
+    bool WritesOwed() const { return !m_owedFlags.empty(); }
+    // Every owed write, now; false while one still fails (kept for later).
+    [[nodiscard]] bool WriteOwedFlags();
     // Flag 4 (the fuel switch's pulse) stayed raised because its lowering
-    // failed: it is lowered once the link is back (LowerFuelSwitchFlag).
-    void LowerFuelSwitchFlagLater() { m_lowerFuelSwitchFlag = true; }
-    bool FuelSwitchFlagPending() const { return m_lowerFuelSwitchFlag; }
-    // The lowering kept for later, now; false while it still fails.
-    [[nodiscard]] bool LowerFuelSwitchFlag();
+    // failed.
+    void LowerFuelSwitchFlagLater() { OweGeneralFlag(4, false); }
+    bool FuelSwitchFlagPending() const { return GeneralFlagOwed(4); }
 
     // ---- K map (parameter 84: rowCount + 2 rows of 12 columns)
     int GetKMapRowCount() const { return m_kMapRowCount; }
@@ -297,5 +307,5 @@ protected:
 
     // Changeover rpm kept aside while the mode is "start on gas".
     int32_t m_keptChangeoverRpm = 0;
-    bool m_lowerFuelSwitchFlag = false;  // see LowerFuelSwitchFlagLater
+    std::map<int, bool> m_owedFlags;  // flag number -> value owed (OweGeneralFlag)
 };

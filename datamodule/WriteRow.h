@@ -77,6 +77,9 @@ QString WriteRefusedText(const TStreamDati &dm);
 
 // Tells the write failures not told yet, now, in an error box with `caption`
 // and OK: a refusal as such, a write that found the link lost as a link that
-// does not answer (the data module's LinkLostText, once for the event).
-// Nothing when every failure has been told already.
+// does not answer (the data module's LinkLostText: one box for the loss
+// within the user's gesture, see TStreamDati::TellLinkLost). Nothing when
+// every failure has been told already. A screen whose own message tells a
+// failure marks it told (MarkWriteFailuresTold) before that message is up,
+// so that nothing tells it over or after the message.
 void TellWriteRefused(TStreamDati &dm, qev::IDialogService &dialogs, const QString &caption);

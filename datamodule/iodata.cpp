@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include "Clock.h"
@@ -111,6 +112,15 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     m_pollDescriptor = IdentificationDescriptor();
     ConfigurationModified = false;
 
+    // The user's keys and clicks begin the gestures of the telling; a loss
+    // is told once, until the link is no longer lost.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    connect(this, &TStreamDati::LinkStateChanged, this, [this](TLinkState state) {
+        if (state != TLinkState::Lost)
+            m_lossTold = false;
+    });
+
     // DTC notation; the link timer.
     m_useDtcNotation = m_pers.InitDtcNotation([this] { return m_registry->GetInteger(QStringLiteral("UseDtcNotation")); });
     SetTimerIOEnabled(true);
@@ -118,6 +128,8 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
 
 TStreamDati::~TStreamDati()
 {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     m_timerIO->stop();
     m_timerRefresh->stop();
     m_timerOBD->stop();
@@ -342,13 +354,17 @@ void TStreamDati::SetTransferBusy(bool busy)
 
 void TStreamDati::TellWriteFailureLater()
 {
-    // A failure in the rest of the event whose link-lost message is told.
-    if (m_linkLostToldThisEvent && LinkLost() && !IsLinkConnected()) {
+    const bool asked = !InLinkTick();
+    const quint64 gesture = CurrentGesture();
+    // A failure that meets the lost link once the loss is told for it.
+    if (LossToldFor(asked, gesture)) {
         MarkWriteFailuresTold();
         return;
     }
-    if (!InLinkTick())
+    if (asked) {
         m_failureAsked = true;
+        m_failureGesture = std::max(m_failureGesture, gesture);
+    }
     if (m_failureTellPending)
         return;
     m_failureTellPending = true;
@@ -368,12 +384,14 @@ void TStreamDati::TellWriteFailureLater()
 void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption)
 {
     const bool asked = m_failureAsked;
+    const quint64 gesture = asked ? m_failureGesture : CurrentGesture();
     m_failureAsked = false;
+    m_failureGesture = 0;
     if (!WriteFailureUntold())
         return;
     MarkWriteFailuresTold();
     if (LinkLost() && !IsLinkConnected()) {
-        TellLinkLost(dialogs, caption, asked);
+        TellLoss(dialogs, caption, asked, gesture);
         return;
     }
     qCWarning(lcDataModule).noquote() << WriteRefusedText(*this);
@@ -387,34 +405,50 @@ bool TStreamDati::LinkLostToldRecently() const
 
 void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption)
 {
-    TellLinkLost(dialogs, caption, !InLinkTick());
+    TellLoss(dialogs, caption, !InLinkTick(), CurrentGesture());
 }
 
 void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &caption, bool asked)
 {
-    if (m_writeHeldTold || m_linkLostToldThisEvent || (!asked && LinkLostToldRecently()))
+    TellLoss(dialogs, caption, asked, CurrentGesture());
+}
+
+bool TStreamDati::LossToldFor(bool asked, quint64 gesture) const
+{
+    return m_lossTold && LinkLost() && !IsLinkConnected() && (!asked || gesture <= m_lossToldAfter);
+}
+
+void TStreamDati::TellLoss(qev::IDialogService &dialogs, const QString &caption, bool asked, quint64 gesture)
+{
+    if (m_writeHeldTold || LossToldFor(asked, gesture) || (!asked && LinkLostToldRecently()))
         return;
     m_writeHeldTold = true;
     MarkWriteFailuresTold();
+    // Marked before the box: what fails while it is up, or later while the
+    // link stays lost, is told by it (a gesture begun after it aside).
+    m_lossTold = true;
+    m_lossToldAfter = m_inputCount;
     qCWarning(lcDataModule).noquote() << LinkLostText();
     dialogs.messageBox(LinkLostText(), caption, qev::MsgIcon::Error, qev::BtnOk);
     m_writeHeldTold = false;
     m_writeHeldToldMs = m_clock->nowMs();
-    // The rest of the event is told by it: until the event loop has run it,
-    // or the user's next key or click (a test's, too, that runs no loop).
-    m_linkLostToldThisEvent = true;
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
-    QTimer::singleShot(0, this, [this] { EndLinkLostEvent(); });
 }
 
-void TStreamDati::EndLinkLostEvent()
+void TStreamDati::NoteUserGesture()
 {
-    if (!m_linkLostToldThisEvent)
-        return;
-    m_linkLostToldThisEvent = false;
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->removeEventFilter(this);
+    // Loops above this level have ended: their keys and clicks are forgotten.
+    const auto level = size_t(std::max(0, QThread::currentThread()->loopLevel()));
+    m_gestureAtLevel.resize(level + 1, 0);
+    m_gestureAtLevel[level] = ++m_inputCount;
+}
+
+quint64 TStreamDati::CurrentGesture() const
+{
+    const auto level = size_t(std::max(0, QThread::currentThread()->loopLevel()));
+    quint64 gesture = 0;
+    for (size_t i = 0; i <= level && i < m_gestureAtLevel.size(); ++i)
+        gesture = std::max(gesture, m_gestureAtLevel[i]);
+    return gesture;
 }
 
 void TStreamDati::SendMainNotify(int kind, intptr_t wParam)

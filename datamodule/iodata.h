@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ConfigFile.h"
 #include "DataModuleOps.h"
@@ -272,9 +273,10 @@ public:
     // The user put off the program's connect (Cancel at its save question):
     // none is asked until the user connects or disconnects.
     void ProgramConnectDeclined() { m_programConnectDeclined = true; }
-    // While the link is lost: a fuel switch's flag still to lower is lowered
-    // once the link is connected and no road runs (tried again at each tick
-    // until the ECU takes it).
+    // While the link is lost: the writes still owed to the ECU (a fuel
+    // switch's flag still to lower, a backed-off injection sequence; see
+    // OweGeneralFlag) are written once the link is connected and no road
+    // runs (tried again at each tick until the ECU takes them).
     void LowerFuelSwitchFlagWhenConnected();
     // Shows the wait of a restart while the ECU is reconnected (the main
     // window installs it): returns what closes it.
@@ -289,20 +291,33 @@ public:
     // TellWriteRefused in WriteRow.h).
     void TellWriteFailureNow(qev::IDialogService &dialogs, const QString &caption);
     void TellWriteFailureLater() override;
-    // The message of a link that does not answer, with `caption`; every
-    // write failure so far is told by it, and so is every one of the rest of
-    // the event that showed it, up to the user's next key or click (once per
-    // gesture). Never while it is up. `asked`: a gesture of the user (an edit
-    // confirmed, a click) asked for what failed: told even within a
-    // link-timer period after the last such message, so that every gesture
-    // is either taken or told. A box no gesture asked for (a link timer's
-    // tick, the supervision) keeps that quiet period: a tick does not bring
-    // box after box. The two-argument form tells as a gesture unless a link
-    // timer's tick or the supervision is running (InLinkTick).
+    // The message of a link that does not answer, with `caption`. The loss
+    // is one failure, told once: every write failure so far is told by it,
+    // and so is every later one while the link stays lost, that of a
+    // gesture begun before the message included (whatever boxes, ticks or
+    // turns of the event loop came between). A gesture of the user begun
+    // after it (a key or click of the user's, outside the boxes of what is
+    // running) that meets the lost link is told again, so that every gesture
+    // is either taken or told. Never while it is up. `asked`: a gesture of
+    // the user (an edit confirmed, a click) asked for what failed: told even
+    // within a link-timer period after the last such message. A box no
+    // gesture asked for (a link timer's tick, the supervision) keeps that
+    // quiet period, and is never told twice for one loss. The two-argument
+    // form tells as a gesture unless a link timer's tick or the supervision
+    // is running (InLinkTick).
     void TellLinkLost(qev::IDialogService &dialogs, const QString &caption);
     void TellLinkLost(qev::IDialogService &dialogs, const QString &caption, bool asked);
     // TellLinkLost's message is up, or was within a link-timer period.
     bool LinkLostToldRecently() const;
+    // A gesture of the user begins: the data module's filter of the
+    // application's events calls it at each key or click of the user (a
+    // test with no window may call it for one). A gesture is that key or
+    // click with all that runs from it, the boxes it brings up and what
+    // their event loops run included: a key or click within a box (its
+    // answer) belongs to the gesture that brought the box. The gesture
+    // running now is the last key or click at this level of event loops or
+    // an outer one.
+    void NoteUserGesture();
     // A registered link timer's tick (RegisterLinkTimer) or the supervision's
     // (TimerIO) is running: what fails or is told now, no gesture of the user
     // asked for. The one place that tells a tick from a gesture.
@@ -539,9 +554,14 @@ private:
     // (nothing asked of the library otherwise).
     void LinkTimerTicked();
     // A registered link timer's tick runs within InLinkTick; the user's key
-    // or click ends the event of a link-lost message (TellLinkLost).
+    // or click begins a gesture (NoteUserGesture).
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void EndLinkLostEvent();
+    // The gesture running now (see NoteUserGesture); 0 before the first.
+    quint64 CurrentGesture() const;
+    // The loss has been told, and that covers a failure of `gesture` (any
+    // failure no gesture asked for, when not `asked`).
+    bool LossToldFor(bool asked, quint64 gesture) const;
+    void TellLoss(qev::IDialogService &dialogs, const QString &caption, bool asked, quint64 gesture);
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
@@ -596,8 +616,14 @@ private:
     bool m_failureTellAfterTransfer = false;
     bool m_writeHeldTold = false;    // TellLinkLost's message is up
     qint64 m_writeHeldToldMs = -1;   // when it was last closed
-    bool m_linkLostToldThisEvent = false;  // see TellLinkLost
+    // The loss told (TellLinkLost), until the link is no longer lost, and
+    // the last key or click of the user before it.
+    bool m_lossTold = false;
+    quint64 m_lossToldAfter = 0;
+    quint64 m_inputCount = 0;                // the user's keys and clicks so far
+    std::vector<quint64> m_gestureAtLevel;   // the last one at each event-loop level
     bool m_failureAsked = false;     // a failure not told yet came from a gesture
+    quint64 m_failureGesture = 0;    // the latest gesture of the failures not told yet
     int m_linkTickDepth = 0;         // see InLinkTick
     qint64 m_lastKeepLinkUpMs = -1;  // the last attempt of KeepLinkUp
     bool m_inTimerRefresh = false;

@@ -277,15 +277,16 @@ void TStreamDati::ObserveLinkState()
         QTimer::singleShot(0, this, [this] { LowerFuelSwitchFlagWhenConnected(); });
 }
 
-// A fuel switch's pulse that could not be ended while the link was away
-// ends once the link is connected and no road runs; a failure keeps it for
-// the next tick, and is told as any failed write.
+// The writes still owed to the ECU (a fuel switch's pulse that could not be
+// ended while the link was away, a backed-off injection sequence) are written
+// once the link is connected and no road runs; a failure keeps one for the
+// next tick, and is told as any failed write.
 void TStreamDati::LowerFuelSwitchFlagWhenConnected()
 {
-    if (!FuelSwitchFlagPending() || LinkState() != TLinkState::Connected || SupervisionWaits())
+    if (!WritesOwed() || LinkState() != TLinkState::Connected || SupervisionWaits())
         return;
-    if (!LowerFuelSwitchFlag())
-        qCWarning(lcLink) << "the ECU did not take the fuel switch's flag back";
+    if (!WriteOwedFlags())
+        qCWarning(lcLink) << "the ECU did not take a write owed to it";
 }
 
 void TStreamDati::LinkTimerTicked() { KeepLinkUp(); }

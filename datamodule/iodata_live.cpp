@@ -56,7 +56,7 @@ bool TStreamDati::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
     case QEvent::TouchBegin:
         if (event->spontaneous())
-            EndLinkLostEvent();  // the user's next gesture
+            NoteUserGesture();
         break;
     case QEvent::Timer: {
         const auto it = std::find_if(m_linkTimers.cbegin(), m_linkTimers.cend(),

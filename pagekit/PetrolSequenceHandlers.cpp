@@ -94,10 +94,11 @@ bool AcquirePetrolSequence(IScreenContext &s)
     }
     const int result = dm.AcquireInjectionSequence();
     if (result != 0) {
-        messageBox(s, s.Text(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result), qev::MsgIcon::Error);
         // The coded message says it: a write of the result it refused is
-        // told no second time.
+        // told no second time (marked before the box is up, so that nothing
+        // is told over it).
         dm.MarkWriteFailuresTold();
+        messageBox(s, s.Text(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result), qev::MsgIcon::Error);
         return false;
     }
     return true;
@@ -132,18 +133,23 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
             const int steps = cylinders >= 6 || (cylinders == 4 && dm.HasSecondLambdaProbe()) ? 2 : 1;
             done = dm.AdvanceGasSequence(steps);
             if (!done) {
-                messageBox(s, s.Text(kTextSequenceNotAdvanced), qev::MsgIcon::Error);
                 // Said by the message: a write it refused is told no
-                // second time.
+                // second time (marked before the box is up).
                 dm.MarkWriteFailuresTold();
+                messageBox(s, s.Text(kTextSequenceNotAdvanced), qev::MsgIcon::Error);
             }
         }
         if (!done) {
-            // Back off: the default sequence stays written; the box shows
-            // the flag the ECU holds (a refused back-off is told).
-            if (!dm.SetGeneralFlag(27, false))
+            // Back off: the default sequence stays written. A refused
+            // back-off is told; one the lost link kept from the ECU is owed
+            // to it, written once the link is back. The box shows the flag
+            // the ECU holds, or will hold once it takes what it is owed.
+            if (!dm.SetGeneralFlag(27, false)) {
+                if (dm.LinkLost())
+                    dm.OweGeneralFlag(27, false);
                 pagehandlers::TellRefused(s);
-            setQuietly(s, c.CheckModificaSequenza, dm.GetGeneralFlag(27));
+            }
+            setQuietly(s, c.CheckModificaSequenza, dm.GetGeneralFlag(27) && !dm.GeneralFlagOwed(27));
             s.Dialogs().setBusyCursor(false);
             return;
         }

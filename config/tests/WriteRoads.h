@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -595,10 +595,15 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
     EXPECT_TRUE(dialogs.boxes.isEmpty());  // told once the event has run
     QCoreApplication::processEvents();
     EXPECT_EQ(boxTexts(), QStringList{dm->LinkLostText()});
-    // A retry at once is another gesture: told too (every gesture is taken
-    // or told). A link timer's tick that writes within the quiet period
+    // Whatever turns of the event loop come, a write of the same gesture
+    // is told by that box; a retry at once is another gesture: told too
+    // (every gesture is taken or told). A link timer's tick that writes
     // after it tells nothing.
     QCoreApplication::processEvents();  // the event of the box has run
+    EXPECT_EQ(dm->SetParamValue(16, 2200), 0);  // the same gesture: told by the box already
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.boxes.size(), 1);
+    dm->NoteUserGesture();  // the user's next click
     EXPECT_EQ(dm->SetParamValue(16, 2100), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.boxes.size(), 2);

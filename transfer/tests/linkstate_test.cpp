@@ -88,8 +88,9 @@ TEST_P(ReconnectFails, LeavesTheLinkLostHoldsAndTellsAnEditAndComesBackByItself)
     m_dialogs.boxes.clear();
     m_clock.advance(3000);  // past the loss's own message, if the road told it
 
-    // An edit while the link is lost: held, told once, the image keeps the
-    // ECU's value.
+    // An edit while the link is lost (the user's next gesture): held, told
+    // once, the image keeps the ECU's value.
+    m_dm->NoteUserGesture();
     EXPECT_EQ(m_dm->SetParamValue(16, 2000), 0);
     EXPECT_EQ(m_dm->RawValue(16), held);
     EXPECT_FALSE(m_dm->IsModified());

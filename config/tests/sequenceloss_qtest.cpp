@@ -1,0 +1,116 @@
+// The advanced injection sequence of BENZINA cut by a loss of the link: the
+// sequence's own message and the loss, each told once, and the back-off the
+// lost link kept from the ECU written once the link is back.
+#include <QApplication>
+#include <QCheckBox>
+#include <QtTest>
+
+#include "ButtonImage.h"
+#include "ConfigS.h"
+#include "FormConfigFixture.h"
+#include "RealMessageBoxes.h"
+#include "TabBenzina.h"
+#include "iodata.h"
+
+using namespace qevtest;
+
+class SequenceLossTest : public QObject, protected FormConfigFixture<TTestDataModule, RealMessageBoxes> {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup()
+    {
+        // Closed first, as the program closes it (the focus leaves its field).
+        if (m_form)
+            m_form->close();
+        closeScreen();
+        m_boxes.texts.clear();
+        m_boxes.answers.clear();
+        m_boxes.failures.clear();
+    }
+    void sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack_data();
+    void sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack();
+};
+
+// The advanced injection sequence on a CNG car at idle, its acquisition or
+// its advance cut by a loss of the link that lasts 3000 ms: the sequence's
+// own message, then the loss told once (the back-off meets it too); the
+// back-off (flag 27 off) the lost link kept from the ECU is written once the
+// link is back.
+void SequenceLossTest::sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack_data()
+{
+    QTest::addColumn<QString>("lostAt");
+    QTest::addColumn<int>("ownText");  // the sequence's own message
+    QTest::addColumn<bool>("coded");   // with the acquisition's result code
+    // The default sequence takes 16 matrix writes, the acquisition's result 8, the advance 8.
+    QTest::newRow("the acquisition cut") << "WriteMatrixValue:18" << 592 << true;
+    QTest::newRow("the advance cut") << "WriteMatrixValue:26" << 589 << false;
+}
+
+void SequenceLossTest::sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack()
+{
+    QFETCH(QString, lostAt);
+    QFETCH(int, ownText);
+    QFETCH(bool, coded);
+    QVERIFY2(openDataModule(nullptr, true), qPrintable(m_ecu.errorString()));
+    m_dm->LoadMessageTexts();
+    for (const char *sw : {"fuel=cng", "engine=idle", "packet_byte=1:11:0x80"}) {
+        const QByteArray kv(sw);
+        QVERIFY2(m_ecu.setSwitch(kv.left(kv.indexOf('=')).constData(), QString::fromLatin1(kv.mid(kv.indexOf('=') + 1))),
+                 qPrintable(m_ecu.errorString()));
+    }
+    QVERIFY(readConfiguration(*m_dm));
+    openForm();
+    m_form->TranslateForm();
+    QVERIFY(showForm());
+    QVERIFY(activateForm());
+    m_dm->SetTimerRefreshEnabled(false);
+    TTabBenzina *benzina = m_form->TabBenzina;
+    QVERIFY(m_dm->SetGeneralFlag(27, false));
+    m_clock.advance(2000);
+    tick();  // the live values of an idling engine on petrol
+    openPageByButton(m_form->ButtonBenzina);
+    QVERIFY(!benzina->CheckModificaSequenza->isChecked());
+
+    m_boxes.texts.clear();
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "3000"));
+    QVERIFY(m_ecu.setSwitch("lose_link_at", lostAt));
+    const int from = m_link->calls.size();
+    clickBox(benzina->CheckModificaSequenza);
+    QCoreApplication::processEvents();  // what the event loop still has to tell
+    QVERIFY(m_ecu.setSwitch("lose_link_at", ""));
+    m_form->TimerDati->stop();
+    QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QLatin1String("; "))));
+    const QStringList calls = m_link->calls.mid(from);
+    const auto matrixWrites = std::count_if(calls.cbegin(), calls.cend(), [](const QString &c) {
+        return qevtest::parseRecordedCall(c).op == QLatin1String("WriteMatrixValue");
+    });
+    QCOMPARE(int(matrixWrites), lostAt.section(QLatin1Char(':'), 1).toInt());  // the road met its loss there
+    QVERIFY(m_dm->LinkLost());
+    const QString own = coded ? m_form->MessageText(ownText) + QStringLiteral(" -1") : m_form->MessageText(ownText);
+    QVERIFY(!m_form->MessageText(ownText).isEmpty());
+    // The sequence's own message tells the write it lost; the back-off then
+    // meets the lost link, and the loss is told once.
+    const QStringList told{own, m_dm->LinkLostText()};
+    QCOMPARE(m_boxes.texts, told);
+    // The box shows the setting the road leaves: off.
+    QVERIFY(!benzina->CheckModificaSequenza->isChecked());
+    QVERIFY(m_dm->GeneralFlagOwed(27));
+
+    // The ECU back: the screen's tick connects the link, and the ECU takes
+    // the back-off it is owed; nothing more is told.
+    m_clock.advance(3000);
+    tick();
+    QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
+    QCoreApplication::processEvents();
+    QVERIFY(!m_dm->LinkLost());
+    QVERIFY(!m_dm->GeneralFlagOwed(27));
+    QCOMPARE(ecuRaw(3, 2), imageRaw(3, 2));
+    QVERIFY(!m_dm->GetGeneralFlag(27));
+    QVERIFY(!benzina->CheckModificaSequenza->isChecked());
+    QCOMPARE(m_boxes.texts, told);
+}
+
+QTEST_MAIN(SequenceLossTest)
+#include "sequenceloss_qtest.moc"
