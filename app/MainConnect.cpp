@@ -515,9 +515,11 @@ void TFormMain::ConnectFailed(TConnectRun &run, const QString &message, bool off
         return;
     }
     m_dm.DisconnectLink();
-    // The values the user had, with the ECU state they equalled: never the
-    // connect's default, never a newer claim.
+    // The values the user had, never the connect's default; no claim that
+    // they are the ECU's: the connect met the ECU, whatever it saw there
+    // is read again by the next connect.
     run.userImage.Restore();
+    m_dm.ImageLeavesEcu();
     if (run.by == TConnectBy::Program)
         m_dm.ProgramConnectFailed();
     ShowLinkState(false);

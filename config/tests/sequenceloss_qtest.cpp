@@ -1,34 +1,19 @@
 // The advanced injection sequence of BENZINA cut by a loss of the link: the
 // sequence's own message and the loss, each told once, and the back-off the
 // lost link kept from the ECU written once the link is back.
-#include <QApplication>
 #include <QCheckBox>
 #include <QtTest>
 
-#include "ButtonImage.h"
-#include "ConfigS.h"
-#include "FormConfigFixture.h"
-#include "RealMessageBoxes.h"
-#include "TabBenzina.h"
-#include "iodata.h"
+#include "WriteRoads.h"
 
 using namespace qevtest;
 
-class SequenceLossTest : public QObject, protected FormConfigFixture<TTestDataModule, RealMessageBoxes> {
+class SequenceLossTest : public QObject, protected qevtest::WriteRoadsFixture {
     Q_OBJECT
 private slots:
-    void initTestCase() { QEV_VERIFY_READY(prepareEdition()); }
-    void init() { QLocale::setDefault(QLocale::c()); }
-    void cleanup()
-    {
-        // Closed first, as the program closes it (the focus leaves its field).
-        if (m_form)
-            m_form->close();
-        closeScreen();
-        m_boxes.texts.clear();
-        m_boxes.answers.clear();
-        m_boxes.failures.clear();
-    }
+    void initTestCase() { prepare(); }
+    void init() { initRow(); }
+    void cleanup() { cleanupRow(); }
     void sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack_data();
     void sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack();
 };
