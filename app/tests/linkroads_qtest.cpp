@@ -120,8 +120,9 @@ bool rowRuns(int road, TStart start, TFailure failure)
         return failure == TFailure::None;
     if (failure == TFailure::Refused)
         return connected && (road == RWrite || road == REdit);
-    if (failure != TFailure::None)
-        return connected ? road != RDisconnect : (road == RConnect || road == RPostedConnect);
+    if (failure != TFailure::None)  // away longer: the connect begun lost fails at its probe, before the loss
+        return connected ? road != RDisconnect
+                         : failure == TFailure::LostLater && (road == RConnect || road == RPostedConnect);
     return true;
 }
 
@@ -265,9 +266,11 @@ void LinkRoadsTest::roads()
     for (const auto &b : m_fx.dialogs.boxes)
         if (b.text != main().MainTexts.Text(51))
             told << b.text;
-    if (met)
+    if (road == RPostedConnect)  // the program's connect tells nothing: the loss was told before
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
+    else if (met)
         QVERIFY2(told.size() == 1, qPrintable(QStringLiteral("told %1 times: ").arg(told.size()) + told.join(" | ")));
-    else if (from == TStart::Connected || (userOffline && road != RConnect))
+    else if (from == TStart::Connected)
         QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
     else
         QVERIFY2(told.size() <= 1, qPrintable(told.join(" | ")));

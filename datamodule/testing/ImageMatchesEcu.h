@@ -6,8 +6,15 @@
 // element that differs is named, and the comparison goes on with the next
 // element, so one differing cell never hides the rest of its map.
 //
-// Left out are only the values the ECU changes by itself, and the
-// parameters the connect does not read, each named below with why.
+// Left out are the values the ECU changes by itself (the caller names them)
+// and, here, what the connect does not read:
+//   64       no block of the transfer reads or writes it: an image-only value
+//   162      in the standard layout its slot is 54's, and 54 travels
+//   175      in the standard layout its slot carries 160, which travels
+//   84       rows past the K map's row count (the map is rows 0..count,
+//            12 cells each, as the connect reads it)
+// and 189 is compared in its 12-element form, the one the standard layout
+// moves (its 2-element form shares 185's slot).
 //
 //   const QStringList diffs = qevtest::imageDiffersFromEcu(dm, ecu);
 //   QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join("; ")));
@@ -52,15 +59,18 @@ inline QStringList imageDiffersFromEcu(const TStreamDati &dm, const SimulatedEcu
                                        const QSet<int> &leftOut = {})
 {
     QStringList diffs;
+    const bool standard = !dm.IsAlternateLayout();
+    const int kMapCells = (dm.TakeSnapshot().kMapRowCount + 1) * 12;
     for (int id : imageIds()) {
-        if (leftOut.contains(id))
+        if (leftOut.contains(id) || id == 64 || (standard && (id == 162 || id == 175)))
             continue;
         const int code = ecuCodeOf(dm, id);
-        const int count = dm.ElementCount(id);
+        const int form = standard && id == 189 ? 1 : -1;
+        const int count = id == 84 ? kMapCells : dm.ElementCount(id, form);
         for (int i = 0; i < count; ++i) {
             if (!ecu.has(code, i))
                 continue;
-            const int32_t mine = dm.RawValue(id, i);
+            const int32_t mine = dm.RawValue(id, i, form);
             const int32_t theirs = ecu.peek(code, i);
             if (mine != theirs)
                 diffs << QStringLiteral("%1[%2]: image %3, ECU %4").arg(id).arg(i).arg(mine).arg(theirs);
