@@ -361,9 +361,15 @@ private:
     // longer the ECU's).
     enum class TConnectBy { User, Program };
     void RunConnect(TConnectBy by);
+    // The steps of a connect (MainConnect.cpp), over one run's state.
+    struct TConnectRun;
+    [[nodiscard]] bool ConnectAcceptEcu(TConnectRun &run);
+    [[nodiscard]] bool ConnectIdentifyAfresh(TConnectRun &run);
+    void ConnectLoadDefault(TConnectRun &run);
+    [[nodiscard]] bool ConnectTakeConfiguration(TConnectRun &run);
+    void ConnectDone(TConnectRun &run);
+    void ConnectFailed(TConnectRun &run, const QString &message, bool offlineChoice);
     bool SetUpNewEcu();
-    void EndConnectFailed(TConnectBy by, const QString &message, bool goOffline,
-                          const TTransferEngine::TImageKeep *userImage, bool quiet);
     // The steps of the reprogramming (MainProgram.cpp).
     struct TProgramKept;
     QString FirmwareDialogFilter(int *filterIndex);

@@ -7,7 +7,7 @@
 // from the ECU or write the default into it. A refusal of the user's
 // connect begun offline leaves the program offline with the built-in default
 // in memory and a coded message; any other failure leaves the link lost with
-// the user's configuration (see EndConnectFailed).
+// the user's configuration (see ConnectFailed).
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
@@ -295,96 +295,134 @@ bool TFormMain::SetUpNewEcu()
     return done;
 }
 
-// The connect's steps: probe, identify, the gates, the first-start set-up,
-// reconnect, the built-in default for the ECU, then the ECU read or the
-// default written into it. How a failure ends depends on who asked (see
-// EndConnectFailed).
+// One run of the connect: who asked, the user's configuration kept for a
+// failure, the wait shown.
+struct TFormMain::TConnectRun {
+    TConnectRun(TStreamDati &dm, TConnectBy by)
+        : by(by), quiet(by == TConnectBy::Program), userImage(dm),
+          beganLost(dm.LinkState() == TStreamDati::TLinkState::Lost)
+    {}
+    TConnectBy by;
+    // The program's connect tells no failure: the road that lost the link
+    // has told it, and the status bar shows the link lost.
+    bool quiet;
+    // What the user had in memory: whatever a failure meets, it stays.
+    const TTransferEngine::TImageKeep userImage;
+    // Begun while the link was lost: the user works with the ECU, and no
+    // failure of it chooses offline.
+    bool beganLost;
+    TFormAttesa *wait = nullptr;
+    QString noEcu;
+    std::array<int32_t, 2> flags{0, 0};  // parameter 3
+    int32_t p1 = 0;                      // bit 0: the ECU asks for initialisation
+    bool offerProgramming = false;       // the ECU has no usable application
+};
+
+// The connect's steps (each below): the ECU accepted, its identity read
+// afresh, the built-in default for it, then the ECU read or, for one that
+// asks for it at the user's connect, the default written into it. How a
+// failure ends depends on who asked (ConnectFailed).
 void TFormMain::RunConnect(TConnectBy by)
 {
     ecu::EcuLink *link = Link();
     if (!link)
         return;
     m_lastConnectFoundEcu = false;
-    const auto &codes = m_pers.paramCodes().ParamCodeTable;
-    const QString connectError = MainTexts.Text(31);
-    const QString noEcu = Coded(connectError + QLatin1Char('\n') + MainTexts.Text(33), "C01");
-    // Begun while the link was lost, or by the program: the configuration
-    // in memory is the user's and stays, whatever the connect meets.
-    const bool keepImage = by == TConnectBy::Program || m_dm.LinkState() == TStreamDati::TLinkState::Lost;
-    const TTransferEngine::TImageKeep userImage(m_dm);
-    // The program's connect tells no failure: the road that lost the link
-    // has told it, and the status bar shows the link lost.
-    const bool quiet = by == TConnectBy::Program;
-    TFormAttesa *wait = nullptr;
-    const auto failed = [&](const QString &message, bool offlineChoice) {
-        CloseWaitDialog(wait);
-        EndConnectFailed(by, message, offlineChoice && !keepImage, keepImage ? &userImage : nullptr, quiet);
-    };
-
-    // Cursor, link timer off, probe.
+    TConnectRun run(m_dm, by);
+    run.noEcu = Coded(MainTexts.Text(31) + QLatin1Char('\n') + MainTexts.Text(33), "C01");
     if (m_dialogs)
         m_dialogs->setBusyCursor(true);
     TimerIOPause timer(m_dm);
+    if (!ConnectAcceptEcu(run)) {
+        // The user asked to connect an ECU without a program: the
+        // reprogramming is offered.
+        if (run.offerProgramming && by == TConnectBy::User) {
+            timer.Restore();
+            ActionProgrammaExecute();
+        }
+        return;
+    }
+    // An ECU the program may work with answers: the user's connect ends
+    // the offline choice (the program's never touches it).
+    m_lastConnectFoundEcu = true;
+    if (by == TConnectBy::User)
+        m_dm.SetUserOffline(false);
+    run.wait = NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
+    if (!ConnectIdentifyAfresh(run))
+        return ConnectFailed(run, run.noEcu, false);
+    // An ECU that asks for initialisation is set up at the user's connect
+    // only, which asked before: the program's connect leaves it lost.
+    if ((run.p1 & 1) && by == TConnectBy::Program)
+        return ConnectFailed(run, QString(), false);
+    ConnectLoadDefault(run);
+    if (!ConnectTakeConfiguration(run))
+        return ConnectFailed(run, QString(), false);  // told by the engine, or above
+    ConnectDone(run);
+}
+
+// Probe, application, identification, model and version gates. False: the
+// connect has ended (ConnectFailed).
+bool TFormMain::ConnectAcceptEcu(TConnectRun &run)
+{
+    ecu::EcuLink *link = Link();
+    const QString connectError = MainTexts.Text(31);
     link->Disconnect();
     ecu::BootIdentification boot;
     // No ECU.
     if (!link->ReadBootIdentification(&boot)) {
-        failed(noEcu, true);
-        return;
+        ConnectFailed(run, run.noEcu, true);
+        return false;
     }
     // An ECU without a usable application.
     if (!link->IsApplicationPresent()) {
         if (!Feature(feature::kBlankEcuSetup)) {
-            failed(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
-            // The user asked to connect: the reprogramming is offered.
-            if (by == TConnectBy::User) {
-                timer.Restore();
-                ActionProgrammaExecute();
-            }
-            return;
+            ConnectFailed(run, Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
+            run.offerProgramming = true;
+            return false;
         }
         if (m_dm.ConnectLink() && m_dm.IdentifyEcu() && m_dm.GetEcuIdentification().customerCode == 255 &&
             !SetUpNewEcu()) {
-            failed(noEcu, true);
-            return;
+            ConnectFailed(run, run.noEcu, true);
+            return false;
         }
     }
-    // Identification.
     if (!m_dm.IdentifyEcu()) {
-        failed(noEcu, true);
-        return;
+        ConnectFailed(run, run.noEcu, true);
+        return false;
     }
-    // Model gate.
     if (GetEnabledEcuModel() == 0) {
-        failed(Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
-        return;
+        ConnectFailed(run, Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
+        return false;
     }
-    // Version gate.
     if (!CheckSoftwareVersion()) {
-        failed(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
-        return;
+        ConnectFailed(run, Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
+        return false;
     }
-    // An ECU the program may work with answers: whatever follows, the user
-    // no longer works offline.
-    m_lastConnectFoundEcu = true;
-    m_dm.SetUserOffline(false);
-    wait = NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
-    // The first-start bit chooses between writing and reading.
-    int32_t p1 = 0;
-    bool ok = link->ReadValue(uint32_t(codes[1]), &p1, 1);
-    // Reconnection and a fresh identification.
-    if (ok) {
-        m_dm.ReadIdentificationBlock();
-        ok = m_dm.ReconnectEcu(kReconnectTimeoutMs) && m_dm.IdentifyEcu();
-    }
-    if (!ok) {
-        failed(noEcu, false);
-        return;
-    }
-    // The built-in default for the identified ECU.
-    std::array<int32_t, 2> flags{0, 0};
-    if (!link->ReadValue(uint32_t(codes[3]) | kTwoWords, flags.data(), 2))
-        flags = {0, 0};
+    return true;
+}
+
+// The first-start bit, then a reconnection and a fresh identification; the
+// flags and the first-start bit as the ECU holds them. False: no ECU.
+bool TFormMain::ConnectIdentifyAfresh(TConnectRun &run)
+{
+    ecu::EcuLink *link = Link();
+    const auto &codes = m_pers.paramCodes().ParamCodeTable;
+    if (!link->ReadValue(uint32_t(codes[1]), &run.p1, 1))
+        return false;
+    m_dm.ReadIdentificationBlock();
+    if (!m_dm.ReconnectEcu(kReconnectTimeoutMs) || !m_dm.IdentifyEcu())
+        return false;
+    if (!link->ReadValue(uint32_t(codes[3]) | kTwoWords, run.flags.data(), 2))
+        run.flags = {0, 0};
+    return true;
+}
+
+// The built-in default for the identified ECU, into memory only (the ECU
+// takes it only when it asks for initialisation).
+void TFormMain::ConnectLoadDefault(TConnectRun &)
+{
+    ecu::EcuLink *link = Link();
+    const auto &codes = m_pers.paramCodes().ParamCodeTable;
     int32_t p21 = 0;
     if (!link->ReadValue(uint32_t(codes[21]), &p21, 1))
         p21 = 0;
@@ -405,52 +443,54 @@ void TFormMain::RunConnect(TConnectBy by)
         engine.TransferConfiguration(TransferLoad, QString(), resourceId, GroupAll, false);
     }
     m_dm.SetLoadWithoutEcuWrite(false);
-    // Write the default into an ECU that asks for it, else read the ECU.
+}
+
+// The default written into an ECU that asks for it, else the ECU read: the
+// image is then the ECU's. False: the connect failed, told.
+bool TFormMain::ConnectTakeConfiguration(TConnectRun &run)
+{
+    ecu::EcuLink *link = Link();
     TTransferEngine engine(m_dm);
-    engine.SetQuiet(quiet);
-    bool done = false;
-    if (p1 & 1) {
-        wait->Label->setText(QLatin1Char('!') + MainTexts.Text(45));
-        wait->repaint();
-        if (!ApplyBlankEcuSettings(flags[0])) {
-            // A refused model setting: the default is not written over it,
-            // and the image takes what the ECU holds (it still asks for
-            // initialisation at the next connect). Told here, once.
-            m_dm.MarkWriteFailuresTold();
-            if (!quiet)
-                ShowMessage(m_dm.LinkLost() && !link->IsConnected() ? m_dm.LinkLostText() : WriteRefusedText(m_dm),
-                            windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
-            done = link->IsConnected() && engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true);
-            if (done)
-                m_dm.ClearModified();
-            if (!done) {
-                failed(QString(), false);  // told above
-                return;
-            }
-        } else if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll,
-                                                 true)) {
-            failed(QString(), false);  // the engine has told it
-            return;
-        } else {
-            m_dm.ClearModified();  // the ECU holds what the screen shows
-        }
-    } else {
-        wait->Label->setText(MainTexts.Text(45));
-        wait->repaint();
+    engine.SetQuiet(run.quiet);
+    if (!(run.p1 & 1)) {
+        run.wait->Label->setText(MainTexts.Text(45));
+        run.wait->repaint();
         // The configuration just read is the ECU's own: nothing to save
         // until the user changes something.
-        if (!engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true)) {
-            failed(QString(), false);  // the engine has told it
-            return;
-        }
+        if (!engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+            return false;
         m_dm.ClearModified();
+        return true;
     }
-    // Ending. The status bar shows the ECU just identified.
+    run.wait->Label->setText(QLatin1Char('!') + MainTexts.Text(45));
+    run.wait->repaint();
+    if (ApplyBlankEcuSettings(run.flags[0])) {
+        if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true))
+            return false;
+        m_dm.ClearModified();  // the ECU holds what the screen shows
+        return true;
+    }
+    // A refused model setting: the default is not written over it, and the
+    // image takes what the ECU holds (it still asks for initialisation at
+    // the next connect). Told here, once.
+    m_dm.MarkWriteFailuresTold();
+    if (!run.quiet)
+        ShowMessage(m_dm.WriteFailureText(), windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
+    const bool read = link->IsConnected() && engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true);
+    if (read)
+        m_dm.ClearModified();
+    return read;
+}
+
+void TFormMain::ConnectDone(TConnectRun &run)
+{
+    ecu::EcuLink *link = Link();
+    // The status bar shows the ECU just identified.
     ShowLinkState(m_dm.LinkState() == TStreamDati::TLinkState::Connected);
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
     RefreshConfigurationInfo();
     RefreshServiceIcon();
-    CloseWaitDialog(wait);
+    CloseWaitDialog(run.wait);
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
     // A refusal is told by the data module, and the image keeps the ECU's count.
@@ -463,30 +503,29 @@ void TFormMain::RunConnect(TConnectBy by)
 }
 
 // A connect that failed. The user's connect that found no ECU it may work
-// with (begun offline or at start-up) goes offline with the built-in
-// default: the user's choice, as its message says. Any other leaves the
-// link lost with the user's configuration (`userImage`) in memory, told
-// once; the supervision asks for the program's connect once the ECU answers.
-void TFormMain::EndConnectFailed(TConnectBy by, const QString &message, bool goOffline,
-                                 const TTransferEngine::TImageKeep *userImage, bool quiet)
+// with (`offlineChoice`: begun offline or at start-up) goes offline with the
+// built-in default: the user's choice, as its message says. Any other leaves
+// the link lost with the user's configuration in memory, told once; the
+// supervision asks for the program's connect once the ECU answers.
+void TFormMain::ConnectFailed(TConnectRun &run, const QString &message, bool offlineChoice)
 {
-    if (goOffline) {
+    CloseWaitDialog(run.wait);
+    if (offlineChoice && run.by == TConnectBy::User && !run.beganLost) {
         OfflineRoad(message, true);
         return;
     }
     m_dm.DisconnectLink();
-    if (userImage)
-        userImage->Restore();
-    else
-        m_dm.ClearModified();  // the connect's own default: no work of the user's to save
-    if (by == TConnectBy::Program)
+    // The values the user had, with the ECU state they equalled: never the
+    // connect's default, never a newer claim.
+    run.userImage.Restore();
+    if (run.by == TConnectBy::Program)
         m_dm.ProgramConnectFailed();
     ShowLinkState(false);
     RefreshConfigurationInfo();
     RefreshServiceIcon();
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
-    if (!message.isEmpty() && !quiet)
+    if (!message.isEmpty() && !run.quiet)
         ShowCodedError(message);
 }
 

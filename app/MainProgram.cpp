@@ -94,6 +94,18 @@ void TFormMain::ActionProgrammaExecute()
         return;
     // A counter the ECU did not take back is told now, before the write.
     TellWriteRefused(m_dm, *m_dialogs, windowTitle());
+    // What goes back into the ECU after the write is the configuration it
+    // holds now: a configuration in memory that is not this ECU's (another
+    // car's, a file's, a default) is replaced by the ECU's own, read now,
+    // once the user may have saved it.
+    if (kept.hadApplication && !m_dm.ImageIsEcus()) {
+        if (AskSaveConfiguration() == qev::BtnCancel)
+            return;
+        TTransferEngine engine(m_dm);
+        if (!engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+            return;  // the engine has told it: nothing is written
+        m_dm.ClearModified();
+    }
     // The image's service block (what a connected ECU just gave, or a file's).
     m_clock->processEvents();
     if (m_dm.GetServiceFlag(0) || m_dm.GetServiceFlag(1)) {
@@ -125,8 +137,8 @@ void TFormMain::ActionProgrammaExecute()
         return;
     }
     // From the first byte written the ECU's memory is no longer what the
-    // image holds, until the configuration goes back whole.
-    m_dm.SetImageIsEcus(false);
+    // image holds (the link counts the firmware write), until the
+    // configuration goes back whole.
     const int32_t result = WriteFirmware(image, wait, kept);
     if (result != 0) {
         endWith(Coded(writeFailed, ReprogramResultCode(result)));
@@ -141,6 +153,10 @@ void TFormMain::ActionProgrammaExecute()
         link->ResetLink();
         return;
     }
+    // The user's reprogramming has met an ECU and given it its program: as
+    // the user's connect, it ends the offline choice (an ECU without a
+    // program, or none at start-up, is what it is for).
+    m_dm.SetUserOffline(false);
     QString notRestored;
     const bool restored = RestoreAfterProgramming(kept, &notRestored);
     // The version the ECU now runs, as the status bar shows it.
@@ -378,7 +394,7 @@ bool TFormMain::RestoreAfterProgramming(const TProgramKept &kept, QString *notRe
             writes([&] { return m_dm.SetEcuSubClientCode(uint16_t(kept.subCustomer)); });
         codesBack = writes.Taken();
         if (!codesBack) {
-            *notRestored += QLatin1Char('\n') + (m_dm.LinkLost() && !link->IsConnected() ? m_dm.LinkLostText() : WriteRefusedText(m_dm));
+            *notRestored += QLatin1Char('\n') + m_dm.WriteFailureText();
             m_dm.MarkWriteFailuresTold();
         }
     }

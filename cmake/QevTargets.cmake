@@ -240,10 +240,6 @@ function(_qev_test_unity target files)
     UNITY_BUILD_CODE_AFTER_INCLUDE "}")
 endfunction()
 
-# qev_tests(LIBS ... [QT] [ENV ...] [DEFS ...] FILES a_test.cpp b_test.cpp)
-# Adds the files to the folder's runner (GoogleTest by default; QT: QtTest,
-# run offscreen) and one ctest entry per file. LIBS: what the files link;
-# DEFS: extra compile definitions of these files; ENV: their environment.
 # The offscreen platform's screen of a widget test, `size` as WxH: a
 # configuration file for the platform, its QT_QPA_PLATFORM value in `out`.
 function(qev_offscreen_platform size out)
@@ -268,6 +264,10 @@ function(qev_test_screen name size)
   endif()
 endfunction()
 
+# qev_tests(LIBS ... [QT] [ENV ...] [DEFS ...] FILES a_test.cpp b_test.cpp)
+# Adds the files to the folder's runner (GoogleTest by default; QT: QtTest,
+# run offscreen) and one ctest entry per file. LIBS: what the files link;
+# DEFS: extra compile definitions of these files; ENV: their environment.
 function(qev_tests)
   if(NOT QEV_BUILD_TESTS)
     return()

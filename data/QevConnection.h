@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "EcuLink.h"
+#include "WatchedLink.h"
 
 class QLibrary;
-class TWatchedLink;
 
 namespace qev {
 class IDialogService;
@@ -59,6 +59,15 @@ public:
     void SetWriteFailedHandler(std::function<void()> handler);
     // Runs after every write that the library kept as an offline write.
     void SetOfflineWriteHandler(std::function<void()> handler);
+    // Which ECU the link talks to and which state of it (WatchedLink.h).
+    const TEcuToken &EcuToken() const { return m_watched->Token(); }
+    void SetIdentityDescriptor(uint32_t descriptor) { m_watched->SetIdentityDescriptor(descriptor); }
+    void SetTokenChangedHandler(std::function<void(const TEcuToken &before, bool writeTaken)> handler)
+    {
+        m_watched->SetOnTokenChanged(std::move(handler));
+    }
+    // The ECU changed what it holds at the program's request (a calibration).
+    void NoteEcuChanged() { m_watched->NoteEcuChanged(); }
 
     // The lock (recursive: a conversion may call the link again while held).
     void Acquire() { m_lock.lock(); }

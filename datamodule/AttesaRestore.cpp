@@ -47,8 +47,8 @@ bool RestoreEcuFirmware(TFormAttesa &wait, TStreamDati &dm, const QByteArray &fi
         return false;
 
     stage(wait, 65, 235);
-    // The ECU's memory is no longer the image's until it is written back.
-    dm.SetImageIsEcus(false);
+    // The ECU's memory is no longer the image's until it is written back
+    // (the link counts the firmware write).
     link->SetNotifyWindow(qev::notifyTargetFor(&wait));
     const int32_t result =
         link->ReprogramFromImage(static_cast<const uint8_t *>(raw), sizeof payload + payload, 0, 0, 0);

@@ -84,12 +84,13 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     });
     // A transfer handles the link itself (a load from a file goes on offline).
     m_connection->SetWriteHold([this] { return WritesHeld(); });
-    // An offline edit: the image is no longer the ECU's (a transfer's
-    // writes are the engine's to judge).
-    m_connection->SetOfflineWriteHandler([this] {
-        if (!m_transferBusy)
-            SetImageIsEcus(false);
-    });
+    // An offline edit: the image equals no ECU any more.
+    m_connection->SetOfflineWriteHandler([this] { ImageLeavesEcu(); });
+    // The link reads which ECU answers at every link-up, and counts the
+    // writes it takes.
+    m_connection->SetIdentityDescriptor(IdentificationDescriptor());
+    m_connection->SetTokenChangedHandler(
+        [this](const TEcuToken &before, bool writeTaken) { LinkTokenChanged(before, writeTaken); });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));
@@ -108,7 +109,6 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     m_pollByteCount = PollBufferSize;
     m_liveRecord.fill(0);
     m_pollDescriptor = IdentificationDescriptor();
-    m_prevPollDescriptor = 0;
     ConfigurationModified = false;
 
     // DTC notation; the link timer.
@@ -242,7 +242,6 @@ void TStreamDati::SetStartDefaults()
     for (int i = 0; i < IdentificationBlockSize && i < int(block.size()); ++i) {
         running ^= kIdentificationSeed[size_t(i)];
         block[size_t(i)] = running;
-        m_prevIdBlock[size_t(i)] = running;
     }
     m_transferBusy = false;
     m_subCustomer17Edition = IsEditionFeatureEnabled(kEditionsFeature) && m_pers.GetSubCliCode() == 17;
@@ -333,6 +332,8 @@ void TStreamDati::LinkWriteFailed()
 void TStreamDati::SetTransferBusy(bool busy)
 {
     m_transferBusy = busy;
+    if (!busy)
+        ObserveLinkState();  // what the transfer's end left
     if (!busy && m_failureTellAfterTransfer) {
         m_failureTellAfterTransfer = false;
         TellWriteFailureLater();

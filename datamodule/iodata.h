@@ -36,6 +36,7 @@
 #include "ConfigFile.h"
 #include "DataModuleOps.h"
 #include "MeasureUnit.h"
+#include "QevConnection.h"
 
 class QTimer;
 class TPersonalisation;
@@ -187,33 +188,57 @@ public:
     //   the user's choice to work offline (SetUserOffline): the main
     //       window's roads of the user alone, Disconnetti and the connect
     //       the user asked for (at start-up or Connetti), which chooses
-    //       offline when it finds no ECU it may work with;
+    //       offline when it finds no ECU it may work with, and a
+    //       reprogramming of the user's that met an ECU (which ends it);
     //   the link up or down: the link object (IsConnected);
-    //   the image is the ECU's (SetImageIsEcus): true only after a whole
-    //       read, or a whole write, that the ECU took (the transfer engine);
-    //       false once a transfer fails part-way through the ECU, once the
-    //       image is replaced by a default or a file, at every offline edit
-    //       (the link object's write on a link that is down), and wherever a
-    //       road leaves the ECU holding something the image does not.
+    //   the image equals the ECU: the image records the token of the ECU
+    //       (TEcuToken, data/WatchedLink.h) whose state it equals, and it
+    //       equals the ECU while that token is the link's. The link object
+    //       owns the token: it sees every link-up (it reads which ECU
+    //       answers) and every write (it counts each one the ECU took or
+    //       may have taken, a write cut by a loss included, and every
+    //       firmware write). The image takes the link's token from three
+    //       things only: a whole read, a whole write the ECU took (the
+    //       transfer engine, ImageTakesEcu), and a single write the ECU
+    //       took while the image's token was the link's (the image mirrors
+    //       every write taken: it follows in step). It loses it at a load
+    //       that does not go into the ECU, an offline edit, the offline
+    //       identity and Disconnetti (ImageLeavesEcu). The values the
+    //       transfer engine puts back after a failure come with the token
+    //       they had, never a newer one (PutBackImageToken).
     //   Offline    the user's choice: writes are offline edits.
-    //   Connected  the link up, the image the ECU's, and not offline.
-    //   Lost       every other case. Writes outside a transfer or a road
-    //              are held and told once (LinkLostText). When the ECU
-    //              answers again the supervision takes the link back if
-    //              the image is the ECU's; else it asks the main window's
-    //              connect (NotifyRunConnect), which reads the ECU.
-    // A road never sets the state: it connects or disconnects the link and
-    // says whether the image is the ECU's. Each change of the state is
-    // signalled (LinkStateChanged).
+    //   Connected  the link up, not offline, and the image's token the link's.
+    //   Lost       every other case: another ECU answers, the ECU took a
+    //              write the image does not hold, the link is down. Writes
+    //              are held and told once (LinkLostText); a write on a link
+    //              that is down is an offline edit only while the user works
+    //              offline, and fails otherwise, inside a road too. When the
+    //              ECU answers again the supervision takes the link back if
+    //              the same ECU in the same state answers; else it asks the
+    //              main window's connect (NotifyRunConnect), which reads it.
+    // A road never sets the state: it connects or disconnects the link.
+    // Each change of the state is signalled (LinkStateChanged).
     enum class TLinkState { Offline, Connected, Lost };
     TLinkState LinkState() const;
     bool LinkLost() const { return LinkState() == TLinkState::Lost; }
     bool UserOffline() const { return m_userOffline; }
-    bool ImageIsEcus() const { return m_imageIsEcus; }
+    // The image's token is the link's (see above).
+    bool ImageIsEcus() const;
+    const TEcuToken &ImageToken() const { return m_imageToken; }
     void SetUserOffline(bool offline);
-    void SetImageIsEcus(bool ecus);
-    // Writes are held now: the link is lost, outside a transfer and a road.
-    bool WritesHeld() const { return !m_transferBusy && m_roadDepth == 0 && LinkLost(); }
+    // A whole read or a whole write the ECU took: the image equals the ECU
+    // the link talks to now.
+    void ImageTakesEcu();
+    // The image no longer equals any ECU.
+    void ImageLeavesEcu();
+    // Values put back (after a failed transfer) with the token they had.
+    void PutBackImageToken(const TEcuToken &token);
+    // The ECU changed what it holds at the program's request (a calibration
+    // that wrote its map): the image no longer equals it.
+    void NoteEcuChanged();
+    // Writes are held now: the link is down and the user does not work
+    // offline, or it is lost outside a transfer and a road.
+    bool WritesHeld() const;
     // One attempt to connect the link (the state follows from the facts).
     bool ConnectLink();
     // The link closed by a road of the program (not the user's choice).
@@ -284,6 +309,9 @@ public:
     bool InLinkTick() const { return m_linkTickDepth > 0; }
     // What the user is told of a link that does not answer.
     QString LinkLostText() const { return MessDllErrReply + QStringLiteral(" 2."); }
+    // What the user is told of a write that failed: the link that does not
+    // answer when it is down behind the user's back, else the refusal.
+    QString WriteFailureText() const;
     bool WaitEcuReady(int timeoutMs);
     bool IdentifyEcu();
     void SetOfflineIdentity(int modelCode);
@@ -304,11 +332,6 @@ public:
     [[nodiscard]] bool SetEcuSubClientCode(uint16_t code);
     void PollFaultBytes();
     bool LastFaultState() const { return m_lastFaultState; }
-    // The previous copy of the identification block (the replaced-ECU test).
-    const std::array<int32_t, IdentificationBlockSize> &PreviousIdentificationBlock() const
-    {
-        return m_prevIdBlock;
-    }
 
     // ---- live data
     bool ReadLivePacket();
@@ -496,7 +519,11 @@ private:
     void PollLink();
     bool ReadPoll(ecu::EcuLink *link, bool identificationBlock);
     bool RegainLink(ecu::EcuLink *link, bool identificationBlock);
+    // The poll closes the link (another ECU answers, or the ECU's status
+    // cannot be read): lost, told once.
     void DropLink(ecu::EcuLink *link);
+    // A write the ECU took or may have taken, or another ECU: the token moved.
+    void LinkTokenChanged(const TEcuToken &before, bool writeTaken);
     // One attempt to connect a lost link again (LinkLost, no transfer).
     bool RegainLostLink(ecu::EcuLink *link);
     // Compares the state with the one last seen and tells a change.
@@ -546,16 +573,14 @@ private:
     TEnumMeasureUnit m_defaultTemperatureUnit = muCelsius;
 
     uint32_t m_pollDescriptor = 0;
-    uint32_t m_prevPollDescriptor = 0;
     std::array<uint8_t, PollBufferSize> m_pollBuffer{};
     int m_pollByteCount = PollBufferSize;
-    std::array<int32_t, IdentificationBlockSize> m_prevIdBlock{};
     bool m_timerIOEnabled = false;
     bool m_inTimerIO = false;
     // The facts of LinkState: the program starts offline until its first
     // connect finds an ECU.
     bool m_userOffline = true;
-    bool m_imageIsEcus = false;
+    TEcuToken m_imageToken;  // the ECU state the image equals (none at start)
     TLinkState m_seenState = TLinkState::Offline;  // the last state told
     int m_roadDepth = 0;                           // see TRoad
     bool m_programConnectAsked = false;            // NotifyRunConnect on its way

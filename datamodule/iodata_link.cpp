@@ -7,6 +7,7 @@
 #include "Logging.h"
 #include "Personalisation.h"
 #include "WinMessages.h"
+#include "WriteRow.h"
 #include "iodata.h"
 
 namespace {
@@ -60,12 +61,10 @@ void TStreamDati::TimerIOTimer()
 bool TStreamDati::ReadPoll(ecu::EcuLink *link, bool identificationBlock)
 {
     if (identificationBlock) {
+        // The link object keeps which ECU answers; the image keeps the
+        // block of the ECU it was read from.
         std::array<int32_t, IdentificationBlockSize> block{};
-        if (!link->ReadValue(IdentificationDescriptor(), block.data(), IdentificationBlockSize))
-            return false;
-        auto slot = ImageSlot(0);
-        std::copy_n(block.begin(), std::min<size_t>(block.size(), slot.size()), slot.begin());
-        return true;
+        return link->ReadValue(IdentificationDescriptor(), block.data(), IdentificationBlockSize);
     }
     // The whole buffer every time: a short reply must not shrink later reads.
     int32_t length = PollBufferSize;
@@ -95,7 +94,19 @@ TStreamDati::TLinkState TStreamDati::LinkState() const
 {
     if (m_userOffline)
         return TLinkState::Offline;
-    return m_imageIsEcus && IsLinkConnected() ? TLinkState::Connected : TLinkState::Lost;
+    return IsLinkConnected() && ImageIsEcus() ? TLinkState::Connected : TLinkState::Lost;
+}
+
+bool TStreamDati::ImageIsEcus() const
+{
+    return m_connection && m_connection->IsLoaded() && m_imageToken.Matches(m_connection->EcuToken());
+}
+
+bool TStreamDati::WritesHeld() const
+{
+    if (!m_userOffline && !IsLinkConnected())
+        return true;  // no offline edit behind the user's back
+    return !m_transferBusy && m_roadDepth == 0 && LinkLost();
 }
 
 void TStreamDati::SetUserOffline(bool offline)
@@ -109,16 +120,50 @@ void TStreamDati::SetUserOffline(bool offline)
     ObserveLinkState();
 }
 
-void TStreamDati::SetImageIsEcus(bool ecus)
+void TStreamDati::ImageTakesEcu()
 {
-    if (ecus == m_imageIsEcus)
-        return;
-    m_imageIsEcus = ecus;
-    if (ecus) {
+    m_imageToken = m_connection ? m_connection->EcuToken() : TEcuToken{};
+    if (m_imageToken.Known()) {
         m_programConnectFailures = 0;
         m_nextProgramConnectMs = -1;
     }
-    ObserveLinkState();
+    if (!m_transferBusy)
+        ObserveLinkState();  // else at the transfer's end
+}
+
+void TStreamDati::ImageLeavesEcu()
+{
+    m_imageToken = TEcuToken{};
+    if (!m_transferBusy)
+        ObserveLinkState();
+}
+
+void TStreamDati::PutBackImageToken(const TEcuToken &token)
+{
+    m_imageToken = token;
+    if (!m_transferBusy)
+        ObserveLinkState();
+}
+
+void TStreamDati::NoteEcuChanged()
+{
+    if (m_connection)
+        m_connection->NoteEcuChanged();
+}
+
+// The image mirrors every write the ECU took: it follows the link's token
+// when it was the link's just before. Anything else leaves it behind.
+void TStreamDati::LinkTokenChanged(const TEcuToken &before, bool writeTaken)
+{
+    if (writeTaken && m_imageToken.Matches(before))
+        m_imageToken = m_connection->EcuToken();
+    if (!m_transferBusy)
+        ObserveLinkState();
+}
+
+QString TStreamDati::WriteFailureText() const
+{
+    return LinkLost() && !IsLinkConnected() ? LinkLostText() : WriteRefusedText(*this);
 }
 
 bool TStreamDati::SupervisionWaits() const
@@ -147,30 +192,37 @@ void TStreamDati::ProgramConnectFailed()
     m_nextProgramConnectMs = m_clock->nowMs() + pause;
 }
 
-// While the link is lost, once the ECU answers: with the image the ECU's,
-// the link is simply taken back (no write reached either while it was
-// away); otherwise the ECU is probed without connecting and the main
-// window's connect, which reads it, is asked for.
+// While the link is lost, once the ECU answers: the same ECU in the state
+// the image equals (the link identifies it as it comes up, and no write
+// reached it since) is simply taken back; any other is probed without
+// staying connected and the main window's connect, which reads it, is
+// asked for.
 bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
 {
     if (!LinkLost() || SupervisionWaits())
         return false;
-    if (m_imageIsEcus) {
-        if (!link->IsConnected() && !link->Connect())
+    bool answers = false;
+    if (m_imageToken.Known()) {
+        answers = link->IsConnected() || link->Connect();
+        if (ImageIsEcus()) {
+            qCInfo(lcLink) << "link regained";
+            ObserveLinkState();
+            return true;
+        }
+        if (!answers)
             return false;
-        qCInfo(lcLink) << "link regained";
-        ObserveLinkState();
-        return true;
     }
     if (link->IsConnected())
         link->Disconnect();  // never "up" over an image that is not the ECU's
     if (m_programConnectAsked || m_programConnectDeclined ||
         (m_nextProgramConnectMs >= 0 && m_clock->nowMs() < m_nextProgramConnectMs))
         return false;
-    ecu::BootIdentification boot;
-    const bool answers = link->ReadBootIdentification(&boot);
-    if (link->IsConnected())
-        link->Disconnect();  // the probe opens the link: down until the connect reads the ECU
+    if (!answers) {
+        ecu::BootIdentification boot;
+        answers = link->ReadBootIdentification(&boot);
+        if (link->IsConnected())
+            link->Disconnect();  // the probe opens the link: down until the connect reads the ECU
+    }
     if (!answers)
         return false;
     qCInfo(lcLink) << "the ECU answers again: the main window's connect reads it";
@@ -198,9 +250,12 @@ void TStreamDati::DisconnectLink()
 
 void TStreamDati::DisconnectByUser()
 {
+    // The image stays for offline editing, no longer the ECU's: what
+    // happens to the car from now on, the program does not see.
+    m_imageToken = TEcuToken{};
+    SetUserOffline(true);
     if (ecu::EcuLink *link = Link())
         link->Disconnect();
-    SetUserOffline(true);
 }
 
 // The link object tells its own window of a link that goes down, and that
@@ -233,35 +288,46 @@ void TStreamDati::LowerFuelSwitchFlagWhenConnected()
         qCWarning(lcLink) << "the ECU did not take the fuel switch's flag back";
 }
 
-void TStreamDati::LinkTimerTicked()
-{
-    if (LinkLost())
-        KeepLinkUp();
-}
+void TStreamDati::LinkTimerTicked() { KeepLinkUp(); }
 
+// What TimerIO's poll does for the link, at most once a link-timer period,
+// while a screen has switched TimerIO off: a lost link (down, or up to an
+// ECU the image does not equal) brought back, a fuel switch's flag lowered.
 bool TStreamDati::KeepLinkUp()
 {
     ecu::EcuLink *link = Link();
     if (!link)
         return false;
-    if (link->IsConnected())
-        return true;
+    const TLinkState state = LinkState();
     const qint64 now = m_clock->nowMs();
-    if (!LinkLost() || (m_lastKeepLinkUpMs >= 0 && now - m_lastKeepLinkUpMs < TimerIOInterval))
-        return false;
+    const bool due = m_lastKeepLinkUpMs < 0 || now - m_lastKeepLinkUpMs >= TimerIOInterval;
+    // An attempt the supervision would not make now (a road, a transfer,
+    // a box up) is no attempt: the next tick tries.
+    if (state == TLinkState::Offline || !due || SupervisionWaits())
+        return link->IsConnected();
+    if (state == TLinkState::Connected) {
+        if (FuelSwitchFlagPending()) {
+            m_lastKeepLinkUpMs = now;
+            LowerFuelSwitchFlagWhenConnected();
+        }
+        return link->IsConnected();
+    }
     m_lastKeepLinkUpMs = now;
-    return RegainLostLink(link);
+    RegainLostLink(link);
+    return link->IsConnected();
 }
 
-// Another ECU answers: the image is not its own. The link goes down, lost,
-// and the main window's connect reads the ECU that answers (asking first to
-// save the configuration in memory).
+// Another ECU answers, or this one's status cannot be read: the link goes
+// down, lost, told once; the supervision brings it back (through the main
+// window's connect, which reads the ECU that answers, when it is another).
 void TStreamDati::DropLink(ecu::EcuLink *link)
 {
     link->Disconnect();
-    SetImageIsEcus(false);
     ObserveLinkState();
-    ShowMessage(LinkLostText(), qev::MsgIcon::Information);
+    if (m_dialogs)
+        TellLinkLost(*m_dialogs, AppTitle(), false);
+    else
+        qCWarning(lcDataModule).noquote() << LinkLostText();
     PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
 }
 
@@ -280,9 +346,6 @@ void TStreamDati::PollLink()
     }
     LowerFuelSwitchFlagWhenConnected();
     const bool idBlock = m_pollDescriptor == IdentificationDescriptor();
-    auto block = ImageSlot(0);
-    if (idBlock)
-        std::copy_n(block.begin(), std::min<size_t>(block.size(), m_prevIdBlock.size()), m_prevIdBlock.begin());
 
     if (!ReadPoll(link, idBlock) && !RegainLink(link, idBlock)) {
         qCWarning(lcLink) << "link lost and not regained";
@@ -295,13 +358,14 @@ void TStreamDati::PollLink()
         return;
     }
 
+    // The link identified the ECU again (the poll's block, or a link-up):
+    // another ECU, or one that took a write the image does not hold.
+    if (!m_userOffline && !ImageIsEcus()) {
+        qCInfo(lcLink) << "the ECU that answers is not the image's: link dropped";
+        DropLink(link);
+        return;  // one message and one notification
+    }
     if (idBlock) {
-        const bool replaced = !std::equal(m_prevIdBlock.begin(), m_prevIdBlock.end(), block.begin());
-        if (replaced && m_prevPollDescriptor == m_pollDescriptor) {
-            qCInfo(lcLink) << "another ECU answers: link dropped";
-            DropLink(link);
-            return;  // one message and one notification for a replaced ECU
-        }
         int32_t status = 0;
         if (!link->ReadValue(Code(StatusParamId()) | ecu::kDescWord, &status, 1)) {
             if (ecu::isError(link->GetStatus()))
@@ -311,7 +375,6 @@ void TStreamDati::PollLink()
         PostMainNotify(qev::NotifyEcuStatus, status);
         PollFaultBytes();
     }
-    m_prevPollDescriptor = m_pollDescriptor;
 }
 
 void TStreamDati::PollFaultBytes()
@@ -412,7 +475,7 @@ bool TStreamDati::IdentifyEcu()
 void TStreamDati::SetOfflineIdentity(int modelCode)
 {
     // The image is an offline one from now on.
-    SetImageIsEcus(false);
+    ImageLeavesEcu();
     EcuIdentification.customerCode = m_pers.GetCliCode();
     EcuIdentification.subCustomerCode = m_pers.GetSubCliCode() & 0xFFFF;
     const bool liquidEdition = IsEditionFeatureEnabled(0x800000) && m_pers.GetSubCliCode() == 35;

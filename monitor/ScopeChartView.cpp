@@ -309,26 +309,26 @@ public:
             ApplyLook(false);
             Replot();
         });
-        const QSize size = m_plot->size();
-        if (size.isEmpty() || area.isEmpty() || !painter.device())
+        if (m_plot->size().isEmpty() || area.isEmpty() || !painter.device())
             return;
-        // Laid out and drawn at the screen's resolution: a picture plays
-        // on a device of another resolution in proportion, text and lines
-        // as large against the chart as on the screen.
+        // Laid out at the area's proportions and drawn at the screen's
+        // resolution: a picture plays on a device of another resolution in
+        // proportion, so the chart fills the area while its text and lines
+        // keep the size they have on the screen, in inches.
         QPicture picture;
-        QCPPainter recorder(&picture);
-        recorder.setMode(QCPPainter::pmVectorized);
-        m_plot->toPainter(&recorder, size.width(), size.height());
-        recorder.end();
-        // The picture's size in the device's pixels, then scaled to fit the
-        // area, centred in it.
         const double toDeviceX = double(painter.device()->logicalDpiX()) / picture.logicalDpiX();
         const double toDeviceY = double(painter.device()->logicalDpiY()) / picture.logicalDpiY();
-        const QSizeF played(size.width() * toDeviceX, size.height() * toDeviceY);
-        const double scale = std::min(area.width() / played.width(), area.height() / played.height());
+        const QSize laidOut(std::max(1, int(area.width() / toDeviceX)), std::max(1, int(area.height() / toDeviceY)));
+        QCPPainter recorder(&picture);
+        recorder.setMode(QCPPainter::pmVectorized);
+        m_plot->toPainter(&recorder, laidOut.width(), laidOut.height());
+        recorder.end();
+        // The picture's size in the device's pixels, then stretched over the
+        // area (what the whole pixels of the layout left over).
+        const QSizeF played(laidOut.width() * toDeviceX, laidOut.height() * toDeviceY);
         painter.save();
-        painter.translate(QRectF(area).center() - QPointF(played.width(), played.height()) * scale / 2);
-        painter.scale(scale, scale);
+        painter.translate(area.topLeft());
+        painter.scale(area.width() / played.width(), area.height() / played.height());
         painter.drawPicture(0, 0, picture);
         painter.restore();
     }

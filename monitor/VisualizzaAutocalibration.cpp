@@ -84,6 +84,8 @@ bool TFormVisualizza::sendCalibrationCommand(int command, uint8_t *bytes, int da
 // Command 21, then the ECU gets 3 s and the link up to 20 s to come back.
 void TFormVisualizza::stopCalibrationAndReconnect()
 {
+    // A road of the ECU: the supervision waits for its end.
+    const TStreamDati::TRoad road(m_dm);
     std::array<uint8_t, 2> stop{'0', '0'};
     int32_t replyLength = 0;
     sendCalibrationCommand(autocal::kCmdStopCalibration, stop.data(), 2, &replyLength, int(stop.size()));
@@ -189,6 +191,9 @@ void TFormVisualizza::pollCalibration()
         PanelFuel->setEnabled(true);
         return;
     case autocal::TStatusView::LastPhase:
+        // The ECU has written its calibrated map: it no longer holds what
+        // the image holds, until the map is read back.
+        m_dm.NoteEcuChanged();
         finishCalibration();
         return;
     case autocal::TStatusView::Beyond:
@@ -211,6 +216,8 @@ void TFormVisualizza::pollCalibration()
 void TFormVisualizza::finishCalibration()
 {
     const TPersonalisation &pers = m_dm.Personalisation();
+    // A road of the ECU: the supervision waits for its end.
+    const TStreamDati::TRoad road(m_dm);
     LabelOperazione->setText(text(437));
     ProgressBar->setValue(95);
     repaint();
@@ -218,9 +225,10 @@ void TFormVisualizza::finishCalibration()
     int32_t replyLength = 1;
     sendCalibrationCommand(autocal::kCmdResetEcu, reset.data(), 2, &replyLength, int(reset.size()));
     m_dm.Clock().sleepMs(3000);
-    // The calibrated map is the ECU's only once it is read back: without the
-    // ECU, or without the map, the window says so and claims nothing. The
-    // engine tells a failed read itself.
+    // The calibrated map is the ECU's only once the configuration is read
+    // back whole: without the ECU, or without it, the window says so and
+    // claims nothing (the main window's connect reads it). The engine tells
+    // a failed read itself.
     const bool modified = m_dm.IsModified();
     const bool reconnected = m_dm.ReconnectEcu(20000);
     if (!reconnected)
@@ -230,12 +238,9 @@ void TFormVisualizza::finishCalibration()
     bool readBack = false;
     if (reconnected) {
         TTransferEngine engine(m_dm);
-        readBack = engine.TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false);
+        readBack = engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
     }
     if (!readBack) {
-        // The ECU calibrated its map: without it read back, the image is
-        // no longer the ECU's (the main window's connect reads it).
-        m_dm.SetImageIsEcus(false);
         if (modified)
             m_dm.SetModified();
         ProgressBar->setValue(0);

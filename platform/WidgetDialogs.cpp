@@ -1,14 +1,19 @@
 #include "WidgetDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTreeView>
 #include <QWindow>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
 
@@ -125,32 +130,108 @@ std::optional<QLocale> &dialogLocale()
     return locale;
 }
 
-// The file list's dates in the dialog's language (the list itself writes
-// them in the system's).
-class TDialogDates : public QIdentityProxyModel {
+// The comment of a MIME type (what a file list calls its type) in the
+// language of `locale`. QMimeType::comment() speaks the default locale's
+// language only, and the program's language is not that: the text comes
+// from the type's description the MIME database keeps beside its cache, in
+// the first of the locale's languages it has, else the untranslated one;
+// without the description, QMimeType's own.
+QString mimeComment(const QMimeType &type, const QLocale &locale)
+{
+    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                QStringLiteral("mime/") + type.name() + QStringLiteral(".xml"));
+    QFile description(file);
+    if (file.isEmpty() || !description.open(QIODevice::ReadOnly))
+        return type.comment();
+    QHash<QString, QString> comments;  // by language, "" for the untranslated one
+    QXmlStreamReader xml(&description);
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("mime-type"))
+            break;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("comment")) {
+                const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
+                comments.insert(language, xml.readElementText());
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+    }
+    for (QString language : locale.uiLanguages()) {
+        language.replace(QLatin1Char('-'), QLatin1Char('_'));
+        for (const QString &tried : {language, language.section(QLatin1Char('_'), 0, 0)})
+            if (!comments.value(tried).isEmpty())
+                return comments.value(tried);
+    }
+    return comments.value(QString(), type.comment());
+}
+
+// The file list's details in the dialog's language: the list itself writes
+// sizes and dates in the system's, a file's type in the default locale's, and
+// a folder's in a context of Qt's texts its translations may lack.
+class TDialogDetails : public QIdentityProxyModel {
 public:
-    static constexpr int DateColumn = 3;
-    TDialogDates(const QLocale &locale, QObject *parent) : QIdentityProxyModel(parent), m_locale(locale) {}
+    static constexpr int SizeColumn = 1, TypeColumn = 2, DateColumn = 3;
+    TDialogDetails(const QLocale &locale, QObject *parent) : QIdentityProxyModel(parent), m_locale(locale) {}
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (index.column() == DateColumn && role == Qt::DisplayRole)
-            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
-                return m_locale.toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files || role != Qt::DisplayRole)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            if (!files->isDir(source))
+                return m_locale.formattedDataSize(files->size(source));
+            break;
+        case TypeColumn:
+            if (const QString type = typeOf(files->fileInfo(source)); !type.isEmpty())
+                return type;
+            break;
+        case DateColumn:
+            return m_locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            break;
+        }
         return QIdentityProxyModel::data(index, role);
     }
 
 private:
+    // Empty where the list's own text stands (a drive, anything else).
+    QString typeOf(const QFileInfo &info) const
+    {
+        if (info.isFile()) {
+            // Once a file: its type may take a look inside it.
+            auto known = m_fileTypes.constFind(info.absoluteFilePath());
+            if (known == m_fileTypes.cend()) {
+                const QMimeType type = m_mimeTypes.mimeTypeForFile(info);
+                const QString comment = mimeComment(type, m_locale);
+                known = m_fileTypes.insert(info.absoluteFilePath(), comment.isEmpty() ? type.name() : comment);
+            }
+            return *known;
+        }
+        if (info.isDir() && !info.isRoot()) {
+            // Qt's translations may have the word only in the context the
+            // file dialog used before the file model's own.
+            const QString folder = QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+            return folder != QLatin1String("Folder") ? folder : QCoreApplication::translate("QFileDialog", "Folder");
+        }
+        return {};
+    }
+
     QLocale m_locale;
+    QMimeDatabase m_mimeTypes;
+    mutable QHash<QString, QString> m_fileTypes;  // by path
 };
 
-// A file dialog in the program's language (its dates too), its detail
+// A file dialog in the program's language (its details too), its detail
 // view's size, type and date columns as wide as what they show, the name
 // taking the rest.
 void prepareFileDialog(QFileDialog *dialog)
 {
     const QLocale locale = dialogLocale().value_or(QLocale());
     dialog->setLocale(locale);
-    dialog->setProxyModel(new TDialogDates(locale, dialog));
+    dialog->setProxyModel(new TDialogDetails(locale, dialog));
     auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
     if (!view)
         return;

@@ -645,9 +645,8 @@ void TFormFile::LoadConfiguration()
             dialogs->messageBox(m_dm.MessErrInitLoadSave, qev::fromWindows1252(m_dm.Personalisation().GetAppName()),
                                 qev::MsgIcon::Error, qev::BtnOk);
         }
-        // Part of the ECU's maps may have gone back: the image is not the
-        // ECU's, and the main window's connect reads it once it answers.
-        m_dm.SetImageIsEcus(false);
+        // Part of the ECU's maps may have gone back: the link counted what
+        // the ECU took, and the main window's connect reads it once it answers.
         bringMainToFront();
         reject();
         return;
@@ -680,10 +679,8 @@ void TFormFile::LoadConfiguration()
             // configuration in memory, and its name, stay what they were, and
             // after a write that began it no longer matches the ECU.
             before.Restore();
-            if (!m_engine->InjectorRefused()) {
-                m_dm.SetModified();
-                m_dm.SetImageIsEcus(false);  // the write began: the ECU holds part of the file
-            }
+            if (!m_engine->InjectorRefused())
+                m_dm.SetModified();  // the write began: the ECU holds part of the file
             wait.reset();
             if (dialogs)
                 dialogs->setBusyCursor(false);

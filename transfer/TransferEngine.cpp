@@ -45,7 +45,7 @@ std::vector<TTransferEngine::TImageKeep::TItemValues> takeItemValues(const TStre
 }  // namespace
 
 TTransferEngine::TImageKeep::TImageKeep(TStreamDati &dm)
-    : m_dm(dm), m_image(dm.TakeSnapshot()), m_items(takeItemValues(dm)), m_imageIsEcus(dm.ImageIsEcus())
+    : m_dm(dm), m_image(dm.TakeSnapshot()), m_items(takeItemValues(dm)), m_token(dm.ImageToken())
 {}
 
 TTransferEngine::TImageKeep::~TImageKeep() = default;
@@ -65,7 +65,9 @@ void TTransferEngine::TImageKeep::Restore() const
         }
     }
     m_dm.RestoreSnapshot(m_image);
-    m_dm.SetImageIsEcus(m_imageIsEcus);
+    // The values come back with the ECU state they equalled: the image is
+    // the ECU's again only if the ECU has taken nothing since.
+    m_dm.PutBackImageToken(m_token);
 }
 
 TTransferEngine::TTransferEngine(TStreamDati &dm) : TTransferEngine(dm, transferTables())
@@ -100,6 +102,10 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
         naming([&] { return m_dm.SetVehicleText(1, name); });
         named = naming.Taken();
     }
+    // The file's name is the description: when the ECU took only a part of
+    // the name, the file carries that part, as the image and the ECU do.
+    if (!named && m_dm.GetConfigurationName() != oldName)
+        (void)m_dm.SetVehicleText(1, m_dm.GetConfigurationName());
     if (TransferConfiguration(TransferSave, path, 0, GroupAll, notifyForms)) {
         if (!named && m_dm.Dialogs())
             TellWriteRefused(m_dm, *m_dm.Dialogs(), appTitle());
@@ -139,6 +145,10 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
     std::optional<TImageKeep> before;
     if (ops & (TransferLoad | TransferLoadContainer | TransferRead))
         before.emplace(m_dm);
+    // A load replaces the image: from its first value on it equals no ECU
+    // (a write that follows it in the same run gives it the ECU's at the end).
+    if (ops & (TransferLoad | TransferLoadContainer))
+        m_dm.ImageLeavesEcu();
 
     bool failed = false;
     // Whether the first attempt found the ECU connected: every retry of such
@@ -195,10 +205,10 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
         // attempt that found the link away reached no ECU.
         ecuTouched = ecuTouched || (!linkAway && ctx.startedConnected() &&
                                     (ops & (TransferWrite | TransferClearFirstStart)) && !m_injectorRefused);
-        if (ecuTouched) {
+        // (The link counted each write the ECU took: the image put back is
+        // not the ECU's any more.)
+        if (ecuTouched)
             m_dm.SetModified();
-            m_dm.SetImageIsEcus(false);
-        }
         timers.resume();
 
         qev::IDialogService *dialogs = m_quiet ? nullptr : m_dm.Dialogs();
@@ -238,9 +248,9 @@ void TTransferEngine::noteImageSource(const TTransferContext &ctx, uint32_t ops,
 {
     const bool withEcu = (ops & (TransferRead | TransferWrite)) && ctx.connected();
     if ((ops & (TransferLoad | TransferLoadContainer)) && !withEcu)
-        m_dm.SetImageIsEcus(false);
+        m_dm.ImageLeavesEcu();
     else if (withEcu && groupMask == GroupAll)
-        m_dm.SetImageIsEcus(true);
+        m_dm.ImageTakesEcu();
 }
 
 QString TTransferEngine::RetryQuestion(const QString &failure) const

@@ -45,6 +45,7 @@
 
 #include "ParameterImage.h"
 #include "TransferBlock.h"
+#include "WatchedLink.h"
 
 class QTemporaryFile;
 class TQevSerialData;
@@ -71,7 +72,7 @@ public:
         TStreamDati &m_dm;
         TParameterImage::TImageSnapshot m_image;
         std::vector<TItemValues> m_items;
-        bool m_imageIsEcus;  // the image back is the ECU's again when it was
+        TEcuToken m_token;  // the ECU state the values equalled
     };
 
     // Day 0 of the ECU's date stamp (parameter 30): 30 December 1899.

@@ -2,7 +2,11 @@
 // widget tests of the program: settings and the home folder in a temporary
 // folder (never the user's), a fake clock, scripted dialogs of the test's own
 // kind, the data module and the main window after its first show (menus and
-// texts), and the simulated ECU of the data module's link.
+// texts), and the simulated ECU of the data module's link. On the fake clock
+// the data module's own timers (the link supervision, the live refresh, the
+// OBD read) are held (HeldTimers.h): they keep the state the program gives
+// them, and the test runs their ticks (dm->TimerIOTimer()) at the fake time it
+// chooses, never the real clock behind its back.
 //
 //   qevtest::MainWindowFixture<MyDialogs> fx;
 //   initTestCase: QVERIFY2(fx.prepare().isEmpty(), ...);
@@ -18,6 +22,7 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "EditionFixture.h"
+#include "HeldTimers.h"
 #include "Main.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -48,6 +53,10 @@ public:
         dialogs = Dialogs();
         dm = std::make_unique<TStreamDati>(p, &clock, &dialogs, nullptr);
         dm->SetTimerIOEnabled(false);
+        if (ecuOnTheClock) {
+            held = std::make_unique<HeldTimers>();
+            held->holdNamed(dm.get(), {"TimerIO", "TimerRefresh", "TimerOBD"});
+        }
         main = std::make_unique<TFormMain>(*dm, p, &dialogs, &clock);
         main->SetQuietFirstShow(true);
         dm->SetMainWindow(main.get());
@@ -64,6 +73,7 @@ public:
     {
         ecu.release();
         main.reset();
+        held.reset();
         dm.reset();
     }
 
@@ -73,6 +83,7 @@ public:
     Dialogs dialogs;
     std::unique_ptr<TStreamDati> dm;
     std::unique_ptr<TFormMain> main;
+    std::unique_ptr<HeldTimers> held;  // the data module's timers, on the fake clock
     SimulatedEcu ecu;
     bool built = false;  // the simulated ECU took the link
 };

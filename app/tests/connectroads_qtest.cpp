@@ -16,6 +16,7 @@
 
 #include "EditionFeatures.h"
 #include "ForwardingLink.h"
+#include "HeldTimers.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
 #include "Personalisation.h"
@@ -164,7 +165,7 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
     QApplication::setActiveWindow(main);
     QVERIFY(QTest::qWaitForWindowActive(main));
     QTest::keyClick(main, Qt::Key_C, Qt::ControlModifier);
-    QTest::qWait(30);  // what the event loop still has to tell
+    qevtest::deliverPending();  // what the event loop still has to tell
     m_link->onCall = nullptr;
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
     QVERIFY(m_ecu.setSwitch("lose_link_at", ""));
@@ -193,7 +194,7 @@ void ConnectRoadsTest::blankEcuRowStopsAndTellsOnce()
         m_fx.dialogs.answers << QMessageBox::No;
     m_fx.clock.advance(2000);
     dm.TimerIOTimer();
-    QTest::qWait(30);  // the connect the supervision asked for runs
+    qevtest::deliverPending();  // the connect the supervision asked for runs
     QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
     QCOMPARE(dm.LinkState(), TStreamDati::TLinkState::Connected);
     // (This ECU keeps the corrections 124 in words.)
@@ -223,7 +224,7 @@ void ConnectRoadsTest::resetFromPcRefusedIsToldOnce()
     m_fx.ecu.link()->SetComPort(3);
     dm.ClearModified();
     m_fx.main->ActionConnetti->trigger();
-    QTest::qWait(10);
+    qevtest::deliverPending();
     QVERIFY(dm.QevConnection()->Link()->IsConnected());
     QVERIFY2(m_fx.dialogs.failures.isEmpty(), qPrintable(m_fx.dialogs.failures.join(QLatin1String("; "))));
     m_fx.dialogs.texts.clear();
@@ -231,7 +232,7 @@ void ConnectRoadsTest::resetFromPcRefusedIsToldOnce()
     QVERIFY(m_fx.ecu.setSwitch("refuse_write", "1"));
     m_fx.dialogs.answers << QMessageBox::Yes;  // the reset question
     m_fx.main->ActionResetDaPc->trigger();
-    QTest::qWait(30);  // what the event loop still has to tell
+    qevtest::deliverPending();  // what the event loop still has to tell
     QVERIFY(m_fx.ecu.setSwitch("refuse_write", ""));
     QVERIFY2(m_fx.dialogs.failures.isEmpty(), qPrintable(m_fx.dialogs.failures.join(QLatin1String("; "))));
     const QString own = m_fx.main->MainTexts.Text(72) + QLatin1Char('\n') + m_fx.main->MainTexts.Text(33);

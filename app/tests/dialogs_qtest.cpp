@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -297,7 +298,7 @@ void DialogsTest::questionsWithNoAsDefaultAnswerNoToEnter()
         dialogs.real = true;
         QString defaultCaption;
         // A box not found, or another box after it, fails the row at once.
-        qevtest::ModalScript script(5000);
+        qevtest::ModalScript script;
         script.then(enterOnBox(&defaultCaption));
         script.start();
         row.ask();
@@ -482,8 +483,9 @@ void DialogsTest::qtTextsFollowTheLanguage()
 }
 
 // Aiuto, Istruzioni in Italian, the real dialog in its detail view (a click
-// on its button): a file's date is written as Italian writes it, and the
-// size, type and date columns are as wide as their heads and contents.
+// on its button): a file's size, type and date and a folder's type are
+// written in Italian, and the size, type and date columns are as wide as
+// their heads and contents.
 void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
 {
     QAction *italian = language(QStringLiteral("Italiano"));
@@ -492,13 +494,16 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
     QFile manual(QDir(m_fx.main->DataFolder).filePath(QStringLiteral("Manuale.pdf")));
     QVERIFY(manual.open(QIODevice::WriteOnly));
     manual.write("%PDF-1.4\n");
+    manual.write(QByteArray(179241 - 9, ' '));  // 175.04 KiB
     manual.close();
+    QVERIFY(QDir(m_fx.main->DataFolder).mkpath(QStringLiteral("Schede")));
     const QDateTime when(QDate(2024, 3, 7), QTime(14, 25));
     QVERIFY(manual.open(QIODevice::ReadOnly));
     QVERIFY(manual.setFileTime(when, QFileDevice::FileModificationTime));
     manual.close();
     const QString italianDate = QLocale(QLocale::Italian).toString(when, QLocale::ShortFormat);
     QString date;
+    QStringList details;  // the manual's size and type, the folder's type
     QStringList cut;
     qevtest::ModalScript script;
     script.then([&](QWidget *w) {
@@ -524,6 +529,13 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
         date = files->index(row, 3, view->rootIndex()).data().toString();
         if (date != italianDate)
             return false;
+        int folder = 0;
+        while (folder < files->rowCount(view->rootIndex()) &&
+               files->index(folder, 0, view->rootIndex()).data().toString() != QLatin1String("Schede"))
+            ++folder;
+        details = QStringList{files->index(row, 1, view->rootIndex()).data().toString(),
+                              files->index(row, 2, view->rootIndex()).data().toString(),
+                              files->index(folder, 2, view->rootIndex()).data().toString()};
         QCoreApplication::processEvents();
         QHeaderView *header = view->header();
         for (int c = 1; c < header->count(); ++c) {
@@ -547,6 +559,13 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
     QCOMPARE(date, italianDate);
     QVERIFY2(script.finished(), qPrintable(script.why()));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    QCOMPARE(details.value(0), QStringLiteral("175,04 KiB"));
+    // A type's Italian name comes from the MIME database's description of
+    // the type, a folder's from Qt's translations.
+    if (!QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime/application/pdf.xml")).isEmpty())
+        QCOMPARE(details.value(1), QStringLiteral("Documento PDF"));
+    if (qtItalianAvailable())
+        QCOMPARE(details.value(2), QStringLiteral("Cartella"));
 }
 
 QTEST_MAIN(DialogsTest)

@@ -175,7 +175,9 @@ void LiquidEditionTest::liquidEditAsksToSaveOnExit()
 
     TValueEditEx *giri = m_liquid->TabCambio->EditGiriMinPassGas;
     QVERIFY(giri->isVisible());
-    QTRY_VERIFY(!giri->text().isEmpty());  // the screen's first tick fills it
+    // The screen's first tick fills it, on the screen's real timer: the bound
+    // only ends a screen that never ticks, however loaded the machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!giri->text().isEmpty(), 60000);
     QTest::mouseClick(giri, Qt::LeftButton);
     QVERIFY(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);

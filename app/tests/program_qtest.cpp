@@ -17,6 +17,7 @@
 #include "EncryptedFile.h"
 #include "FirmwareHeader.h"
 #include "Grab.h"
+#include "HeldTimers.h"
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
@@ -317,7 +318,7 @@ void ProgramTest::whatCannotBeWrittenBackIsTold()
     m_dialogs.queueFileName(firmwareFile(QStringLiteral("ok.") + ext, 55));
     m_main->ActionProgrammaExecute();
     const int shown = m_dialogs.boxes.size();
-    QTest::qWait(20);  // nothing told again after the action
+    qevtest::deliverPending();  // nothing told again after the action
     QCOMPARE(m_dialogs.boxes.size(), shown);
     QVERIFY(!m_dialogs.boxes.isEmpty());
     const auto &last = m_dialogs.boxes.last();

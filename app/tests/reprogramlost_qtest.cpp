@@ -11,6 +11,7 @@
 #include "CodedMessage.h"
 #include "EncryptedFile.h"
 #include "FirmwareHeader.h"
+#include "HeldTimers.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
 #include "PanelImage.h"
@@ -89,7 +90,7 @@ void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
     QVERIFY(m_fx.ecu.setSwitch("restart_ms", "60000"));
     boxes.answers << QMessageBox::No;  // "try again?"
     main.ActionProgramma->trigger();
-    QTest::qWait(20);  // anything told after the action
+    qevtest::deliverPending();  // anything told after the action
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts, QStringList{CodedMessage(main.MainTexts.Text(379), QStringLiteral("C01"))});
@@ -111,7 +112,7 @@ void ReprogramLostTest::noToTheRetryLeavesTheLinkLostUntilTheEcuAnswers()
     // main window reads the ECU afresh.
     m_fx.clock.advance(60000);
     dm.TimerIOTimer();
-    QTest::qWait(20);
+    qevtest::deliverPending();
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);
@@ -131,13 +132,13 @@ void ReprogramLostTest::aFailedWriteLeavesTheLinkLostUntilTheEcuAnswers()
     TStreamDati &dm = *m_fx.dm;
     TFormMain &main = *m_fx.main;
     ProgramBoxes &boxes = m_fx.dialogs;
-    QTest::qWait(20);
+    qevtest::deliverPending();
     boxes.texts.clear();
     offerFirmware(QStringLiteral("fail"));
     QVERIFY(m_fx.ecu.setSwitch("reprogram_result", "1"));
     dm.ClearModified();
     main.ActionProgramma->trigger();
-    QTest::qWait(20);
+    qevtest::deliverPending();
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     // The write's own tries (each asked), then its closing message.
@@ -154,7 +155,7 @@ void ReprogramLostTest::aFailedWriteLeavesTheLinkLostUntilTheEcuAnswers()
     QVERIFY(m_fx.ecu.setSwitch("reprogram_result", ""));
     m_fx.clock.advance(10000);
     dm.TimerIOTimer();
-    QTest::qWait(20);
+    qevtest::deliverPending();
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts.size(), told);  // nothing told again
     QVERIFY(dm.LinkState() == TStreamDati::TLinkState::Connected);

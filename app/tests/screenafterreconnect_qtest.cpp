@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -16,6 +17,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "Grab.h"
+#include "HeldTimers.h"
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "QevConnection.h"
@@ -125,12 +127,26 @@ void ScreenAfterReconnectTest::kMapResetThatLosesTheLinkShowsWhatTheEcuHolds()
         QCOMPARE(QApplication::focusWidget(), grid);
 
     // What the window shows of the page, once every pending paint is done,
-    // against the page shown afresh from the data module.
+    // against the page shown afresh from the data module. The screen's live
+    // tick and the data module's timers are held from here: before each
+    // picture the test runs one tick of the screen's refresh itself, so both
+    // pictures show the page after a tick over the same still engine, however
+    // fast the machine runs the real timers.
     QTRY_VERIFY(screen->windowHandle() && screen->windowHandle()->isExposed());
+    QTimer *liveTimer = liquid ? liquidScreen->TimerDati : vehicle->TimerDati;
+    qevtest::HeldTimers held;
+    held.hold(liveTimer);
+    held.holdNamed(&dm, {"TimerIO", "TimerRefresh", "TimerOBD"});
     QWidget *page = liquid ? liquidScreen->PageControl->currentWidget() : vehicle->PageControl->currentWidget();
     const QRect area(page->mapTo(screen, QPoint(0, 0)), page->size());
     const auto painted = [&] {
-        QTest::qWait(50);
+        if (liquid)
+            liquidScreen->TimerDatiTimer();
+        else
+            vehicle->TimerDatiTimer();
+        // The tick's invalidations and the page's showing are painted on the
+        // update requests they post.
+        qevtest::deliverPending();
         return screen->screen()
             ->grabWindow(screen->winId(), area.x(), area.y(), area.width(), area.height())
             .toImage()

@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "EditionFixture.h"
 #include "Grab.h"
+#include "HeldTimers.h"
 #include "LibraryLoader.h"
 #include "Main.h"
 #include "NumericEdit.h"
@@ -303,7 +304,7 @@ void ServiceFormTest::closeWithTheLinkLostIsToldOnce()
     f.show();
     typeInto(f.EditCurrHours, QStringLiteral("300"));
     QTest::keyClick(&f, Qt::Key_Escape);
-    QTest::qWait(50);  // anything told after the event
+    qevtest::deliverPending();  // anything told after the event
     m_dm->SetDialogs(&m_dialogs);
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts, QStringList{m_dm->LinkLostText()});

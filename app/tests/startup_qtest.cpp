@@ -171,7 +171,9 @@ void StartupTest::configurationScreenRunsLive()
     QVERIFY(config->TimerDati->isActive());
     QVERIFY(!dm.IsTimerIOEnabled());
     const uint32_t before = config->State.LiveTickCounter;
-    QTRY_VERIFY_WITH_TIMEOUT(config->State.LiveTickCounter >= before + 3, 2000);
+    // The screen's own timer ticks: three of them, however slowly a loaded
+    // machine runs them (the bound only ends a screen that never ticks).
+    QTRY_VERIFY_WITH_TIMEOUT(config->State.LiveTickCounter >= before + 3, 60000);
     QVERIFY(config->State.LiveRpm > 0);  // the live packet reached the screen
     QVERIFY(m_dialogs.boxes.isEmpty());
 

@@ -1,13 +1,15 @@
 // The configuration screen's live tick against the simulated ECU (offscreen,
 // fake clock): the status bar's lights, names and gauge, the gas pressure's
 // live column, the OBD readout, the flex-fuel value, the fault icon and the
-// counter's wrap, the autocalibration status, the sequence-acquisition poll,
-// the lambda thresholds of a new probe kind, and the guards (hidden, nested).
+// counter's wrap, the autocalibration status and the counts read in its
+// phases, the sequence-acquisition poll, the lambda thresholds of a new probe
+// kind, and the guards (hidden, nested).
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -66,6 +68,7 @@ private slots:
     void obdReadoutAndConnectionType();
     void obdWithoutLink();
     void autocalPhaseHeldAndFailedRead();
+    void autocalCountsReadInTheirPhases();
     void counterWrapsAfterTheFaultRead();
     void flexFuelNotAvailable();
     void sequencePollBoxWithoutNestedTick();
@@ -369,6 +372,49 @@ void ConfigLiveTickTest::autocalPhaseHeldAndFailedRead()
     tickTo(80);
     QCOMPARE(m_form->AutocalPhase, 5);
     QCOMPARE(a->PanelStatoAutocalibrazione->Caption(), m_form->MessageText(876));
+}
+
+// The adaptive calibration as the simulated ECU runs it (armed, then 10 s a
+// phase on its clock) with AUTOCALIBRAZIONE open: the counts (234) are read
+// from the ECU on the status ticks of the K-map phases 4-6 alone; before the
+// calibration, while it acquires (1-3) and once it has ended (7) the image
+// keeps the counts it has.
+void ConfigLiveTickTest::autocalCountsReadInTheirPhases()
+{
+    page(TConfigPage::Autocalibrazione);
+    constexpr int kCounts = 12;
+    QVERIFY(m_ecu.has(234, kCounts - 1));
+    for (int phase = 0; phase <= 7; ++phase) {
+        if (phase == 1)
+            QVERIFY(m_ecu.setSwitch("advanced_calibration", "1"));
+        else if (phase > 1)
+            m_clock.advance(10000);
+        if (phase == 1)
+            m_clock.advance(5000);  // the middle of each phase
+        // Twice in each phase: on its first status tick and on one that
+        // finds it held.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::array<int32_t, kCounts> image{};
+            for (int i = 0; i < kCounts; ++i) {
+                image[size_t(i)] = m_dm->RawValue(234, i);
+                QVERIFY(m_ecu.poke(234, i, (image[size_t(i)] + 1 + i) & 0xFF));
+            }
+            // The next status tick (every 40th).
+            tick();
+            tickTo(m_form->State.LiveTickCounter < 40 ? 40 : 80);
+            QCOMPARE(m_form->AutocalPhase, phase);
+            const bool read = phase >= 4 && phase <= 6;
+            for (int i = 0; i < kCounts; ++i)
+                QVERIFY2(m_dm->RawValue(234, i) == (read ? m_ecu.peek(234, i) : image[size_t(i)]),
+                         qPrintable(QStringLiteral("phase %1, pass %2, count %3: %4, the ECU %5, before %6")
+                                        .arg(phase)
+                                        .arg(pass)
+                                        .arg(i)
+                                        .arg(m_dm->RawValue(234, i))
+                                        .arg(m_ecu.peek(234, i))
+                                        .arg(image[size_t(i)])));
+        }
+    }
 }
 
 void ConfigLiveTickTest::counterWrapsAfterTheFaultRead()

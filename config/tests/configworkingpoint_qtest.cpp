@@ -16,6 +16,7 @@
 #include "ConfigS.h"
 #include "Dialogs.h"
 #include "FormConfigFixture.h"
+#include "HeldTimers.h"
 #include "LibraryLoader.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -62,11 +63,11 @@ struct TPaintRecorder {
     }
 };
 
-// Lets every pending repaint happen: a window's update request is served a
-// few milliseconds after the invalidation, not at once.
+// Lets every pending repaint happen: a widget's invalidation posts its
+// window an update request, served when the event loop delivers it.
 void paintPending()
 {
-    QTest::qWait(25);
+    qevtest::deliverPending();
 }
 
 // The cells whose rectangle (with its grid line) meets any of the squares.

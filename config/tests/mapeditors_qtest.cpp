@@ -40,8 +40,14 @@ namespace {
 void whenModal(std::function<void(QWidget *)> drive)
 {
     QTimer::singleShot(0, [drive] {
-        QTest::qWait(20);
+        // Run by the dialog's own loop: the dialog is up; its keys once the
+        // window system has made it the active window and the focus is in it
+        // (the bound only ends a dialog that never takes the focus).
         QPointer<QWidget> w = QApplication::activeModalWidget();
+        if (w && !QTest::qWaitForWindowActive(w))
+            qWarning("the modal window did not become active");
+        if (w && !QTest::qWaitFor([&] { return w && w->isAncestorOf(QApplication::focusWidget()); }, 60000))
+            qWarning("the focus did not go into the modal window");
         if (w)
             drive(w);
         // A failed check never leaves the dialog open.

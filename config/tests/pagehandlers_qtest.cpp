@@ -18,6 +18,7 @@
 #include "FakeScopeChart.h"
 #include "FormConfigFixture.h"
 #include "Grab.h"
+#include "HeldTimers.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PageHandlers.h"
@@ -633,7 +634,7 @@ void PageHandlersTest::editWhileTheLinkIsLost()
     typeInto(field, typed);
     QTRY_COMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].text, m_dm->LinkLostText());
-    QTest::qWait(20);
+    qevtest::deliverPending();
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(field->text(), shown);
     QCOMPARE(image(), held);

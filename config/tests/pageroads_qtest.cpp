@@ -195,9 +195,12 @@ void PageRoadsTest::breakpointsWithoutTheEditionsTimeRows()
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        QTest::qWait(20);
+        // Run by the dialog's own loop: its keys once it is the active window
+        // with the focus in it (the bound only ends a dialog that never takes it).
         QPointer<TFormCentriCelle> d = qobject_cast<TFormCentriCelle *>(QApplication::activeModalWidget());
         QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QVERIFY(QTest::qWaitFor([&] { return d && d->isAncestorOf(QApplication::focusWidget()); }, 60000));
         seen = true;
         QVERIFY(d->GroupRifTime->isHidden());
         QCOMPARE(QApplication::focusWidget(), d->EditRifGiri[0]);

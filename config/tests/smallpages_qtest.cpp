@@ -1,14 +1,16 @@
 // The TEMPERATURA, INIETTORI and small pages on a shown screen against the
 // simulated ECU, with real mouse and key events: the engine-temperature
 // sensor's parameters and curve (typed and learnt), the continuous-injection
-// switch and the injector times, and what the small pages' show handlers and
-// handlers write (showing a page writes nothing).
+// switch and the injector times, INIETTORI's rows standing apart, and what the
+// small pages' show handlers and handlers write (showing a page writes
+// nothing).
 #include <QApplication>
 #include <QCheckBox>
 #include <QLocale>
 #include <QPushButton>
 #include <QtTest>
 
+#include "CaptionFitControls.h"
 #include "ConfigS.h"
 #include "FormConfigFixture.h"
 #include "Grab.h"
@@ -43,6 +45,8 @@ private slots:
     void showingThePagesWritesNothing();
     void leaningAtIdleAndModel93();
     void defaultInjectionTimeOfTheFuelsBank();
+    void injectorRowsApart_data();
+    void injectorRowsApart();
 
 private:
     // Types over the edit's text and leaves it with Tab (or Enter).
@@ -309,6 +313,33 @@ void SmallPagesTest::defaultInjectionTimeOfTheFuelsBank()
         QVERIFY(qAbs(t->EditTInjDefault->HeldValue() - 4.5) < 0.01);
     }
     QVERIFY(dm.SetGeneralFlag(1, false));
+}
+
+void SmallPagesTest::injectorRowsApart_data()
+{
+    QTest::addColumn<bool>("flag3");  // the current and impedance, or the holding current
+    QTest::newRow("holding current") << false;
+    QTest::newRow("current and impedance") << true;
+}
+
+// INIETTORI at 1024 x 745 with continuous injection on, and either group of
+// the holding current: every row shown stands apart from the others,
+// captions and fields alike (the two groups share their rows, one at a time).
+void SmallPagesTest::injectorRowsApart()
+{
+    QFETCH(bool, flag3);
+    TStreamDati &dm = *m_dm;
+    TTabIniezione *t = form().TabIniezione;
+    QVERIFY(dm.SetGeneralFlag(3, flag3));
+    QCOMPARE(dm.SetParamValue(54, 3.0), 1);
+    showPage(TConfigPage::Iniezione);
+    QCOMPARE(m_form->size(), QSize(1024, 745));
+    QVERIFY(t->CheckIniezioneContinua->isChecked() && t->EditIniezioneContinua->isVisible());
+    QCOMPARE(t->EditCorrente->isVisible(), flag3);
+    QCOMPARE(t->EditValPercHoldingCurrent->isVisible(), !flag3);
+    const QStringList faults = qevtest::overlappingControls(t, qevtest::controlHooks());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("iniettori_%1.png").arg(flag3 ? 3 : 0));
 }
 
 QTEST_MAIN(SmallPagesTest)

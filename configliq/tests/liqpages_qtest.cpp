@@ -2,22 +2,27 @@
 // the liquid-injection screen against the simulated liquid ECU (model 99),
 // driven with the mouse and keys, where they differ from the vehicle
 // screen's pages: what the show fills, the engine-temperature sensor
-// editing, the probe kind, the advanced sequence, the model-93 layout, and
-// the pages opened in turn writing nothing.
+// editing, the probe kind, the advanced sequence, the model-93 layout,
+// INIETTORI's rows standing apart, and the pages opened in turn writing
+// nothing.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
+#include <optional>
 
 #include "ButtonImage.h"
+#include "CaptionFitControls.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
@@ -31,6 +36,7 @@
 #include "ScreenWindow.h"
 #include "SensorPageHandlers.h"
 #include "SimulatedEcu.h"
+#include "Translator.h"
 #include "iodata.h"
 
 using liq::TLiqPage;
@@ -59,6 +65,10 @@ private slots:
     void calibrationChangesOnModel93();
     void everyPageInTurnWritesNothing();
     void reducerPressureLoadsTheKMapOfItsEdition();
+    void injectorRowsApart_data();
+    void injectorRowsApart();
+    void deadTimesWhereTheyBelong_data();
+    void deadTimesWhereTheyBelong();
 
 private:
     void open(TButtonImage *pageButton) { click(pageButton); }
@@ -497,6 +507,107 @@ void LiqPagesTest::reducerPressureLoadsTheKMapOfItsEdition()
     for (float bad : {0.0f, -1.0f, std::nanf("")})
         m_form->ApplyReducerPressure(bad);
     QCOMPARE(m_form->TabCambio->EditRiduttore->HeldValue(), 1.27);
+}
+
+void LiqPagesTest::injectorRowsApart_data()
+{
+    QTest::addColumn<bool>("flag3");  // the holding current's rows, or the current and impedance
+    QTest::newRow("holding current") << false;
+    QTest::newRow("current and impedance") << true;
+}
+
+// INIETTORI at 1024 x 745, with either group of the holding current ticked
+// on the page: every row shown stands apart from the others, captions and
+// fields alike.
+void LiqPagesTest::injectorRowsApart()
+{
+    QFETCH(bool, flag3);
+    open(m_form->ButtonIniettori);
+    QCOMPARE(m_form->ActivePage(), m_form->Page(TLiqPage::Iniezione));
+    QWidget *content = m_form->Page(TLiqPage::Iniezione)->Content();
+    auto *box = content->findChild<QCheckBox *>(QStringLiteral("CheckTempoMaxCorrente"));
+    QVERIFY(box && box->isVisible());
+    if (box->isChecked() != flag3)
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    QCOMPARE(m_dm->GetGeneralFlag(3), flag3);
+    QCOMPARE(m_form->size(), QSize(1024, 745));
+    // The page shows its rows (a field each).
+    int rows = 0;
+    for (TNumericEdit *e : content->findChildren<TNumericEdit *>())
+        rows += e->isVisible() ? 1 : 0;
+    QVERIFY2(rows >= 8, qPrintable(QString::number(rows)));
+    const QStringList faults = qevtest::overlappingControls(content, qevtest::controlHooks());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_iniettori_%1.png").arg(flag3 ? 3 : 0));
+}
+
+void LiqPagesTest::deadTimesWhereTheyBelong_data()
+{
+    QTest::addColumn<QString>("typed");  // the edit typed into, none: only shown
+    QTest::newRow("shown") << QString();
+    QTest::newRow("petrol typed") << QStringLiteral("EditTempoMortoBenz");
+    QTest::newRow("gas typed") << QStringLiteral("EditTempoMortoGas");
+}
+
+// CORREZIONI with an edition that shows both dead times (125 petrol, 126
+// gas), the ECU holding a different time in each: each edit shows its own
+// beside its own caption, and a time typed into one and Enter pressed
+// reaches its own parameter alone.
+void LiqPagesTest::deadTimesWhereTheyBelong()
+{
+    QFETCH(QString, typed);
+    closeScreen();
+    QVERIFY(bindEdition({0x8000}));
+    QEV_VERIFY_READY(connectEcu(99, &m_bound));
+    // The ECU's own times, apart from each other and from the default's.
+    QVERIFY(m_ecu.poke(125, 0, 200) && m_ecu.poke(126, 0, 500));
+    QVERIFY(qevtest::readConfiguration(*m_dm));
+    m_dm->ClearModified();
+    QEV_VERIFY_READY(showScreen());
+    open(m_form->ButtonCorrezioni);
+    liq::TTabCorrezioni *k = m_form->TabCorrezioni;
+    TTranslator *tr = m_dm->Translator();
+    const struct {
+        TNumericEdit *edit;
+        QLabel *label;
+        int code, caption;
+    } times[] = {{k->EditTempoMortoBenz, k->LabelTempoMortoBenz, 125, 318},
+                 {k->EditTempoMortoGas, k->LabelTempoMortoGas, 126, 319}};
+    for (const auto &t : times) {
+        QVERIFY2(t.edit->isVisible() && t.label->isVisible(), qPrintable(t.edit->objectName()));
+        // Its caption on its row, left of it.
+        QCOMPARE(t.label->text(), tr->GetString(t.caption));
+        QCOMPARE(t.label->parentWidget(), t.edit->parentWidget());
+        const QRect l = t.label->geometry(), e = t.edit->geometry();
+        QVERIFY2(l.center().y() >= e.top() && l.center().y() <= e.bottom() && l.right() < e.left(),
+                 qPrintable(t.label->objectName()));
+    }
+
+    QHash<int, int32_t> held{{125, 200}, {126, 500}};
+    if (!typed.isEmpty()) {
+        TNumericEdit *edit = m_form->FindNumericEdit(typed);
+        QVERIFY(edit);
+        const double ms = edit == k->EditTempoMortoBenz ? 0.5 : 1.2;
+        const std::optional<int32_t> ticks = m_dm->MsToTicks(ms);
+        QVERIFY(ticks && *ticks != 200 && *ticks != 500);
+        click(edit);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(edit, QLocale().toString(ms));
+        QTest::keyClick(edit, Qt::Key_Return);
+        held[edit == k->EditTempoMortoBenz ? 125 : 126] = *ticks;
+    }
+    for (const auto &t : times) {
+        QCOMPARE(m_ecu.peek(t.code), held[t.code]);
+        const double ms = m_dm->TicksToMs(held[t.code]);
+        QVERIFY2(qAbs(t.edit->GetValue() - ms) < 0.011, qPrintable(QStringLiteral("%1 shows %2, its time is %3")
+                                                                        .arg(t.edit->objectName())
+                                                                        .arg(t.edit->GetValue())
+                                                                        .arg(ms)));
+    }
+    QVERIFY(qAbs(m_dm->TicksToMs(200) - m_dm->TicksToMs(500)) > 0.1);
+    qevtest::saveGrab(m_form.get(), QStringLiteral("liq_correzioni_dead_times.png"));
 }
 
 QTEST_MAIN(LiqPagesTest)

@@ -7,6 +7,8 @@
 // temperature written again after it; a lost link at the flex-fuel reset is
 // told as a link that does not answer. A curve point of the engine-temperature
 // sensor the ECU refuses leaves its editing as it was, the keys on the curve.
+// A point of the general-factor chart dragged while the ECU refuses its
+// factor sends nothing more of that drag.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLocale>
@@ -15,16 +17,21 @@
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 
 #include "ButtonImage.h"
 #include "CellChangeAnswer.h"
 #include "ConfigLiqInj.h"
+#include "ForwardingLink.h"
+#include "GeneralFactorChart.h"
 #include "Grab.h"
 #include "KeyComboBox.h"
 #include "LiqPages.h"
 #include "LiqScreenFixture.h"
 #include "NumericEdit.h"
 #include "QevDrawGrid.h"
+#include "QevMatrix.h"
+#include "QevVector.h"
 #include "RealMessageBoxes.h"
 #include "SensorPageHandlers.h"
 #include "Windows1252.h"
@@ -49,6 +56,8 @@ private slots:
     void refusedCurvePointKeepsTheEditing_data();
     void refusedCurvePointKeepsTheEditing();
     void refusedSensorParameterKeepsTheEditing();
+    void chartDragStopsAtTheRefusal_data();
+    void chartDragStopsAtTheRefusal();
 
 private:
     // The ECU refuses `codes` from now on; nothing sent or told so far counts.
@@ -450,6 +459,82 @@ void LiqRefusedWritesTest::refusedSensorParameterKeepsTheEditing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), s->EditTMin);
     QCOMPARE(m_dialogs.texts.size(), 1);
+}
+
+void LiqRefusedWritesTest::chartDragStopsAtTheRefusal_data()
+{
+    QTest::addColumn<QString>("refused");  // the general factors (256) or their breakpoints (255)
+    QTest::addColumn<bool>("factorTaken");
+    QTest::addColumn<bool>("timeTaken");
+    QTest::newRow("the factor") << QStringLiteral("256") << false << false;
+    QTest::newRow("the time") << QStringLiteral("255") << true << false;
+    QTest::newRow("nothing") << QString() << true << true;
+}
+
+// CORREZIONI: an inner point of the general-factor chart dragged with the
+// mouse up and sideways writes its factor, then its time, as one row: a
+// refused factor ends the row (the time is not sent), and either refusal is
+// told once; the chart shows what the ECU holds.
+void LiqRefusedWritesTest::chartDragStopsAtTheRefusal()
+{
+    QFETCH(QString, refused);
+    QFETCH(bool, factorTaken);
+    QFETCH(bool, timeTaken);
+    QEV_VERIFY_READY(connectEcu(99, nullptr, true));
+    m_dm->LoadMessageTexts();
+    QEV_VERIFY_READY(showScreen());
+    click(m_form->ButtonCorrezioni);
+    TGeneralFactorChart *chart = m_form->ChartGeneralFactor;
+    m_form->TabCorrezioni->ScrollBox()->ensureWidgetVisible(chart);
+    m_form->RefreshGeneralFactorChart();
+    QVERIFY(chart->isVisible());
+    QCOMPARE(chart->PointCount(), 9);
+    constexpr int index = 4;
+    const int32_t factorBefore = m_ecu.peek(256, index);
+    const int32_t timeBefore = m_ecu.peek(255, index);
+    // Halfway to the next point, at a factor of about 1.5 (the ECU holds 1.0).
+    const QPoint from = chart->PixelOf(index);
+    int y = 0;
+    while (y < chart->Plot()->height() && chart->FactorAt(y) > 1.5)
+        ++y;
+    const QPoint to((from.x() + chart->PixelOf(index + 1).x()) / 2, y);
+    const double time = std::round(chart->TimeAt(to.x()) * 10) / 10;
+    QVERIFY(time > chart->Point(index).x() && time < chart->Point(index + 1).x());
+
+    refuse(refused);
+    m_link->calls.clear();
+    QWidget *plot = chart->Plot();
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    QTest::mouseMove(plot, (from + to) / 2);
+    QTest::mouseMove(plot, to);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    settle();
+
+    QCOMPARE(m_dialogs.texts, refused.isEmpty() ? QStringList() : QStringList{WriteRefusedText(*m_dm)});
+    QCOMPARE(m_ecu.peek(256, index) != factorBefore, factorTaken);
+    QCOMPARE(m_ecu.peek(255, index) != timeBefore, timeTaken);
+    // What was sent of the curve: the factor, and the time only after a
+    // factor the ECU took (the configuration's own mark aside).
+    QList<int> written;
+    for (const QString &c : m_link->calls)
+        if (const qevtest::RecordedCall call = qevtest::parseRecordedCall(c);
+            call.write() && (call.code == 255 || call.code == 256))
+            written << call.code;
+    const QList<int> sent = factorTaken ? QList<int>{256, 255} : QList<int>{256};
+    QCOMPARE(written, sent);
+    m_dm->RifInjGeneralFactor->Refresh();
+    m_dm->CoeffInjGeneralFactor->Refresh();
+    if (timeTaken) {
+        double held = 0;
+        m_dm->RifInjGeneralFactor->GetElementValue(&held, index);
+        QCOMPARE(held, time);
+    }
+    for (int i = 0; i < 9; ++i) {
+        double x = 0, f = 0;
+        m_dm->RifInjGeneralFactor->GetElementValue(&x, i);
+        m_dm->CoeffInjGeneralFactor->GetElementValue(&f, 0, i);
+        QCOMPARE(chart->Point(i), QPointF(x, f));
+    }
 }
 
 QTEST_MAIN(LiqRefusedWritesTest)

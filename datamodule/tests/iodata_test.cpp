@@ -81,9 +81,6 @@ TEST_F(DataModule, StartsWithItsDefaultsOverTheRealLibraries)
     EXPECT_EQ(dm->PressureUnitSystem(), muBar);
     EXPECT_EQ(dm->TemperatureUnitSystem(), muCelsius);
     EXPECT_EQ(dm->QevRegistryData()->GetInteger("Zoom"), 100);
-    // The identification block and its copy start equal: the first poll finds no other ECU.
-    for (int i = 0; i < TStreamDati::IdentificationBlockSize; ++i)
-        EXPECT_EQ(dm->RawValue(0, i), dm->PreviousIdentificationBlock()[size_t(i)]);
 
     // Texts from the language library.
     EXPECT_FALSE(dm->MessDllErrReply.isEmpty());
@@ -342,8 +339,7 @@ TEST_F(WithEcu, ReplacedEcuGivesOneMessageAndOneKind10)
     ASSERT_EQ(kinds.size(), 1u);
     EXPECT_EQ(kinds[0].first, qev::NotifyLinkLostOrReplaced);
     ASSERT_EQ(dialogs.boxes.size(), 1);
-    EXPECT_EQ(dialogs.boxes[0].text, dm->MessDllErrReply + " 2.");
-    EXPECT_EQ(dialogs.boxes[0].icon, qev::MsgIcon::Information);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->LinkLostText());  // told as every loss is
     EXPECT_FALSE(link->IsConnected());
     EXPECT_TRUE(dm->IsTimerIOActive());  // the tick restarted its timer
 
@@ -511,8 +507,6 @@ TEST_F(WithEcu, ACallThatFindsTheLinkGoneIsConnectedAgainByTheSupervision)
              link->ReadValue(32, &v, 1);
          }},
         {"ReadValue", [&] { dm->GetDiagnosisByte(0, 1); }},
-        {"WriteValue", [&] { EXPECT_EQ(dm->SetParamValue(78, 0), 0); }},
-        {"WriteIndexedValue", [&] { EXPECT_FALSE(dm->SetDiagnosisByte(0, 1, 0)); }},
     };
     dm->SetTimerIOEnabled(false);  // a screen holds the link timer and runs the poll itself
     for (const Case &c : cases) {
@@ -527,6 +521,33 @@ TEST_F(WithEcu, ACallThatFindsTheLinkGoneIsConnectedAgainByTheSupervision)
         clock.advance(5000);
         dm->TimerIOTimer();
         EXPECT_TRUE(link->IsConnected());
+        EXPECT_FALSE(dm->LinkLost());
+    }
+    // A write cut by the loss may have reached the ECU: once it answers, it
+    // is read (the main window's connect is asked for, the link left down).
+    const std::vector<Case> writes = {
+        {"WriteValue", [&] { EXPECT_EQ(dm->SetParamValue(78, 0), 0); }},
+        {"WriteIndexedValue", [&] { EXPECT_FALSE(dm->SetDiagnosisByte(0, 1, 0)); }},
+    };
+    for (const Case &c : writes) {
+        SCOPED_TRACE(c.op);
+        mainWindow.takeNotify();
+        setSwitch("link_down_ms", "5000");
+        setSwitch("lose_link_at", c.op);
+        c.call();
+        ASSERT_FALSE(link->IsConnected());
+        clock.advance(5000);
+        dm->TimerIOTimer();
+        EXPECT_FALSE(link->IsConnected());
+        EXPECT_TRUE(dm->LinkLost());
+        const auto kinds = mainWindow.takeNotify();
+        EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(),
+                                [](const auto &k) { return k.first == qev::NotifyRunConnect; }));
+        // The connect reads the ECU: connected again.
+        dm->ProgramConnectTaken();
+        ASSERT_TRUE(dm->ConnectLink());
+        ASSERT_TRUE(dm->ReadIdentificationBlock());
+        dm->ImageTakesEcu();  // what a whole read gives
         EXPECT_FALSE(dm->LinkLost());
     }
 }
@@ -566,8 +587,10 @@ TEST_F(WithEcu, WritesWhileTheLinkIsLostAreRefusedToldAndLeaveImageAndEcuAgreein
     EXPECT_FALSE(watched->WriteRow(dm->ParamDescriptor(49, TDescShape::Row), row, 3, 0));
     EXPECT_EQ(watched->GetStatus(), ecu::kStatusTimeout);
     EXPECT_FALSE(dm->IsModified());
-    dm->SetTransferBusy(true);  // a transfer (a file loaded meanwhile) handles the link itself
-    EXPECT_TRUE(watched->WriteRow(dm->ParamDescriptor(49, TDescShape::Row), row, 3, 0));
+    // Inside a transfer too: a link down behind the user's back takes no
+    // offline edit.
+    dm->SetTransferBusy(true);
+    EXPECT_FALSE(watched->WriteRow(dm->ParamDescriptor(49, TDescShape::Row), row, 3, 0));
     dm->SetTransferBusy(false);
     EXPECT_TRUE(dialogs.boxes.isEmpty());  // told once the event has run
     QCoreApplication::processEvents();

@@ -325,6 +325,43 @@ inline QStringList overlappingTexts(QWidget *root)
     return faults;
 }
 
+// Controls shown under `root` that cover one another, as rows laid over each
+// other do: the texts of its labels and its fields (a check box its box and
+// caption, a field on a back shape that shape too; a field's own label is
+// part of it). A panel and what it holds never count.
+inline QStringList overlappingControls(QWidget *root, const CaptionFitHooks &hooks = {})
+{
+    QList<QWidget *> shown;
+    QSet<QWidget *> ownLabels;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (hooks.ownLabel)
+            if (QWidget *own = hooks.ownLabel(w))
+                ownLabels.insert(own);
+        if (!w->isVisibleTo(root) || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        auto *l = qobject_cast<QLabel *>(w);
+        if (isField(w) || (l && !l->text().isEmpty() && l->pixmap().isNull()))
+            shown.append(w);
+    }
+    QList<QPair<QWidget *, QRect>> items;
+    for (QWidget *w : shown)
+        if (!ownLabels.contains(w))
+            items.append({w, isField(w) ? fieldRect(w, root, hooks) : labelTextRect(static_cast<QLabel *>(w), root)});
+    QStringList faults;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        for (qsizetype j = i + 1; j < items.size(); ++j) {
+            QWidget *a = items[i].first, *b = items[j].first;
+            if (a->isAncestorOf(b) || b->isAncestorOf(a) || !items[i].second.intersects(items[j].second))
+                continue;
+            const auto where = [](const QRect &r) {
+                return QStringLiteral("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            };
+            faults << QStringLiteral("%1 at %2 covers %3 at %4")
+                          .arg(a->objectName(), where(items[i].second), b->objectName(), where(items[j].second));
+        }
+    return faults;
+}
+
 // Controls shown under `root` that reach past `area` (in `root`'s
 // coordinates): cut off there, and out of reach when the area is the window.
 inline QStringList controlsOutside(QWidget *root, const QRect &area)

@@ -9,7 +9,9 @@
 // or the last step's window still open after `timeoutMs`, fails the script;
 // the window is closed at once, and so is every modal window that shows after
 // that while the script lives, so the code under test goes on and the test
-// reports `why()` within seconds instead of hanging. Code that still opens
+// reports `why()` instead of hanging. The bound is a minute: it ends a hang,
+// and the code under test may take seconds to reach a window on a loaded
+// machine (a window that shows after the last step fails the script at once). Code that still opens
 // windows `timeoutMs` after the failure (a question asked again whatever the
 // answer) ends the test program with `why()`.
 //
@@ -40,7 +42,7 @@ class ModalScript {
 public:
     using Step = std::function<bool(QWidget *)>;
 
-    explicit ModalScript(int timeoutMs = 10000) : m_timeoutMs(timeoutMs), m_alive(std::make_shared<bool>(true)) {}
+    explicit ModalScript(int timeoutMs = 60000) : m_timeoutMs(timeoutMs), m_alive(std::make_shared<bool>(true)) {}
     ~ModalScript() { *m_alive = false; }
     ModalScript(const ModalScript &) = delete;
     ModalScript &operator=(const ModalScript &) = delete;

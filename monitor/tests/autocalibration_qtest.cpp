@@ -20,6 +20,7 @@
 #include "EditionFixture.h"
 #include "ForwardingLink.h"
 #include "Grab.h"
+#include "HeldTimers.h"
 #include "LibraryLoader.h"
 #include "MeasureUnit.h"
 #include "NumberFormat.h"
@@ -383,7 +384,7 @@ void AutocalibrationTest::advancedCalibration()
     QVERIFY(m_ecu.setSwitch("refuse_write", "217"));
     const int shown = m_dialogs.boxes.size();
     clickStart();
-    QTest::qWait(20);  // nothing told again after the click
+    qevtest::deliverPending();  // nothing told again after the click
     QCOMPARE(m_dialogs.boxes.size(), shown + 1);
     QCOMPARE(m_dialogs.boxes.last().text, text(430));
     QCOMPARE(m_ecu.peek(217, 0), state);

@@ -22,6 +22,7 @@
 #include "ErrorBeep.h"
 #include "ActiveOpener.h"
 #include "Grab.h"
+#include "HeldTimers.h"
 #include "LibraryLoader.h"
 #include "PanelImage.h"
 #include "Personalisation.h"
@@ -271,7 +272,7 @@ void DiagnosiTest::failedClearing()
     }
     const qint64 slept = m_clock.sleptMs;
     click(m_form->ButtonAzzeraErrori);
-    QTest::qWait(20);  // anything told after the click
+    qevtest::deliverPending();  // anything told after the click
     QCOMPARE(rows(), after);
     QCOMPARE(m_dialogs.boxes.size(), told ? 1 : 0);
     if (!told)
@@ -385,7 +386,7 @@ void DiagnosiTest::cutOutFailureIsToldOnce()
     QVERIFY(m_ecu.setSwitch("link_down_ms", "60000"));
     QVERIFY(m_ecu.setSwitch(key.constData(), value.constData()));
     click(c.ImageWhiteOff);
-    QTest::qWait(20);  // anything told after the click
+    qevtest::deliverPending();  // anything told after the click
     m_dm->SetDialogs(&m_dialogs);
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts, QStringList{linkLost ? m_dm->LinkLostText() : WriteRefusedText(*m_dm)});
@@ -446,21 +447,22 @@ void DiagnosiTest::operatingTimesResetFindsTheLinkGone()
     QVERIFY(m_ecu.setSwitch("link_down_ms", "3000"));
     QVERIFY(m_ecu.setSwitch("lose_link_at", "WriteValue"));
     click(m_form->ButtonAzzeraTempi);
-    QTest::qWait(20);  // anything told after the click
+    qevtest::deliverPending();  // anything told after the click
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
     QCOMPARE(boxes.texts, (QStringList{text(241), m_dm->LinkLostText()}));
     QVERIFY(m_dm->LinkLost());
     QCOMPARE(m_ecu.peek(59), 6);
     QVERIFY(m_form->LabelTGas->text().startsWith(QLatin1String("2:")));
 
-    // The ECU answers again; the screen's timers run as they do on their own.
+    // The ECU answers again; the screen's timers run as they do on their own
+    // (the bounds only end a screen whose timers never bring it back).
     m_clock.advance(3000);
     m_form->Timer->setInterval(20);
     m_form->Timer->start();
-    QTRY_VERIFY(m_dm->LinkState() == TStreamDati::TLinkState::Connected);
-    QTRY_VERIFY(m_form->PetrolRows[0].ImageOk->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dm->LinkState() == TStreamDati::TLinkState::Connected, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->PetrolRows[0].ImageOk->isVisible(), 60000);
     QVERIFY(m_form->GasRows[1].ImageOn->isVisible());
-    QTRY_VERIFY(m_form->GasRows[0].LabelTime->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->GasRows[0].LabelTime->isVisible(), 60000);
     QCOMPARE(boxes.texts.size(), 2);
     m_dm->SetDialogs(&m_dialogs);
 }

@@ -17,6 +17,7 @@
 #include "Diagnosi.h"
 #include "EditionFixture.h"
 #include "ForwardingLink.h"
+#include "HeldTimers.h"
 #include "LibraryLoader.h"
 #include "Personalisation.h"
 #include "QevConnection.h"
@@ -146,7 +147,7 @@ void DiagnosiRoadsTest::enableBoxRowStopsAndTellsOnce()
             failedAt = at;
     };
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-    QTest::qWait(30);  // what the event loop still has to tell
+    qevtest::deliverPending();  // what the event loop still has to tell
     m_link->onCall = nullptr;
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
     QVERIFY(m_ecu.setSwitch("lose_link_at", ""));

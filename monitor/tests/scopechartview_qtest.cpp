@@ -1,12 +1,14 @@
 // The chart view: its line and bar series keep their points apart, and
 // what it draws: the traces reach both edges of any time range, zoomed or
-// panned, and a lone spike in a long recording shows wherever it is, also
-// in a bitmap taken before any repaint; a page printed at a printer's
-// resolution is the chart as laid out on the screen, scaled.
+// panned, a lone spike in a long recording shows wherever it is, also
+// in a bitmap taken before any repaint, and a steep change between two
+// samples is one unbroken vertical line; a page printed at a printer's
+// resolution fills its area, laid out at the screen's resolution.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -43,6 +45,19 @@ std::pair<int, int> topOfTrace(const QImage &image)
     return {-1, -1};
 }
 
+// The rows of column x that show the trace, first and last (-1, -1: none).
+std::pair<int, int> traceRows(const QImage &image, int x)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y) == kTrace) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
 }  // namespace
 
 class ScopeChartViewTest : public QObject {
@@ -56,7 +71,9 @@ private slots:
     void tracesReachBothEdgesZoomedAndPanned();
     void aLoneSpikeShowsInAWideView_data();
     void aLoneSpikeShowsInAWideView();
-    void aPageIsTheChartAsOnScreenScaled();
+    void aSteepChangeIsAnUnbrokenLine_data();
+    void aSteepChangeIsAnUnbrokenLine();
+    void aPageFillsItsAreaAtTheScreensResolution();
 
 private:
     // One line series, green, on a value axis 0..10, without legend.
@@ -231,14 +248,68 @@ void ScopeChartViewTest::aLoneSpikeShowsInAWideView()
     QVERIFY(topOfTrace(bitmap).first >= baseline - 2);  // the spike is left of the range
 }
 
+void ScopeChartViewTest::aSteepChangeIsAnUnbrokenLine_data()
+{
+    QTest::addColumn<double>("pixels");  // between two samples
+    QTest::addColumn<bool>("rising");
+    for (const double pixels : {0.4, 1.0, 2.0, 6.0})
+        for (const bool rising : {true, false})
+            QTest::addRow("%g pixels apart, %s", pixels, rising ? "rising" : "falling") << pixels << rising;
+}
+
+// A change from 1 to 9 (or back) between two samples shows as one line from
+// the one level to the other, every row between them drawn, wherever the two
+// samples fall: in one column of pixels, in columns side by side, or farther.
+void ScopeChartViewTest::aSteepChangeIsAnUnbrokenLine()
+{
+    QFETCH(double, pixels);
+    QFETCH(bool, rising);
+    lineChart();
+    m_chart->SetTimeRange(0, 100);
+    const double step = pixels * 100.0 / (m_chart->TimeToPixel(100) - m_chart->TimeToPixel(0));
+    const double before = rising ? 1 : 9, after = rising ? 9 : 1;
+    // Samples from 30 to 70, the change after the one at 50.
+    const int half = int(20 / step);
+    for (int i = -half; i <= half; ++i)
+        m_chart->AddPoint(0, 50 + i * step, i <= 0 ? before : after);
+    const QImage image = picture();
+    const auto [beforeTop, beforeBottom] = traceRows(image, m_chart->TimeToPixel(40));
+    const auto [afterTop, afterBottom] = traceRows(image, m_chart->TimeToPixel(60));
+    QVERIFY(beforeTop >= 0 && afterTop >= 0);
+    const int top = std::min(beforeTop, afterTop), bottom = std::max(beforeBottom, afterBottom);
+    QVERIFY2(bottom - top > 100, qPrintable(QStringLiteral("levels %1 and %2").arg(top).arg(bottom)));
+    // Between the two samples' columns (and a column either side).
+    const int from = m_chart->TimeToPixel(50) - 1, to = m_chart->TimeToPixel(50 + step) + 2;
+    QList<int> missing;
+    for (int y = top; y <= bottom; ++y) {
+        bool drawn = false;
+        for (int x = from; x <= to && !drawn; ++x)
+            drawn = image.pixelColor(x, y) == kTrace;
+        if (!drawn)
+            missing << y;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("rows %1..%2, columns %3..%4: %5 rows empty, %6 to %7")
+                                               .arg(top)
+                                               .arg(bottom)
+                                               .arg(from)
+                                               .arg(to)
+                                               .arg(missing.size())
+                                               .arg(missing.value(0))
+                                               .arg(missing.value(missing.size() - 1))));
+    qevtest::saveGrab(m_chart->Widget(), QStringLiteral("scope_steep_change.png"));
+}
+
 // ---------------------------------------------------------------- printing
 
-// A page drawn at a printer's resolution (here 300 dpi) shows the chart as
-// laid out on the screen, only larger: shrunk back to the chart's size it is
-// the page drawn at the screen's resolution, area for area (the legend's
-// names, both axes' labels and the traces where they are there), centred in
-// the area it was given, nothing outside it.
-void ScopeChartViewTest::aPageIsTheChartAsOnScreenScaled()
+// A page drawn at a printer's resolution (here 300 dpi) is laid out at the
+// screen's: in an area of the screen's proportions it is the screen's chart,
+// only larger (shrunk back to the chart's size it is the page drawn at the
+// screen's resolution, area for area: the legend's names, both axes' labels
+// and the traces where they are there). In an area of other proportions (a
+// landscape page inside its margins) the chart fills the area, nothing
+// outside it, and its legend is the screen's legend as large: its names as
+// readable as there.
+void ScopeChartViewTest::aPageFillsItsAreaAtTheScreensResolution()
 {
     for (int s = 0; s < 3; ++s)
         m_chart->AddLineSeries(QStringLiteral("Pressione gas banco %1 (bar)").arg(s + 1), kTrace, s == 2);
@@ -260,38 +331,107 @@ void ScopeChartViewTest::aPageIsTheChartAsOnScreenScaled()
         m_chart->DrawPage(painter, area);
         return image;
     };
-    const QImage screen = page(size, 0, QRect(QPoint(), size));
-    // An area 5 times the chart's height and wider than its shape: the chart
-    // 5 times as large, in the middle of its width.
-    const QRect area(100, 60, size.width() * 6, size.height() * 5);
-    const QImage printed = page(area.size() + QSize(200, 120), 300, area);
-    const QRect chart(area.left() + size.width() / 2, area.top(), size.width() * 5, size.height() * 5);
-    for (const QPoint p : {chart.topLeft() - QPoint(1, 0), chart.bottomRight() + QPoint(1, 0),
-                           chart.topLeft() + QPoint(1, -1), chart.bottomRight() + QPoint(-1, 1)})
-        QCOMPARE(printed.pixelColor(p), outside);
-    for (const QPoint p : {chart.topLeft() + QPoint(1, 1), chart.bottomRight() - QPoint(1, 1)})
-        QCOMPARE(printed.pixelColor(p), QColor(Qt::white));
-    const QImage shrunk = printed.copy(chart)
-                              .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_Grayscale8);
-    const QImage grey = screen.convertToFormat(QImage::Format_Grayscale8);
-    // Blocks of 16 x 12 pixels: their mean grey level alike.
-    constexpr int kW = 16, kH = 12;
-    QStringList differ;
-    for (int by = 0; by + kH <= size.height(); by += kH)
-        for (int bx = 0; bx + kW <= size.width(); bx += kW) {
-            int a = 0, b = 0;
-            for (int y = by; y < by + kH; ++y)
-                for (int x = bx; x < bx + kW; ++x) {
-                    a += grey.constScanLine(y)[x];
-                    b += shrunk.constScanLine(y)[x];
-                }
-            if (std::abs(a - b) / (kW * kH) > 24)
-                differ << QStringLiteral("%1,%2: %3").arg(bx).arg(by).arg(std::abs(a - b) / (kW * kH));
+    // The chart fills `area` of `printed`: painted just inside its corners
+    // and the middles of its edges, the page's colour just outside.
+    const auto fills = [&](const QImage &printed, const QRect &area) {
+        const QPoint c = area.center();
+        for (const QPoint p : {area.topLeft(), area.bottomRight(), area.topRight(), area.bottomLeft(),
+                               QPoint(c.x(), area.top()), QPoint(c.x(), area.bottom()), QPoint(area.left(), c.y()),
+                               QPoint(area.right(), c.y())}) {
+            const QPoint in(p.x() == area.left() ? p.x() + 1 : p.x() == area.right() ? p.x() - 1 : p.x(),
+                            p.y() == area.top() ? p.y() + 1 : p.y() == area.bottom() ? p.y() - 1 : p.y());
+            const QPoint out(p.x() == area.left() ? p.x() - 1 : p.x() == area.right() ? p.x() + 1 : p.x(),
+                             p.y() == area.top() ? p.y() - 1 : p.y() == area.bottom() ? p.y() + 1 : p.y());
+            if (printed.pixelColor(in) == outside || printed.pixelColor(out) != outside)
+                return QStringLiteral("at %1,%2").arg(p.x()).arg(p.y());
         }
+        return QString();
+    };
+    // Blocks of 16 x 12 pixels of `part` whose mean grey level differs.
+    const auto differ = [](const QImage &a, const QImage &b, const QRect &part) {
+        const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+        const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+        constexpr int kW = 16, kH = 12;
+        QStringList blocks;
+        for (int by = part.top(); by + kH <= part.bottom() + 1; by += kH)
+            for (int bx = part.left(); bx + kW <= part.right() + 1; bx += kW) {
+                int sa = 0, sb = 0;
+                for (int y = by; y < by + kH; ++y)
+                    for (int x = bx; x < bx + kW; ++x) {
+                        sa += ga.constScanLine(y)[x];
+                        sb += gb.constScanLine(y)[x];
+                    }
+                if (std::abs(sa - sb) / (kW * kH) > 24)
+                    blocks << QStringLiteral("%1,%2: %3").arg(bx).arg(by).arg(std::abs(sa - sb) / (kW * kH));
+            }
+        return blocks.join(QLatin1String("; "));
+    };
+    const QImage screen = page(size, 0, QRect(QPoint(), size));  // 96 dpi, as the screen
     qevtest::saveGrab(screen, QStringLiteral("chartpage_screen.png"));
+    constexpr double kToPage = 300.0 / 96.0;
+
+    // The screen's proportions: the screen's chart 300/96 times as large.
+    const QRect sameShape(100, 60, qRound(size.width() * kToPage), qRound(size.height() * kToPage));
+    const QImage printed = page(sameShape.size() + QSize(200, 120), 300, sameShape);
+    QCOMPARE(fills(printed, sameShape), QString());
+    const QImage shrunk = printed.copy(sameShape).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     qevtest::saveGrab(shrunk, QStringLiteral("chartpage_printed.png"));
-    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1String("; "))));
+    QCOMPARE(differ(screen, shrunk, QRect(QPoint(), size)), QString());
+
+    // A landscape page's proportions, not the screen's: the chart fills the
+    // area, and its legend (the grey box at the right) is the screen's,
+    // 300/96 times as large: as wide for names as long, its names' letters
+    // as tall.
+    const QRect pageShape(100, 60, 1750, 1150);
+    QVERIFY(std::abs(double(pageShape.width()) / pageShape.height() - double(size.width()) / size.height()) > 0.2);
+    const QImage landscape = page(pageShape.size() + QSize(200, 120), 300, pageShape);
+    qevtest::saveGrab(landscape, QStringLiteral("chartpage_landscape.png"));
+    QCOMPARE(fills(landscape, pageShape), QString());
+    // The legend's left edge: the first column of the right half that is
+    // grey over half of the chart's height.
+    const auto legendLeft = [](const QImage &image, const QRect &chart) {
+        for (int x = chart.center().x(); x <= chart.right(); ++x) {
+            int grey = 0;
+            for (int y = chart.top(); y <= chart.bottom(); ++y)
+                grey += image.pixelColor(x, y) == QColor(Qt::gray) ? 1 : 0;
+            if (grey > chart.height() / 2)
+                return x;
+        }
+        return -1;
+    };
+    // The height of the legend's first line: the first rows with dark
+    // pixels in the legend, one after the other.
+    const auto firstLineHeight = [](const QImage &image, const QRect &legend) {
+        int first = -1;
+        for (int y = legend.top() + 1; y < legend.bottom(); ++y) {
+            bool dark = false;
+            for (int x = legend.left() + 2; x < legend.right() && !dark; ++x)
+                dark = qGray(image.pixel(x, y)) < 128;
+            if (dark && first < 0)
+                first = y;
+            if (!dark && first >= 0)
+                return y - first;
+        }
+        return -1;
+    };
+    const QRect onScreen(QPoint(), size);
+    const int screenLeft = legendLeft(screen, onScreen), pageLeft = legendLeft(landscape, pageShape);
+    QVERIFY(screenLeft > 0 && pageLeft > 0);
+    const double widthRatio = double(pageShape.right() - pageLeft) / (onScreen.right() - screenLeft);
+    QVERIFY2(std::abs(widthRatio / kToPage - 1) < 0.03, qPrintable(QString::number(widthRatio)));
+    const int screenLine = firstLineHeight(screen, QRect(QPoint(screenLeft, 0), onScreen.bottomRight()));
+    const int pageLine = firstLineHeight(landscape, QRect(QPoint(pageLeft, pageShape.top()), pageShape.bottomRight()));
+    QVERIFY(screenLine >= 8);
+    QVERIFY2(std::abs(pageLine / (screenLine * kToPage) - 1) < 0.15,
+             qPrintable(QStringLiteral("%1 / %2").arg(pageLine).arg(screenLine)));
+
+    // A printout for a look by eye.
+    if (!qevtest::grabFolder().isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(qevtest::grabFolder()).filePath(QStringLiteral("chartpage.pdf")));
+        QVERIFY(m_chart->Print(printer, 1));
+    }
 }
 
 QTEST_MAIN(ScopeChartViewTest)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QString>
 #include <QtTest>
 #include <functional>

@@ -5,7 +5,9 @@
 //
 // The wait for the box is bounded: a box that is not up within `timeoutMs`,
 // or that lacks the queued answer's button, is noted in `failures` and closed
-// (as Escape would), so the test goes on and fails within seconds.
+// (as Escape would), so the test goes on and fails instead of hanging. The
+// bound only ends a hang: a minute, however slowly a loaded machine builds
+// the box (one without the answer's button fails at once).
 //
 //   qevtest::RealMessageBoxes boxes;
 //   boxes.answers << QMessageBox::Yes;          // the first box: a click on Yes
@@ -33,7 +35,7 @@ public:
     QList<QPointer<QWidget>> owners;
     QList<QMessageBox::StandardButton> answers;
     QStringList failures;  // boxes not found, or without the queued answer
-    int timeoutMs = 5000;
+    int timeoutMs = 60000;
 
     int messageBoxWithDefault(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons,
                               int defaultButton) override

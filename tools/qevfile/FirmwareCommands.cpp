@@ -65,10 +65,13 @@ const TQevFileCommandRegistrar firmwareCommands(
       "Builds a firmware file that the simulated ECU takes for reprogramming.\n"
       "MODEL    ECU model code, 0..255 (e.g. 55)\n"
       "VERSION  firmware version, major.minor (e.g. 4.12)\n"
-      "HWMASK   hardware mask, 0..255 (a number, 0x.. for hexadecimal)\n"
+      "HWMASK   hardware mask, 0..255 (a number, 0x.. for hexadecimal): bit N set lets an ECU\n"
+      "         of sub-version N take the firmware (e.g. 0x04 for sub-version 2, the simulated\n"
+      "         ECU's; 0xFF for 0..7); 0 fits no ECU\n"
       "MINPC    oldest PC program that may load it, major.minor (e.g. " QEV_PROGRAM_MAJOR_MINOR
       ", this program's version;\n"
       "         a program older than MINPC refuses the firmware)\n"
-      "OUT      the firmware file to write (an encrypted container)"}});
+      "OUT      the firmware file to write (an encrypted container), named with the\n"
+      "         extension of the ECU model's firmware (e.g. firmware.q55 for model 55)"}});
 
 }  // namespace

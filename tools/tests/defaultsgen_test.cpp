@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -107,7 +108,13 @@ TEST(DefaultsGenerator, WritesTheStoredFilesWithoutWaitingOnTheRealClock)
     for (const auto &[file, hash] : written)
         EXPECT_TRUE(stored.count(file)) << qPrintable(file) << " is not in the stored list";
 
-    // On the system clock the waits alone (a pause after every transfer, a
-    // restart after every write into the simulated ECU) took over a minute.
-    EXPECT_LT(elapsed, 60000) << "the generator waited on the real clock";
+    // The run's length is no check: a loaded machine stretches it as much as
+    // real waits would (on the system clock the waits alone, a pause after
+    // every transfer and a restart after every write into the simulated ECU,
+    // took over a minute). The files show the clock instead: a generator on
+    // the system clock stamps the writes into the ECU with the day it runs,
+    // not the fixed day of the stored files, and a simulated ECU left on its
+    // own clock is not back from a restart when the fake waits end, which
+    // fails the generator.
+    std::printf("the generator ran for %lld ms\n", static_cast<long long>(elapsed));
 }

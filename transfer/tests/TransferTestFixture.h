@@ -79,6 +79,8 @@ protected:
         dm->QevConnection()->UnloadDll();
         link.reads[2] = {172};  // the ECU has started (reconnection)
         dm->QevConnection()->AttachLink(&link, nullptr);
+        qevtest::connectedAsByTheConnect(*dm);  // the fake ECU is the one the image equals
+        link.calls.clear();
     }
     // The engine under test over `table` (every table without one).
     void makeEngine(std::optional<TTransferTable> table = std::nullopt)

@@ -1,7 +1,7 @@
 // The load and save dialog's own writes with the simulated ECU connected,
 // told through real message boxes: the name the ECU refuses on a save, or
 // takes in part before the link is lost (the file is saved, the failure told
-// once, the image holds the ECU's name), and the ECU's petrol map put back
+// once, the image and the file hold the ECU's name), and the ECU's petrol map put back
 // after a load, refused or cut off by a lost link (told once, the file does
 // not go into the ECU, the configuration in memory stays the ECU's).
 #include <QDir>
@@ -13,6 +13,7 @@
 
 #include "DataModuleSimFixture.h"
 #include "File.h"
+#include "HeldTimers.h"
 #include "RealMessageBoxes.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
@@ -105,7 +106,8 @@ void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName_data()
 
 // SALVA CONFIGURAZIONE with the name refused by the ECU, or cut off by a lost
 // link: the file is saved, the failure told once after the save, and the
-// dialog closes as after any save; the image holds the name the ECU has.
+// dialog closes as after any save; the image holds the name the ECU has,
+// and so does the file: loaded back, it names itself so.
 void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
 {
     QFETCH(QByteArray, key);
@@ -122,7 +124,7 @@ void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
     QTest::keyClick(f->EditName, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(f->EditName, QStringLiteral("Nuovo"));
     QTest::keyClick(f->EditName, Qt::Key_Return);
-    QTest::qWait(50);  // anything told after the event
+    qevtest::deliverPending();  // anything told after the event
     m_dm->SetDialogs(&m_dialogs);
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));
@@ -137,6 +139,10 @@ void FileWritesTest::savesTheFileWhenTheEcuRefusesTheName()
         QCOMPARE(held, before);
     QCOMPARE(m_dm->GetConfigurationName(), held);
     QCOMPARE(m_dm->LinkLost(), linkLost);
+    TTransferEngine engine(*m_dm);
+    QVERIFY(engine.TransferConfiguration(TransferLoad, saved(QStringLiteral("Nuovo")).value(0), 0, GroupAll, false));
+    QCOMPARE(m_dm->GetConfigurationName(), held);
+    QCOMPARE(m_dm->GetVehicleText(1), held);
 }
 
 void FileWritesTest::petrolMapPutBackFails_data()
@@ -180,7 +186,7 @@ void FileWritesTest::petrolMapPutBackFails()
     QCOMPARE(items.size(), 1);
     QTest::mouseClick(f->ListFile->viewport(), Qt::LeftButton, {}, f->ListFile->visualItemRect(items[0]).center());
     QTest::mouseClick(f->ButtonOk, Qt::LeftButton);
-    QTest::qWait(50);
+    qevtest::deliverPending();
     m_dm->SetDialogs(&m_dialogs);
 
     QVERIFY2(boxes.failures.isEmpty(), qPrintable(boxes.failures.join(QStringLiteral("; "))));

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <array>
 
 #include "DataModuleSimFixture.h"
 #include "EcuSim.h"
@@ -189,8 +190,16 @@ TEST_F(LinkState, AWriteThatFindsTheLinkGoneIsToldOnceAsALostLink)
     EXPECT_TRUE(m_dm->LinkLost());
     endOfEvent();
     EXPECT_EQ(boxTexts(), QStringList{m_dm->LinkLostText()});
+    // The cut write may have reached the ECU: the link is not simply taken
+    // back once it answers, the ECU is read (the main window's connect).
     m_clock.advance(1000);
-    ASSERT_TRUE(m_dm->KeepLinkUp());
+    EXPECT_FALSE(m_dm->KeepLinkUp());
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    ASSERT_TRUE(m_dm->ConnectLink());
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    TTransferEngine engine(*m_dm);
+    ASSERT_TRUE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
+    EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
     EXPECT_EQ(m_ecu.peek(16), m_dm->RawValue(16));
     EXPECT_EQ(m_ecu.peek(17), m_dm->RawValue(17));
     EXPECT_EQ(m_dm->RawValue(17), before17);
@@ -301,11 +310,144 @@ TEST_F(LinkState, FuelSwitchFlagLeftRaisedIsLoweredWhenTheLinkIsBack)
     EXPECT_FALSE(fuelswitch::RunFuelSwitch(*m_dm, true));
     EXPECT_TRUE(m_dm->LinkLost());
     m_clock.advance(4000);
-    ASSERT_TRUE(m_dm->KeepLinkUp());
+    // The cut pulse may have reached the ECU: it is read again (the main
+    // window's connect), and the flag goes down once it is connected.
+    ASSERT_TRUE(m_dm->ConnectLink());
+    TTransferEngine engine(*m_dm);
+    ASSERT_TRUE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
+    ASSERT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
     endOfEvent();
     EXPECT_FALSE(m_dm->GetGeneralFlag(4));
     EXPECT_EQ(m_ecu.peek(3, 0), m_dm->RawValue(3, 0));
     EXPECT_EQ(m_ecu.peek(3, 1), m_dm->RawValue(3, 1));
+}
+
+
+// ---- the image's token: which ECU, in which state ----------------------------
+
+// Each fact that moves the link's token or the image's, from a connected
+// start: the state it leaves, and one signal for each change of state.
+struct TokenRow {
+    const char *name;
+    std::function<void(TStreamDati &, qevtest::SimulatedEcu &)> act;
+    QList<TStreamDati::TLinkState> signalled;  // in turn; the last is the state left
+};
+
+class TokenFacts : public LinkState, public ::testing::WithParamInterface<TokenRow> {};
+
+TEST_P(TokenFacts, LeaveTheStateTheyName)
+{
+    ASSERT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
+    QList<TStreamDati::TLinkState> signalled;
+    QObject::connect(m_dm.get(), &TStreamDati::LinkStateChanged,
+                     [&](TStreamDati::TLinkState state) { signalled << state; });
+    GetParam().act(*m_dm, m_ecu);
+    // One signal for each change, none when nothing changed.
+    EXPECT_EQ(signalled, GetParam().signalled);
+    EXPECT_EQ(m_dm->LinkState(),
+              GetParam().signalled.isEmpty() ? TStreamDati::TLinkState::Connected : GetParam().signalled.last());
+}
+
+using S = TStreamDati::TLinkState;
+
+INSTANTIATE_TEST_SUITE_P(
+    Facts, TokenFacts,
+    ::testing::Values(
+        TokenRow{"AWriteTakenIsMirrored",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
+                     ASSERT_EQ(dm.SetParamValue(16, 2000), 1);
+                     EXPECT_EQ(ecu.peek(16), dm.RawValue(16));
+                 },
+                 {}},
+        TokenRow{"ARefusedWriteChangesNothing",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
+                     ASSERT_TRUE(ecu.setSwitch("refuse_write", "16"));
+                     EXPECT_EQ(dm.SetParamValue(16, 2000), 0);
+                 },
+                 {}},
+        TokenRow{"AWriteTakenWhileTheImageIsNotTheEcus",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &) {
+                     dm.ImageLeavesEcu();
+                     // A road's write (not held): the ECU takes it, the image
+                     // stays another's.
+                     const TStreamDati::TRoad road(dm);
+                     EXPECT_EQ(dm.SetParamValue(16, 2000), 1);
+                 },
+                 {S::Lost}},
+        TokenRow{"AWriteCutByALoss",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
+                     ASSERT_TRUE(ecu.setSwitch("link_down_ms", "0"));
+                     ASSERT_TRUE(ecu.setSwitch("lose_link_at", "WriteValue"));
+                     EXPECT_EQ(dm.SetParamValue(16, 2000), 0);
+                     // The same ECU back: it may hold the write, the image does not.
+                     ASSERT_TRUE(dm.QevConnection()->Link()->Connect());
+                 },
+                 {S::Lost}},
+        TokenRow{"TheEcuChangedByACommand", [](TStreamDati &dm, qevtest::SimulatedEcu &) { dm.NoteEcuChanged(); },
+                 {S::Lost}},
+        TokenRow{"AnotherEcuIdentifiedOnTheLink",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
+                     ASSERT_TRUE(ecu.setSwitch("serial", "77"));
+                     std::array<int32_t, TStreamDati::IdentificationBlockSize> block{};
+                     ASSERT_TRUE(dm.QevConnection()->Link()->ReadValue(dm.IdentificationDescriptor(), block.data(),
+                                                                       int32_t(block.size())));
+                 },
+                 {S::Lost}},
+        TokenRow{"TheSameEcuBackWithNoWriteBetween",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &) {
+                     ecu::EcuLink *link = dm.QevConnection()->Link();
+                     link->Disconnect();
+                     EXPECT_EQ(dm.LinkState(), TStreamDati::TLinkState::Lost);
+                     ASSERT_TRUE(link->Connect());
+                 },
+                 {S::Lost, S::Connected}},
+        TokenRow{"AFirmwareWrite",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &) {
+                     const uint8_t nothing[4] = {0, 0, 0, 0};
+                     EXPECT_NE(dm.QevConnection()->Link()->ReprogramFromImage(nothing, sizeof nothing, 0, 0, 0), 0);
+                 },
+                 {S::Lost}},
+        TokenRow{"TheUsersDisconnect",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &) {
+                     dm.DisconnectByUser();
+                     // Whatever happens to the car now, the image is not taken
+                     // for its own again without a read.
+                     dm.SetUserOffline(false);
+                     ASSERT_TRUE(dm.QevConnection()->Link()->Connect());
+                 },
+                 {S::Offline, S::Lost}},
+        TokenRow{"ValuesPutBackWithTheTokenTheyHad",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &) {
+                     const TEcuToken had = dm.ImageToken();
+                     ASSERT_EQ(dm.SetParamValue(16, 2000), 1);  // the ECU moved on, the image with it
+                     dm.PutBackImageToken(had);                 // an older claim is no claim
+                 },
+                 {S::Lost}}),
+    [](const ::testing::TestParamInfo<TokenRow> &row) { return std::string(row.param.name); });
+
+// Another car put on the cable while the link is away: its ECU is not taken
+// for the one the image equals. The link stays down (never connected over
+// another car's configuration), nothing the user does reaches it, and the
+// main window's connect, which reads it, is asked for once.
+TEST_F(LinkState, AnotherCarAfterALossIsNotTakenAsConnected)
+{
+    setSwitch("link_down_ms", "2000");
+    setSwitch("lose_link_at", "ReadValue");
+    std::array<int32_t, TStreamDati::IdentificationBlockSize> block{};
+    EXPECT_FALSE(link->ReadValue(m_dm->IdentificationDescriptor(), block.data(), int32_t(block.size())));
+    ASSERT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    setSwitch("serial", "4242");
+    setSwitch("fuel", "cng");
+    const int32_t theirs = m_ecu.peek(16);
+    m_clock.advance(3000);
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_FALSE(m_dm->KeepLinkUp());
+        EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+        m_clock.advance(3000);
+    }
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_EQ(m_dm->SetParamValue(16, theirs + 100), 0);  // held
+    EXPECT_EQ(m_ecu.peek(16), theirs);
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ TEST_F(Frame, OperationsRunInOrderInsideCommands17And18)
     const int c18 = int(link.calls.indexOf("SendCommand(18,5)"));
     ASSERT_GT(c18, 0);
     EXPECT_EQ(link.calls.at(c18 - 1), QStringLiteral("WriteValue(0x21e,%1)").arg(todayStamp()));
-    EXPECT_EQ(link.calls.at(c18 + 1), "ReadValue(0x2,1)");  // the reconnection's readiness test
+    // The link up again identifies the ECU; then the reconnection's readiness test.
+    EXPECT_EQ(link.calls.at(c18 + 1), "ReadValue(0x14100,20)");
+    EXPECT_EQ(link.calls.at(c18 + 2), "ReadValue(0x2,1)");
     EXPECT_EQ(link.sentCommands, std::vector<int>({17, 18}));
     // Rows go one by one, the vector at once.
     EXPECT_TRUE(link.calls.contains("WriteRow(0x810d,[10,11,12,13,14,15,16,17],1)"));
@@ -233,12 +235,14 @@ TEST_F(Frame, InjectorMismatchAnsweredNoLeavesTheLinkLostWithoutAMessage)
     EXPECT_EQ(dialogs.boxes[0].defaultButton, int(qev::BtnNo));  // Enter keeps the ECU as it is
     EXPECT_TRUE(link.sentCommands.empty());
     EXPECT_TRUE(trace.isEmpty());
-    // Nothing written: the link is lost with the image still the ECU's, and
-    // the supervision takes it back as it was (no connect asked).
+    // Nothing written: the link is lost with the image still equal to the
+    // ECU's state, and once the same ECU is up again it is connected as it
+    // was (no connect asked).
     EXPECT_TRUE(dm->LinkLost());
-    EXPECT_TRUE(dm->ImageIsEcus());
     EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
     EXPECT_FALSE(dm->IsTransferBusy());
+    ASSERT_TRUE(dm->ConnectLink());
+    EXPECT_EQ(dm->LinkState(), TStreamDati::TLinkState::Connected);
 }
 
 TEST_F(Frame, InjectorTypeThatCannotBeReadIsToldAndNothingIsWritten)

@@ -8,6 +8,13 @@
 // success notice; nothing reaches the ECU after the failure (no later write,
 // no restart); once the link is back the screen shows what the image holds
 // and the image holds what the ECU answers through the link.
+//
+// The table is long: its roads are shared out between the files
+// writeroads<N>_qtest.cpp (road i runs in part i % WriteRoadsFixture::kParts),
+// so that each file, a ctest entry of its own, runs well inside its time
+// limit on a loaded machine. A road added here runs in one of them.
+#pragma once
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
@@ -23,6 +30,7 @@
 #include "ConfigLists.h"
 #include "ConfigS.h"
 #include "FormConfigFixture.h"
+#include "HeldTimers.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "PressureSensors.h"
@@ -38,9 +46,8 @@
 #include "WriteRow.h"
 #include "iodata.h"
 
-using namespace qevtest;
-
-namespace {
+namespace qevtest {
+namespace writeroads {
 
 enum class TFailure { None, FirstRefused, LaterRefused, LinkLost, ReconnectFails };
 enum class TEdition { Default, Monofuel, InjectorPerFuel };
@@ -81,18 +88,25 @@ struct TInjectorPerFuelEdition {
 
 using TCall = qevtest::RecordedCall;
 
-}  // namespace
+}  // namespace writeroads
 
-class WriteRoadsTest : public QObject, protected FormConfigFixture<TTestDataModule, RealMessageBoxes> {
-    Q_OBJECT
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void roadStopsTellsOnceAndShowsTheEcu_data();
-    void roadStopsTellsOnceAndShowsTheEcu();
+// What each part's test class runs from its slots: initTestCase() prepare(),
+// init() initRow(), cleanup() cleanupRow(), and the one test function,
+// roadStopsTellsOnceAndShowsTheEcu, addRows(part) from its _data and runRow().
+class WriteRoadsFixture : protected FormConfigFixture<TTestDataModule, RealMessageBoxes> {
+protected:
+    static constexpr int kParts = 3;
+    using TEdition = writeroads::TEdition;
+    using TFailure = writeroads::TFailure;
+    using TInjectorPerFuelEdition = writeroads::TInjectorPerFuelEdition;
+    using TCall = writeroads::TCall;
 
-private:
+    void prepare();
+    void initRow();
+    void cleanupRow();
+    void addRows(int part);
+    void runRow();
+
     // One road: a gesture on a page and the writes it makes as one row.
     struct TRoad {
         const char *name;
@@ -180,17 +194,17 @@ private:
     TPersonalisation m_edition;
 };
 
-void WriteRoadsTest::initTestCase()
+inline void WriteRoadsFixture::prepare()
 {
     QEV_VERIFY_READY(prepareEdition());
 }
 
-void WriteRoadsTest::init()
+inline void WriteRoadsFixture::initRow()
 {
     QLocale::setDefault(QLocale::c());
 }
 
-void WriteRoadsTest::cleanup()
+inline void WriteRoadsFixture::cleanupRow()
 {
     // Closed first, as the program closes it (the focus leaves its field).
     if (m_form)
@@ -201,7 +215,7 @@ void WriteRoadsTest::cleanup()
     m_boxes.failures.clear();
 }
 
-std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
+inline std::vector<WriteRoadsFixture::TRoad> WriteRoadsFixture::roads()
 {
     TTabCambio *cambio = m_form ? m_form->TabCambio : nullptr;
     TTabSensore *sensori = m_form ? m_form->TabSensore : nullptr;
@@ -718,7 +732,7 @@ std::vector<WriteRoadsTest::TRoad> WriteRoadsTest::roads()
     return r;
 }
 
-void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu_data()
+inline void WriteRoadsFixture::addRows(int part)
 {
     QTest::addColumn<int>("road");
     QTest::addColumn<int>("failure");
@@ -726,7 +740,7 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu_data()
     // the calls that reached the ECU (to find a road's writes).
     const bool trace = qEnvironmentVariableIsSet("QEV_ROADS_TRACE");
     const std::vector<TRoad> all = roads();
-    for (int i = 0; i < int(all.size()); ++i) {
+    for (int i = part; i < int(all.size()); i += kParts) {
         const TRoad &road = all[size_t(i)];
         if (trace || road.reached)
             QTest::addRow("%s, taken", road.name) << i << int(TFailure::None);
@@ -742,7 +756,7 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu_data()
     }
 }
 
-void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
+inline void WriteRoadsFixture::runRow()
 {
     QFETCH(int, road);
     QFETCH(int, failure);
@@ -780,6 +794,14 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
     }
     QVERIFY(readConfiguration(*m_dm));
     openForm();
+    // The screen's live tick and the data module's timers held: the row ticks
+    // by hand, at the fake time it chooses. A real tick of the screen after a
+    // road restarted it, on a machine slow enough to reach it, would take the
+    // lost link's attempt at the failure's own fake time, and the row's tick
+    // 2000 ms later would find the next attempt not yet due.
+    HeldTimers held;
+    held.hold(m_form->TimerDati);
+    QCOMPARE(held.holdNamed(m_dm.get(), {"TimerIO", "TimerRefresh", "TimerOBD"}), 3);
     m_form->TranslateForm();
     QVERIFY(showForm());
     QVERIFY(activateForm());
@@ -834,7 +856,7 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
         QVERIFY(m_ecu.setSwitch("lose_link_at", r.lost));
     }
     r.act();
-    QTest::qWait(30);  // what the event loop still has to tell
+    deliverPending();  // what the event loop still has to tell
     m_link->onCall = nullptr;
     m_form->TimerDati->stop();
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
@@ -891,5 +913,4 @@ void WriteRoadsTest::roadStopsTellsOnceAndShowsTheEcu()
     QCOMPARE(m_boxes.texts.mid(r.questions), QStringList{told});
 }
 
-QTEST_MAIN(WriteRoadsTest)
-#include "writeroads_qtest.moc"
+}  // namespace qevtest

@@ -5,6 +5,13 @@
 // is lost and comes back by itself with the ECU's image, the user's
 // configuration is never replaced by a default behind the user's back, and
 // nothing is told twice.
+//
+// The table is long: its roads are shared out between the files
+// linkroads<N>_qtest.cpp (road r runs in part r % LinkRoadsFixture::kParts),
+// so that each file, a ctest entry of its own, runs well inside its time
+// limit on a loaded machine.
+#pragma once
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QSet>
@@ -20,7 +27,8 @@
 #include "TransferEngine.h"
 #include "iodata.h"
 
-namespace {
+namespace qevtest {
+namespace linkroads {
 
 #define QEV_VERIFY_READY_FX(step)                                                                                      \
     do {                                                                                                               \
@@ -37,19 +45,52 @@ enum class TFailure { None, Refused, LostLater, AwayLonger };
 // state (2), the fault bytes (29), the running hours (59, 60, which also
 // leave the image at Disconnetti), the changeover's live counters (86), the
 // ready state after a restart (172) and the service block's counters (227).
-const QSet<int> kByItself{2, 29, 59, 60, 86, 172, 227};
+inline const QSet<int> kByItself{2, 29, 59, 60, 86, 172, 227};
 
-class LinkRoadsTest : public QObject {
-    Q_OBJECT
-private slots:
-    void initTestCase() { QEV_VERIFY_READY_FX(m_fx.prepare()); }
-    void cleanup() { m_fx.tearDown(); }
-    void roads_data();
-    void roads();
+enum TRoadKind { RConnect, RDisconnect, RRead, RWrite, RRestart, REdit, RFuelSwitch, RPostedConnect };
+
+// Whether a failure can be met on a road from a start: a refusal only on
+// the roads that write to a connected ECU; a loss only on the roads that
+// talk to the ECU; the user's Connetti only where the action is offered,
+// the program's connect only where the link is lost.
+inline bool rowRuns(int road, TStart start, TFailure failure)
+{
+    const bool connected = start == TStart::Connected;
+    const bool lost = start == TStart::Lost || start == TStart::LostNotEcus;
+    if (road == RConnect && connected)
+        return failure == TFailure::None;  // asserts the action is disabled
+    if (road == RPostedConnect && !lost)
+        return false;
+    if (road == RDisconnect)
+        return failure == TFailure::None;
+    if (failure == TFailure::Refused)
+        return connected && (road == RWrite || road == REdit);
+    if (failure != TFailure::None)  // away longer: the connect begun lost fails at its probe, before the loss
+        return connected ? road != RDisconnect
+                         : failure == TFailure::LostLater && (road == RConnect || road == RPostedConnect);
+    return true;
+}
+
+}  // namespace linkroads
+
+// What each part's test class runs from its slots: initTestCase() prepare(),
+// cleanup() cleanupRow(), the test function roads with addRows(part) from
+// its _data and runRow(); part 1 also noConnectInsideAnother().
+class LinkRoadsFixture {
+protected:
+    static constexpr int kParts = 4;
+    using TState = linkroads::TState;
+    using TStart = linkroads::TStart;
+    using TFailure = linkroads::TFailure;
+    using enum linkroads::TRoadKind;
+
+    void prepare() { QEV_VERIFY_READY_FX(m_fx.prepare()); }
+    void cleanupRow() { m_fx.tearDown(); }
+    void addRows(int part);
+    void runRow();
     void noConnectInsideAnother();
 
-private:
-    using TRoad = std::function<void(LinkRoadsTest &)>;
+    using TRoad = std::function<void(LinkRoadsFixture &)>;
     TStreamDati &dm() { return *m_fx.dm; }
     TFormMain &main() { return *m_fx.main; }
     ecu::EcuLink *link() { return dm().QevConnection()->Link(); }
@@ -83,7 +124,7 @@ private:
     // Every element of the image that differs from the ECU's, "" when none does.
     QString imageDiffersFromEcu()
     {
-        return qevtest::imageDiffersFromEcu(dm(), m_fx.ecu, kByItself).mid(0, 8).join(QStringLiteral("; "));
+        return qevtest::imageDiffersFromEcu(dm(), m_fx.ecu, linkroads::kByItself).mid(0, 8).join(QStringLiteral("; "));
     }
     void checkState(const char *when, bool userOffline)
     {
@@ -102,31 +143,7 @@ private:
     int32_t m_marker = 0;  // the user's own value of parameter 17 before the road
 };
 
-enum TRoadKind { RConnect, RDisconnect, RRead, RWrite, RRestart, REdit, RFuelSwitch, RPostedConnect };
-
-// Whether a failure can be met on a road from a start: a refusal only on
-// the roads that write to a connected ECU; a loss only on the roads that
-// talk to the ECU; the user's Connetti only where the action is offered,
-// the program's connect only where the link is lost.
-bool rowRuns(int road, TStart start, TFailure failure)
-{
-    const bool connected = start == TStart::Connected;
-    const bool lost = start == TStart::Lost || start == TStart::LostNotEcus;
-    if (road == RConnect && connected)
-        return failure == TFailure::None;  // asserts the action is disabled
-    if (road == RPostedConnect && !lost)
-        return false;
-    if (road == RDisconnect)
-        return failure == TFailure::None;
-    if (failure == TFailure::Refused)
-        return connected && (road == RWrite || road == REdit);
-    if (failure != TFailure::None)  // away longer: the connect begun lost fails at its probe, before the loss
-        return connected ? road != RDisconnect
-                         : failure == TFailure::LostLater && (road == RConnect || road == RPostedConnect);
-    return true;
-}
-
-void LinkRoadsTest::roads_data()
+inline void LinkRoadsFixture::addRows(int part)
 {
     QTest::addColumn<int>("road");
     QTest::addColumn<int>("start");
@@ -136,14 +153,14 @@ void LinkRoadsTest::roads_data()
     static const char *const startNames[] = {"connected", "offline", "lost", "lost over an image not the ECU's",
                                              "offline after another ECU was put on"};
     static const char *const failureNames[] = {"no failure", "refused", "lost later", "away longer"};
-    for (int r = 0; r < 8; ++r)
+    for (int r = part; r < 8; r += kParts)
         for (int s = 0; s < 5; ++s)
             for (int f = 0; f < 4; ++f)
-                if (rowRuns(r, TStart(s), TFailure(f)))
+                if (linkroads::rowRuns(r, TStart(s), TFailure(f)))
                     QTest::addRow("%s from %s, %s", roadNames[r], startNames[s], failureNames[f]) << r << s << f;
 }
 
-void LinkRoadsTest::roads()
+inline void LinkRoadsFixture::runRow()
 {
     QFETCH(int, road);
     QFETCH(int, start);
@@ -292,7 +309,7 @@ void LinkRoadsTest::roads()
 // is no longer the ECU's, and the ECU answers: the supervision's ticks while
 // the question is up ask for no connect of their own, the question comes
 // once, and the one connect ends connected.
-void LinkRoadsTest::noConnectInsideAnother()
+inline void LinkRoadsFixture::noConnectInsideAnother()
 {
     startConnected();
     QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
@@ -329,7 +346,4 @@ void LinkRoadsTest::noConnectInsideAnother()
     QVERIFY2(imageDiffersFromEcu().isEmpty(), qPrintable(imageDiffersFromEcu()));
 }
 
-}  // namespace
-
-QTEST_MAIN(LinkRoadsTest)
-#include "linkroads_qtest.moc"
+}  // namespace qevtest

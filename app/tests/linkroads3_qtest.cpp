@@ -1,0 +1,18 @@
+// Part 3 of the link's state over every road that touches the link
+// (LinkRoads.h: the roads, the states they begin in, the failures and what
+// each row checks).
+#include <QtTest>
+
+#include "LinkRoads.h"
+
+class LinkRoads3Test : public QObject, protected qevtest::LinkRoadsFixture {
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepare(); }
+    void cleanup() { cleanupRow(); }
+    void roads_data() { addRows(2); }
+    void roads() { runRow(); }
+};
+
+QTEST_MAIN(LinkRoads3Test)
+#include "linkroads3_qtest.moc"
