@@ -285,8 +285,12 @@ inline void LinkRoadsFixture::runRow()
             told << b.text;
     if (road == RPostedConnect)  // the program's connect tells nothing: the loss was told before
         QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
+    else if (met && TFailure(failure) != TFailure::Refused && dm().LinkState() == TState::Connected)
+        // A loss the road overcame by itself (it ended connected over the
+        // ECU's image, checked above): nothing left to tell, nothing twice.
+        QVERIFY2(told.size() <= 1, qPrintable(told.join(" | ")));
     else if (met)
-        QVERIFY2(told.size() == 1, qPrintable(QStringLiteral("told %1 times: ").arg(told.size()) + told.join(" | ")));
+        QVERIFY2(told.size() == 1, qPrintable(QStringLiteral("told %1 times, link %2: ").arg(told.size()).arg(int(dm().LinkState())) + told.join(" | ")));
     else if (from == TStart::Connected)
         QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
     else

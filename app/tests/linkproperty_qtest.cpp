@@ -75,6 +75,7 @@ public:
     QList<int> answered;  // the answer of each box of `boxes`
     int saved = 0;
     QStringList savedFiles;
+    bool yesToAll = false;  // every box answered Yes (or OK)
 
     int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
     {
@@ -106,7 +107,9 @@ private:
     int pick(const QString &text, int buttons)
     {
         int answer = 0;
-        if (!forced.isEmpty()) {
+        if (yesToAll) {
+            answer = (buttons & qev::BtnYes) ? qev::BtnYes : qev::BtnOk;
+        } else if (!forced.isEmpty()) {
             answer = forced.takeFirst();
         } else {
             QList<int> offered;
@@ -148,16 +151,22 @@ enum class TAction {
     FuelSwitch,
     Program,
     Idle,  // the supervision ticks, the ECU as it is
-    Count
+    Count,
+    // Written-out rows only: while the link is down, the ECU changes, then
+    // answers again with a cut armed at the step's cutAt-th call from then.
+    BlankWhileDown,     // the ECU asks for initialisation
+    OtherCarWhileDown,  // another car on the cable
 };
 const char *const kActionNames[] = {"Connetti", "Disconnetti", "edit", "read", "write", "save",
-                                    "load",     "restart",     "fuel switch", "Programma", "idle"};
+                                    "load",     "restart",     "fuel switch", "Programma", "idle",
+                                    "",         "a blank ECU put on while down", "another car put on while down"};
 
 struct TStep {
     TFault fault = TFault::None;
     int faultArg = 0;  // the call of a loss; the serial of another car
     QList<TAction> actions;
     QList<int> answers;  // forced answers of the step's boxes, then at random
+    int cutAt = 0;       // the cut after an ECU changed while down (calls from the change)
 };
 
 class LinkPropertyTest : public QObject {
@@ -170,6 +179,8 @@ private slots:
     void sequences();
     void reviewFaults_data();
     void reviewFaults();
+    void programmingAfterC05EndsConnected();
+    void programConnectPausesGrow();
 
 private:
     TStreamDati &dm() { return *m_fx.dm; }
@@ -228,6 +239,13 @@ private:
     QString m_lastSaved;
     // Values the program said were written: (ECU code, index) -> raw value.
     QMap<QPair<int, int>, int32_t> m_written;
+    int m_cutAt = 0;  // the step's cut after an ECU changed while down
+    // What the written-out rows met: the ECU changed while the link was
+    // down, the cut armed after it, losses met by an action.
+    bool m_changedWhileDown = false;
+    int m_cutCall = 0;
+    bool m_cutMet = false;
+    int m_lossesMet = 0;
 };
 
 void LinkPropertyTest::initTestCase()
@@ -255,6 +273,10 @@ void LinkPropertyTest::start(uint32_t seed)
     m_lossCall = 0;
     m_otherCarPending = false;
     m_lastSaved.clear();
+    m_changedWhileDown = false;
+    m_cutCall = 0;
+    m_cutMet = false;
+    m_lossesMet = 0;
     m_fx.build();
     QVERIFY(m_fx.built);
     dm().LoadMessageTexts();
@@ -335,6 +357,7 @@ void LinkPropertyTest::clearFaults()
     (void)ecu.setSwitch("restart_ms", "0");
     (void)ecu.setSwitch("link_down_ms", "0");
     m_lossCall = 0;
+    m_cutCall = 0;
 }
 
 // What every state must hold now.
@@ -494,6 +517,29 @@ QString LinkPropertyTest::act(TAction action, bool faultActive)
         break;
     case TAction::Idle: ticks(int(1 + m_rng() % 3)); break;
     case TAction::Count: break;
+    case TAction::BlankWhileDown:
+    case TAction::OtherCarWhileDown: {
+        if (link()->IsConnected())
+            return QStringLiteral("the row did not reach its fault: the link is up");
+        const bool blank = action == TAction::BlankWhileDown;
+        const bool ok = blank ? m_fx.ecu.setSwitch("blank", "1")
+                              : m_fx.ecu.setSwitch("serial", "4711") && m_fx.ecu.setSwitch("fuel", "cng");
+        if (!ok)
+            return QStringLiteral("the ECU was not changed: ") + m_fx.ecu.errorString();
+        // What the changed ECU holds is not what the program wrote.
+        m_written.clear();
+        m_changedWhileDown = true;
+        // The ECU answers again; the cut comes at the cutAt-th call.
+        (void)m_fx.ecu.setSwitch("link_down_ms", "0");
+        m_fx.clock.advance(70000);
+        (void)m_fx.ecu.setSwitch("link_down_ms", "-1");  // the cut lasts until the step's recovery
+        m_cutCall = m_fx.ecu.sim()->CallCount() + m_cutAt;
+        m_lossCall = m_cutCall;
+        if (!m_fx.ecu.setSwitch("lose_link_after", QString::number(m_cutCall)))
+            return QStringLiteral("the cut was not armed: ") + m_fx.ecu.errorString();
+        note(QStringLiteral("    cut armed at call %1").arg(m_cutCall));
+        return {};
+    }
     }
     Q_UNUSED(faultActive);
     QCoreApplication::sendPostedEvents();
@@ -545,6 +591,10 @@ QString LinkPropertyTest::afterAction(TAction action, TState before, bool before
     }
     const int calls = m_fx.ecu.sim()->CallCount();
     const bool lossMet = callThreshold > 0 && calls > callThreshold;
+    if (lossMet)
+        ++m_lossesMet;
+    if (m_cutCall > 0 && calls > m_cutCall && action != TAction::Idle)
+        m_cutMet = true;
     const bool userGesture = action != TAction::Idle;
     const bool refusalMet = faultActive && m_actionFailed && before == TState::Connected &&
                             (action == TAction::Edit || action == TAction::Write);
@@ -620,6 +670,7 @@ QString LinkPropertyTest::runStep(const TStep &step, int number)
     if (const QString why = setFault(step); !why.isEmpty())
         return why;
     m_fx.dialogs.forced = step.answers;
+    m_cutAt = step.cutAt;
     const bool faultActive = step.fault != TFault::None;
     for (TAction a : step.actions) {
         const TState before = dm().LinkState();
@@ -733,18 +784,29 @@ void LinkPropertyTest::reviewFaults_data()
     // must read it, never take it as connected (connected over an image
     // not the ECU's).
     QTest::newRow("fault: another car after a loss") << s(F::OtherCar, 1, {A::Idle});
-    // (2) Disconnetti, another car, then a connect cut after it met the
-    // ECU: the supervision must read the new car (connected over an image
-    // not the ECU's).
+    // (2) Disconnetti, another car on the cable, then the user's connect
+    // cut after it met the new car: the supervision must read the new car
+    // (connected over an image not the ECU's).
+    auto cut = [&](F f, int arg, int cutAt, std::initializer_list<A> actions) {
+        QList<int> out = s(f, arg, actions);
+        out[0] += 100;  // a step with a cut: its cutAt follows the argument
+        out.insert(2, cutAt);
+        return out;
+    };
     for (int n : {40, 120, 300})
         QTest::addRow("fault: cut Connetti after Disconnetti and another car, call %d", n)
-            << s(F::None, 0, {A::Disconnect}) + s(F::OtherCar, n, {A::Connect});
-    // (3) A connect begun lost, cut, puts back the user's image with a
-    // stale "connected" while the ECU has changed (blank: the connect wrote
-    // part of the default).
+            << cut(F::None, 0, n, {A::Disconnect, A::OtherCarWhileDown, A::Connect});
+    // (3) A connect begun lost into an ECU that asks for initialisation,
+    // cut while it sets the ECU up (the connect wrote part of the default):
+    // it must not put back the user's image as connected while the ECU has
+    // changed.
     for (int n : {60, 200})
         QTest::addRow("fault: cut connect from lost into a blank ECU, call %d", n)
-            << s(F::LossLong, 1, {A::Read}) + s(F::Blank, n, {A::Connect});
+            << cut(F::LossLong, 1, n, {A::Read, A::BlankWhileDown, A::Connect});
+    // (3b) The same through Programma begun lost.
+    for (int n : {60, 200})
+        QTest::addRow("fault: cut Programma from lost into a blank ECU, call %d", n)
+            << cut(F::LossLong, 1, n, {A::Read, A::BlankWhileDown, A::Program});
     // (4) Programma while lost must not put the connect's built-in default
     // over the car (a value told written goes missing from the ECU).
     QTest::newRow("fault: Programma while lost") << s(F::None, 0, {A::Edit}) + s(F::LossLong, 1, {A::Read, A::Program});
@@ -763,8 +825,11 @@ void LinkPropertyTest::reviewFaults()
     QList<TStep> steps;
     TStep step;
     for (int i = 0; i < script.size();) {
-        step = TStep{TFault(script[i]), script[i + 1], {}, {qev::BtnNo, qev::BtnNo, qev::BtnNo, qev::BtnNo}};
+        const bool withCut = script[i] >= 100;
+        step = TStep{TFault(script[i] % 100), script[i + 1], {}, {qev::BtnNo, qev::BtnNo, qev::BtnNo, qev::BtnNo}};
         i += 2;
+        if (withCut)
+            step.cutAt = script[i++];
         for (; script[i] != -1; ++i)
             step.actions << TAction(script[i]);
         ++i;
@@ -775,6 +840,113 @@ void LinkPropertyTest::reviewFaults()
         qInfo().noquote() << m_log.join(QLatin1Char('\n'));
         QFAIL(qPrintable(broke));
     }
+    // The row met its fault: the ECU changed while down and the cut came
+    // inside the action after it; or a loss was met.
+    bool withCut = false;
+    for (const TStep &st : steps)
+        withCut = withCut || st.cutAt > 0;
+    if (withCut) {
+        QVERIFY2(m_changedWhileDown, "the ECU was not changed while the link was down");
+        QVERIFY2(m_cutMet, qPrintable(QStringLiteral("the cut was not met:\n") + m_log.join(QLatin1Char('\n'))));
+    } else {
+        QVERIFY2(m_lossesMet > 0, qPrintable(QStringLiteral("no loss was met:\n") + m_log.join(QLatin1Char('\n'))));
+    }
+}
+
+
+// The user's connect meets an ECU of model 79 without an application (C05)
+// and is offered the reprogramming; the reprogramming with a model-79
+// firmware succeeds: the program ends connected to the new application,
+// its offline choice ended.
+void LinkPropertyTest::programmingAfterC05EndsConnected()
+{
+    m_fx.build();
+    QVERIFY(m_fx.built);
+    dm().LoadMessageTexts();
+    dm().SetTimerIOEnabled(true);
+    QVERIFY(m_fx.ecu.setSwitch("no_application", "1"));
+    QVERIFY(m_fx.ecu.setSwitch("model", "79"));
+    TFirmwareBuild build;
+    build.version = 0x040D;
+    build.modelCode = 79;
+    build.program = QByteArray(256, '\x5A');
+    const QString path = m_files.filePath(QStringLiteral("fw79.") + QString::fromLatin1(m_fx.pers.GetProgExt(79)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(EncryptContainer(BuildFirmwarePayload(build))) > 0);
+    file.close();
+    m_fx.dialogs.firmware = path;
+    m_fx.dialogs.folder = m_files.filePath(QStringLiteral("files"));
+    m_fx.dialogs.yesToAll = true;  // the offer of the reprogramming taken, every question Yes
+    main().ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    m_fx.dialogs.yesToAll = false;
+    // The row met its road: C05 told, the reprogramming ran.
+    bool c05 = false;
+    QStringList texts;
+    for (const auto &b : m_fx.dialogs.boxes) {
+        c05 = c05 || b.text.contains(QStringLiteral("C05"));
+        texts << b.text.simplified().left(80);
+    }
+    QVERIFY2(c05, qPrintable(texts.join(QStringLiteral(" | "))));
+    QVERIFY2(m_fx.dialogs.fileDialogs.size() >= 1, "the firmware was not asked for");
+    QVERIFY2(link()->IsApplicationPresent(), qPrintable(texts.join(QStringLiteral(" | "))));
+    // Connected, not offline, with the ECU's image.
+    QCOMPARE(dm().LinkState(), TState::Connected);
+    QVERIFY(!dm().UserOffline());
+    QCOMPARE(dm().GetEcuModelCode(), 79);
+    const QStringList diffs = imageVsEcu();
+    QVERIFY2(diffs.isEmpty(), qPrintable(diffs.mid(0, 8).join(QStringLiteral("; "))));
+}
+
+// The link lost, the ECU back asking for initialisation with a write it
+// refuses, left alone: the program's own connect (which never sets up such
+// an ECU) fails each time, and is tried again after a pause that grows up
+// to a minute, never every few seconds.
+void LinkPropertyTest::programConnectPausesGrow()
+{
+    start(5);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "-1"));
+    QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(m_fx.ecu.sim()->CallCount())));
+    m_fx.dialogs.saveQuestionNoCancel = true;
+    ticks(1);
+    QCOMPARE(dm().LinkState(), TState::Lost);
+    QVERIFY(m_fx.ecu.setSwitch("blank", "1"));
+    QVERIFY(m_fx.ecu.setSwitch("refuse_write", "16"));
+    QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "0"));
+    QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
+    // Five minutes of supervision ticks; an attempt is a tick that talked
+    // to the ECU.
+    QList<qint64> attempts;
+    const qint64 begin = m_fx.clock.nowMs();
+    while (m_fx.clock.nowMs() - begin < 5 * 60 * 1000) {
+        const int calls = m_fx.ecu.sim()->CallCount();
+        ticks(1);
+        if (m_fx.ecu.sim()->CallCount() > calls)
+            attempts << m_fx.clock.nowMs() - begin;
+        QVERIFY2(dm().LinkState() != TState::Connected, "connected to an ECU that asks for initialisation");
+    }
+    m_fx.dialogs.saveQuestionNoCancel = false;
+    QStringList at;
+    for (qint64 t : attempts)
+        at << QString::number(t / 1000);
+    const QString seen = QStringLiteral("attempts at s: ") + at.join(QLatin1Char(' '));
+    // The fault was met: attempts ran and the ECU still asks for initialisation.
+    QVERIFY2(attempts.size() >= 3, qPrintable(seen));
+    QVERIFY2(m_fx.ecu.peek(code(1), 0) & 1, qPrintable(seen));
+    // The pause grows, never past a minute (a tick's 3 s of slack), and
+    // reaches it.
+    qint64 previous = 0;
+    for (int i = 1; i < attempts.size(); ++i) {
+        const qint64 gap = attempts[i] - attempts[i - 1];
+        QVERIFY2(gap >= previous, qPrintable(seen));
+        QVERIFY2(gap <= 63000, qPrintable(seen));
+        previous = gap;
+    }
+    QVERIFY2(previous >= 57000, qPrintable(seen));
 }
 
 }  // namespace
