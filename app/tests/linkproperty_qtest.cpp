@@ -912,20 +912,25 @@ void LinkPropertyTest::programConnectPausesGrow()
     QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "-1"));
     QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(m_fx.ecu.sim()->CallCount())));
     m_fx.dialogs.saveQuestionNoCancel = true;
-    ticks(1);
+    m_fx.dialogs.forced = {qev::BtnNo, qev::BtnNo};
+    // A write cut by the loss: the image is no longer the ECU's, so the
+    // supervision asks for the main window's connect.
+    (void)dm().SetParamValue(17, dm().GetParamValue(17) + 1);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(dm().LinkState(), TState::Lost);
+    QVERIFY(!dm().ImageIsEcus());
     QVERIFY(m_fx.ecu.setSwitch("blank", "1"));
     QVERIFY(m_fx.ecu.setSwitch("refuse_write", "16"));
     QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "0"));
     QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
-    // Five minutes of supervision ticks; an attempt is a tick that talked
-    // to the ECU.
+    // Five minutes of supervision ticks; an attempt is a connect of the
+    // main window's that failed.
     QList<qint64> attempts;
     const qint64 begin = m_fx.clock.nowMs();
     while (m_fx.clock.nowMs() - begin < 5 * 60 * 1000) {
-        const int calls = m_fx.ecu.sim()->CallCount();
+        const int failures = dm().ProgramConnectFailures();
         ticks(1);
-        if (m_fx.ecu.sim()->CallCount() > calls)
+        if (dm().ProgramConnectFailures() > failures)
             attempts << m_fx.clock.nowMs() - begin;
         QVERIFY2(dm().LinkState() != TState::Connected, "connected to an ECU that asks for initialisation");
     }
@@ -936,6 +941,7 @@ void LinkPropertyTest::programConnectPausesGrow()
     const QString seen = QStringLiteral("attempts at s: ") + at.join(QLatin1Char(' '));
     // The fault was met: attempts ran and the ECU still asks for initialisation.
     QVERIFY2(attempts.size() >= 3, qPrintable(seen));
+    QVERIFY2(dm().ProgramConnectFailures() >= 2, qPrintable(seen));
     QVERIFY2(m_fx.ecu.peek(code(1), 0) & 1, qPrintable(seen));
     // The pause grows, never past a minute (a tick's 3 s of slack), and
     // reaches it.
