@@ -20,6 +20,7 @@
 
 #include "EcuLink.h"
 #include "FuelSwitch.h"
+#include "ImageMatchesEcu.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
 #include "QevConnection.h"
@@ -37,14 +38,38 @@ namespace linkroads {
 
 using TState = TStreamDati::TLinkState;
 
-enum class TStart { Connected, Offline, Lost };
+enum class TStart { Connected, Offline, Lost, LostNotEcus, OfflineOtherCar };
 enum class TFailure { None, Refused, LostLater, AwayLonger };
 
-// Parameters that are the ECU's running state, not its configuration: the
-// identification block, the start-up state, the fault bytes, the operating
-// times and counters (which leave the image at Disconnetti) and the service
-// block.
-inline const QSet<int> kRunningState{0, 2, 29, 59, 60, 86, 172, 227};
+// Values the ECU changes by itself, left out of the comparison: the start-up
+// state (2), the fault bytes (29), the running hours (59, 60, which also
+// leave the image at Disconnetti), the changeover's live counters (86), the
+// ready state after a restart (172) and the service block's counters (227).
+inline const QSet<int> kByItself{2, 29, 59, 60, 86, 172, 227};
+
+enum TRoadKind { RConnect, RDisconnect, RRead, RWrite, RRestart, REdit, RFuelSwitch, RPostedConnect };
+
+// Whether a failure can be met on a road from a start: a refusal only on
+// the roads that write to a connected ECU; a loss only on the roads that
+// talk to the ECU; the user's Connetti only where the action is offered,
+// the program's connect only where the link is lost.
+inline bool rowRuns(int road, TStart start, TFailure failure)
+{
+    const bool connected = start == TStart::Connected;
+    const bool lost = start == TStart::Lost || start == TStart::LostNotEcus;
+    if (road == RConnect && connected)
+        return failure == TFailure::None;  // asserts the action is disabled
+    if (road == RPostedConnect && !lost)
+        return false;
+    if (road == RDisconnect)
+        return failure == TFailure::None;
+    if (failure == TFailure::Refused)
+        return connected && (road == RWrite || road == REdit);
+    if (failure != TFailure::None)  // away longer: the connect begun lost fails at its probe, before the loss
+        return connected ? road != RDisconnect
+                         : failure == TFailure::LostLater && (road == RConnect || road == RPostedConnect);
+    return true;
+}
 
 }  // namespace linkroads
 
@@ -57,6 +82,7 @@ protected:
     using TState = linkroads::TState;
     using TStart = linkroads::TStart;
     using TFailure = linkroads::TFailure;
+    using enum linkroads::TRoadKind;
 
     void prepare() { QEV_VERIFY_READY_FX(m_fx.prepare()); }
     void cleanupRow() { m_fx.tearDown(); }
@@ -84,8 +110,7 @@ protected:
         dm().SetTimerIOEnabled(false);
         connectAsTheUser();
         QCOMPARE(dm().LinkState(), TState::Connected);
-        m_notRead.clear();
-        (void)imageDiffersFromEcu(&m_notRead);
+        QVERIFY2(imageDiffersFromEcu().isEmpty(), qPrintable(imageDiffersFromEcu()));
     }
     void ticks(int count)
     {
@@ -96,27 +121,10 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    // The first parameter whose image value differs from the ECU's, "" when
-    // none does.
-    QString imageDiffersFromEcu(QSet<int> *notRead = nullptr)
+    // Every element of the image that differs from the ECU's, "" when none does.
+    QString imageDiffersFromEcu()
     {
-        const auto snapshot = dm().TakeSnapshot();
-        QStringList diffs;
-        for (size_t id = 0; id < snapshot.slotValues.size(); ++id) {
-            if (linkroads::kRunningState.contains(int(id)) || m_notRead.contains(int(id)))
-                continue;
-            const auto &slot = snapshot.slotValues[id];
-            for (size_t i = 0; i < slot.size(); ++i) {
-                const int32_t ecu = m_fx.ecu.peek(int(id), int(i));
-                if (ecu != -999999 && ecu != slot[i]) {
-                    diffs << QStringLiteral("%1[%2]: image %3, ECU %4").arg(id).arg(i).arg(slot[i]).arg(ecu);
-                    if (notRead)
-                        notRead->insert(int(id));
-                    break;
-                }
-            }
-        }
-        return diffs.join(QStringLiteral("; "));
+        return qevtest::imageDiffersFromEcu(dm(), m_fx.ecu, linkroads::kByItself).mid(0, 8).join(QStringLiteral("; "));
     }
     void checkState(const char *when, bool userOffline)
     {
@@ -133,9 +141,6 @@ protected:
 
     qevtest::MainWindowFixture<> m_fx;
     int32_t m_marker = 0;  // the user's own value of parameter 17 before the road
-    // What the connect's read does not bring (image-only values, map cells
-    // past the ECU's rows), found right after a healthy connect.
-    QSet<int> m_notRead;
 };
 
 inline void LinkRoadsFixture::addRows(int part)
@@ -145,12 +150,14 @@ inline void LinkRoadsFixture::addRows(int part)
     QTest::addColumn<int>("failure");
     static const char *const roadNames[] = {"Connetti", "Disconnetti", "read", "write", "restart",
                                             "edit",     "fuel switch", "posted connect"};
-    static const char *const startNames[] = {"connected", "offline", "lost"};
+    static const char *const startNames[] = {"connected", "offline", "lost", "lost over an image not the ECU's",
+                                             "offline after another ECU was put on"};
     static const char *const failureNames[] = {"no failure", "refused", "lost later", "away longer"};
     for (int r = part; r < 8; r += kParts)
-        for (int s = 0; s < 3; ++s)
+        for (int s = 0; s < 5; ++s)
             for (int f = 0; f < 4; ++f)
-                QTest::addRow("%s from %s, %s", roadNames[r], startNames[s], failureNames[f]) << r << s << f;
+                if (linkroads::rowRuns(r, TStart(s), TFailure(f)))
+                    QTest::addRow("%s from %s, %s", roadNames[r], startNames[s], failureNames[f]) << r << s << f;
 }
 
 inline void LinkRoadsFixture::runRow()
@@ -161,69 +168,133 @@ inline void LinkRoadsFixture::runRow()
     // The starting state, by the user's own roads.
     startConnected();
     m_marker = int32_t(dm().GetParamValue(17)) + 1;
-    if (TStart(start) == TStart::Offline) {
+    const TStart from = TStart(start);
+    if (from == TStart::Offline || from == TStart::OfflineOtherCar) {
         main().ActionDisconnetti->trigger();
         QCOMPARE(dm().SetParamValue(17, m_marker), 1);  // an offline edit
-    } else if (TStart(start) == TStart::Lost) {
+        m_marker = dm().RawValue(17);
+        if (from == TStart::OfflineOtherCar) {
+            QVERIFY(m_fx.ecu.setSwitch("serial", "4711"));
+            QVERIFY(m_fx.ecu.setSwitch("fuel", "cng"));
+        }
+    } else if (from == TStart::Lost) {
         QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "4000"));
         QVERIFY(m_fx.ecu.setSwitch("lose_link_at", "ReadPacket"));
         dm().TimerRefreshTimer();  // a live read finds the link gone
         QCOMPARE(dm().LinkState(), TState::Lost);
         QVERIFY(m_fx.ecu.setSwitch("lose_link_at", ""));
         m_marker = dm().RawValue(17);  // the user's configuration is the ECU's
+    } else if (from == TStart::LostNotEcus) {
+        // A write of the whole configuration that loses the link half-way:
+        // the ECU holds part of it.
+        QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "4000"));
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(m_fx.ecu.sim()->CallCount() + 40)));
+        QCOMPARE(dm().SetParamValue(17, m_marker), 1);
+        m_fx.dialogs.queueAnswer(qev::BtnNo);  // no retry
+        {
+            TTransferEngine engine(dm());
+            QVERIFY(!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
+        }
+        QCOMPARE(dm().LinkState(), TState::Lost);
+        m_marker = dm().RawValue(17);
     }
-    const bool userOffline = TStart(start) == TStart::Offline;
+    const bool userOffline = from == TStart::Offline || from == TStart::OfflineOtherCar;
     dm().ClearModified();
     QCoreApplication::processEvents();
     m_fx.dialogs.boxes.clear();
     for (int i = 0; i < 12; ++i)
         m_fx.dialogs.queueAnswer(qev::BtnNo);  // no retry, no save: Enter on each question
+    // The user's connect and the program's meet the ECU answering again.
+    if (road == RConnect || road == RPostedConnect)
+        m_fx.clock.advance(5000);
 
-    // The failure.
+    // The failure, armed a few calls into the road.
+    const int calls = m_fx.ecu.sim()->CallCount();
+    const int lossAt = calls + ((road == REdit || road == RFuelSwitch || road == RRestart) ? 0 : 6);
     switch (TFailure(failure)) {
     case TFailure::None: break;
     case TFailure::Refused: QVERIFY(m_fx.ecu.setSwitch("refuse_write", "1,16,17,84")); break;
     case TFailure::LostLater:
         QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "4000"));
-        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "6"));
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(lossAt)));
         break;
     case TFailure::AwayLonger:
         QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "60000"));
-        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "6"));
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(lossAt)));
         QVERIFY(m_fx.ecu.setSwitch("restart_ms", "60000"));
         break;
     }
+    const int32_t ecu17 = m_fx.ecu.peek(qevtest::ecuCodeOf(dm(), 17));
 
     // The road.
     bool userConnects = false;
+    bool failed = false;  // the road said it failed
     switch (road) {
-    case 0: connectAsTheUser(); userConnects = true; break;
-    case 1: main().ActionDisconnetti->trigger(); break;
-    case 2: {
+    case RConnect:
+        if (from == TStart::Connected) {
+            // Nothing to connect: the action is not offered.
+            QVERIFY(!main().ActionConnetti->isEnabled());
+            return;
+        }
+        connectAsTheUser();
+        userConnects = true;
+        break;
+    case RDisconnect: main().ActionDisconnetti->trigger(); break;
+    case RRead: {
         TTransferEngine engine(dm());
-        (void)engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
+        failed = !engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
         break;
     }
-    case 3: {
+    case RWrite: {
         TTransferEngine engine(dm());
-        (void)engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false);
+        failed = !engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false);
         break;
     }
-    case 4: (void)dm().ResetEcu(); break;  // told by itself when the ECU stays away
-    case 5: (void)dm().SetParamValue(17, dm().GetParamValue(17) + 1); break;  // told after the event
-    case 6: (void)fuelswitch::RunFuelSwitch(dm(), true); break;               // told after the event
-    case 7:
+    case RRestart: (void)dm().ResetEcu(); break;  // told by itself when the ECU stays away
+    case REdit: failed = dm().SetParamValue(17, dm().GetParamValue(17) + 1) != 1; break;  // told after the event
+    case RFuelSwitch: failed = !fuelswitch::RunFuelSwitch(dm(), true); break;           // told after the event
+    case RPostedConnect:
         qev::postMessage(&main(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
         QCoreApplication::sendPostedEvents();
         break;
     }
     QCoreApplication::processEvents();
-    const bool nowOffline = road == 1 || (userOffline && !(userConnects && dm().LinkState() != TState::Offline));
+    // The failure was met where the row says.
+    if (TFailure(failure) == TFailure::LostLater || TFailure(failure) == TFailure::AwayLonger)
+        QVERIFY2(m_fx.ecu.sim()->CallCount() > lossAt, "the road ended before the link was to drop");
+    if (TFailure(failure) == TFailure::Refused) {
+        QVERIFY2(failed, "the road met no refusal");
+        QCOMPARE(m_fx.ecu.peek(qevtest::ecuCodeOf(dm(), 17)), ecu17);
+    }
+    const bool met = TFailure(failure) != TFailure::None;
+    const bool nowOffline = road == RDisconnect || (userOffline && !(userConnects && dm().LinkState() != TState::Offline));
     checkState("after the road", nowOffline);
+    if (road == RPostedConnect && from != TStart::LostNotEcus && !met)
+        QCOMPARE(dm().LinkState(), TState::Connected);
+    if (road == RConnect && !met)
+        QCOMPARE(dm().LinkState(), TState::Connected);
     // The user's configuration stays, unless the user connected (the ECU's
     // is read) or edited it on the road.
-    if (!userConnects && road != 5 && road != 6 && TStart(start) != TStart::Connected)
+    if (!userConnects && road != REdit && road != RFuelSwitch && road != RPostedConnect && from != TStart::Connected)
         QCOMPARE(dm().RawValue(17), m_marker);
+    // Told exactly once: one box of any icon (the save question aside) for
+    // a failure the road met, none for a road that met none.
+    QStringList told;
+    for (const auto &b : m_fx.dialogs.boxes)
+        if (b.text != main().MainTexts.Text(51))
+            told << b.text;
+    if (road == RPostedConnect)  // the program's connect tells nothing: the loss was told before
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
+    else if (met && TFailure(failure) != TFailure::Refused && dm().LinkState() == TState::Connected)
+        // A loss the road overcame by itself (it ended connected over the
+        // ECU's image, checked above): nothing left to tell, nothing twice.
+        QVERIFY2(told.size() <= 1, qPrintable(told.join(" | ")));
+    else if (met)
+        QVERIFY2(told.size() == 1, qPrintable(QStringLiteral("told %1 times, link %2: ").arg(told.size()).arg(int(dm().LinkState())) + told.join(" | ")));
+    else if (from == TStart::Connected)
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
+    else
+        QVERIFY2(told.size() <= 1, qPrintable(told.join(" | ")));
 
     // The ECU answers again.
     for (const char *key : {"refuse_write", "lose_link_at"})
@@ -236,12 +307,6 @@ inline void LinkRoadsFixture::runRow()
         QCOMPARE(dm().LinkState(), TState::Connected);
         QCOMPARE(dm().FuelSwitchFlagPending(), false);
     }
-    // Nothing told twice.
-    QStringList texts;
-    for (const auto &b : m_fx.dialogs.boxes)
-        if (b.icon == qev::MsgIcon::Error)
-            texts << b.text;
-    QVERIFY2(QSet<QString>(texts.begin(), texts.end()).size() == texts.size(), qPrintable(texts.join(" | ")));
 }
 
 // The user's Connetti asks to save while the link is lost over an image that
