@@ -76,6 +76,9 @@ void TFormMain::ActionProgrammaExecute()
         return;
     }
     TLinkTimersPause timers(m_dm);
+    // Whether the program has watched the ECU up to now (connected): else
+    // what it holds now is read before anything is written back.
+    const bool watched = m_dm.LinkState() == TStreamDati::TLinkState::Connected;
     // An ECU action: begun offline, it ends with the link down again.
     const TStreamDati::TRoad road(m_dm);
 
@@ -96,9 +99,10 @@ void TFormMain::ActionProgrammaExecute()
     TellWriteRefused(m_dm, *m_dialogs, windowTitle());
     // What goes back into the ECU after the write is the configuration it
     // holds now: a configuration in memory that is not this ECU's (another
-    // car's, a file's, a default) is replaced by the ECU's own, read now,
+    // car's, a file's, a default), or one the program has not watched the
+    // ECU with (offline or lost), is replaced by the ECU's own, read now,
     // once the user may have saved it.
-    if (kept.hadApplication && !m_dm.ImageIsEcus()) {
+    if (kept.hadApplication && (!watched || !m_dm.ImageIsEcus())) {
         if (AskSaveConfiguration() == qev::BtnCancel)
             return;
         TTransferEngine engine(m_dm);

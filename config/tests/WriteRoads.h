@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "ProgramsConnect.h"
 #include "ButtonImage.h"
 #include "ChooseItem.h"
 #include "ConfigLists.h"
@@ -942,11 +943,18 @@ inline void WriteRoadsFixture::runRow()
             : m_dm->LinkLostText();
     QCOMPARE(m_boxes.texts.mid(r.questions), QStringList{told});
 
-    // The link back (the ECU answers again; the screen's tick connects it),
-    // then the screen shows the image and the image what the ECU holds.
+    // The link back (the ECU answers again; the screen's tick connects it,
+    // or, after a write the loss cut, which the ECU may hold, the main
+    // window's connect reads it), then the screen shows the image and the
+    // image what the ECU holds.
     if (kind == TFailure::LinkLost || kind == TFailure::ReconnectFails || kind == TFailure::RestartLost) {
         m_clock.advance(kind == TFailure::ReconnectFails ? 30000 : 2000);
         tick();
+        if (kind == TFailure::LinkLost) {
+            QVERIFY(m_dm->LinkLost());
+            QVERIFY(qevtest::readEcuAsTheProgramsConnect(*m_dm));
+            m_form->ShowImageAgain();
+        }
         QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
     }
     for (const auto &[id, count] : r.items) {

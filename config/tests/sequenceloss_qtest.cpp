@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QtTest>
 
+#include "ProgramsConnect.h"
 #include "WriteRoads.h"
 
 using namespace qevtest;
@@ -83,10 +84,13 @@ void SequenceLossTest::sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack
     QVERIFY(!benzina->CheckModificaSequenza->isChecked());
     QVERIFY(m_dm->GeneralFlagOwed(27));
 
-    // The ECU back: the screen's tick connects the link, and the ECU takes
-    // the back-off it is owed; nothing more is told.
+    // The ECU back: the cut write may have reached it, so the main window's
+    // connect reads it; then the ECU takes the back-off it is owed; nothing
+    // more is told.
     m_clock.advance(3000);
     tick();
+    QVERIFY(m_dm->LinkLost());
+    QVERIFY(qevtest::readEcuAsTheProgramsConnect(*m_dm));
     QVERIFY2(m_ecu.link()->IsConnected(), "the link did not come back");
     QCoreApplication::processEvents();
     QVERIFY(!m_dm->LinkLost());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ConnectedByConnect.h"
 #include "ButtonImage.h"
 #include "ChooseItem.h"
 #include "ConfigLists.h"
@@ -59,6 +60,9 @@ void TabCambioReloadTest::init()
 {
     QVERIFY2(openDataModule(), qPrintable(m_ecu.errorString()));
     QVERIFY(m_ecu.setSwitch("sub_version", "0"));
+    // The sub-version is in the identification block: the car as connected
+    // is this ECU.
+    qevtest::connectedAsByTheConnect(*m_dm);
     openForm();
     m_form->TranslateForm();
     QVERIFY(showForm());

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "ConnectedByConnect.h"
 #include "ActiveOpener.h"
 #include "ButtonImage.h"
 #include "EncryptedIni.h"
@@ -577,6 +578,7 @@ void GraficoScopeTest::samplingHeldWhileATransferTalksToTheEcu()
     ecu.useClock(&m_clock);
     qevtest::ForwardingLink fwd(ecu.link());
     m_dm->QevConnection()->AttachLink(&fwd, nullptr);
+    qevtest::connectedAsByTheConnect(*m_dm);  // the ECU the image equals
 
     newChart();
     QTest::mouseClick(m_chart->ButtonRunStop, Qt::LeftButton);
