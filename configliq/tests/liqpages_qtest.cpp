@@ -21,6 +21,7 @@
 #include <cmath>
 #include <optional>
 
+#include "DeadTimesCheck.h"
 #include "ButtonImage.h"
 #include "CaptionFitControls.h"
 #include "Clock.h"
@@ -566,47 +567,14 @@ void LiqPagesTest::deadTimesWhereTheyBelong()
     QEV_VERIFY_READY(showScreen());
     open(m_form->ButtonCorrezioni);
     liq::TTabCorrezioni *k = m_form->TabCorrezioni;
-    TTranslator *tr = m_dm->Translator();
-    const struct {
-        TNumericEdit *edit;
-        QLabel *label;
-        int code, caption;
-    } times[] = {{k->EditTempoMortoBenz, k->LabelTempoMortoBenz, 125, 318},
-                 {k->EditTempoMortoGas, k->LabelTempoMortoGas, 126, 319}};
-    for (const auto &t : times) {
-        QVERIFY2(t.edit->isVisible() && t.label->isVisible(), qPrintable(t.edit->objectName()));
-        // Its caption on its row, left of it.
-        QCOMPARE(t.label->text(), tr->GetString(t.caption));
-        QCOMPARE(t.label->parentWidget(), t.edit->parentWidget());
-        const QRect l = t.label->geometry(), e = t.edit->geometry();
-        QVERIFY2(l.center().y() >= e.top() && l.center().y() <= e.bottom() && l.right() < e.left(),
-                 qPrintable(t.label->objectName()));
-    }
-
-    QHash<int, int32_t> held{{125, 200}, {126, 500}};
-    if (!typed.isEmpty()) {
-        TNumericEdit *edit = m_form->FindNumericEdit(typed);
-        QVERIFY(edit);
-        const double ms = edit == k->EditTempoMortoBenz ? 0.5 : 1.2;
-        const std::optional<int32_t> ticks = m_dm->MsToTicks(ms);
-        QVERIFY(ticks && *ticks != 200 && *ticks != 500);
-        click(edit);
-        QCOMPARE(QApplication::focusWidget(), edit);
-        QTest::keyClick(edit, Qt::Key_Home);
-        QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
-        QTest::keyClicks(edit, QLocale().toString(ms));
-        QTest::keyClick(edit, Qt::Key_Return);
-        held[edit == k->EditTempoMortoBenz ? 125 : 126] = *ticks;
-    }
-    for (const auto &t : times) {
-        QCOMPARE(m_ecu.peek(t.code), held[t.code]);
-        const double ms = m_dm->TicksToMs(held[t.code]);
-        QVERIFY2(qAbs(t.edit->GetValue() - ms) < 0.011, qPrintable(QStringLiteral("%1 shows %2, its time is %3")
-                                                                        .arg(t.edit->objectName())
-                                                                        .arg(t.edit->GetValue())
-                                                                        .arg(ms)));
-    }
-    QVERIFY(qAbs(m_dm->TicksToMs(200) - m_dm->TicksToMs(500)) > 0.1);
+    TNumericEdit *edit = typed.isEmpty() ? nullptr : m_form->FindNumericEdit(typed);
+    QVERIFY(typed.isEmpty() || edit);
+    qevtest::checkDeadTimes(*m_dm, m_ecu,
+                            {{{k->EditTempoMortoBenz, k->LabelTempoMortoBenz, 125, 318},
+                              {k->EditTempoMortoGas, k->LabelTempoMortoGas, 126, 319}}},
+                            edit, [this](QWidget *w) { click(w); });
+    if (QTest::currentTestFailed())
+        return;
     qevtest::saveGrab(m_form.get(), QStringLiteral("liq_correzioni_dead_times.png"));
 }
 
