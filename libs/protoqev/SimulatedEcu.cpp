@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,34 @@ bool SimulatedEcu::applyEnvironmentProfile()
     if (!path || !*path)
         return true;
     return LoadProfile(path);
+}
+
+void SimulatedEcu::applyLiveSwitches()
+{
+    const char *path = std::getenv("QEV_SIM_LIVE");
+    if (!path || !*path)
+        return;
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(path, ec);
+    if (ec || stamp == m_liveStamp)
+        return;
+    m_liveStamp = stamp;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const auto trim = [](std::string t) {
+            const auto b = t.find_first_not_of(" \t\r");
+            const auto e = t.find_last_not_of(" \t\r");
+            return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+        };
+        const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+        if (!SetSwitch(key.c_str(), value.c_str()))
+            std::fprintf(stderr, "QEV_SIM_LIVE: %s\n", m_error.c_str());
+    }
 }
 
 // ---- time and state --------------------------------------------------------
@@ -268,6 +297,7 @@ const std::string &SimulatedEcu::messageText(int index) const
 
 bool SimulatedEcu::Connect()
 {
+    applyLiveSwitches();
     update();
     const int64_t t = now();
     // A factory-fresh ECU's application answers although it is not usable yet.
@@ -297,6 +327,7 @@ bool SimulatedEcu::IsApplicationPresent()
 
 bool SimulatedEcu::ReadBootIdentification(ecu::BootIdentification *record)
 {
+    applyLiveSwitches();
     update();
     if (!record)
         return fail(ecu::kStatusBadArg);
@@ -331,6 +362,7 @@ bool SimulatedEcu::done()
 
 bool SimulatedEcu::begin(const char *op, Access access)
 {
+    applyLiveSwitches();
     update();
     if (!m_connected) {
         m_offlineWrite = access == Access::Write;

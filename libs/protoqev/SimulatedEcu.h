@@ -4,6 +4,8 @@
 // library wraps it, and tests link it directly.
 #pragma once
 
+#include <filesystem>
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,10 @@ public:
     // Applies the profile named by QEV_SIM_PROFILE, when set; false when it is
     // set but unreadable or bad (LastError says why).
     bool applyEnvironmentProfile();
+    // The switches of the file named by QEV_SIM_LIVE, applied again each
+    // time it changes, at the next call: what a person does to the car and
+    // the cable while the program runs (another car: `serial` and `fuel`).
+    void applyLiveSwitches();
 
     // The configured memory of each model and fuel that a reset, and a switch
     // naming another model or fuel, start from (null: the built-in values
@@ -149,6 +155,7 @@ private:
     std::string m_title;
     std::string m_texts[86];
     std::string m_error;
+    std::filesystem::file_time_type m_liveStamp{};  // of the QEV_SIM_LIVE file last applied
     ecu::NotifyTarget m_notify;
 };
 
