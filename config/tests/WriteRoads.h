@@ -948,7 +948,9 @@ inline void WriteRoadsFixture::runRow()
     // window's connect reads it), then the screen shows the image and the
     // image what the ECU holds.
     if (kind == TFailure::LinkLost || kind == TFailure::ReconnectFails || kind == TFailure::RestartLost) {
-        m_clock.advance(kind == TFailure::ReconnectFails ? 30000 : 2000);
+        // A whole supervision period: an attempt a tick made before the ECU
+        // was back (on a loaded machine a real timer's) is past its pause.
+        m_clock.advance(kind == TFailure::ReconnectFails ? 30000 : TStreamDati::TimerIOInterval);
         tick();
         if (kind == TFailure::LinkLost) {
             QVERIFY(m_dm->LinkLost());
