@@ -68,6 +68,8 @@ public:
     }
     // The ECU changed what it holds at the program's request (a calibration).
     void NoteEcuChanged() { m_watched->NoteEcuChanged(); }
+    // Which ECU every write is meant for (WatchedLink.h).
+    void SetAddressee(std::function<TEcuAddress()> addressee) { m_watched->SetAddressee(std::move(addressee)); }
 
     // The lock (recursive: a conversion may call the link again while held).
     void Acquire() { m_lock.lock(); }

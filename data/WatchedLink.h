@@ -25,19 +25,87 @@
 // unknown from the moment the link is down until the identification block
 // is read again. A configuration image equals the ECU exactly when it
 // records the link's token (and that token is known).
+//
+// Commands count as writes when they may change what the ECU holds
+// (CommandChange, the one list of them): such a command is held as a write
+// is, addressed as a write is, and moves the token as a write the image
+// does not follow (the ECU changed by itself: the caller reads back what it
+// changed). The calibration's start and status poll change the ECU only as
+// their replies say (the caller declares it: NoteEcuChanged), or when the
+// link goes down in the middle of one.
+//
+// Every write and every such command is addressed (SetAddressee): it is
+// meant for one ECU, the identity that a reprogramming does not change
+// (EcuAddressOf). While the link is up, a call whose address is not the ECU
+// the link talks to, or one made before the link knows which ECU answers,
+// fails without reaching the library: another ECU is on the cable. The link
+// goes down then, as a link lost (onLost, then onWriteFailed), and the
+// supervision's connect reads the ECU that answers. An empty address is the
+// user's set-up of an ECU that no road has identified yet: any ECU.
+//
+// The link knows whether it is up from what its calls answered (a call
+// that succeeded on a link up leaves it up) and from the last question of
+// its owner (IsConnected, which always asks the library); it asks the
+// library itself only after a call that failed or that could have brought
+// the link up or down.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "EcuLink.h"
 
+// Which ECU, whatever its firmware: the model (byte 0 of the identification
+// block) and bytes 5.. (its serial number and the bytes that tell one unit
+// from another). Bytes 1..4 (customer code, firmware version, sub-version)
+// change with a reprogramming or the set-up of a new ECU. Empty: unknown.
+using TEcuAddress = std::vector<int32_t>;
+inline TEcuAddress EcuAddressOf(const std::vector<int32_t> &block)
+{
+    if (block.empty())
+        return {};
+    TEcuAddress address{block.front()};
+    if (block.size() > 5)
+        address.insert(address.end(), block.begin() + 5, block.end());
+    return address;
+}
+
+// What a command does to what the ECU holds.
+enum class TCommandChange {
+    None,      // nothing: 4 (K-map size), 17 and 18 (a transfer's begin and
+               // end, the restart), 21 (the calibration's stop), 38 (OBD
+               // type), 39 (the injection-sequence acquisition)
+    AsReplied, // as its reply says, or when cut by a loss: 19 and 20 (the
+               // calibration's start and status poll)
+    Changes,   // every other: 36 (the adaptive calibration's reset, restart
+               // and end), and any command not listed
+};
+inline TCommandChange CommandChange(int32_t command)
+{
+    switch (command) {
+    case 4:
+    case 17:
+    case 18:
+    case 21:
+    case 38:
+    case 39:
+        return TCommandChange::None;
+    case 19:
+    case 20:
+        return TCommandChange::AsReplied;
+    default:
+        return TCommandChange::Changes;
+    }
+}
+
 struct TEcuToken {
     std::vector<int32_t> ecu;  // the identification block; empty: not identified
     uint64_t state = 0;        // the changes counted so far
     bool Known() const { return !ecu.empty(); }
+    TEcuAddress Address() const { return EcuAddressOf(ecu); }
     // The same ECU in the same state, both known.
     bool Matches(const TEcuToken &other) const { return Known() && ecu == other.ecu && state == other.state; }
 };
@@ -54,6 +122,7 @@ public:
     {
         m = inner;
         m_token.ecu.clear();
+        m_up.reset();
     }
     ecu::EcuLink *Inner() const { return m; }
     void SetOnLost(std::function<void()> onLost) { m_onLost = std::move(onLost); }
@@ -62,6 +131,9 @@ public:
     void SetWriteHold(std::function<bool()> hold) { m_hold = std::move(hold); }
     // Runs after every write that failed.
     void SetOnWriteFailed(std::function<void()> onFailed) { m_onWriteFailed = std::move(onFailed); }
+    // Answers the ECU a write or a changing command is meant for now (see
+    // above); asked only while the link is up.
+    void SetAddressee(std::function<TEcuAddress()> addressee) { m_addressee = std::move(addressee); }
     // Runs after every write that the library kept as an offline write.
     void SetOnOfflineWrite(std::function<void()> onOffline) { m_onOfflineWrite = std::move(onOffline); }
     // The identification block's descriptor (its element count is the
@@ -81,42 +153,68 @@ public:
         ++m_token.state;
         tokenChanged(before, false);
     }
+    // The last write or command failed because another ECU is on the cable.
+    bool Misaddressed() const { return m_misaddressed; }
 
     int32_t GetComPort() override { return m->GetComPort(); }
     void SetComPort(int32_t port) override { m->SetComPort(port); }
     void SetLinkOption1(int32_t value) override { m->SetLinkOption1(value); }
     void SetLinkOption2(int32_t value) override { m->SetLinkOption2(value); }
     void SetLinkOption3(int32_t value) override { m->SetLinkOption3(value); }
-    void Shutdown() override { m->Shutdown(); }
+    void Shutdown() override {
+        m->Shutdown();
+        m_up.reset();
+    }
     void SetAppTitle(const char *utf8) override { m->SetAppTitle(utf8); }
     void SetMessageText(const char *utf8, int32_t index) override { m->SetMessageText(utf8, index); }
     void SetNotifyWindow(ecu::NotifyTarget target) override { m->SetNotifyWindow(target); }
-    void BeginReconnect() override { m->BeginReconnect(); }
-    void EndReconnect() override { m->EndReconnect(); }
-    void ResetLink() override { m->ResetLink(); }
+    void BeginReconnect() override {
+        m->BeginReconnect();
+        m_up.reset();
+    }
+    void EndReconnect() override {
+        m->EndReconnect();
+        m_up.reset();
+    }
+    void ResetLink() override {
+        m->ResetLink();
+        m_up.reset();
+    }
     void SetReplyTimeout(int32_t ms) override { m->SetReplyTimeout(ms); }
     bool ReadIdentification(ecu::EcuIdentification *record) override
     {
         return watch([&] { return m->ReadIdentification(record); });
     }
+    // A call that may bring the link up starts from the library's answer.
     bool Connect() override
     {
+        m_up.reset();
         return watch([&] { return m->Connect(); });
     }
     void Disconnect() override
     {
         m->Disconnect();
+        m_up = false;
         afterCall(false, false);
     }
     ECU_NODISCARD bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                      int32_t capacity) override
     {
-        return watch([&] { return m->SendCommand(command, data, replyLength, dataLength, capacity); });
+        const auto send = [&] { return m->SendCommand(command, data, replyLength, dataLength, capacity); };
+        switch (CommandChange(command)) {
+        case TCommandChange::None:
+            return watch(send, true);  // the restart takes the link down with it
+        case TCommandChange::AsReplied:
+            return write(send, TWriteKind::CommandAsReplied);
+        case TCommandChange::Changes:
+            break;
+        }
+        return write(send, TWriteKind::Command);
     }
     bool ReadValue(uint32_t descriptor, int32_t *values, int32_t capacity) override
     {
         const bool ok = watch([&] { return m->ReadValue(descriptor, values, capacity); });
-        if (ok && isIdentity(descriptor) && m->IsConnected())
+        if (ok && isIdentity(descriptor) && up())
             identified(values, capacity);
         return ok;
     }
@@ -163,41 +261,113 @@ public:
     int8_t GetElementSize(uint32_t descriptor, int32_t which) override { return m->GetElementSize(descriptor, which); }
     bool ReadBootIdentification(ecu::BootIdentification *record) override
     {
+        m_up.reset();
         return watch([&] { return m->ReadBootIdentification(record); });
     }
     bool IsApplicationPresent() override { return m->IsApplicationPresent(); }
-    bool IsConnected() override { return m->IsConnected(); }
+    // Asked of the library: the answer is what the next call starts from.
+    bool IsConnected() override
+    {
+        m_up = m->IsConnected();
+        return *m_up;
+    }
     int32_t GetStatus() override { return m_held ? ecu::kStatusTimeout : m->GetStatus(); }
     bool IsWirelessDevicePresent() override { return m->IsWirelessDevicePresent(); }
     void ShowWirelessDeviceManager() override { m->ShowWirelessDeviceManager(); }
     // A firmware write changes the ECU whatever it answers.
+    // A firmware write changes the ECU whatever it answers. It is addressed
+    // as a write is while the link is up (the boot loader of an ECU with no
+    // application answers with the link down: the road that writes it has
+    // identified it by its boot identification).
     int32_t ReprogramFromFile(const char *fileName8bit, int32_t code, int32_t reserved1, int32_t reserved2) override
     {
+        if (up() && !addressedHere()) {
+            misaddressed(false);
+            return 1;  // as when no ECU answers
+        }
         NoteEcuChanged();
         const int32_t result = m->ReprogramFromFile(fileName8bit, code, reserved1, reserved2);
+        m_up.reset();
         afterCall(false, false);
         return result;
     }
     int32_t ReprogramFromImage(const uint8_t *image, size_t imageSize, int32_t code, int32_t reserved1,
                                int32_t reserved2) override
     {
+        if (up() && !addressedHere()) {
+            misaddressed(false);
+            return 1;
+        }
         NoteEcuChanged();
         const int32_t result = m->ReprogramFromImage(image, imageSize, code, reserved1, reserved2);
+        m_up.reset();
         afterCall(false, false);
         return result;
     }
-    ecu::EcuSimulation *Simulation() override { return m->Simulation(); }
+    // Whoever reaches the simulated ECU may change the link behind this
+    // object's back: the link's state is asked again after it.
+    ecu::EcuSimulation *Simulation() override
+    {
+        m_up.reset();
+        return m->Simulation();
+    }
 
 private:
-    template <class Call> bool watch(Call call)
+    enum class TWriteKind { Write, Command, CommandAsReplied };
+
+    // Whether the link is up: what the calls answered, else the library.
+    bool up()
+    {
+        if (!m_up)
+            m_up = m->IsConnected();
+        return *m_up;
+    }
+    // After a call: one that succeeded on a link up leaves it up; any other
+    // asks the library.
+    void answered(bool wasUp, bool ok)
+    {
+        if (ok && wasUp)
+            m_up = true;
+        else
+            m_up = m->IsConnected();
+    }
+
+    // `askAfter`: the call may take the link down even when it succeeds.
+    template <class Call> bool watch(Call call, bool askAfter = false)
     {
         m_held = false;
-        const bool wasUp = m->IsConnected();
+        m_misaddressed = false;
+        const bool wasUp = up();
         const bool ok = call();
+        answered(wasUp && !askAfter, ok);
         afterCall(wasUp, false);
-        if (!ok && wasUp && m_onLost && !m->IsConnected())
+        if (!ok && wasUp && m_onLost && !*m_up)
             m_onLost();
         return ok;
+    }
+
+    // A write or a changing command may go on to the ECU the link talks to.
+    bool addressedHere() const
+    {
+        if (!m_addressee)
+            return true;
+        const TEcuAddress address = m_addressee();
+        return address.empty() || (m_token.Known() && m_token.Address() == address);
+    }
+
+    // Another ECU is on the cable: the call fails unsent and the link goes
+    // down, lost.
+    void misaddressed(bool tellFailure)
+    {
+        m_held = true;
+        m_misaddressed = true;
+        m->Disconnect();
+        m_up = false;
+        afterCall(true, false);
+        if (m_onLost)
+            m_onLost();
+        if (tellFailure && m_onWriteFailed)
+            m_onWriteFailed();
     }
 
     // After every call: a link down forgets which ECU it talked to; a link
@@ -207,14 +377,16 @@ private:
         const TEcuToken before = m_token;
         if (changed)
             ++m_token.state;
-        if (!m->IsConnected()) {
+        if (!up()) {
             m_token.ecu.clear();
         } else if (!wasUp) {
             m_token.ecu.clear();
             if (m_identity) {
                 const int count = ecu::descCount(m_identity);
                 std::vector<int32_t> block(size_t(count > 0 ? count : 1), 0);
-                if (m->ReadValue(m_identity, block.data(), int32_t(block.size())) && m->IsConnected())
+                const bool read = m->ReadValue(m_identity, block.data(), int32_t(block.size()));
+                answered(true, read);
+                if (read && *m_up)
                     m_token.ecu = std::move(block);
             }
         }
@@ -248,27 +420,41 @@ private:
             m_onTokenChanged(before, writeTaken);
     }
 
-    // The hold is asked first; then one question to the library, whether
-    // the link is up, tells a call that found it gone and an offline write.
-    template <class Call> bool write(Call call)
+    // The hold is asked first, then the address; what the call answered
+    // tells a call that found the link gone and an offline write.
+    template <class Call> bool write(Call call, TWriteKind kind = TWriteKind::Write)
     {
+        const bool tellFailure = kind == TWriteKind::Write;
         if (m_hold && m_hold()) {
             m_held = true;
-            if (m_onWriteFailed)
+            m_misaddressed = false;
+            if (tellFailure && m_onWriteFailed)
                 m_onWriteFailed();
             return false;
         }
         m_held = false;
-        const bool wasUp = m->IsConnected();
+        m_misaddressed = false;
+        const bool wasUp = up();
+        if (wasUp && !addressedHere()) {
+            misaddressed(tellFailure);
+            return false;
+        }
+        const bool command = kind != TWriteKind::Write;
         const bool ok = call();
-        // Taken, or cut by the link going down: the ECU may hold it.
-        const bool up = m->IsConnected();
-        afterCall(wasUp, wasUp && (ok || !up), wasUp && ok && up);
-        if (!ok && wasUp && m_onLost && !m->IsConnected())
+        // A command may take the link down with it (the restart): asked.
+        answered(wasUp && !command, ok);
+        // Taken, or cut by the link going down: the ECU may hold it. A
+        // command the image does not mirror moves the token all the same.
+        const bool cut = wasUp && !ok && !*m_up;
+        const bool taken = wasUp && ok;
+        const bool changed = cut || (taken && kind != TWriteKind::CommandAsReplied);
+        afterCall(wasUp, changed, taken && !command);
+        if (cut && m_onLost)
             m_onLost();
-        if (!ok && m_onWriteFailed)
+        // A command's failure is its caller's to tell.
+        if (!ok && !command && m_onWriteFailed)
             m_onWriteFailed();
-        if (ok && !wasUp && m_onOfflineWrite)
+        if (ok && !wasUp && !command && m_onOfflineWrite)
             m_onOfflineWrite();
         return ok;
     }
@@ -279,7 +465,10 @@ private:
     std::function<void()> m_onWriteFailed;
     std::function<void()> m_onOfflineWrite;
     std::function<void(const TEcuToken &, bool)> m_onTokenChanged;
+    std::function<TEcuAddress()> m_addressee;
     uint32_t m_identity = 0;
     TEcuToken m_token;
-    bool m_held = false;  // the last call was a held write
+    std::optional<bool> m_up;     // the link up, as the calls answered; unknown: ask
+    bool m_held = false;          // the last call was a held or misaddressed write
+    bool m_misaddressed = false;  // the last call was meant for another ECU
 };

@@ -294,6 +294,9 @@ protected:
     // ---- hooks for TStreamDati
     // Waits `ms` through the data module's clock (default: the system clock).
     virtual void WaitMs(int ms);
+    // What the last command that changed the ECU changed is in the image
+    // again (the data module: the image may be the ECU's again).
+    virtual void CommandReadBack() {}
     // The edition test on the codes of two feature masks joined in this
     // order (default: false).
     virtual bool IsEditionFeatureJoined(uint32_t firstMask, uint32_t secondMask) const;

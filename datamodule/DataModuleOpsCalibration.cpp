@@ -83,6 +83,8 @@ void TDataModuleOps::ReloadAutocalibrationTables()
                 SetRawValue(id, i, v[size_t(i)]);
         }
     }
+    // What the adaptive calibration's command changed is read back.
+    CommandReadBack();
     const auto zones = ImageSlot(233);
     if (!link->WriteArray(ParamDescriptor(233, TDescShape::Whole), zones.data(), kStateBytes))
         qCDebug(lcDataModule) << "zone thresholds (233) not written, status" << link->GetStatus();

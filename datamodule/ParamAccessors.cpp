@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Logging.h"
+#include "QevConnection.h"
 #include "WinMessages.h"
 #include "WriteRow.h"
 
@@ -217,12 +218,25 @@ bool TParamAccessors::SetGeneralFlag(int n, bool on)
 
 bool TParamAccessors::WriteOwedFlags()
 {
-    // A copy: every write the ECU takes settles its own entry.
-    const std::map<int, bool> owed = m_owedFlags;
+    // A copy: every write the ECU takes settles its own entry. Each goes
+    // only to the ECU it is owed to (the link refuses it for another).
+    const std::map<int, TOwedFlag> owed = m_owedFlags;
     bool all = true;
-    for (const auto &[n, on] : owed)
-        all = SetGeneralFlag(n, on) && all;
+    for (const auto &[n, flag] : owed)
+        all = SetGeneralFlag(n, flag.on) && all;
     return all;
+}
+
+void TParamAccessors::DropWritesOwedToOthers(const TEcuAddress &ecu)
+{
+    if (ecu.empty())
+        return;
+    std::erase_if(m_owedFlags, [&](const auto &entry) { return entry.second.ecu != ecu; });
+}
+
+TEcuAddress TParamAccessors::OwedToEcu() const
+{
+    return m_connection ? m_connection->EcuToken().Address() : TEcuAddress{};
 }
 
 bool TParamAccessors::GetGeneralFlag2(int n) const
@@ -288,6 +302,20 @@ bool TParamAccessors::SetConfigurationName(const QByteArray &text)
     if (changed)
         StoredValueChanged();
     return written;
+}
+
+void TParamAccessors::NameImageOnly(const QByteArray &text)
+{
+    auto slot = ImageSlot(53).subspan(kNameFirst, kNameLength);
+    bool changed = false;
+    for (int i = 0; i < kNameLength; ++i) {
+        const int32_t c = i < text.size() ? uint8_t(text[i]) : 0;
+        changed = changed || slot[size_t(i)] != c;
+        slot[size_t(i)] = c;
+    }
+    PostMainNotify(qev::NotifyConfigName, 0);
+    if (changed)
+        SetModified();
 }
 
 QByteArray TParamAccessors::NormaliseNotes(const QByteArray &text)

@@ -28,6 +28,7 @@
 #include <span>
 
 #include "ParameterImage.h"
+#include "WatchedLink.h"
 
 class TParamAccessors : public TParameterImage {
     Q_OBJECT
@@ -59,11 +60,15 @@ public:
     // is back (WriteOwedFlags; the data module's
     // LowerFuelSwitchFlagWhenConnected); a later write of the same flag that
     // the ECU takes settles it.
-    void OweGeneralFlag(int n, bool on) { m_owedFlags[n] = on; }
+    // Each is owed to one ECU (OwedToEcu, when it is owed) and dropped when
+    // another ECU is identified (DropWritesOwedToOthers).
+    void OweGeneralFlag(int n, bool on) { m_owedFlags[n] = TOwedFlag{on, OwedToEcu()}; }
     bool GeneralFlagOwed(int n) const { return m_owedFlags.count(n) != 0; }
     bool WritesOwed() const { return !m_owedFlags.empty(); }
     // Every owed write, now; false while one still fails (kept for later).
     [[nodiscard]] bool WriteOwedFlags();
+    // Another ECU than `ecu` is identified: what was owed to others goes.
+    void DropWritesOwedToOthers(const TEcuAddress &ecu);
     // Flag 4 (the fuel switch's pulse) stayed raised because its lowering
     // failed.
     void LowerFuelSwitchFlagLater() { OweGeneralFlag(4, false); }
@@ -102,6 +107,9 @@ public:
     // The first failure stops it: the characters written before it are the
     // ECU's name then, and the image's.
     [[nodiscard]] bool SetConfigurationName(const QByteArray &text);
+    // The same name in the image alone (a configuration that is no ECU's
+    // now: what a save files, with nothing written into any ECU).
+    void NameImageOnly(const QByteArray &text);
     const QByteArray &GetConfigurationNotes() const { return m_notesText; }
     // Packs 64 characters 4 into 3 bytes of parameter 27 (characters 32..95
     // only; lower-case letters become upper-case); class A marks. The first
@@ -305,7 +313,16 @@ protected:
     double LambdaRawToValue(int32_t raw) const;
     int32_t LambdaValueToRaw(double value) const;
 
+    // The ECU a write owed now is owed to: the one the link talks to (the
+    // data module: the one whose values the image holds).
+    virtual TEcuAddress OwedToEcu() const;
+
     // Changeover rpm kept aside while the mode is "start on gas".
     int32_t m_keptChangeoverRpm = 0;
-    std::map<int, bool> m_owedFlags;  // flag number -> value owed (OweGeneralFlag)
+    // A write owed: the value and the ECU it is owed to.
+    struct TOwedFlag {
+        bool on = false;
+        TEcuAddress ecu;
+    };
+    std::map<int, TOwedFlag> m_owedFlags;  // flag number -> what is owed (OweGeneralFlag)
 };

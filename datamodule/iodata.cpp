@@ -92,6 +92,8 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     m_connection->SetIdentityDescriptor(IdentificationDescriptor());
     m_connection->SetTokenChangedHandler(
         [this](const TEcuToken &before, bool writeTaken) { LinkTokenChanged(before, writeTaken); });
+    // Every write and changing command is meant for one ECU.
+    m_connection->SetAddressee([this] { return WriteAddress(); });
 
     // Configuration file, scrambler key, flags.
     m_configFile.SetConfigurationFileName(QStringLiteral("default"));
@@ -343,7 +345,11 @@ void TStreamDati::LinkWriteFailed()
 
 void TStreamDati::SetTransferBusy(bool busy)
 {
+    if (busy)
+        BeginActingOnEcu();
     m_transferBusy = busy;
+    if (!busy)
+        EndActingOnEcu();
     if (!busy)
         ObserveLinkState();  // what the transfer's end left
     if (!busy && m_failureTellAfterTransfer) {

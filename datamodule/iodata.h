@@ -237,6 +237,25 @@ public:
     // The ECU changed what it holds at the program's request (a calibration
     // that wrote its map): the image no longer equals it.
     void NoteEcuChanged();
+    // What the last command that changed the ECU changed has been read back
+    // into the image: the image equals the ECU again if it did just before
+    // the command and nothing else happened to the ECU since (the link still
+    // talks to it, no loss between). True when it does.
+    bool ImageReadBackAfterCommand();
+    // ---- addressing: every write, and every command that may change the
+    // ECU, is meant for one ECU (TEcuAddress, data/WatchedLink.h), and the
+    // link object refuses it when another ECU is on the cable. The address:
+    //   the ECU a road or a transfer acts on: the ECU the link talked to when
+    //       it began, or, for one begun with the link down (a connect, the
+    //       reprogramming of an ECU with no application), the first ECU it
+    //       identified;
+    //   else the ECU whose values the image holds (its token's);
+    //   else none: the user's own set-up of an ECU, any ECU.
+    // A whole transfer gives the image the token only when the link still
+    // talks to the ECU the road or the transfer acts on; writes owed to an
+    // ECU are dropped when another ECU is identified.
+    TEcuAddress WriteAddress() const;
+    const TEcuAddress &RoadAddress() const { return m_roadAddress; }
     // Writes are held now: the link is down and the user does not work
     // offline, or it is lost outside a transfer and a road.
     bool WritesHeld() const;
@@ -541,6 +560,12 @@ private:
     void DropLink(ecu::EcuLink *link);
     // A write the ECU took or may have taken, or another ECU: the token moved.
     void LinkTokenChanged(const TEcuToken &before, bool writeTaken);
+    // A road or a transfer begins or ends acting on the ECU (see WriteAddress).
+    void BeginActingOnEcu();
+    void EndActingOnEcu();
+    // The writes owed to an ECU are for the one the image holds.
+    TEcuAddress OwedToEcu() const override { return m_imageToken.Address(); }
+    void CommandReadBack() override { (void)ImageReadBackAfterCommand(); }
     // One attempt to connect a lost link again (LinkLost, no transfer).
     bool RegainLostLink(ecu::EcuLink *link);
     // Compares the state with the one last seen and tells a change.
@@ -605,6 +630,10 @@ private:
     // connect finds an ECU.
     bool m_userOffline = true;
     TEcuToken m_imageToken;  // the ECU state the image equals (none at start)
+    TEcuAddress m_roadAddress;  // the ECU the running road or transfer acts on
+    // The command that changed the ECU last: the token before it, while the
+    // image equalled it, and the token after it.
+    TEcuToken m_commandFrom, m_commandTo;
     TLinkState m_seenState = TLinkState::Offline;  // the last state told
     int m_roadDepth = 0;                           // see TRoad
     bool m_programConnectAsked = false;            // NotifyRunConnect on its way

@@ -123,6 +123,13 @@ void TStreamDati::SetUserOffline(bool offline)
 void TStreamDati::ImageTakesEcu()
 {
     m_imageToken = m_connection ? m_connection->EcuToken() : TEcuToken{};
+    // Read from or written into another ECU than the one the road or the
+    // transfer began with: the image is no ECU's.
+    if (!m_roadAddress.empty() && m_imageToken.Address() != m_roadAddress) {
+        qCWarning(lcLink) << "the ECU on the link is not the one the transfer began with: the image is no ECU's";
+        m_imageToken = TEcuToken{};
+    }
+    DropWritesOwedToOthers(m_imageToken.Address());
     if (m_imageToken.Known()) {
         m_programConnectFailures = 0;
         m_nextProgramConnectMs = -1;
@@ -152,13 +159,61 @@ void TStreamDati::NoteEcuChanged()
 }
 
 // The image mirrors every write the ECU took: it follows the link's token
-// when it was the link's just before. Anything else leaves it behind.
+// when it was the link's just before. Anything else leaves it behind. A
+// road or a transfer begun with the link down acts on the first ECU it
+// identifies; another ECU identified takes the writes owed to the last one
+// away.
 void TStreamDati::LinkTokenChanged(const TEcuToken &before, bool writeTaken)
 {
+    const TEcuToken &now = m_connection->EcuToken();
     if (writeTaken && m_imageToken.Matches(before))
-        m_imageToken = m_connection->EcuToken();
+        m_imageToken = now;
+    if (!writeTaken && m_imageToken.Matches(before) && now.Known() && now.ecu == before.ecu) {
+        m_commandFrom = before;
+        m_commandTo = now;
+    }
+    if (now.Known()) {
+        if ((m_roadDepth > 0 || m_transferBusy) && m_roadAddress.empty())
+            m_roadAddress = now.Address();
+        DropWritesOwedToOthers(now.Address());
+    }
     if (!m_transferBusy)
         ObserveLinkState();
+}
+
+bool TStreamDati::ImageReadBackAfterCommand()
+{
+    if (!m_connection || !m_commandFrom.Known() || !m_imageToken.Matches(m_commandFrom) ||
+        !m_connection->EcuToken().Matches(m_commandTo))
+        return false;
+    m_imageToken = m_commandTo;
+    m_commandFrom = TEcuToken{};
+    if (!m_transferBusy)
+        ObserveLinkState();
+    return true;
+}
+
+TEcuAddress TStreamDati::WriteAddress() const
+{
+    if (!m_roadAddress.empty())
+        return m_roadAddress;
+    return m_imageToken.Address();
+}
+
+// The outermost road or transfer records the ECU the link talks to now.
+void TStreamDati::BeginActingOnEcu()
+{
+    if (m_roadDepth > 0 || m_transferBusy)
+        return;
+    m_roadAddress.clear();
+    if (m_connection && IsLinkConnected())
+        m_roadAddress = m_connection->EcuToken().Address();
+}
+
+void TStreamDati::EndActingOnEcu()
+{
+    if (m_roadDepth == 0 && !m_transferBusy)
+        m_roadAddress.clear();
 }
 
 QString TStreamDati::WriteFailureText() const
@@ -171,11 +226,17 @@ bool TStreamDati::SupervisionWaits() const
     return m_transferBusy || m_roadDepth > 0 || (m_dialogs && m_dialogs->boxUp());
 }
 
-TStreamDati::TRoad::TRoad(TStreamDati &dm) : m_dm(dm) { ++m_dm.m_roadDepth; }
+TStreamDati::TRoad::TRoad(TStreamDati &dm) : m_dm(dm)
+{
+    m_dm.BeginActingOnEcu();
+    ++m_dm.m_roadDepth;
+}
 
 TStreamDati::TRoad::~TRoad()
 {
-    if (--m_dm.m_roadDepth == 0 && m_dm.m_userOffline) {
+    --m_dm.m_roadDepth;
+    m_dm.EndActingOnEcu();
+    if (m_dm.m_roadDepth == 0 && m_dm.m_userOffline) {
         // The user works offline: an ECU action asked for offline leaves
         // the link as it found it, down.
         ecu::EcuLink *link = m_dm.Link();

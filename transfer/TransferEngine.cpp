@@ -94,7 +94,15 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
     const QByteArray oldDescription = m_dm.GetVehicleText(1);
     const bool wasOfficial = m_dm.IsOfficialConfiguration();
     bool named = false;
-    {
+    const bool intoEcu = !m_dm.RoadRunning() || m_dm.LinkState() == TStreamDati::TLinkState::Connected;
+    if (!intoEcu) {
+        // Saved at a question of a road (a connect, a reprogramming) while
+        // the configuration is no ECU's: the name goes into the file and the
+        // image alone, never into the ECU on the cable, which holds
+        // something else.
+        m_dm.NameImageOnly(name);
+        named = m_dm.SetVehicleText(1, name);
+    } else {
         // The file is saved even when the ECU refuses the name; the refusal
         // is told once the file is written (not in the middle of the save).
         TWriteRow naming(m_dm);
@@ -110,6 +118,11 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
         if (!named && m_dm.Dialogs())
             TellWriteRefused(m_dm, *m_dm.Dialogs(), appTitle());
         return true;
+    }
+    if (!intoEcu) {
+        m_dm.NameImageOnly(oldName);
+        (void)m_dm.SetVehicleText(1, oldDescription);  // the image's own text: cannot fail
+        return false;
     }
     TWriteRow restore(m_dm);
     restore([&] { return m_dm.SetConfigurationName(oldName); });
@@ -176,8 +189,9 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             runAttempt(ctx, ops, fileName, resourceId);
             endSteps(ctx, ops, fileName, resourceId);
             ctx.commitStaged();
+            const int readBack = readBackUncovered(ctx, ops, groupMask);
             noteImageSource(ctx, ops, groupMask);
-            m_lastLinkCalls = ctx.linkCalls();
+            m_lastLinkCalls = ctx.linkCalls() + readBack;
             m_kMapColumnChange = ctx.kMapColumnChange();
             timers.resume();
             m_dm.SetTransferBusy(false);
@@ -234,6 +248,27 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             return false;
         }
     }
+}
+
+// A whole write covers what the ECU takes from the program, not what it
+// holds of its own (its identification, its own tables): those are read
+// back, and only those, before the image is taken for the ECU's.
+int TTransferEngine::readBackUncovered(const TTransferContext &written, uint32_t ops, uint32_t groupMask)
+{
+    if (!(ops & TransferWrite) || (ops & TransferRead) || groupMask != GroupAll || !written.connected())
+        return 0;
+    // The write's progress is whole already: the read-back adds nothing.
+    const int total = m_dm.RunningTotal();
+    TTransferContext ctx(m_dm, written.link(), TransferRead, GroupAll, false, true);
+    for (const TTransferBlock &b : m_table) {
+        if (!(b.ops & OpR) || (b.ops & OpW) || !ctx.isSelected(b))
+            continue;
+        ctx.beginBlock(b);
+        ctx.runBlock(b);
+    }
+    ctx.commitStaged();
+    m_dm.SetRunningTotal(total);
+    return ctx.linkCalls();
 }
 
 // A whole read or write that the ECU took makes the image the ECU's; a load

@@ -126,6 +126,7 @@ public:
     int KMapColumnChange() const { return m_kMapColumnChange; }
 
 private:
+    int readBackUncovered(const TTransferContext &written, uint32_t ops, uint32_t groupMask);
     void noteImageSource(const TTransferContext &ctx, uint32_t ops, uint32_t groupMask);
     void runAttempt(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId);
     void openFiles(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId);

@@ -4,6 +4,7 @@
 #include "InjectionSequence.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -912,11 +913,32 @@ bool SimulatedEcu::SetSwitch(const char *key, const char *value)
                                             "firmware", "sub_version",   "fuel",           "blank",
                                             "min_pc_version", "rec_pc_version", "pressdiff_bytes", "engine",
                                             "advanced_calibration", "serial"};
+    if (std::strcmp(key, "serial") == 0) {
+        applyAnotherCar();
+        return true;
+    }
     for (const char *k : kIdentity) {
         if (std::strcmp(k, key) == 0)
             applySettingsToMemory();
     }
     return true;
+}
+
+// Another car (another serial number in the identification block) is put
+// on the cable by unplugging it from this one: the link drops.
+void SimulatedEcu::applyAnotherCar()
+{
+    const auto address = [this] {
+        std::array<int32_t, 16> a{};
+        m_memory.get(0, 0, &a[0]);
+        for (int i = 5; i < 20; ++i)
+            m_memory.get(0, i, &a[size_t(i - 4)]);
+        return a;
+    };
+    const auto before = address();
+    applySettingsToMemory();
+    if (address() != before)
+        linkDown();
 }
 
 bool SimulatedEcu::LoadProfile(const char *path)

@@ -119,6 +119,7 @@ private:
     void sendProgress(int percent);
     void restartEcu(int64_t downMs);
     void applySettingsToMemory();
+    void applyAnotherCar();
     void syncInjectorFaults();
     EngineInputs engineInputs() const;
     double tickMs() const;

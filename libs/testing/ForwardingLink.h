@@ -56,6 +56,9 @@ public:
     std::vector<bool> commandTaken;  // what command i answered (the test's replies: true)
     std::function<void(int)> onCommand;
     QStringList calls;
+    // Every call that reached the library through this link, whatever it
+    // was (a data call, a command, IsConnected, GetStatus, ...).
+    int libraryCalls = 0;
     // Runs after each data call or command is recorded.
     std::function<void(const QString &)> onCall;
     // The recorded calls of one operation ("WriteRow").
@@ -83,9 +86,9 @@ public:
     void EndReconnect() override { m->EndReconnect(); }
     void ResetLink() override { m->ResetLink(); }
     void SetReplyTimeout(int32_t ms) override { m->SetReplyTimeout(ms); }
-    bool ReadIdentification(ecu::EcuIdentification *r) override { return m->ReadIdentification(r); }
-    bool Connect() override { return m->Connect(); }
-    void Disconnect() override { m->Disconnect(); }
+    bool ReadIdentification(ecu::EcuIdentification *r) override { ++libraryCalls; return m->ReadIdentification(r); }
+    bool Connect() override { ++libraryCalls; return m->Connect(); }
+    void Disconnect() override { ++libraryCalls; m->Disconnect(); }
     ECU_NODISCARD bool SendCommand(int32_t command, uint8_t *data, int32_t *replyLength, int32_t dataLength,
                      int32_t capacity) override
     {
@@ -162,11 +165,11 @@ public:
         record(call("WriteValueByAddress", d, a));
         return m->WriteValueByAddress(d, a, v);
     }
-    int8_t GetElementSize(uint32_t d, int32_t w) override { return m->GetElementSize(d, w); }
-    bool ReadBootIdentification(ecu::BootIdentification *r) override { return m->ReadBootIdentification(r); }
-    bool IsApplicationPresent() override { return m->IsApplicationPresent(); }
-    bool IsConnected() override { return m->IsConnected(); }
-    int32_t GetStatus() override { return m->GetStatus(); }
+    int8_t GetElementSize(uint32_t d, int32_t w) override { ++libraryCalls; return m->GetElementSize(d, w); }
+    bool ReadBootIdentification(ecu::BootIdentification *r) override { ++libraryCalls; return m->ReadBootIdentification(r); }
+    bool IsApplicationPresent() override { ++libraryCalls; return m->IsApplicationPresent(); }
+    bool IsConnected() override { ++libraryCalls; return m->IsConnected(); }
+    int32_t GetStatus() override { ++libraryCalls; return m->GetStatus(); }
     bool IsWirelessDevicePresent() override { return m->IsWirelessDevicePresent(); }
     void ShowWirelessDeviceManager() override { m->ShowWirelessDeviceManager(); }
     int32_t ReprogramFromFile(const char *f, int32_t c, int32_t r1, int32_t r2) override
@@ -191,6 +194,7 @@ private:
     }
     void record(const QString &c)
     {
+        ++libraryCalls;
         calls.append(c);
         if (onCall)
             onCall(c);

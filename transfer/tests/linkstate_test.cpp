@@ -384,14 +384,19 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(dm.QevConnection()->Link()->Connect());
                  },
                  {S::Lost}},
-        TokenRow{"TheEcuChangedByACommand", [](TStreamDati &dm, qevtest::SimulatedEcu &) { dm.NoteEcuChanged(); },
+        TokenRow{"TheEcuChangedByACommand",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &) {
+                     // The adaptive calibration's reset, sent to the ECU.
+                     ASSERT_TRUE(dm.ResetAutocalibration());
+                 },
                  {S::Lost}},
+        TokenRow{"TheEcuChangedAsACalibrationReplySays",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &) { dm.NoteEcuChanged(); }, {S::Lost}},
         TokenRow{"AnotherEcuIdentifiedOnTheLink",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
+                     // The cable moved to another car: the link comes up on it.
                      ASSERT_TRUE(ecu.setSwitch("serial", "77"));
-                     std::array<int32_t, TStreamDati::IdentificationBlockSize> block{};
-                     ASSERT_TRUE(dm.QevConnection()->Link()->ReadValue(dm.IdentificationDescriptor(), block.data(),
-                                                                       int32_t(block.size())));
+                     ASSERT_TRUE(dm.QevConnection()->Link()->Connect());
                  },
                  {S::Lost}},
         TokenRow{"TheSameEcuBackWithNoWriteBetween",

@@ -69,6 +69,8 @@ protected:
         dm->QevConnection()->UnloadDll();
         cells.reads[2] = {172};
         dm->QevConnection()->AttachLink(&cells, nullptr);
+        qevtest::connectedAsByTheConnect(*dm);  // the fake ECU is the one the image equals
+        cells.clear();
     }
     bool run(uint32_t ops, const QString &file = QString(), uint32_t groups = GroupAll)
     {
@@ -78,7 +80,8 @@ protected:
     {
         dialogs.queueAnswer(qev::BtnNo);
         const bool ok = run(ops, QString(), groups);
-        cells.setConnected(true);  // the failure disconnected
+        // The failure disconnected: the link comes up again and identifies the ECU.
+        (void)dm->QevConnection()->Link()->Connect();
         return !ok && dialogs.boxes.size() > 0 && dialogs.boxes.back().text == blockError();
     }
     std::vector<qevtest::RecordingLink::Write> writesTo(int code, qevtest::RecordingLink::Op op) const
@@ -273,11 +276,12 @@ TEST_F(Autocalibration, ExtendedCodesMoveThroughTheImageWithTheExtendedDescripto
 // Read: 31 scalars and vectors, 12 + 12 + 24 + 3 + 12 map rows, 18 row
 // references, 18 + 18 petrol-map rows, then the date stamp. Write: the same
 // without 206 and with the fault list read first, the petrol map and its
-// counts cell by cell (2 x 216), commands 17 and 18. The 45 liquid-injection
+// counts cell by cell (2 x 216), commands 17 and 18, then 206, the ECU's own,
+// read back. The 45 liquid-injection
 // items of this ECU add one read each.
 TEST_F(Autocalibration, FullReadAndWriteMakeTheCallsOfTheirBlocks)
 {
-    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 154}, {TransferWrite, 552}}) {
+    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 154}, {TransferWrite, 553}}) {
         const int before = ecu.sim()->CallCount();
         ASSERT_TRUE(run(ops));
         EXPECT_EQ(engine->LastLinkCalls(), want) << ops;

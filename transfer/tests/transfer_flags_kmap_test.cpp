@@ -283,7 +283,8 @@ TEST_F(Table1Link, SixColumnsSpreadOverTheEcusTwelveAndEnterTheImageOnSuccess)
 
     link.commands.erase(18);
     link.clear();
-    link.setConnected(true);  // the failure disconnected
+    // The failure disconnected: the link comes up again and identifies the ECU.
+    ASSERT_TRUE(dm->QevConnection()->Link()->Connect());
     ASSERT_TRUE(run(TransferWrite, QString(), GroupKMap));
     EXPECT_EQ(engine->KMapColumnChange(), 1);
     const auto rows = rowsOf84();

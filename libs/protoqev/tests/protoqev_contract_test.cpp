@@ -857,8 +857,11 @@ const SwitchCase kSwitches[] = {
          ASSERT_TRUE(link->ReadValue(arr(0, 20), block.data(), 20));
          EXPECT_EQ(block[5], 0x78);
          EXPECT_EQ(block[8], 0x12);
-         // Another serial while running: another ECU answers on the cable.
+         // Another serial while running: the cable goes to another car, and
+         // another ECU answers on it.
          ASSERT_TRUE(sim->SetSwitch("serial", "7"));
+         EXPECT_FALSE(link->IsConnected());
+         ASSERT_TRUE(link->Connect());
          ASSERT_TRUE(link->ReadValue(arr(0, 20), block.data(), 20));
          EXPECT_EQ(block[5], 7);
          EXPECT_EQ(block[6], 0);
