@@ -6,14 +6,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTranslator>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -97,6 +104,46 @@ qevtest::ModalScript::Step enterOnBox(QString *defaultCaption)
     };
 }
 
+// Installed before every other translator, so asked last: notes each text
+// that no translator answered, by context.
+class TUntranslated : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (context && sourceText && *sourceText)
+            texts.insert(QLatin1String(context) + QLatin1String(": ") + QString::fromUtf8(sourceText));
+        return {};
+    }
+    mutable QSet<QString> texts;
+};
+
+// Every text a window and its children show: titles, captions, tab names,
+// list items, tool tips.
+QStringList shownTexts(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : widgets) {
+        texts << w->toolTip();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            texts << b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            texts << l->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            texts << g->title();
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        if (auto *list = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
 bool qtItalianAvailable()
 {
     return QFile::exists(QDir(TQtTexts::TranslationsFolder()).filePath(QStringLiteral("qtbase_it.qm")));
@@ -116,6 +163,7 @@ private slots:
     void keptTextsOfTheMainWindowAreNotEmpty();
     void qtTextsFollowTheLanguage();
     void fileDialogDatesAndColumnsInTheLanguage();
+    void printDialogInItalianHasNoEnglishLeft();
 
 private:
     QAction *language(const QString &name) const
@@ -566,6 +614,67 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
         QCOMPARE(details.value(1), QStringLiteral("Documento PDF"));
     if (qtItalianAvailable())
         QCOMPARE(details.value(2), QStringLiteral("Cartella"));
+}
+
+// The chart's print dialog with Italian chosen, as the chart opens it, and
+// its printer's properties (a click on their button): every text Qt asks a
+// translation of has one, and no English "Pages" or "Advanced" shows.
+void DialogsTest::printDialogInItalianHasNoEnglishLeft()
+{
+    if (!qtItalianAvailable())
+        QSKIP("Qt's Italian translations (qtbase_it.qm, Debian package qt6-translations-l10n) are not installed");
+    QAction *italian = language(QStringLiteral("Italiano"));
+    QAction *english = language(QStringLiteral("English"));
+    QVERIFY(italian && english);
+    m_fx.main->LanguageItemClick(english);
+    TUntranslated untranslated;
+    QCoreApplication::installTranslator(&untranslated);
+    m_fx.main->LanguageItemClick(italian);  // Qt's texts installed after the recorder, so asked first
+    untranslated.texts.clear();
+    QStringList printTexts, propertiesTexts;
+    qevtest::ModalScript script;
+    script
+        .then([&](QWidget *w) {
+            auto *dialog = qobject_cast<QPrintDialog *>(w);
+            QPushButton *properties = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("properties")) : nullptr;
+            if (!properties || !properties->isEnabled())
+                return false;
+            printTexts = shownTexts(dialog);
+            qevtest::saveGrab(dialog, QStringLiteral("printdialog_it.png"));
+            QTest::mouseClick(properties, Qt::LeftButton);  // its own modal dialog
+            return true;
+        })
+        .then([&](QWidget *w) {
+            if (qobject_cast<QPrintDialog *>(w))
+                return false;
+            propertiesTexts = shownTexts(w);
+            qevtest::saveGrab(w, QStringLiteral("printproperties_it.png"));
+            QTest::keyClick(w, Qt::Key_Escape);
+            return true;
+        })
+        .then(qevtest::pressKey<QPrintDialog>(Qt::Key_Escape));
+    script.start();
+    {
+        QPrinter printer(QPrinter::HighResolution);  // as the chart prints
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QPrintDialog dialog(&printer, m_fx.main.get());
+        dialog.exec();
+    }
+    QCoreApplication::removeTranslator(&untranslated);
+    QVERIFY2(script.finished(), qPrintable(script.why()));
+    QVERIFY(printTexts.contains(QStringLiteral("Stampa tutto")));
+    QVERIFY(propertiesTexts.contains(QStringLiteral("Orientamento")));
+    for (const QString &english : {QStringLiteral("Pages"), QStringLiteral("Advanced")}) {
+        QVERIFY2(!printTexts.contains(english), qPrintable(printTexts.join(QLatin1String(" | "))));
+        QVERIFY2(!propertiesTexts.contains(english), qPrintable(propertiesTexts.join(QLatin1String(" | "))));
+    }
+    QStringList missing;
+    for (const QString &text : std::as_const(untranslated.texts))
+        if (text.startsWith(QLatin1String("QPrint")) || text.startsWith(QLatin1String("QPage")) ||
+            text.startsWith(QLatin1String("QUnixPrint")) || text.startsWith(QLatin1String("QCups")))
+            missing << text;
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(DialogsTest)
