@@ -532,8 +532,8 @@ void DialogsTest::qtTextsFollowTheLanguage()
 
 // Aiuto, Istruzioni in Italian, the real dialog in its detail view (a click
 // on its button): a file's size, type and date and a folder's type are
-// written in Italian, and the size, type and date columns are as wide as
-// their heads and contents.
+// written in Italian, the size, type and date columns are as wide as their
+// heads and contents, and the name column shows a long-ish name whole.
 void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
 {
     QAction *italian = language(QStringLiteral("Italiano"));
@@ -545,6 +545,13 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
     manual.write(QByteArray(179241 - 9, ' '));  // 175.04 KiB
     manual.close();
     QVERIFY(QDir(m_fx.main->DataFolder).mkpath(QStringLiteral("Schede")));
+    // A long-ish name the name column shows whole.
+    const QString longName = QStringLiteral("configurazione_vettura.pdf");
+    QFile named(QDir(m_fx.main->DataFolder).filePath(longName));
+    QVERIFY(named.open(QIODevice::WriteOnly));
+    named.write("%PDF-1.4\n");
+    named.close();
+    QString nameWidth;  // the name column's width, and what the long name needs
     const QDateTime when(QDate(2024, 3, 7), QTime(14, 25));
     QVERIFY(manual.open(QIODevice::ReadOnly));
     QVERIFY(manual.setFileTime(when, QFileDevice::FileModificationTime));
@@ -586,6 +593,18 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
                               files->index(folder, 2, view->rootIndex()).data().toString()};
         QCoreApplication::processEvents();
         QHeaderView *header = view->header();
+        // The name column once the dialog has made room for it.
+        int named = 0;
+        while (named < files->rowCount(view->rootIndex()) &&
+               files->index(named, 0, view->rootIndex()).data().toString() != longName)
+            ++named;
+        if (named == files->rowCount(view->rootIndex()))
+            return false;
+        const int need = std::max(view->sizeHintForIndex(files->index(named, 0, view->rootIndex())).width(),
+                                  view->fontMetrics().horizontalAdvance(QStringLiteral("configurazione.txt")));
+        nameWidth = QStringLiteral("%1 of %2 pixels").arg(header->sectionSize(0)).arg(need);
+        if (header->sectionSize(0) < need)
+            return false;
         for (int c = 1; c < header->count(); ++c) {
             const int need =
                 std::max(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c), header->sectionSizeHint(c));
@@ -605,7 +624,7 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
     m_fx.main->MenuManuals->trigger();
     m_fx.dialogs.real = false;
     QCOMPARE(date, italianDate);
-    QVERIFY2(script.finished(), qPrintable(script.why()));
+    QVERIFY2(script.finished(), qPrintable(script.why() + QLatin1String("; the name column: ") + nameWidth));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     QCOMPARE(details.value(0), QStringLiteral("175,04 KiB"));
     // A type's Italian name comes from the MIME database's description of
