@@ -51,7 +51,6 @@ public:
         return false;
     }
     bool isEmpty() const override { return false; }
-    QString language() const override { return QString::fromLatin1(m_language); }
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         if (!context || !sourceText)

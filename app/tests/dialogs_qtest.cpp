@@ -658,6 +658,10 @@ void DialogsTest::printDialogInItalianHasNoEnglishLeft()
             QPushButton *properties = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("properties")) : nullptr;
             if (!properties || !properties->isEnabled())
                 return false;
+            // Its options shown, as a click on their button shows them.
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text().endsWith(QLatin1String(">>")))
+                    QTest::mouseClick(b, Qt::LeftButton);
             printTexts = shownTexts(dialog);
             qevtest::saveGrab(dialog, QStringLiteral("printdialog_it.png"));
             QTest::mouseClick(properties, Qt::LeftButton);  // its own modal dialog
