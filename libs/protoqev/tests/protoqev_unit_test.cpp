@@ -312,10 +312,10 @@ TEST(ConfiguredMemory, ModelAndFuelSwitchesStartFromTheirCar)
 }
 
 // The adaptive calibration's forced end (command 36, 3) in each phase: while
-// it acquires (1-3) it moves on to the K-map calculation (4), while it
-// calculates (4-6) to the finished calibration (7), the phases in which the
-// configuration screen offers "Forza fine"; before it starts and once it has
-// finished there is nothing to end.
+// it acquires (1-3) it moves on to the K-map calculation (4); while it
+// calculates (4-6, where the configuration screen offers "Forza fine") to
+// the finished calibration (7); before it starts and once it has finished
+// there is nothing to end.
 TEST(CalibrationModel, ForcedEndMovesTheAdaptiveCalibrationOn)
 {
     for (int phase = 0; phase <= 7; ++phase) {
