@@ -1,8 +1,9 @@
 // Qt's own texts (the buttons of message boxes and button boxes, the file
-// dialogs' labels and buttons) in the program's language, from Qt's
-// translations for that language. Installed once by the main window and
-// switched with the language; a language without Qt translations (English,
-// or a machine that lacks them) keeps Qt's English.
+// and print dialogs' labels and buttons) in the program's language, from
+// Qt's translations for that language, and, beside them, the texts of the
+// print dialog those translations lack (QtTexts.cpp). Installed once by the
+// main window and switched with the language; a language without Qt
+// translations (English, or a machine that lacks them) keeps Qt's English.
 #pragma once
 
 #include <QObject>
@@ -27,6 +28,9 @@ public:
     static QString TranslationsFolder();
 
 private:
+    void Remove();
+
     QTranslator *m_translator = nullptr;  // installed while it holds a language
+    QTranslator *m_missing = nullptr;     // the texts m_translator lacks, installed after it
     QString m_code;
 };

@@ -10,11 +10,15 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "DialogFilters.h"
@@ -224,9 +228,21 @@ private:
     mutable QHash<QString, QString> m_fileTypes;  // by path
 };
 
+// The width the detail view's name column keeps for a file name of about
+// 32 characters, with its icon and the cell's margins.
+int nameColumnWidth(const QTreeView *view)
+{
+    constexpr int kNameCharacters = 32;
+    const int margins = 4 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+    return view->fontMetrics().averageCharWidth() * kNameCharacters + view->iconSize().width() + margins;
+}
+
 // A file dialog in the program's language (its details too), its detail
 // view's size, type and date columns as wide as what they show, the name
-// taking the rest.
+// taking the rest. When those columns widen (the folder listed, its details
+// read) and leave the name less than a normal file name needs, the dialog
+// grows by what the name lacks, as far as the screen allows; the user's own
+// resizing is left alone.
 void prepareFileDialog(QFileDialog *dialog)
 {
     const QLocale locale = dialogLocale().value_or(QLocale());
@@ -239,6 +255,25 @@ void prepareFileDialog(QFileDialog *dialog)
     header->setStretchLastSection(false);
     for (int c = 0; c < header->count(); ++c)
         header->setSectionResizeMode(c, c == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    // Checked once the columns have settled (one check for a burst of
+    // changes, after the dialog's own layout has run).
+    auto pending = std::make_shared<bool>(false);
+    const QPointer<QFileDialog> guarded = dialog;
+    QObject::connect(header, &QHeaderView::sectionResized, dialog, [=](int section, int, int) {
+        if (section == 0 || *pending)
+            return;
+        *pending = true;
+        QTimer::singleShot(0, dialog, [=] {
+            *pending = false;
+            const int lacking = nameColumnWidth(view) - header->sectionSize(0);
+            if (!guarded || lacking <= 0)
+                return;
+            const QScreen *screen = guarded->screen() ? guarded->screen() : QGuiApplication::primaryScreen();
+            const int room = screen ? screen->availableGeometry().width() - guarded->frameGeometry().width() : lacking;
+            if (const int grow = std::min(lacking, room); grow > 0)
+                guarded->resize(guarded->width() + grow, guarded->height());
+        });
+    });
 }
 
 // Shows a file dialog made on the heap (a dialog whose window goes while it

@@ -6,14 +6,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTranslator>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -97,6 +104,46 @@ qevtest::ModalScript::Step enterOnBox(QString *defaultCaption)
     };
 }
 
+// Installed before every other translator, so asked last: notes each text
+// that no translator answered, by context.
+class TUntranslated : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (context && sourceText && *sourceText)
+            texts.insert(QLatin1String(context) + QLatin1String(": ") + QString::fromUtf8(sourceText));
+        return {};
+    }
+    mutable QSet<QString> texts;
+};
+
+// Every text a window and its children show: titles, captions, tab names,
+// list items, tool tips.
+QStringList shownTexts(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : widgets) {
+        texts << w->toolTip();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            texts << b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w))
+            texts << l->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            texts << g->title();
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+        if (auto *list = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
 bool qtItalianAvailable()
 {
     return QFile::exists(QDir(TQtTexts::TranslationsFolder()).filePath(QStringLiteral("qtbase_it.qm")));
@@ -116,6 +163,7 @@ private slots:
     void keptTextsOfTheMainWindowAreNotEmpty();
     void qtTextsFollowTheLanguage();
     void fileDialogDatesAndColumnsInTheLanguage();
+    void printDialogInItalianHasNoEnglishLeft();
 
 private:
     QAction *language(const QString &name) const
@@ -484,8 +532,8 @@ void DialogsTest::qtTextsFollowTheLanguage()
 
 // Aiuto, Istruzioni in Italian, the real dialog in its detail view (a click
 // on its button): a file's size, type and date and a folder's type are
-// written in Italian, and the size, type and date columns are as wide as
-// their heads and contents.
+// written in Italian, the size, type and date columns are as wide as their
+// heads and contents, and the name column shows a long-ish name whole.
 void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
 {
     QAction *italian = language(QStringLiteral("Italiano"));
@@ -497,6 +545,13 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
     manual.write(QByteArray(179241 - 9, ' '));  // 175.04 KiB
     manual.close();
     QVERIFY(QDir(m_fx.main->DataFolder).mkpath(QStringLiteral("Schede")));
+    // A long-ish name the name column shows whole.
+    const QString longName = QStringLiteral("configurazione_vettura.pdf");
+    QFile named(QDir(m_fx.main->DataFolder).filePath(longName));
+    QVERIFY(named.open(QIODevice::WriteOnly));
+    named.write("%PDF-1.4\n");
+    named.close();
+    QString nameWidth;  // the name column's width, and what the long name needs
     const QDateTime when(QDate(2024, 3, 7), QTime(14, 25));
     QVERIFY(manual.open(QIODevice::ReadOnly));
     QVERIFY(manual.setFileTime(when, QFileDevice::FileModificationTime));
@@ -538,6 +593,18 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
                               files->index(folder, 2, view->rootIndex()).data().toString()};
         QCoreApplication::processEvents();
         QHeaderView *header = view->header();
+        // The name column once the dialog has made room for it.
+        int named = 0;
+        while (named < files->rowCount(view->rootIndex()) &&
+               files->index(named, 0, view->rootIndex()).data().toString() != longName)
+            ++named;
+        if (named == files->rowCount(view->rootIndex()))
+            return false;
+        const int need = std::max(view->sizeHintForIndex(files->index(named, 0, view->rootIndex())).width(),
+                                  view->fontMetrics().horizontalAdvance(QStringLiteral("configurazione.txt")));
+        nameWidth = QStringLiteral("%1 of %2 pixels").arg(header->sectionSize(0)).arg(need);
+        if (header->sectionSize(0) < need)
+            return false;
         for (int c = 1; c < header->count(); ++c) {
             const int need =
                 std::max(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c), header->sectionSizeHint(c));
@@ -557,7 +624,7 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
     m_fx.main->MenuManuals->trigger();
     m_fx.dialogs.real = false;
     QCOMPARE(date, italianDate);
-    QVERIFY2(script.finished(), qPrintable(script.why()));
+    QVERIFY2(script.finished(), qPrintable(script.why() + QLatin1String("; the name column: ") + nameWidth));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     QCOMPARE(details.value(0), QStringLiteral("175,04 KiB"));
     // A type's Italian name comes from the MIME database's description of
@@ -566,6 +633,71 @@ void DialogsTest::fileDialogDatesAndColumnsInTheLanguage()
         QCOMPARE(details.value(1), QStringLiteral("Documento PDF"));
     if (qtItalianAvailable())
         QCOMPARE(details.value(2), QStringLiteral("Cartella"));
+}
+
+// The chart's print dialog with Italian chosen, as the chart opens it, and
+// its printer's properties (a click on their button): every text Qt asks a
+// translation of has one, and no English "Pages" or "Advanced" shows.
+void DialogsTest::printDialogInItalianHasNoEnglishLeft()
+{
+    if (!qtItalianAvailable())
+        QSKIP("Qt's Italian translations (qtbase_it.qm, Debian package qt6-translations-l10n) are not installed");
+    QAction *italian = language(QStringLiteral("Italiano"));
+    QAction *english = language(QStringLiteral("English"));
+    QVERIFY(italian && english);
+    m_fx.main->LanguageItemClick(english);
+    TUntranslated untranslated;
+    QCoreApplication::installTranslator(&untranslated);
+    m_fx.main->LanguageItemClick(italian);  // Qt's texts installed after the recorder, so asked first
+    untranslated.texts.clear();
+    QStringList printTexts, propertiesTexts;
+    qevtest::ModalScript script;
+    script
+        .then([&](QWidget *w) {
+            auto *dialog = qobject_cast<QPrintDialog *>(w);
+            QPushButton *properties = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("properties")) : nullptr;
+            if (!properties || !properties->isEnabled())
+                return false;
+            // Its options shown, as a click on their button shows them.
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text().endsWith(QLatin1String(">>")))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            printTexts = shownTexts(dialog);
+            qevtest::saveGrab(dialog, QStringLiteral("printdialog_it.png"));
+            QTest::mouseClick(properties, Qt::LeftButton);  // its own modal dialog
+            return true;
+        })
+        .then([&](QWidget *w) {
+            if (qobject_cast<QPrintDialog *>(w))
+                return false;
+            propertiesTexts = shownTexts(w);
+            qevtest::saveGrab(w, QStringLiteral("printproperties_it.png"));
+            QTest::keyClick(w, Qt::Key_Escape);
+            return true;
+        })
+        .then(qevtest::pressKey<QPrintDialog>(Qt::Key_Escape));
+    script.start();
+    {
+        QPrinter printer(QPrinter::HighResolution);  // as the chart prints
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QPrintDialog dialog(&printer, m_fx.main.get());
+        dialog.exec();
+    }
+    QCoreApplication::removeTranslator(&untranslated);
+    QVERIFY2(script.finished(), qPrintable(script.why()));
+    QVERIFY(printTexts.contains(QStringLiteral("Stampa tutto")));
+    QVERIFY(propertiesTexts.contains(QStringLiteral("Orientamento")));
+    for (const QString &english : {QStringLiteral("Pages"), QStringLiteral("Advanced")}) {
+        QVERIFY2(!printTexts.contains(english), qPrintable(printTexts.join(QLatin1String(" | "))));
+        QVERIFY2(!propertiesTexts.contains(english), qPrintable(propertiesTexts.join(QLatin1String(" | "))));
+    }
+    QStringList missing;
+    for (const QString &text : std::as_const(untranslated.texts))
+        if (text.startsWith(QLatin1String("QPrint")) || text.startsWith(QLatin1String("QPage")) ||
+            text.startsWith(QLatin1String("QUnixPrint")) || text.startsWith(QLatin1String("QCups")))
+            missing << text;
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(DialogsTest)

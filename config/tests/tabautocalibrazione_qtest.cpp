@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QtTest>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ private slots:
     void arrowsAndOverlayAtTheGridsEdges();
     void overlayTellsEachZone();
     void commandsAnsweredByTheEcu();
+    void forcedEndOfferedWhileTheEcuCalculates_data();
+    void forcedEndOfferedWhileTheEcuCalculates();
     void commandsRefusedOrOffline();
     void copyGivesTheCounts();
 
@@ -50,6 +53,11 @@ private:
     TTabAutocalibrazione *page() const { return m_form->TabAutocalibrazione; }
     void openPage();
     int lowestOtherButton() const;
+    // The live tick up to its next read of the calibration's status (every
+    // 40th tick).
+    void statusTick();
+    // The calibration's phase as the ECU reports it (packet 3, byte 6).
+    int ecuPhase();
 
     int m_openedAutocalibration = 0;
 };
@@ -99,6 +107,22 @@ int TabAutocalibrazioneTest::lowestOtherButton() const
         if (b != m_form->ButtonAutocalibrazione && !b->isHidden())
             lowest = std::max(lowest, b->y());
     return lowest;
+}
+
+void TabAutocalibrazioneTest::statusTick()
+{
+    do
+        tick();
+    while (m_form->State.LiveTickCounter == 0 || m_form->State.LiveTickCounter % 40 != 0);
+}
+
+int TabAutocalibrazioneTest::ecuPhase()
+{
+    std::array<uint8_t, 52> packet{};
+    int32_t length = int32_t(packet.size());
+    if (!m_ecu.link()->ReadPacket(3, packet.data(), &length) || length < 7)
+        return -1;
+    return packet[6];
 }
 
 void TabAutocalibrazioneTest::buttonStaysBelowTheLastPageButton_data()
@@ -295,32 +319,61 @@ void TabAutocalibrazioneTest::commandsAnsweredByTheEcu()
     QCOMPARE(m_dialogs.boxes.last().caption, caption);
     QCOMPARE(int(m_dm->GetParamElement(217, 1)), 7);
     QVERIFY(m_form->ActivePage() == a);
-    // End while acquiring: the button goes and MAPPA opens.
-    a->ButtonAdAutocalEnd->setEnabled(true);  // as the live tick enables it
-    click(a->ButtonAdAutocalEnd);
+    // Reset: the main window's auto-calibration takes over.
+    click(a->ButtonAdAutocalReset);
     QCOMPARE(m_dialogs.boxes.size(), 2);
     QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(960));
+    QCOMPARE(m_openedAutocalibration, 1);
+}
+
+// "Forza fine" as the installer meets it: the ECU acquires (phases 1-3,
+// the button disabled), then calculates the K map (4-6): the live tick
+// enables the button, a click on it ends the calibration in the ECU (phase
+// 7, finished), the page button goes and MAPPA opens.
+void TabAutocalibrazioneTest::forcedEndOfferedWhileTheEcuCalculates_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::newRow("first phase of the calculation") << 4;
+    QTest::newRow("last phase of the calculation") << 6;
+}
+
+void TabAutocalibrazioneTest::forcedEndOfferedWhileTheEcuCalculates()
+{
+    QFETCH(int, phase);
+    openPage();
+    TTabAutocalibrazione *a = page();
+    statusTick();
+    QCOMPARE(m_form->AutocalPhase, 1);
+    QCOMPARE(a->PanelStatoAutocalibrazione->Caption(), m_form->MessageText(875));
+    QVERIFY(!a->ButtonAdAutocalEnd->isEnabled());
+    m_clock.advance((phase - 1) * 10000 + 5000);  // 10 s a phase
+    statusTick();
+    QCOMPARE(m_form->AutocalPhase, phase);
+    QCOMPARE(a->PanelStatoAutocalibrazione->Caption(), m_form->MessageText(876));
+    QVERIFY(a->ButtonAdAutocalEnd->isVisible());
+    QVERIFY(a->ButtonAdAutocalEnd->isEnabled());
+    click(a->ButtonAdAutocalEnd);
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(960));
+    QCOMPARE(ecuPhase(), 7);
     QVERIFY(m_form->ButtonAutocalibrazione->isHidden());
     QVERIFY(m_form->ActivePage() == m_form->Page(TConfigPage::KCoefficienti));
     QVERIFY(m_form->ButtonMappa->Selected());
-    // Reset: the main window's auto-calibration takes over.
-    m_form->SetActivePage(TConfigPage::Autocalibrazione);
-    click(a->ButtonAdAutocalReset);
-    QCOMPARE(m_dialogs.boxes.size(), 3);
-    QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(960));
-    QCOMPARE(m_openedAutocalibration, 1);
 }
 
 void TabAutocalibrazioneTest::commandsRefusedOrOffline()
 {
     openPage();
     TTabAutocalibrazione *a = page();
-    // Reset by the ECU itself: nothing to end, the ECU refuses.
+    // The calculation offers the end; then the ECU resets the calibration by
+    // itself: nothing to end, the ECU refuses.
+    m_clock.advance(35000);
+    statusTick();
+    QVERIFY(a->ButtonAdAutocalEnd->isEnabled());
     uint8_t op[1] = {1};
     int32_t len = 1;
     QVERIFY(m_dm->QevConnection()->Link()->SendCommand(36, op, &len, 1, 1));
     m_ecu.sim()->PokeValue(217, 1, 9);
-    a->ButtonAdAutocalEnd->setEnabled(true);
     click(a->ButtonAdAutocalEnd);
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes.last().text, m_form->MessageText(959));

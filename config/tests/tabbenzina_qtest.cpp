@@ -363,36 +363,58 @@ void TabBenzinaTest::acquisitionRefusedOrOffline()
 // A running acquisition stopped by its button or by closing the screen: the
 // stop goes to the ECU; taken, the acquisition ends quietly; refused, it is
 // told once, and the button leaves the acquisition running and shown so
-// (its end told when the ECU finishes).
+// (its end told when the ECU finishes). Kept running by the ECU
+// (`sequence_ms=-1`), the screen polls it on every tick for as long as the
+// installer waits, and the button is the only way out.
 void TabBenzinaTest::stoppingAnAcquisition_data()
 {
     QTest::addColumn<bool>("closing");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("by the button") << false << false;
-    QTest::newRow("by the button, the stop refused") << false << true;
-    QTest::newRow("by closing the screen") << true << false;
-    QTest::newRow("by closing the screen, the stop refused") << true << true;
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("by the button") << false << false << false;
+    QTest::newRow("by the button, the stop refused") << false << true << false;
+    QTest::newRow("by closing the screen") << true << false << false;
+    QTest::newRow("by closing the screen, the stop refused") << true << true << false;
+    QTest::newRow("kept running, by the button") << false << false << true;
+    QTest::newRow("kept running, by the button, the stop refused") << false << true << true;
 }
 
 void TabBenzinaTest::stoppingAnAcquisition()
 {
     QFETCH(bool, closing);
     QFETCH(bool, refused);
+    QFETCH(bool, kept);
     // The screen over the forwarding link, which records what each command answered.
     closeScreen();
     QVERIFY2(openScreen(nullptr, true), qPrintable(m_ecu.errorString()));
     live("0x00");
     QVERIFY(m_ecu.setSwitch("sequence_result", "0x50"));
+    QVERIFY(m_ecu.setSwitch("sequence_ms", kept ? "-1" : "3000"));
     startAcquisition(QStringLiteral("1500"));
     QVERIFY(m_form->SequenceAcquisitionActive);
     QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 2);
     m_dialogs.boxes.clear();
+    // Polled on every tick, long past the time an acquisition takes.
+    const auto polls = [this] { return std::count(m_link->sentCommands.begin(), m_link->sentCommands.end(), 39); };
+    if (kept) {
+        const auto before = polls();
+        for (int i = 0; i < 20; ++i) {
+            m_clock.advance(1000);
+            tick();
+        }
+        QCOMPARE(polls(), before + 20);
+        QVERIFY(m_form->SequenceAcquisitionActive);
+        QVERIFY(m_dialogs.boxes.isEmpty());
+        QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 2);
+    }
     if (refused)
         QVERIFY(m_ecu.setSwitch("refuse_command", "39:2"));
-    if (closing)
+    if (closing) {
         QVERIFY(m_form->close());
-    else
+    } else {
+        QVERIFY(cambio()->ButtonSequenceAcquisition->isEnabled());
         click(cambio()->ButtonSequenceAcquisition);  // running: the button stops it
+    }
     QCoreApplication::processEvents();  // what the event loop still has to tell
     QVERIFY(m_ecu.setSwitch("refuse_command", ""));
     // The stop went to the ECU, taken or refused as the row says.
@@ -429,12 +451,36 @@ void TabBenzinaTest::stoppingAnAcquisition()
     // (the label is the acquisition's own; its panel follows the ECU model)
     QVERIFY(!cambio()->LabelStatoAcquisizioneSequenzaIniezione->isHidden());
     QVERIFY(m_dialogs.busy());
-    // Its end is shown when the ECU finishes.
-    m_clock.advance(3000);
+    if (!kept) {
+        // Its end is shown when the ECU finishes.
+        m_clock.advance(3000);
+        tick();
+        QVERIFY(!m_form->SequenceAcquisitionActive);
+        QCOMPARE(m_dialogs.boxes.size(), 2);
+        QCOMPARE(m_dialogs.boxes[1].text, m_form->MessageText(1012));
+        return;
+    }
+    // Kept running, it is still polled; the button's next stop, taken, ends
+    // it quietly, and the ECU has stopped.
+    const auto before = polls();
+    m_clock.advance(10000);
     tick();
+    QCOMPARE(polls(), before + 1);
+    QVERIFY(m_form->SequenceAcquisitionActive);
+    click(cambio()->ButtonSequenceAcquisition);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_link->sentData.back(), (std::vector<uint8_t>{2, 0}));
+    QVERIFY(bool(m_link->commandTaken.back()));
     QVERIFY(!m_form->SequenceAcquisitionActive);
-    QCOMPARE(m_dialogs.boxes.size(), 2);
-    QCOMPARE(m_dialogs.boxes[1].text, m_form->MessageText(1012));
+    QVERIFY(!m_dialogs.busy());
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(cambio()->ButtonSequenceAcquisition->property("Tag").toInt(), 0);
+    // An acquisition the ECU still ran would answer finished at once now.
+    QVERIFY(m_ecu.setSwitch("sequence_ms", "0"));
+    uint8_t poll[2] = {1, 0};
+    int32_t length = 1;
+    QVERIFY(m_dm->QevConnection()->Link()->SendCommand(39, poll, &length, 2, 2));
+    QCOMPARE(int(poll[0]), 0);
 }
 
 void TabBenzinaTest::withFaultList(const std::function<void(TFormRetropassaggioMil *)> &drive)

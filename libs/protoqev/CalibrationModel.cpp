@@ -15,7 +15,17 @@ int CalibrationModel::adaptivePhase(int64_t now) const
 {
     if (m_adStart < 0)
         return 0;
-    return int(std::min<int64_t>(7, m_adFrom + std::max<int64_t>(0, now - m_adStart) / 10000));
+    return int(std::min<int64_t>(7, m_adFrom + std::max<int64_t>(0, now - m_adStart) / kAdaptivePhaseMs));
+}
+
+bool CalibrationModel::adaptiveEnd(int64_t now)
+{
+    const int p = adaptivePhase(now);
+    if (p < 1 || p > 6)
+        return false;
+    m_adStart = now;
+    m_adFrom = p <= 3 ? 4 : 7;
+    return true;
 }
 
 std::vector<uint8_t> CalibrationModel::statusPacket(int64_t now) const

@@ -316,6 +316,8 @@ const std::vector<FailureSwitches::Key> kKeys = {
      setFailPacket},
     {"sequence_result", "reply byte of a finished injection-sequence acquisition poll (bit 0x40 always set)",
      [](SimSettings &s, const std::string &v) { return setInt(v, 0, 255, s.sequenceResult); }},
+    {"sequence_ms", "how long the injection-sequence acquisition runs, in ms (-1: until it is stopped)",
+     [](SimSettings &s, const std::string &v) { return setInt(v, -1, 600000, s.sequenceMs); }},
     {"advanced_calibration", "0/1: the adaptive calibration is armed (bit 0 of parameter 217) and acquiring",
      [](SimSettings &s, const std::string &v) { return setBool(v, s.advancedCalibration); }},
 };

@@ -64,6 +64,7 @@ struct SimSettings {
     int failPacket = -1;         // reads of this packet fail (status 2), the link stays up
     int failPacketCount = 0;     // ...this many times (0: until changed)
     int sequenceResult = 0x50;   // reply of a finished injection-sequence acquisition (command 39 poll)
+    int64_t sequenceMs = 3000;   // how long the injection-sequence acquisition runs (-1: until stopped)
     bool advancedCalibration = false;  // the adaptive calibration armed (bit 0 of parameter 217) and acquiring
 };
 

@@ -177,7 +177,7 @@ void SimulatedEcu::update()
     if (!m_engine.running())
         m_forcedFuel = -1;
     m_engine.advanceTo(t, engineInputs());
-    if (m_calibration.sequenceDone(t)) {
+    if (m_calibration.sequenceDone(t, m_settings.sequenceMs)) {
         // The petrol injectors found in the slots of the injection type's
         // table; a type with no table fires one slot per cylinder.
         int32_t type = 0;
@@ -778,10 +778,7 @@ bool SimulatedEcu::runCommand(int32_t cmd, uint8_t *data, int32_t dataLength, st
         } else if (arg(0) == 2) {
             m_calibration.adaptiveRestart(t);
         } else if (arg(0) == 3) {
-            const int p = m_calibration.adaptivePhase(t);
-            ok = p >= 1 && p <= 3;
-            if (ok)
-                m_calibration.adaptiveEnd(t);
+            ok = m_calibration.adaptiveEnd(t);
         } else {
             ok = false;
         }
@@ -801,7 +798,7 @@ bool SimulatedEcu::runCommand(int32_t cmd, uint8_t *data, int32_t dataLength, st
             reply = {0, arg(1), arg(2)};
         } else if (arg(0) == 1) {
             // 0x40 finished, with 0x10: the sequence was acquired.
-            reply = {uint8_t(m_calibration.sequenceDone(t) ? (m_settings.sequenceResult | 0x40) : 0)};
+            reply = {uint8_t(m_calibration.sequenceDone(t, m_settings.sequenceMs) ? (m_settings.sequenceResult | 0x40) : 0)};
         } else if (arg(0) == 2) {
             m_calibration.sequenceStop();
             reply = {0};

@@ -28,10 +28,12 @@ const TQevFileCommandRegistrar containerCommands(
     {{"encrypt", "IN OUT", 2, encrypt,
       "Encrypts a file into the program's encrypted container.\n"
       "IN   the plain file to encrypt\n"
-      "OUT  the container to write"},
+      "OUT  the container to write",
+      "qevfile encrypt notes.txt notes.bin"},
      {"decrypt", "IN OUT", 2, decrypt,
       "Opens an encrypted container and writes what it holds.\n"
       "IN   the encrypted container\n"
-      "OUT  the plain file to write"}});
+      "OUT  the plain file to write",
+      "qevfile decrypt notes.bin notes.txt"}});
 
 }  // namespace

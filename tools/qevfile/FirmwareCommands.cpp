@@ -72,6 +72,7 @@ const TQevFileCommandRegistrar firmwareCommands(
       ", this program's version;\n"
       "         a program older than MINPC refuses the firmware)\n"
       "OUT      the firmware file to write (an encrypted container), named with the\n"
-      "         extension of the ECU model's firmware (e.g. firmware.q55 for model 55)"}});
+      "         extension of the ECU model's firmware (e.g. firmware.q55 for model 55)",
+      "qevfile firmware 55 4.13 0x04 " QEV_PROGRAM_MAJOR_MINOR " firmware.q55"}});
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The commands of qevfile. Each source file of tools/qevfile registers its
 // own commands with one line at namespace scope:
 //
-//   static const TQevFileCommandRegistrar fileCommands({{"name", "IN OUT", 2, runName, "help"}, ...});
+//   static const TQevFileCommandRegistrar fileCommands({{"name", "IN OUT", 2, runName, "help", "example"}, ...});
 //
 // A command gets its arguments (after its name, already counted) and answers
 // true, or false with a one-line reason in *error; it must write no output
@@ -20,6 +20,9 @@ struct TQevFileCommand {
     // What the command does and what each argument is, one line each, for
     // the usage text.
     const char *help = nullptr;
+    // One whole command line that works, from "qevfile" on (files relative
+    // to the current folder), for the usage text.
+    const char *example = nullptr;
 };
 
 // Every registered command, in the order of registration.

@@ -68,12 +68,14 @@ const TQevFileCommandRegistrar scrambleCommands(
       "KEY          the scrambling key text; or\n"
       "--key-file F the key is the first line of file F (keeps it off the command line)\n"
       "IN           the plain configuration file\n"
-      "OUT          the scrambled file to write"},
+      "OUT          the scrambled file to write",
+      "qevfile scramble --key-file key.txt plain.txt scrambled.txt"},
      {"unscramble", "KEY|--key-file F IN OUT", 3, unscramble,
       "Unscrambles a configuration file into plain text.\n"
       "KEY          the scrambling key text; or\n"
       "--key-file F the key is the first line of file F (keeps it off the command line)\n"
       "IN           the scrambled configuration file\n"
-      "OUT          the plain file to write"}});
+      "OUT          the plain file to write",
+      "qevfile unscramble --key-file key.txt scrambled.txt plain.txt"}});
 
 }  // namespace

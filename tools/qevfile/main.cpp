@@ -42,19 +42,33 @@ bool writeWholeFile(const QString &fileName, const QByteArray &bytes, QString *e
 
 namespace {
 
-// The usage text, on `out`.
-void printUsage(std::FILE *out)
+// One command's part of the usage text, on `out`.
+void printCommand(std::FILE *out, const TQevFileCommand &c)
+{
+    std::fprintf(out, "\n  qevfile %s %s\n", c.name, c.arguments);
+    if (c.help)
+        for (const QByteArray &line : QByteArray(c.help).split('\n'))
+            std::fprintf(out, "      %s\n", line.constData());
+    if (c.example)
+        std::fprintf(out, "      Example:\n        %s\n", c.example);
+}
+
+// The usage text, on `out`: every command, or the one named.
+void printUsage(std::FILE *out, const TQevFileCommand *only = nullptr)
 {
     std::fprintf(out, "usage:\n");
-    for (const TQevFileCommand &c : qevFileCommands()) {
-        std::fprintf(out, "\n  qevfile %s %s\n", c.name, c.arguments);
-        if (c.help)
-            for (const QByteArray &line : QByteArray(c.help).split('\n'))
-                std::fprintf(out, "      %s\n", line.constData());
-    }
-    std::fprintf(out, "\n  qevfile --help | -h\n      this text\n");
+    for (const TQevFileCommand &c : qevFileCommands())
+        if (!only || &c == only)
+            printCommand(out, c);
+    if (only)
+        std::fprintf(out, "\n  qevfile %s --help | -h\n      this text\n", only->name);
+    else
+        std::fprintf(out, "\n  qevfile --help | -h\n      this text\n  qevfile COMMAND --help | -h\n"
+                          "      the usage of one command\n");
     std::fprintf(out, "\nExit codes: 0 done, 1 the operation failed, 2 bad command line.\n");
 }
+
+bool isHelp(const QString &arg) { return arg == QLatin1String("--help") || arg == QLatin1String("-h"); }
 
 // A bad command line: the usage on stderr.
 int usage()
@@ -73,7 +87,7 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+    if (isHelp(name)) {
         printUsage(stdout);
         return 0;
     }
@@ -96,6 +110,11 @@ int main(int argc, char **argv)
     for (const TQevFileCommand &c : qevFileCommands()) {
         if (name != QLatin1String(c.name))
             continue;
+        // Asked for, the command's usage goes to the standard output.
+        if (args.size() == 1 && isHelp(args[0])) {
+            printUsage(stdout, &c);
+            return 0;
+        }
         if (args.size() != c.argumentCount)
             return usage();
         QString error;

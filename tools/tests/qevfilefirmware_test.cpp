@@ -17,49 +17,64 @@ const QString kTool = QStringLiteral(QEV_BIN_DIR "/qevfile");
 
 struct ToolRun {
     int exitCode = -1;
+    QString out;
     QString err;
 };
 
-ToolRun qevfile(const QStringList &args)
+ToolRun qevfile(const QStringList &args, const QString &folder = QString())
 {
     QProcess p;
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
     p.start(kTool, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return {};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
-// The example the usage gives for argument `name` of the firmware command:
-// what follows "e.g. " in its lines, up to a comma, a semicolon or a bracket.
-QString example(const QString &usage, const QString &name)
+// The whole command line the usage gives as its example: the line after
+// "Example:".
+QStringList example(const QString &usage)
 {
-    const QRegularExpression line(QStringLiteral("\\n *%1 +((?:[^\\n]|\\n {9,})*)").arg(name));
-    const QString text = line.match(usage).captured(1);
-    return QRegularExpression(QStringLiteral("e\\.g\\. ([^,;)\\s]+)")).match(text).captured(1);
+    const QString line = QRegularExpression(QStringLiteral("Example:\\n *([^\\n]+)")).match(usage).captured(1);
+    return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 }  // namespace
 
-// MODEL, VERSION, HWMASK and MINPC as the usage's examples, OUT named as its
-// example is: the program's checks take the file for the simulated ECU (its
-// extension, its model, the ECU's sub-version in the mask, this program's
-// version), and the file holds a program to write.
-TEST(QevFileFirmware, TheUsagesExampleFitsTheSimulatedEcu)
+// Asked for, the firmware command's usage answers on the standard output
+// with status 0; its example, run as it stands in a folder, writes a file
+// that the program's checks take for the simulated ECU (its extension, its
+// model, the ECU's sub-version in the mask, this program's version), and the
+// file holds a program to write. A bad command line still gets the usage on
+// the standard error with status 2.
+TEST(QevFileFirmware, TheHelpsExampleFitsTheSimulatedEcu)
 {
     ASSERT_TRUE(QFile::exists(kTool));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString all = qevfile({}).err;
-    const QString usage = all.mid(all.indexOf(QLatin1String("qevfile firmware")));
-    QStringList args;
-    for (const char *name : {"MODEL", "VERSION", "HWMASK", "MINPC", "OUT"}) {
-        args << example(usage, QLatin1String(name));
-        ASSERT_FALSE(args.last().isEmpty()) << "no example of " << name << " in:\n" << all.toStdString();
+    for (const char *help : {"--help", "-h"}) {
+        const ToolRun asked = qevfile({QStringLiteral("firmware"), QLatin1String(help)});
+        EXPECT_EQ(asked.exitCode, 0) << help;
+        EXPECT_EQ(asked.err, QString()) << help;
+        EXPECT_TRUE(asked.out.contains(QLatin1String("qevfile firmware MODEL VERSION HWMASK MINPC OUT")))
+            << asked.out.toStdString();
     }
-    const QString out = dir.filePath(args.last());
-    args.last() = out;
-    const ToolRun built = qevfile(QStringList{QStringLiteral("firmware")} + args);
+    const ToolRun bad = qevfile({QStringLiteral("firmware"), QStringLiteral("55")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.out, QString());
+    EXPECT_TRUE(bad.err.contains(QLatin1String("qevfile firmware MODEL VERSION HWMASK MINPC OUT")))
+        << bad.err.toStdString();
+
+    QStringList args = example(qevfile({QStringLiteral("firmware"), QStringLiteral("--help")}).out);
+    ASSERT_EQ(args.size(), 7) << args.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(args.takeFirst(), QStringLiteral("qevfile"));
+    ASSERT_EQ(args.first(), QStringLiteral("firmware"));
+    const ToolRun built = qevfile(args, dir.path());
     ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+    const QString out = dir.filePath(args.last());
+    ASSERT_TRUE(QFile::exists(out)) << out.toStdString();
 
     qevtest::SimulatedEcu ecu;
     ASSERT_TRUE(ecu.load(false)) << ecu.errorString().toStdString();

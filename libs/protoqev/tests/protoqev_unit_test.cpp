@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "CalibrationModel.h"
 #include "EcuLink.h"
 #include "EcuMemory.h"
 #include "ExportGuard.h"
@@ -308,4 +309,25 @@ TEST(ConfiguredMemory, ModelAndFuelSwitchesStartFromTheirCar)
     ecu.ResetSimulation();
     EXPECT_TRUE(ecu.PeekValue(148, 0, &v) && v == 10);
     EXPECT_TRUE(ecu.PeekValue(265, 0, &v) == false) << "model 55 has no liquid-injection codes";
+}
+
+// The adaptive calibration's forced end (command 36, 3) in each phase: while
+// it acquires (1-3) it moves on to the K-map calculation (4); while it
+// calculates (4-6, where the configuration screen offers "Forza fine") to
+// the finished calibration (7); before it starts and once it has finished
+// there is nothing to end.
+TEST(CalibrationModel, ForcedEndMovesTheAdaptiveCalibrationOn)
+{
+    for (int phase = 0; phase <= 7; ++phase) {
+        CalibrationModel m;
+        int64_t t = 5000;
+        if (phase > 0) {
+            m.adaptiveRestart(0);
+            t = (phase - 1) * CalibrationModel::kAdaptivePhaseMs + 5000;
+        }
+        ASSERT_EQ(m.adaptivePhase(t), phase);
+        const bool running = phase >= 1 && phase <= 6;
+        EXPECT_EQ(m.adaptiveEnd(t), running) << "phase " << phase;
+        EXPECT_EQ(m.adaptivePhase(t), !running ? phase : phase <= 3 ? 4 : 7) << "phase " << phase;
+    }
 }
