@@ -2,32 +2,19 @@
 // the file its examples make is one the program takes for the simulated ECU.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "Edition.h"
 #include "EncryptedFile.h"
 #include "FirmwareCheck.h"
+#include "QevFileTool.h"
 #include "SimulatedEcu.h"
 
 namespace {
 
-const QString kTool = QStringLiteral(QEV_BIN_DIR "/qevfile");
-
-struct ToolRun {
-    int exitCode = -1;
-    QString err;
-};
-
-ToolRun qevfile(const QStringList &args)
-{
-    QProcess p;
-    p.start(kTool, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
-}
+using qevtest::qevfile;
+using qevtest::ToolRun;
 
 // The example the usage gives for argument `name` of the firmware command:
 // what follows "e.g. " in its lines, up to a comma, a semicolon or a bracket.
@@ -46,7 +33,7 @@ QString example(const QString &usage, const QString &name)
 // version), and the file holds a program to write.
 TEST(QevFileFirmware, TheUsagesExampleFitsTheSimulatedEcu)
 {
-    ASSERT_TRUE(QFile::exists(kTool));
+    ASSERT_TRUE(QFile::exists(qevtest::kQevFileTool));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString all = qevfile({}).err;
