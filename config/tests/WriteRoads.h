@@ -118,6 +118,8 @@ protected:
     void initRow();
     void cleanupRow();
     void addRows(int part);
+    // One row: the car set up, the screen over it, the gesture with the row's
+    // failure, then what the row checks.
     void runRow();
 
     // One road: a gesture on a page and the writes it makes as one row.
@@ -149,6 +151,19 @@ protected:
         std::function<QString()> reached = nullptr;
     };
     std::vector<TRoad> roads();
+
+    // What the gesture did: the link's calls from its start, where the failure
+    // met it (-1: never), and where the failing restart's answer went.
+    struct TActed {
+        QStringList calls;
+        int failedAt = -1;
+        size_t restartCommand = 0;
+    };
+    void setUpCar(const TRoad &road);
+    void actWithFailure(const TRoad &r, TFailure kind, TActed &acted);
+    void checkTakenWhole(const TRoad &r);
+    void checkStoppedAtTheFailure(const TRoad &r, TFailure kind, const TActed &acted, const QString &told);
+    void checkBackAndShown(const TRoad &r, TFailure kind, const QString &told);
 
     void openPageByButton(TButtonImage *button)
     {
@@ -774,16 +789,11 @@ inline void WriteRoadsFixture::addRows(int part)
     }
 }
 
-inline void WriteRoadsFixture::runRow()
+// The edition and the car of a road, the data module open over its ECU.
+inline void WriteRoadsFixture::setUpCar(const TRoad &road)
 {
-    QFETCH(int, road);
-    QFETCH(int, failure);
-    const auto kind = TFailure(failure);
-    // The edition, the car, its whole configuration in the image as the
-    // connect reads it; the screen over it, shown and active, no live reads
-    // behind the test.
     TPersonalisation *edition = nullptr;
-    switch (roads()[size_t(road)].edition) {
+    switch (road.edition) {
     case TEdition::Default:
         break;
     case TEdition::Monofuel:
@@ -802,7 +812,7 @@ inline void WriteRoadsFixture::runRow()
     m_dm->LoadMessageTexts();  // as the program does with the language chosen
     QCOMPARE(WriteRefusedText(*m_dm), QStringLiteral("La centralina non ha accettato il comando."));
     QCOMPARE(m_dm->LinkLostText(), QStringLiteral("La centralina non risponde. 2."));
-    const QString car = QString::fromLatin1(roads()[size_t(road)].car);
+    const QString car = QString::fromLatin1(road.car);
     for (const QString &sw : car.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = sw.section(QLatin1Char('='), 0, 0), value = sw.section(QLatin1Char('='), 1);
         if (key == QLatin1String("offer"))
@@ -810,6 +820,19 @@ inline void WriteRoadsFixture::runRow()
         else
             QVERIFY2(m_ecu.setSwitch(key.toLatin1().constData(), value), qPrintable(m_ecu.errorString()));
     }
+}
+
+inline void WriteRoadsFixture::runRow()
+{
+    QFETCH(int, road);
+    QFETCH(int, failure);
+    const auto kind = TFailure(failure);
+    // The edition, the car, its whole configuration in the image as the
+    // connect reads it; the screen over it, shown and active, no live reads
+    // behind the test.
+    setUpCar(roads()[size_t(road)]);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(readConfiguration(*m_dm));
     openForm();
     // The screen's live tick and the data module's timers held: the row ticks
@@ -833,16 +856,38 @@ inline void WriteRoadsFixture::runRow()
     for (int i = 0; i < r.questions; ++i)
         m_boxes.answers << QMessageBox::Yes;
 
-    // The failure: a refused code (from its first write by an operation, when
-    // told), the link dropping, or the road's own restart leaving the ECU
-    // away longer than the reconnection waits.
+    TActed acted;
+    actWithFailure(r, kind, acted);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QLatin1String("; "))));
+    if (kind == TFailure::None) {
+        if (r.reached)
+            checkTakenWhole(r);
+        return;  // without `reached`: a row of the trace alone
+    }
+    const QString told =
+        kind == TFailure::FirstRefused || kind == TFailure::LaterRefused || kind == TFailure::RestartRefused
+            ? WriteRefusedText(*m_dm)
+            : m_dm->LinkLostText();
+    checkStoppedAtTheFailure(r, kind, acted, told);
+    if (QTest::currentTestFailed())
+        return;
+    checkBackAndShown(r, kind, told);
+}
+
+// The installer's gesture, with the row's failure put in where the road meets
+// it: a refused code (from its first write by an operation, when told), the
+// link dropping, or the road's own restart leaving the ECU away longer than
+// the reconnection waits. The failure's switches are cleared after it.
+inline void WriteRoadsFixture::actWithFailure(const TRoad &r, TFailure kind, TActed &acted)
+{
     const QString refusal = QString::fromLatin1(kind == TFailure::LaterRefused ? r.later : r.first);
     const int refusedCode = refusal.section(QLatin1Char('/'), 0, 0).toInt();
     const QString refusedBy = refusal.section(QLatin1Char('/'), 1);
     const QStringList lostAt = QString::fromLatin1(r.lost).split(QLatin1Char(':'));
     bool armed = false;
-    int restarts = 0, lostCalls = 0, failedAt = -1;
-    size_t restartCommand = 0;  // the failing restart's place in the link's commands
+    int restarts = 0, lostCalls = 0;
     const int from = m_link->calls.size();
     m_link->onCall = [&](const QString &text) {
         const TCall c = qevtest::parseRecordedCall(text);
@@ -854,21 +899,21 @@ inline void WriteRoadsFixture::runRow()
         case TFailure::LaterRefused:
             if (!armed && c.write() && c.code == refusedCode && (refusedBy.isEmpty() || c.op == refusedBy)) {
                 armed = true;
-                failedAt = at;
+                acted.failedAt = at;
                 QVERIFY(m_ecu.setSwitch("refuse_write", QString::number(refusedCode)));
             }
             break;
         case TFailure::LinkLost:
             if (c.op == lostAt.value(0) && ++lostCalls == lostAt.value(1, QStringLiteral("1")).toInt())
-                failedAt = at;
+                acted.failedAt = at;
             break;
         case TFailure::ReconnectFails:
         case TFailure::RestartLost:
         case TFailure::RestartRefused:
         case TFailure::NeverReady:
             if (c.op == QLatin1String("SendCommand") && c.code == 18 && ++restarts == r.restart) {
-                failedAt = at;
-                restartCommand = m_link->commandTaken.size();  // where its answer goes
+                acted.failedAt = at;
+                acted.restartCommand = m_link->commandTaken.size();  // where its answer goes
                 if (kind == TFailure::ReconnectFails) {
                     QVERIFY(m_ecu.setSwitch("restart_ms", "25000"));
                 } else if (kind == TFailure::RestartLost) {
@@ -897,56 +942,60 @@ inline void WriteRoadsFixture::runRow()
     QVERIFY(m_ecu.setSwitch("refuse_write", ""));
     QVERIFY(m_ecu.setSwitch("refuse_command", ""));
     QVERIFY(m_ecu.setSwitch("lose_link_at", ""));
-    const QStringList calls = m_link->calls.mid(from);
+    acted.calls = m_link->calls.mid(from);
     if (qEnvironmentVariableIsSet("QEV_ROADS_TRACE"))
-        qDebug().noquote() << r.name << "calls:" << calls.join(QLatin1Char(' '));
-    QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QLatin1String("; "))));
-    if (kind == TFailure::None) {
-        if (!r.reached)
-            return;  // a row of the trace alone
-        // Taken whole: nothing told, the ECU holds what the installer gave,
-        // the image what the ECU holds, the screen what the image holds.
-        QCOMPARE(m_boxes.texts.mid(r.questions), QStringList());
-        const QString reached = r.reached();
-        QVERIFY2(reached.isEmpty(), qPrintable(reached));
-        for (const auto &[id, count] : r.items)
-            QVERIFY2(ecuRaw(id, count) == imageRaw(id, count),
-                     qPrintable(QStringLiteral("parameter %1: the image differs from the ECU").arg(id)));
-        const QString screen = r.screen();
-        QVERIFY2(screen.isEmpty(), qPrintable(screen));
-        return;
-    }
-    QVERIFY2(failedAt >= 0, qPrintable(QStringLiteral("the road never reached its failure: ") + calls.join(' ')));
-    // The restart's failure is the one the row names: the command lost or
-    // refused (the link back within the reconnection's wait, or up all
-    // along), or taken with the ECU on the link again but not ready.
+        qDebug().noquote() << r.name << "calls:" << acted.calls.join(QLatin1Char(' '));
+}
+
+// Taken whole: nothing told, the ECU holds what the installer gave, the image
+// what the ECU holds, the screen what the image holds.
+inline void WriteRoadsFixture::checkTakenWhole(const TRoad &r)
+{
+    QCOMPARE(m_boxes.texts.mid(r.questions), QStringList());
+    const QString reached = r.reached();
+    QVERIFY2(reached.isEmpty(), qPrintable(reached));
+    for (const auto &[id, count] : r.items)
+        QVERIFY2(ecuRaw(id, count) == imageRaw(id, count),
+                 qPrintable(QStringLiteral("parameter %1: the image differs from the ECU").arg(id)));
+    const QString screen = r.screen();
+    QVERIFY2(screen.isEmpty(), qPrintable(screen));
+}
+
+// The road stopped at its failure: the restart's failure is the one the row
+// names, nothing after the failure reached the ECU, and the failure was told
+// once with its own text (`told`), with no notice of success.
+inline void WriteRoadsFixture::checkStoppedAtTheFailure(const TRoad &r, TFailure kind, const TActed &acted,
+                                                        const QString &told)
+{
+    const QStringList &calls = acted.calls;
+    QVERIFY2(acted.failedAt >= 0, qPrintable(QStringLiteral("the road never reached its failure: ") + calls.join(' ')));
+    // The command lost or refused (the link back within the reconnection's
+    // wait, or up all along), or taken with the ECU on the link again but not
+    // ready.
     if (kind == TFailure::RestartLost || kind == TFailure::RestartRefused || kind == TFailure::NeverReady) {
-        QVERIFY(restartCommand < m_link->commandTaken.size());
-        QCOMPARE(bool(m_link->commandTaken[restartCommand]), kind == TFailure::NeverReady);
+        QVERIFY(acted.restartCommand < m_link->commandTaken.size());
+        QCOMPARE(bool(m_link->commandTaken[acted.restartCommand]), kind == TFailure::NeverReady);
         QCOMPARE(m_ecu.link()->IsConnected(), kind != TFailure::RestartLost);
         if (kind == TFailure::NeverReady)
             QVERIFY2(!m_dm->WaitEcuReady(0), "the ECU reports ready");
     }
-
     // Nothing after the failure reaches the ECU: no write, no restart.
-    for (int i = failedAt + 1; i < calls.size(); ++i) {
+    for (int i = acted.failedAt + 1; i < calls.size(); ++i) {
         const TCall c = qevtest::parseRecordedCall(calls[i]);
         if (c.write() && c.code == r.follows)
             continue;
         QVERIFY2(!c.write() && !(c.op == QLatin1String("SendCommand") && c.code == 18),
-                 qPrintable(QStringLiteral("%1 after the failure at %2").arg(calls[i], calls[failedAt])));
+                 qPrintable(QStringLiteral("%1 after the failure at %2").arg(calls[i], calls[acted.failedAt])));
     }
-    // Told once, with the failure's own text; no notice of success.
-    const QString told =
-        kind == TFailure::FirstRefused || kind == TFailure::LaterRefused || kind == TFailure::RestartRefused
-            ? WriteRefusedText(*m_dm)
-            : m_dm->LinkLostText();
     QCOMPARE(m_boxes.texts.mid(r.questions), QStringList{told});
+}
 
-    // The link back (the ECU answers again; the screen's tick connects it,
-    // or, after a write the loss cut, which the ECU may hold, the main
-    // window's connect reads it), then the screen shows the image and the
-    // image what the ECU holds.
+// The link back (the ECU answers again; the screen's tick connects it, or,
+// after a write the loss cut, which the ECU may hold, the main window's
+// connect reads it), then the screen shows the image and the image what the
+// ECU holds; nothing more told.
+inline void WriteRoadsFixture::checkBackAndShown(const TRoad &r, TFailure kind, const QString &told)
+{
     if (kind == TFailure::LinkLost || kind == TFailure::ReconnectFails || kind == TFailure::RestartLost) {
         // A whole supervision period: an attempt a tick made before the ECU
         // was back (on a loaded machine a real timer's) is past its pause.

@@ -37,10 +37,7 @@ private:
 
 void DeadTimesTest::eachTimeWhereItBelongs_data()
 {
-    QTest::addColumn<QString>("typed");  // the edit typed into, none: only shown
-    QTest::newRow("shown") << QString();
-    QTest::newRow("petrol typed") << QStringLiteral("EditTempoMortoBenz");
-    QTest::newRow("gas typed") << QStringLiteral("EditTempoMortoGas");
+    addDeadTimeRows();
 }
 
 void DeadTimesTest::eachTimeWhereItBelongs()
@@ -48,8 +45,7 @@ void DeadTimesTest::eachTimeWhereItBelongs()
     QFETCH(QString, typed);
     QVERIFY(TEditionOverride::bind(m_pers, m_edition, {0x8000}, m_pers.GetSubCliCode()));
     QVERIFY2(openDataModule(&m_edition), qPrintable(m_ecu.errorString()));
-    // The ECU's own times, apart from each other and from the default's.
-    QVERIFY(m_ecu.poke(125, 0, 200) && m_ecu.poke(126, 0, 500));
+    QVERIFY(holdOwnDeadTimes(m_ecu));
     QVERIFY(readConfiguration(*m_dm));
     m_dm->ClearModified();
     openForm();
@@ -59,10 +55,7 @@ void DeadTimesTest::eachTimeWhereItBelongs()
     TTabCorrezioni *k = m_form->TabCorrezioni;
     TNumericEdit *edit = typed.isEmpty() ? nullptr : m_form->findChild<TNumericEdit *>(typed);
     QVERIFY(typed.isEmpty() || edit);
-    qevtest::checkDeadTimes(*m_dm, m_ecu,
-                            {{{k->EditTempoMortoBenz, k->LabelTempoMortoBenz, 125, 318},
-                              {k->EditTempoMortoGas, k->LabelTempoMortoGas, 126, 319}}},
-                            edit, [this](QWidget *w) { click(w); });
+    checkDeadTimes(*m_dm, m_ecu, deadTimeRowsOf(k), edit, [this](QWidget *w) { click(w); });
     if (QTest::currentTestFailed())
         return;
     qevtest::saveGrab(m_form.get(), QStringLiteral("correzioni_dead_times.png"));

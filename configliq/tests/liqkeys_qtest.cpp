@@ -2,8 +2,9 @@
 // keyboard, over the simulated liquid ECU (model 99, fake clock): the fuel
 // switch on the status bar's pictures (a click each, a double click too),
 // Escape from the focus a person has, the focus on the page from the opening,
-// MODIFICA CALIBR's extra-injection cut after CAMBIO shows, and Tab walking
-// every page in the order the page shows.
+// MODIFICA CALIBR's extra-injection cut after CAMBIO shows, the arrows
+// leaving the map grids at their first and last rows, and Tab walking every
+// page in the order the page shows.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -39,6 +40,8 @@ private slots:
     void escapeClosesFromAnyFocus_data();
     void escapeClosesFromAnyFocus();
     void escapeWhileEditingTheSensorAsks();
+    void arrowsLeaveTheMapGridsAtTheirEnds_data();
+    void arrowsLeaveTheMapGridsAtTheirEnds();
     void cambioShowRefreshesTheExtraInjectionCut();
     void tabFollowsEveryPage();
 
@@ -199,6 +202,59 @@ void LiqKeysTest::escapeWhileEditingTheSensorAsks()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(m_dialogs.boxes.size(), 2);
     QVERIFY(!m_form->isVisible());
+}
+
+void LiqKeysTest::arrowsLeaveTheMapGridsAtTheirEnds_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("MAPPA pressure factors") << "ButtonMappa" << "DrawGridInjPressureFactor";
+    QTest::newRow("CORREZIONI general factor") << "ButtonCorrezioni" << "DrawGridInjGeneralFactor";
+    QTest::newRow("CORREZIONI battery offset") << "ButtonCorrezioni" << "DrawGridOffsetVBatt";
+    QTest::newRow("CORREZIONI cold cranking") << "ButtonCorrezioni" << "GridColdCrankingFuelFactor";
+    QTest::newRow("POMPA LPI pump PWM") << "ButtonPompaLpi" << "DrawGridControlloPwmPompa";
+    QTest::newRow("CAMBIO delay") << "ButtonCambio" << "DrawGridRitardoCambio";
+}
+
+// A map grid clicked on a cell of its last row: Shift+Down keeps the focus in
+// the grid, Down takes it to the control Tab takes it to. On its first data
+// row, Up takes it to the control Shift+Tab takes it to.
+void LiqKeysTest::arrowsLeaveTheMapGridsAtTheirEnds()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, grid);
+    TButtonImage *button = m_form->findChild<TButtonImage *>(page);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    m_form->TimerDati->stop();
+    auto *g = m_form->findChild<TQevGrid *>(grid);
+    QVERIFY(g && g->isVisible() && g->isEnabled());
+    const int first = g->FixedRows(), last = g->RowCount() - 1, col = g->FixedCols();
+    QVERIFY(last >= first);  // a one-row grid: its first data row is its last
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(g, Qt::LeftButton, Qt::NoModifier, g->CellRect(col, row).center());
+        QCOMPARE(QApplication::focusWidget(), g);
+        QCOMPARE(g->Row(), row);
+    };
+    // Where Tab and Shift+Tab take the focus from the grid.
+    clickRow(last);
+    QTest::keyClick(g, Qt::Key_Tab);
+    QWidget *after = QApplication::focusWidget();
+    QVERIFY(after && after != g);
+    clickRow(first);
+    QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget *before = QApplication::focusWidget();
+    QVERIFY(before && before != g);
+
+    clickRow(last);
+    QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), g);
+    clickRow(last);
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), after);
+    clickRow(first);
+    QTest::keyClick(g, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 // The cut's state changed behind the screen (as a default load or an ECU

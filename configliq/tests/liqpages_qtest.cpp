@@ -544,10 +544,7 @@ void LiqPagesTest::injectorRowsApart()
 
 void LiqPagesTest::deadTimesWhereTheyBelong_data()
 {
-    QTest::addColumn<QString>("typed");  // the edit typed into, none: only shown
-    QTest::newRow("shown") << QString();
-    QTest::newRow("petrol typed") << QStringLiteral("EditTempoMortoBenz");
-    QTest::newRow("gas typed") << QStringLiteral("EditTempoMortoGas");
+    qevtest::addDeadTimeRows();
 }
 
 // CORREZIONI with an edition that shows both dead times (125 petrol, 126
@@ -560,8 +557,7 @@ void LiqPagesTest::deadTimesWhereTheyBelong()
     closeScreen();
     QVERIFY(bindEdition({0x8000}));
     QEV_VERIFY_READY(connectEcu(99, &m_bound));
-    // The ECU's own times, apart from each other and from the default's.
-    QVERIFY(m_ecu.poke(125, 0, 200) && m_ecu.poke(126, 0, 500));
+    QVERIFY(qevtest::holdOwnDeadTimes(m_ecu));
     QVERIFY(qevtest::readConfiguration(*m_dm));
     m_dm->ClearModified();
     QEV_VERIFY_READY(showScreen());
@@ -569,10 +565,7 @@ void LiqPagesTest::deadTimesWhereTheyBelong()
     liq::TTabCorrezioni *k = m_form->TabCorrezioni;
     TNumericEdit *edit = typed.isEmpty() ? nullptr : m_form->FindNumericEdit(typed);
     QVERIFY(typed.isEmpty() || edit);
-    qevtest::checkDeadTimes(*m_dm, m_ecu,
-                            {{{k->EditTempoMortoBenz, k->LabelTempoMortoBenz, 125, 318},
-                              {k->EditTempoMortoGas, k->LabelTempoMortoGas, 126, 319}}},
-                            edit, [this](QWidget *w) { click(w); });
+    qevtest::checkDeadTimes(*m_dm, m_ecu, qevtest::deadTimeRowsOf(k), edit, [this](QWidget *w) { click(w); });
     if (QTest::currentTestFailed())
         return;
     qevtest::saveGrab(m_form.get(), QStringLiteral("liq_correzioni_dead_times.png"));

@@ -39,6 +39,8 @@ private slots:
     void tickFillsTheLabels();
     void psiAndFahrenheit();
     void secondBank();
+    void gasTemperatureOnlyWithoutAPump_data();
+    void gasTemperatureOnlyWithoutAPump();
     void obdInfoBlinksAndFaultIcon();
     void fuelSwitch();
     void closeGivesThePollBack();
@@ -183,6 +185,41 @@ void VisualizzaTest::secondBank()
         QCOMPARE(m_form->LabTIniez2->text(), diagnosi::FormatFixed(m_dm->TInj2->GetUserValue(), 3, 2));
         m_form.reset();
     }
+}
+
+void VisualizzaTest::gasTemperatureOnlyWithoutAPump_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("fahrenheit");
+    QTest::addColumn<bool>("pump");
+    QTest::newRow("gas car, Celsius") << 55 << false << false;
+    QTest::newRow("gas car, Fahrenheit") << 55 << true << false;
+    QTest::newRow("liquid car with its pump, Celsius") << 99 << false << true;
+    QTest::newRow("liquid car with its pump, Fahrenheit") << 99 << true << true;
+}
+
+// The gas temperature's thermometer, column, caption and value are shown on
+// a car without a fuel pump, in the user's unit's picture, and hidden on a
+// pump car, whatever the unit.
+void VisualizzaTest::gasTemperatureOnlyWithoutAPump()
+{
+    QFETCH(int, model);
+    QFETCH(bool, fahrenheit);
+    QFETCH(bool, pump);
+    m_dm->SetTemperatureUnitUser(fahrenheit ? muFahrenheit : muCelsius);
+    QVERIFY(m_ecu.setSwitch("model", QString::number(model)));
+    QVERIFY(m_dm->IdentifyEcu());
+    QCOMPARE(m_dm->GetEcuModelCode(), model);
+    open();
+    QCOMPARE(m_form->PumpLayout, pump);
+    for (QWidget *w : {static_cast<QWidget *>(m_form->ShapeTGas), static_cast<QWidget *>(m_form->LabelTGas),
+                       static_cast<QWidget *>(m_form->LabTGas)})
+        QVERIFY2(w->isVisible() == !pump, qPrintable(w->objectName()));
+    QCOMPARE(m_form->ImageTGas->isVisible(), !pump && !fahrenheit);
+    QCOMPARE(m_form->ImageTGasFahrenheit->isVisible(), !pump && fahrenheit);
+    // The reducer's thermometer is there on every car.
+    QVERIFY(m_form->LabTRid->isVisible());
+    QVERIFY(m_form->ImageTRid->isVisible() != fahrenheit);
 }
 
 // Packet 8 byte 10 = 1 (found, not ready): the info icon toggles on every

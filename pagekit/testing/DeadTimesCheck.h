@@ -2,7 +2,7 @@
 // as both screens' tests check them: each edit shown beside its own caption,
 // on its row; a time typed into one with Enter reaches its own parameter
 // alone; each shows its own parameter's time. The ECU holds 200 in 125
-// (petrol) and 500 in 126 (gas) before. QtTest's checks: the caller stops
+// (petrol) and 500 in 126 (gas) before (holdOwnDeadTimes). QtTest's checks: the caller stops
 // when QTest::currentTestFailed().
 #pragma once
 
@@ -28,6 +28,29 @@ struct TDeadTimeRow {
     int code;     // 125 petrol, 126 gas
     int caption;  // its caption's text
 };
+
+// The rows of a dead-times test: the edit typed into, none when the times are
+// only shown.
+inline void addDeadTimeRows()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("shown") << QString();
+    QTest::newRow("petrol typed") << QStringLiteral("EditTempoMortoBenz");
+    QTest::newRow("gas typed") << QStringLiteral("EditTempoMortoGas");
+}
+
+// The ECU's own times, apart from each other and from the default's.
+inline bool holdOwnDeadTimes(SimulatedEcu &ecu)
+{
+    return ecu.poke(125, 0, 200) && ecu.poke(126, 0, 500);
+}
+
+// The two times of a CORREZIONI page (either screen's): petrol, then gas.
+template <class Page> std::array<TDeadTimeRow, 2> deadTimeRowsOf(const Page *page)
+{
+    return {{{page->EditTempoMortoBenz, page->LabelTempoMortoBenz, 125, 318},
+             {page->EditTempoMortoGas, page->LabelTempoMortoGas, 126, 319}}};
+}
 
 // `times`: petrol first; `typed`: the edit typed into (null: only shown);
 // `click`: a click into a widget as a person makes it.

@@ -2,36 +2,19 @@
 // the file its examples make is one the program takes for the simulated ECU.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "Edition.h"
 #include "EncryptedFile.h"
 #include "FirmwareCheck.h"
+#include "QevFileTool.h"
 #include "SimulatedEcu.h"
 
 namespace {
 
-const QString kTool = QStringLiteral(QEV_BIN_DIR "/qevfile");
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun qevfile(const QStringList &args, const QString &folder = QString())
-{
-    QProcess p;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.start(kTool, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
-}
+using qevtest::qevfile;
+using qevtest::ToolRun;
 
 // The whole command line the usage gives as its example: the line after
 // "Example:".
@@ -51,7 +34,7 @@ QStringList example(const QString &usage)
 // the standard error with status 2.
 TEST(QevFileFirmware, TheHelpsExampleFitsTheSimulatedEcu)
 {
-    ASSERT_TRUE(QFile::exists(kTool));
+    ASSERT_TRUE(QFile::exists(qevtest::kQevFileTool));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char *help : {"--help", "-h"}) {

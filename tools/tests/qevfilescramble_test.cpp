@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "ConfigFile.h"
+#include "QevFileTool.h"
 
 namespace {
 
@@ -22,27 +22,14 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-const QString kTool = QStringLiteral(QEV_BIN_DIR "/qevfile");
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray err;
-};
-
-ToolRun qevfile(const QStringList &args)
-{
-    QProcess p;
-    p.start(kTool, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardError()};
-}
+using qevtest::qevfile;
+using qevtest::ToolRun;
 
 class QevFileScramble : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::exists(kTool));
+        ASSERT_TRUE(QFile::exists(qevtest::kQevFileTool));
         ASSERT_TRUE(dir.isValid());
     }
     QString path(const char *name) const { return dir.filePath(QLatin1StringView(name)); }
@@ -66,16 +53,16 @@ TEST_F(QevFileScramble, RoundTripsAnyText)
     for (const QByteArray &plain : texts) {
         ASSERT_TRUE(writeAll(path("in.ini"), plain));
         ToolRun r = qevfile({"scramble", QString::fromLatin1(key), path("in.ini"), path("out.cfg")});
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
         EXPECT_EQ(readAll(path("out.cfg")), qev::scrambler::scramble(plain, key));
 
         r = qevfile({"unscramble", QString::fromLatin1(key), path("out.cfg"), path("back.ini")});
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
         EXPECT_EQ(readAll(path("back.ini")), "DECRYPTED_QNDR_FILE\r\n" + plain);
 
         // The plain copy scrambles back to the same file.
         r = qevfile({"scramble", QString::fromLatin1(key), path("back.ini"), path("again.cfg")});
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
         EXPECT_EQ(readAll(path("again.cfg")), readAll(path("out.cfg")));
     }
 }
@@ -109,10 +96,10 @@ TEST_F(QevFileScramble, TakesTheKeyFromAFile)
     for (const QByteArray &line : {key, key + "\n", key + "\r\n", key + "\r\nsecond line"}) {
         ASSERT_TRUE(writeAll(path("key.txt"), line));
         ToolRun r = qevfile({"scramble", "--key-file", path("key.txt"), path("in.ini"), path("out.cfg")});
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
         EXPECT_EQ(readAll(path("out.cfg")), qev::scrambler::scramble(plain, key));
         r = qevfile({"unscramble", "--key-file", path("key.txt"), path("out.cfg"), path("back.ini")});
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
         EXPECT_EQ(readAll(path("back.ini")), "DECRYPTED_QNDR_FILE\r\n" + plain);
     }
     EXPECT_EQ(qevfile({"scramble", "--key-file", path("missing.txt"), path("in.ini"), path("x")}).exitCode, 1);
@@ -128,6 +115,6 @@ TEST_F(QevFileScramble, RefusesACutFile)
     ASSERT_TRUE(writeAll(path("cut.cfg"), scrambled.chopped(1)));
     const ToolRun r = qevfile({"unscramble", "key", path("cut.cfg"), path("out.ini")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("cut")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains(QLatin1String("cut"))) << qPrintable(r.err);
     EXPECT_FALSE(QFile::exists(path("out.ini")));
 }

@@ -384,6 +384,26 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(dm.QevConnection()->Link()->Connect());
                  },
                  {S::Lost}},
+        // A part of the configuration read or written while the image is not
+        // the ECU's: the ECU's values in that part, the token as it was.
+        TokenRow{"APartReadLeavesTheImageAnothers",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
+                     dm.ImageLeavesEcu();
+                     ASSERT_TRUE(ecu.poke(84, 0, dm.RawValue(84, 0) + 1));
+                     TTransferEngine engine(dm);
+                     ASSERT_TRUE(engine.TransferConfiguration(TransferRead, QString(), 0, GroupKMap, false));
+                     EXPECT_EQ(dm.RawValue(84, 0), ecu.peek(84, 0));
+                 },
+                 {S::Lost}},
+        TokenRow{"APartWriteLeavesTheImageAnothers",
+                 [](TStreamDati &dm, qevtest::SimulatedEcu &ecu) {
+                     dm.ImageLeavesEcu();
+                     ASSERT_TRUE(dm.SetRawValue(84, 0, ecu.peek(84, 0) + 1));  // the image's own value
+                     TTransferEngine engine(dm);
+                     ASSERT_TRUE(engine.TransferConfiguration(TransferWrite, QString(), 0, GroupKMap, false));
+                     EXPECT_EQ(ecu.peek(84, 0), dm.RawValue(84, 0));
+                 },
+                 {S::Lost}},
         TokenRow{"TheEcuChangedByACommand",
                  [](TStreamDati &dm, qevtest::SimulatedEcu &) {
                      // The adaptive calibration's reset, sent to the ECU.
