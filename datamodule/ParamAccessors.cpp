@@ -290,6 +290,16 @@ bool TParamAccessors::SetConfigurationName(const QByteArray &text)
     return written;
 }
 
+void TParamAccessors::StoreConfigurationName(const QByteArray &text)
+{
+    bool changed = false;
+    for (int i = 0; i < kNameLength; ++i)
+        changed = StoreRaw(53, kNameFirst + i, i < text.size() ? uint8_t(text[i]) : 0) || changed;
+    PostMainNotify(qev::NotifyConfigName, 0);
+    if (changed)
+        StoredValueChanged();
+}
+
 QByteArray TParamAccessors::NormaliseNotes(const QByteArray &text)
 {
     QByteArray kept;

@@ -94,7 +94,15 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
     const QByteArray oldDescription = m_dm.GetVehicleText(1);
     const bool wasOfficial = m_dm.IsOfficialConfiguration();
     bool named = false;
-    {
+    // Over a link up to an ECU that does not hold the image's values (the
+    // program's connect asks to save before it reads another ECU), the name
+    // goes into the image and the file alone: nothing into that ECU.
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    const bool imageOnly = !m_dm.UserOffline() && link && link->IsConnected() && !m_dm.ImageIsEcus();
+    if (imageOnly) {
+        m_dm.StoreConfigurationName(name);
+        named = m_dm.SetVehicleText(1, name);
+    } else {
         // The file is saved even when the ECU refuses the name; the refusal
         // is told once the file is written (not in the middle of the save).
         TWriteRow naming(m_dm);
@@ -110,6 +118,11 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
         if (!named && m_dm.Dialogs())
             TellWriteRefused(m_dm, *m_dm.Dialogs(), appTitle());
         return true;
+    }
+    if (imageOnly) {
+        m_dm.StoreConfigurationName(oldName);
+        (void)m_dm.SetVehicleText(1, oldDescription);  // the image's alone: never refused
+        return false;
     }
     TWriteRow restore(m_dm);
     restore([&] { return m_dm.SetConfigurationName(oldName); });
