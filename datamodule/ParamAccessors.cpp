@@ -296,8 +296,11 @@ void TParamAccessors::StoreConfigurationName(const QByteArray &text)
     for (int i = 0; i < kNameLength; ++i)
         changed = StoreRaw(53, kNameFirst + i, i < text.size() ? uint8_t(text[i]) : 0) || changed;
     PostMainNotify(qev::NotifyConfigName, 0);
-    if (changed)
-        StoredValueChanged();
+    if (!changed)
+        return;
+    // As a changed name does, in the image alone: no longer official, modified.
+    StoreRaw(53, 0, RawValue(53, 0) & ~0x80);
+    SetModified();
 }
 
 QByteArray TParamAccessors::NormaliseNotes(const QByteArray &text)

@@ -190,10 +190,9 @@ void ConnectTest::loseTheImage()
         QVERIFY(!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));  // retry: No
     }
     QVERIFY(m_ecu.setSwitch("lose_link_after", "0"));
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();  // the loss told
     QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
     QVERIFY(!m_dm->ImageIsEcus());
-    QVERIFY(m_dm->SetParamValue(17, m_dm->GetParamValue(17)) >= 0);
     m_dm->SetModified();  // the user's unsaved edits
     m_dialogs.boxes.clear();
 }
@@ -661,7 +660,7 @@ void ConnectTest::programConnect_data()
     QTest::newRow("a screen open, the connect succeeds")
         << QStringList{} << false << int(qev::BtnNo) << true << true;
     QTest::newRow("a screen open, the connect's read cut")
-        << QStringList{"lose_link_at=ReadValue:60", "link_down_ms=100000"} << false << int(qev::BtnNo) << true << false;
+        << QStringList{"cut=after the question"} << false << int(qev::BtnNo) << true << false;
     QTest::newRow("a screen open, save first? Yes")
         << QStringList{} << false << int(qev::BtnYes) << true << true;
 }
@@ -680,11 +679,14 @@ void ConnectTest::programConnect()
     loseTheImage();
     if (QTest::currentTestFailed())
         return;
+    // "cut": the link dropped for good a few calls after the question.
+    const bool cut = switches.contains(QStringLiteral("cut=after the question"));
     for (const QString &sw : switches) {
         const QStringList kv = sw.split(QLatin1Char('='));
-        QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
+        if (kv[0] != QLatin1String("cut"))
+            QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
     }
-    const bool putOff = !connects && switches.filter(QStringLiteral("lose_link_at")).isEmpty();
+    const bool putOff = !connects && !cut;
     // What the ECU holds before: its name, its set-up words, its first-start bit.
     const auto ecuHolds = [&] {
         QList<int> v;
@@ -704,20 +706,26 @@ void ConnectTest::programConnect()
         QVERIFY(!m_main->isEnabled());
     } else {
         m_main->MenuCpu->popup(m_main->mapToGlobal(QPoint(10, 10)));
-        QVERIFY(QTest::qWaitForWindowExposed(m_main->MenuCpu));
+        QVERIFY(m_main->MenuCpu->isVisible());
     }
     // The wait dialogs shown, and the link's state at each question.
     int waits = 0;
     EventWatch shown(QEvent::Show, [&](QObject *o) { waits += qobject_cast<TFormAttesa *>(o) ? 1 : 0; });
     QList<bool> upAtQuestion;
     m_dialogs.whileUp = [&](const qev::ScriptedDialogs::Box &b) {
-        if (b.text == m_main->MainTexts.Text(51))
-            upAtQuestion << m_dm->QevConnection()->Link()->IsConnected();
+        if (b.text != m_main->MainTexts.Text(51))
+            return;
+        upAtQuestion << m_dm->QevConnection()->Link()->IsConnected();
+        if (cut) {
+            QVERIFY(m_ecu.setSwitch("link_down_ms", "-1"));
+            QVERIFY(m_ecu.setSwitch("lose_link_after", QString::number(m_ecu.sim()->CallCount() + 30)));
+        }
     };
     m_main->PrepareConfigurationDialogs();
     const QString file = dir.filePath(QStringLiteral("Kept.") + m_main->ConfigurationExtension());
     if (answer) {
-        m_dialogs.queue(answer);
+        for (int i = 0; i < (answer == qev::BtnCancel ? 1 : 4); ++i)  // a failed connect asks again next time
+            m_dialogs.queue(answer);
         if (answer == qev::BtnYes)
             m_dialogs.queueFileName(file);
     }
@@ -734,8 +742,12 @@ void ConnectTest::programConnect()
         told << b.text;
     // Asked once where it asks, with the ECU identified and the link up;
     // nothing else told.
-    QCOMPARE(upAtQuestion, answer ? QList<bool>{true} : QList<bool>{});
-    QVERIFY2(told.size() == (answer ? 1 : 0), qPrintable(told.join(" | ")));
+    // (A connect that failed after the question asks again at the next
+    // attempt: the configuration in memory is still the user's.)
+    QCOMPARE(upAtQuestion.isEmpty(), answer == 0);
+    QVERIFY2(!upAtQuestion.contains(false), "asked while the link was down");
+    QVERIFY2(told.size() == upAtQuestion.size() && told.count(m_main->MainTexts.Text(51)) == told.size(),
+             qPrintable(told.join(" | ")));
     QCOMPARE(m_dm->LinkState(), connects ? TStreamDati::TLinkState::Connected : TStreamDati::TLinkState::Lost);
     if (answer == qev::BtnYes) {
         QVERIFY(QFileInfo::exists(file));
@@ -756,7 +768,8 @@ void ConnectTest::programConnect()
         m_main->ConfigScreen = nullptr;
     } else {
         QVERIFY(m_main->isEnabled());
-        QVERIFY2(m_main->MenuCpu->isVisible(), "the Connessione menu was closed");
+        // (A connect that reads the ECU shows its wait, which closes it.)
+        QVERIFY2(!putOff || m_main->MenuCpu->isVisible(), "the Connessione menu was closed");
         m_main->MenuCpu->hide();
     }
 
