@@ -216,6 +216,9 @@ public:
     // Hands the pressure to every configuration screen that exists.
     void ApplyReducerPressureToConfigScreens(double pressure);
     void RefreshConfigurationInfo();
+    // RefreshConfigurationInfo's panels and items, leaving the main
+    // window's enabled state as it is (a screen may stand open over it).
+    void RefreshConfigurationPanels();
     void RefreshStatusPanels();
     void RefreshServiceIcon();
     bool LacksParameter230();
@@ -363,12 +366,15 @@ private:
     void RunConnect(TConnectBy by);
     // The steps of a connect (MainConnect.cpp), over one run's state.
     struct TConnectRun;
+    // Each step that answers false has set how the run ends; RunConnect
+    // ends it (ConnectFailed).
     [[nodiscard]] bool ConnectAcceptEcu(TConnectRun &run);
+    [[nodiscard]] bool ConnectReadFirstStart(TConnectRun &run);
     [[nodiscard]] bool ConnectIdentifyAfresh(TConnectRun &run);
-    void ConnectLoadDefault(TConnectRun &run);
+    void ConnectLoadDefault();
     [[nodiscard]] bool ConnectTakeConfiguration(TConnectRun &run);
     void ConnectDone(TConnectRun &run);
-    void ConnectFailed(TConnectRun &run, const QString &message, bool offlineChoice);
+    void ConnectFailed(TConnectRun &run);
     bool SetUpNewEcu();
     // The steps of the reprogramming (MainProgram.cpp).
     struct TProgramKept;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "Attesa.h"
 #include "CodedMessage.h"
@@ -242,14 +243,18 @@ void TFormMain::ActionConnettiExecute()
     const TStreamDati::TRoad road(m_dm);
     if (AskSaveConfiguration() == qev::BtnCancel)
         return;
+    m_dm.ForgetProgramConnect();  // the user acts: whatever it meets, the supervision starts afresh
     RunConnect(TConnectBy::User);
 }
 
 // The program's connect: the ECU answers again after a loss that left the
 // image no longer the ECU's (the supervision asked for it). It reads the
-// ECU, asking first to save the configuration in memory; it never loads a
-// default over the user's configuration and never goes offline: a failure
-// leaves the link lost, and the supervision asks again later.
+// ECU, once the user may have saved the configuration in memory; it never
+// loads a default over the user's configuration, never goes offline and
+// writes nothing into the ECU: a failure leaves the link lost, and the
+// supervision asks again later. An ECU it may not take (one that asks for
+// initialisation, or has no usable application) and a Cancel at its
+// question put it off until the user connects or disconnects.
 void TFormMain::ProgramConnect()
 {
     m_dm.ProgramConnectTaken();
@@ -260,11 +265,6 @@ void TFormMain::ProgramConnect()
     if (m_dm.RoadRunning() || m_dm.LinkState() != TStreamDati::TLinkState::Lost || (m_dialogs && m_dialogs->boxUp()))
         return;  // put off: the supervision asks again while the link is lost
     const TStreamDati::TRoad road(m_dm);
-    // Asked at the first attempt after a loss only.
-    if (m_dm.ProgramConnectFailures() == 0 && AskSaveConfiguration() == qev::BtnCancel) {
-        m_dm.ProgramConnectDeclined();  // the user connects when ready
-        return;
-    }
     RunConnect(TConnectBy::Program);
     // The connect has replaced the image under a configuration screen
     // that may stand open: it shows what the ECU now holds.
@@ -296,18 +296,19 @@ bool TFormMain::SetUpNewEcu()
 }
 
 // One run of the connect: who asked, the user's configuration kept for a
-// failure, the wait shown.
+// failure, the wait shown, and how it ends when a step fails.
 struct TFormMain::TConnectRun {
     TConnectRun(TStreamDati &dm, TConnectBy by)
-        : by(by), quiet(by == TConnectBy::Program), userImage(dm),
-          beganLost(dm.LinkState() == TStreamDati::TLinkState::Lost)
-    {}
+        : by(by), quiet(by == TConnectBy::Program), beganLost(dm.LinkState() == TStreamDati::TLinkState::Lost)
+    {
+        userImage.emplace(dm);
+    }
     TConnectBy by;
     // The program's connect tells no failure: the road that lost the link
     // has told it, and the status bar shows the link lost.
     bool quiet;
     // What the user had in memory: whatever a failure meets, it stays.
-    const TTransferEngine::TImageKeep userImage;
+    std::optional<const TTransferEngine::TImageKeep> userImage;
     // Begun while the link was lost: the user works with the ECU, and no
     // failure of it chooses offline.
     bool beganLost;
@@ -316,12 +317,31 @@ struct TFormMain::TConnectRun {
     std::array<int32_t, 2> flags{0, 0};  // parameter 3
     int32_t p1 = 0;                      // bit 0: the ECU asks for initialisation
     bool offerProgramming = false;       // the ECU has no usable application
+    // How the run ends when a step answers false (ConnectFailed): the
+    // message (empty: told already, or nothing to tell), whether it is the
+    // offline choice of a user's connect, and whether the program's connect
+    // is put off until the user acts rather than tried again.
+    QString failure;
+    bool offlineChoice = false;
+    bool putOff = false;
+    bool Fail(const QString &message, bool offline)
+    {
+        failure = message;
+        offlineChoice = offline;
+        return false;
+    }
+    bool PutOff()
+    {
+        putOff = true;
+        return false;
+    }
 };
 
-// The connect's steps (each below): the ECU accepted, its identity read
-// afresh, the built-in default for it, then the ECU read or, for one that
-// asks for it at the user's connect, the default written into it. How a
-// failure ends depends on who asked (ConnectFailed).
+// The connect's steps (each below): the ECU accepted, its first-start bit
+// (with the program's last gates), its identity read afresh, the built-in
+// default for it, then the ECU read or, for one that asks for it at the
+// user's connect, the default written into it. Each step answers false
+// with the run's ending set, and the connect ends here (ConnectFailed).
 void TFormMain::RunConnect(TConnectBy by)
 {
     ecu::EcuLink *link = Link();
@@ -334,6 +354,7 @@ void TFormMain::RunConnect(TConnectBy by)
         m_dialogs->setBusyCursor(true);
     TimerIOPause timer(m_dm);
     if (!ConnectAcceptEcu(run)) {
+        ConnectFailed(run);
         // The user asked to connect an ECU without a program: the
         // reprogramming is offered.
         if (run.offerProgramming && by == TConnectBy::User) {
@@ -347,21 +368,18 @@ void TFormMain::RunConnect(TConnectBy by)
     m_lastConnectFoundEcu = true;
     if (by == TConnectBy::User)
         m_dm.SetUserOffline(false);
+    if (!ConnectReadFirstStart(run))
+        return ConnectFailed(run);
     run.wait = NewWaitDialog(10001, MainTexts.Text(67), QLatin1Char(' ') + MainTexts.Text(52) + QLatin1Char(' '));
     if (!ConnectIdentifyAfresh(run))
-        return ConnectFailed(run, run.noEcu, false);
-    // An ECU that asks for initialisation is set up at the user's connect
-    // only, which asked before: the program's connect leaves it lost.
-    if ((run.p1 & 1) && by == TConnectBy::Program)
-        return ConnectFailed(run, QString(), false);
-    ConnectLoadDefault(run);
+        return ConnectFailed(run);
+    ConnectLoadDefault();
     if (!ConnectTakeConfiguration(run))
-        return ConnectFailed(run, QString(), false);  // told by the engine, or above
+        return ConnectFailed(run);
     ConnectDone(run);
 }
 
-// Probe, application, identification, model and version gates. False: the
-// connect has ended (ConnectFailed).
+// Probe, application, identification, model and version gates.
 bool TFormMain::ConnectAcceptEcu(TConnectRun &run)
 {
     ecu::EcuLink *link = Link();
@@ -369,49 +387,63 @@ bool TFormMain::ConnectAcceptEcu(TConnectRun &run)
     link->Disconnect();
     ecu::BootIdentification boot;
     // No ECU.
-    if (!link->ReadBootIdentification(&boot)) {
-        ConnectFailed(run, run.noEcu, true);
-        return false;
-    }
-    // An ECU without a usable application.
+    if (!link->ReadBootIdentification(&boot))
+        return run.Fail(run.noEcu, true);
+    // An ECU without a usable application: the user's connect offers the
+    // reprogramming, or sets up a factory-fresh ECU where the edition does;
+    // the program's sets up nothing and leaves it to the user.
     if (!link->IsApplicationPresent()) {
+        if (run.by == TConnectBy::Program)
+            return run.PutOff();
         if (!Feature(feature::kBlankEcuSetup)) {
-            ConnectFailed(run, Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
             run.offerProgramming = true;
-            return false;
+            return run.Fail(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(568), "C05"), true);
         }
         if (m_dm.ConnectLink() && m_dm.IdentifyEcu() && m_dm.GetEcuIdentification().customerCode == 255 &&
-            !SetUpNewEcu()) {
-            ConnectFailed(run, run.noEcu, true);
-            return false;
-        }
+            !SetUpNewEcu())
+            return run.Fail(run.noEcu, true);
     }
-    if (!m_dm.IdentifyEcu()) {
-        ConnectFailed(run, run.noEcu, true);
-        return false;
-    }
-    if (GetEnabledEcuModel() == 0) {
-        ConnectFailed(run, Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
-        return false;
-    }
-    if (!CheckSoftwareVersion()) {
-        ConnectFailed(run, Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
-        return false;
-    }
+    if (!m_dm.IdentifyEcu())
+        return run.Fail(run.noEcu, true);
+    if (GetEnabledEcuModel() == 0)
+        return run.Fail(Coded(MainTexts.Text(48) + QLatin1Char('\n') + connectError, "C03"), true);
+    if (!CheckSoftwareVersion())
+        return run.Fail(Coded(connectError + QLatin1Char('\n') + MainTexts.Text(49), "C04"), true);
     return true;
 }
 
-// The first-start bit, then a reconnection and a fresh identification; the
-// flags and the first-start bit as the ECU holds them. False: no ECU.
-bool TFormMain::ConnectIdentifyAfresh(TConnectRun &run)
+// The first-start bit as the ECU holds it. The program's connect then
+// decides, before it shows anything: an ECU that asks for initialisation is
+// left to the user's connect, and the configuration in memory may be saved
+// first, or the connect put off (Cancel). The question is asked here, with
+// the ECU identified and the link up, so that nothing of it is held as a
+// write on a lost link; its save goes into the file alone (the image is not
+// this ECU's: nothing of it is written into the ECU).
+bool TFormMain::ConnectReadFirstStart(TConnectRun &run)
 {
     ecu::EcuLink *link = Link();
     const auto &codes = m_pers.paramCodes().ParamCodeTable;
     if (!link->ReadValue(uint32_t(codes[1]), &run.p1, 1))
-        return false;
+        return run.Fail(run.noEcu, false);
+    if (run.by == TConnectBy::User)
+        return true;
+    if (run.p1 & 1)
+        return run.PutOff();
+    if (AskSaveConfiguration() == qev::BtnCancel)
+        return run.PutOff();
+    run.userImage.emplace(m_dm);  // as saved, under its file's name
+    return true;
+}
+
+// A reconnection and a fresh identification; the flags as the ECU holds
+// them. False: no ECU.
+bool TFormMain::ConnectIdentifyAfresh(TConnectRun &run)
+{
+    ecu::EcuLink *link = Link();
+    const auto &codes = m_pers.paramCodes().ParamCodeTable;
     m_dm.ReadIdentificationBlock();
     if (!m_dm.ReconnectEcu(kReconnectTimeoutMs) || !m_dm.IdentifyEcu())
-        return false;
+        return run.Fail(run.noEcu, false);
     if (!link->ReadValue(uint32_t(codes[3]) | kTwoWords, run.flags.data(), 2))
         run.flags = {0, 0};
     return true;
@@ -419,7 +451,7 @@ bool TFormMain::ConnectIdentifyAfresh(TConnectRun &run)
 
 // The built-in default for the identified ECU, into memory only (the ECU
 // takes it only when it asks for initialisation).
-void TFormMain::ConnectLoadDefault(TConnectRun &)
+void TFormMain::ConnectLoadDefault()
 {
     ecu::EcuLink *link = Link();
     const auto &codes = m_pers.paramCodes().ParamCodeTable;
@@ -458,7 +490,7 @@ bool TFormMain::ConnectTakeConfiguration(TConnectRun &run)
         // The configuration just read is the ECU's own: nothing to save
         // until the user changes something.
         if (!engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
-            return false;
+            return run.Fail(QString(), false);  // told by the engine
         m_dm.ClearModified();
         return true;
     }
@@ -466,7 +498,7 @@ bool TFormMain::ConnectTakeConfiguration(TConnectRun &run)
     run.wait->repaint();
     if (ApplyBlankEcuSettings(run.flags[0])) {
         if (!engine.TransferConfiguration(TransferWrite | TransferClearFirstStart, QString(), 0, GroupAll, true))
-            return false;
+            return run.Fail(QString(), false);
         m_dm.ClearModified();  // the ECU holds what the screen shows
         return true;
     }
@@ -476,10 +508,10 @@ bool TFormMain::ConnectTakeConfiguration(TConnectRun &run)
     m_dm.MarkWriteFailuresTold();
     if (!run.quiet)
         ShowMessage(m_dm.WriteFailureText(), windowTitle(), int(qev::MsgIcon::Error), qev::BtnOk);
-    const bool read = link->IsConnected() && engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true);
-    if (read)
-        m_dm.ClearModified();
-    return read;
+    if (!link->IsConnected() || !engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
+        return run.Fail(QString(), false);  // told above
+    m_dm.ClearModified();
+    return true;
 }
 
 void TFormMain::ConnectDone(TConnectRun &run)
@@ -488,7 +520,7 @@ void TFormMain::ConnectDone(TConnectRun &run)
     // The status bar shows the ECU just identified.
     ShowLinkState(m_dm.LinkState() == TStreamDati::TLinkState::Connected);
     m_dm.QevRegistryData()->SetInteger(QStringLiteral("ComPort"), link->GetComPort());
-    RefreshConfigurationInfo();
+    RefreshConfigurationPanels();
     RefreshServiceIcon();
     CloseWaitDialog(run.wait);
     if (m_dialogs)
@@ -502,33 +534,39 @@ void TFormMain::ConnectDone(TConnectRun &run)
     QTimer::singleShot(0, &m_dm, [dm = &m_dm] { dm->LowerFuelSwitchFlagWhenConnected(); });
 }
 
-// A connect that failed. The user's connect that found no ECU it may work
+// A connect that ended without the ECU's image (the run's ending, set by
+// the step that failed). The user's connect that found no ECU it may work
 // with (`offlineChoice`: begun offline or at start-up) goes offline with the
 // built-in default: the user's choice, as its message says. Any other leaves
 // the link lost with the user's configuration in memory, told once; the
-// supervision asks for the program's connect once the ECU answers.
-void TFormMain::ConnectFailed(TConnectRun &run, const QString &message, bool offlineChoice)
+// supervision asks for the program's connect once the ECU answers, unless
+// this one was put off.
+void TFormMain::ConnectFailed(TConnectRun &run)
 {
     CloseWaitDialog(run.wait);
-    if (offlineChoice && run.by == TConnectBy::User && !run.beganLost) {
-        OfflineRoad(message, true);
+    if (run.offlineChoice && run.by == TConnectBy::User && !run.beganLost) {
+        OfflineRoad(run.failure, true);
         return;
     }
     m_dm.DisconnectLink();
     // The values the user had, never the connect's default; no claim that
     // they are the ECU's: the connect met the ECU, whatever it saw there
     // is read again by the next connect.
-    run.userImage.Restore();
+    run.userImage->Restore();
     m_dm.ImageLeavesEcu();
-    if (run.by == TConnectBy::Program)
-        m_dm.ProgramConnectFailed();
+    if (run.by == TConnectBy::Program) {
+        if (run.putOff)
+            m_dm.ProgramConnectDeclined();
+        else
+            m_dm.ProgramConnectFailed();
+    }
     ShowLinkState(false);
-    RefreshConfigurationInfo();
+    RefreshConfigurationPanels();
     RefreshServiceIcon();
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
-    if (!message.isEmpty() && !run.quiet)
-        ShowCodedError(message);
+    if (!run.failure.isEmpty() && !run.quiet)
+        ShowCodedError(run.failure);
 }
 
 void TFormMain::ActionDisconnettiExecute()

@@ -35,7 +35,9 @@ void TFormMain::ActionSalvaExecute()
     m_dialogs->setBusyCursor(false);
     const ecu::EcuIdentification &id = m_dm.GetEcuIdentification();
     PanelFirmware->SetCaption(FirmwareText(MainTexts.Text(28), id.firmwareMajor, id.firmwareMinor));
-    RefreshConfigurationInfo();
+    // Asked for by a road's "save first?", a screen may stand open over the
+    // main window: it stays as it is.
+    RefreshConfigurationPanels();
 }
 
 void TFormMain::ActionFileEhcfExecute()

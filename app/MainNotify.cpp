@@ -167,12 +167,19 @@ void TFormMain::RefreshEcuInfoItems()
     MenuIniettore->setText(InjectorCodeLine());
 }
 
-void TFormMain::RefreshConfigurationInfo()
+void TFormMain::RefreshConfigurationPanels()
 {
     RefreshEcuInfoItems();
     PanelConfig->SetCaption(ConfigPanelText());
     PanelGplCng->SetCaption(FuelPanelText());
     PanelStatusBar->update();
+}
+
+// The load and save dialog calls it as it closes: the main window it
+// covered is enabled again.
+void TFormMain::RefreshConfigurationInfo()
+{
+    RefreshConfigurationPanels();
     EnableMainWindow();
 }
 

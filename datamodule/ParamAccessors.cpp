@@ -304,18 +304,17 @@ bool TParamAccessors::SetConfigurationName(const QByteArray &text)
     return written;
 }
 
-void TParamAccessors::NameImageOnly(const QByteArray &text)
+void TParamAccessors::StoreConfigurationName(const QByteArray &text)
 {
-    auto slot = ImageSlot(53).subspan(kNameFirst, kNameLength);
     bool changed = false;
-    for (int i = 0; i < kNameLength; ++i) {
-        const int32_t c = i < text.size() ? uint8_t(text[i]) : 0;
-        changed = changed || slot[size_t(i)] != c;
-        slot[size_t(i)] = c;
-    }
+    for (int i = 0; i < kNameLength; ++i)
+        changed = StoreRaw(53, kNameFirst + i, i < text.size() ? uint8_t(text[i]) : 0) || changed;
     PostMainNotify(qev::NotifyConfigName, 0);
-    if (changed)
-        SetModified();
+    if (!changed)
+        return;
+    // As a changed name does, in the image alone: no longer official, modified.
+    StoreRaw(53, 0, RawValue(53, 0) & ~0x80);
+    SetModified();
 }
 
 QByteArray TParamAccessors::NormaliseNotes(const QByteArray &text)

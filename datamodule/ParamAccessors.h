@@ -107,9 +107,9 @@ public:
     // The first failure stops it: the characters written before it are the
     // ECU's name then, and the image's.
     [[nodiscard]] bool SetConfigurationName(const QByteArray &text);
-    // The same name in the image alone (a configuration that is no ECU's
-    // now: what a save files, with nothing written into any ECU).
-    void NameImageOnly(const QByteArray &text);
+    // The same name in the image alone (no ECU write): a save's name where
+    // the ECU on the link does not hold the image's values.
+    void StoreConfigurationName(const QByteArray &text);
     const QByteArray &GetConfigurationNotes() const { return m_notesText; }
     // Packs 64 characters 4 into 3 bytes of parameter 27 (characters 32..95
     // only; lower-case letters become upper-case); class A marks. The first

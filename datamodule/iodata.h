@@ -289,9 +289,15 @@ public:
     // only the first attempt after a loss asks to save).
     void ProgramConnectFailed();
     int ProgramConnectFailures() const { return m_programConnectFailures; }
-    // The user put off the program's connect (Cancel at its save question):
-    // none is asked until the user connects or disconnects.
+    // The program's connect is put off (Cancel at its save question, or an
+    // ECU it may not take: one that asks for initialisation, or without a
+    // usable application): none is asked, and the supervision leaves the
+    // link alone, until the user connects or disconnects.
     void ProgramConnectDeclined() { m_programConnectDeclined = true; }
+    bool ProgramConnectPutOff() const { return m_programConnectDeclined; }
+    // The user connects or disconnects: a program's connect put off or
+    // failed before is forgotten (SetUserOffline does it too).
+    void ForgetProgramConnect();
     // While the link is lost: the writes still owed to the ECU (a fuel
     // switch's flag still to lower, a backed-off injection sequence; see
     // OweGeneralFlag) are written once the link is connected and no road
@@ -572,6 +578,8 @@ private:
     void ObserveLinkState();
     void TellMainWindowLost();
     bool SupervisionWaits() const;
+    // Whether the program's connect may take the ECU that answers (RegainLostLink).
+    bool ProgramConnectMayTake(ecu::EcuLink *link);
     // A write through the link object failed (held, refused, or it found the
     // link gone).
     void LinkWriteFailed() override;

@@ -112,12 +112,17 @@ bool TStreamDati::WritesHeld() const
 void TStreamDati::SetUserOffline(bool offline)
 {
     m_userOffline = offline;
-    // The user connected or disconnected: a program's connect put off or
-    // failed before is forgotten.
+    ForgetProgramConnect();
+    ObserveLinkState();
+}
+
+// The user connects or disconnects: a program's connect put off or failed
+// before is forgotten.
+void TStreamDati::ForgetProgramConnect()
+{
     m_programConnectDeclined = false;
     m_programConnectFailures = 0;
     m_nextProgramConnectMs = -1;
-    ObserveLinkState();
 }
 
 void TStreamDati::ImageTakesEcu()
@@ -257,10 +262,13 @@ void TStreamDati::ProgramConnectFailed()
 // the image equals (the link identifies it as it comes up, and no write
 // reached it since) is simply taken back; any other is probed without
 // staying connected and the main window's connect, which reads it, is
-// asked for.
+// asked for. An ECU that connect may not take (one that asks for
+// initialisation, or has no usable application: only the user's connect
+// sets it up) puts it off as the user's Cancel does; once put off, nothing
+// touches the link until the user connects or disconnects.
 bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
 {
-    if (!LinkLost() || SupervisionWaits())
+    if (!LinkLost() || SupervisionWaits() || m_programConnectDeclined)
         return false;
     bool answers = false;
     if (m_imageToken.Known()) {
@@ -273,23 +281,37 @@ bool TStreamDati::RegainLostLink(ecu::EcuLink *link)
         if (!answers)
             return false;
     }
+    const bool waiting = m_programConnectAsked ||
+                         (m_nextProgramConnectMs >= 0 && m_clock->nowMs() < m_nextProgramConnectMs);
+    if (!waiting && !answers) {
+        ecu::BootIdentification boot;
+        answers = link->ReadBootIdentification(&boot);  // opens the link to a running application
+    }
+    if (!waiting && answers && !ProgramConnectMayTake(link)) {
+        qCInfo(lcLink) << "the ECU that answers waits for the user's connect";
+        m_programConnectDeclined = true;
+    }
     if (link->IsConnected())
         link->Disconnect();  // never "up" over an image that is not the ECU's
-    if (m_programConnectAsked || m_programConnectDeclined ||
-        (m_nextProgramConnectMs >= 0 && m_clock->nowMs() < m_nextProgramConnectMs))
-        return false;
-    if (!answers) {
-        ecu::BootIdentification boot;
-        answers = link->ReadBootIdentification(&boot);
-        if (link->IsConnected())
-            link->Disconnect();  // the probe opens the link: down until the connect reads the ECU
-    }
-    if (!answers)
+    if (waiting || !answers || m_programConnectDeclined)
         return false;
     qCInfo(lcLink) << "the ECU answers again: the main window's connect reads it";
     m_programConnectAsked = true;
     PostMainNotify(qev::NotifyRunConnect, 0);
     return false;
+}
+
+// The ECU that answers has a usable application and does not ask for
+// initialisation (bit 0 of parameter 1). An ECU that cannot be read is left
+// to the connect, which finds it out itself.
+bool TStreamDati::ProgramConnectMayTake(ecu::EcuLink *link)
+{
+    if (!link->IsApplicationPresent())
+        return false;
+    if (!link->IsConnected() && !link->Connect())
+        return true;
+    int32_t p1 = 0;
+    return !link->ReadValue(Code(1), &p1, 1) || (p1 & 1) == 0;
 }
 
 bool TStreamDati::ConnectLink()

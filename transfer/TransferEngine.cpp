@@ -94,13 +94,15 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
     const QByteArray oldDescription = m_dm.GetVehicleText(1);
     const bool wasOfficial = m_dm.IsOfficialConfiguration();
     bool named = false;
-    const bool intoEcu = !m_dm.RoadRunning() || m_dm.LinkState() == TStreamDati::TLinkState::Connected;
-    if (!intoEcu) {
-        // Saved at a question of a road (a connect, a reprogramming) while
-        // the configuration is no ECU's: the name goes into the file and the
-        // image alone, never into the ECU on the cable, which holds
-        // something else.
-        m_dm.NameImageOnly(name);
+    // Saved at a question of a road (a connect, a reprogramming), or over a
+    // link up to an ECU that does not hold the image's values, the name goes
+    // into the image and the file alone: nothing into an ECU that holds
+    // something else.
+    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
+    const bool imageOnly = m_dm.LinkState() != TStreamDati::TLinkState::Connected &&
+                           (m_dm.RoadRunning() || (!m_dm.UserOffline() && link && link->IsConnected()));
+    if (imageOnly) {
+        m_dm.StoreConfigurationName(name);
         named = m_dm.SetVehicleText(1, name);
     } else {
         // The file is saved even when the ECU refuses the name; the refusal
@@ -119,9 +121,9 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
             TellWriteRefused(m_dm, *m_dm.Dialogs(), appTitle());
         return true;
     }
-    if (!intoEcu) {
-        m_dm.NameImageOnly(oldName);
-        (void)m_dm.SetVehicleText(1, oldDescription);  // the image's own text: cannot fail
+    if (imageOnly) {
+        m_dm.StoreConfigurationName(oldName);
+        (void)m_dm.SetVehicleText(1, oldDescription);  // the image's alone: never refused
         return false;
     }
     TWriteRow restore(m_dm);

@@ -65,9 +65,12 @@ inline bool rowRuns(int road, TStart start, TFailure failure)
         return failure == TFailure::None;
     if (failure == TFailure::Refused)
         return connected && (road == RWrite || road == REdit);
-    if (failure != TFailure::None)  // away longer: the connect begun lost fails at its probe, before the loss
+    // Away longer, for the user's Connetti begun lost: the ECU stays away
+    // from the start, and the connect fails at its probe.
+    if (failure != TFailure::None)
         return connected ? road != RDisconnect
-                         : failure == TFailure::LostLater && (road == RConnect || road == RPostedConnect);
+                         : (failure == TFailure::LostLater && (road == RConnect || road == RPostedConnect)) ||
+                               (failure == TFailure::AwayLonger && road == RConnect && lost);
     return true;
 }
 
@@ -89,6 +92,25 @@ protected:
     void addRows(int part);
     void runRow();
     void noConnectInsideAnother();
+
+    // One row as it runs (runRow's steps, below).
+    struct TRowRun {
+        int road = 0;
+        TStart from = TStart::Connected;
+        TFailure failure = TFailure::None;
+        bool userOffline = false;  // the row began offline by the user's choice
+        int lossAt = 0;            // the call at which the link drops
+        bool awayAtStart = false;  // the ECU away before the road begins
+        int32_t ecu17 = 0;         // the ECU's parameter 17 before the road
+        bool userConnects = false;
+        bool failed = false;  // the road said it failed
+        bool met() const { return failure != TFailure::None; }
+    };
+    void startFrom(TStart from);
+    void armFailure(TRowRun &row);
+    void runRoad(TRowRun &row);
+    void checkAfterRoad(const TRowRun &row, bool nowOffline);
+    void checkOnceBack(bool nowOffline);
 
     using TRoad = std::function<void(LinkRoadsFixture &)>;
     TStreamDati &dm() { return *m_fx.dm; }
@@ -165,10 +187,38 @@ inline void LinkRoadsFixture::runRow()
     QFETCH(int, road);
     QFETCH(int, start);
     QFETCH(int, failure);
-    // The starting state, by the user's own roads.
+    TRowRun row;
+    row.road = road;
+    row.from = TStart(start);
+    row.failure = TFailure(failure);
+    row.userOffline = row.from == TStart::Offline || row.from == TStart::OfflineOtherCar;
+    startFrom(row.from);
+    if (QTest::currentTestFailed())
+        return;
+    armFailure(row);
+    if (QTest::currentTestFailed())
+        return;
+    if (road == RConnect && row.from == TStart::Connected) {
+        // Nothing to connect: the action is not offered.
+        QVERIFY(!main().ActionConnetti->isEnabled());
+        return;
+    }
+    runRoad(row);
+    if (QTest::currentTestFailed())
+        return;
+    const bool nowOffline = road == RDisconnect ||
+                            (row.userOffline && !(row.userConnects && dm().LinkState() != TState::Offline));
+    checkAfterRoad(row, nowOffline);
+    if (QTest::currentTestFailed())
+        return;
+    checkOnceBack(nowOffline);
+}
+
+// The starting state, by the user's own roads.
+inline void LinkRoadsFixture::startFrom(TStart from)
+{
     startConnected();
     m_marker = int32_t(dm().GetParamValue(17)) + 1;
-    const TStart from = TStart(start);
     if (from == TStart::Offline || from == TStart::OfflineOtherCar) {
         main().ActionDisconnetti->trigger();
         QCOMPARE(dm().SetParamValue(17, m_marker), 1);  // an offline edit
@@ -198,85 +248,100 @@ inline void LinkRoadsFixture::runRow()
         QCOMPARE(dm().LinkState(), TState::Lost);
         m_marker = dm().RawValue(17);
     }
-    const bool userOffline = from == TStart::Offline || from == TStart::OfflineOtherCar;
+}
+
+// The failure, armed a few calls into the road.
+inline void LinkRoadsFixture::armFailure(TRowRun &row)
+{
     dm().ClearModified();
     QCoreApplication::processEvents();
     m_fx.dialogs.boxes.clear();
     for (int i = 0; i < 12; ++i)
         m_fx.dialogs.queueAnswer(qev::BtnNo);  // no retry, no save: Enter on each question
     // The user's connect and the program's meet the ECU answering again.
-    if (road == RConnect || road == RPostedConnect)
+    if (row.road == RConnect || row.road == RPostedConnect)
         m_fx.clock.advance(5000);
-
-    // The failure, armed a few calls into the road.
+    const int road = row.road;
     const int calls = m_fx.ecu.sim()->CallCount();
-    const int lossAt = calls + ((road == REdit || road == RFuelSwitch || road == RRestart) ? 0 : 6);
-    switch (TFailure(failure)) {
+    row.lossAt = calls + ((road == REdit || road == RFuelSwitch || road == RRestart) ? 0 : 6);
+    const bool lost = row.from == TStart::Lost || row.from == TStart::LostNotEcus;
+    switch (row.failure) {
     case TFailure::None: break;
     case TFailure::Refused: QVERIFY(m_fx.ecu.setSwitch("refuse_write", "1,16,17,84")); break;
     case TFailure::LostLater:
         QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "4000"));
-        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(lossAt)));
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(row.lossAt)));
         break;
     case TFailure::AwayLonger:
-        QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "60000"));
-        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(lossAt)));
+        QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "60000"));  // the loss before the road lasts
+        row.awayAtStart = lost;
+        if (row.awayAtStart)
+            break;
+        QVERIFY(m_fx.ecu.setSwitch("lose_link_after", QString::number(row.lossAt)));
         QVERIFY(m_fx.ecu.setSwitch("restart_ms", "60000"));
         break;
     }
-    const int32_t ecu17 = m_fx.ecu.peek(qevtest::ecuCodeOf(dm(), 17));
+    row.ecu17 = m_fx.ecu.peek(qevtest::ecuCodeOf(dm(), 17));
+}
 
-    // The road.
-    bool userConnects = false;
-    bool failed = false;  // the road said it failed
-    switch (road) {
+inline void LinkRoadsFixture::runRoad(TRowRun &row)
+{
+    switch (row.road) {
     case RConnect:
-        if (from == TStart::Connected) {
-            // Nothing to connect: the action is not offered.
-            QVERIFY(!main().ActionConnetti->isEnabled());
-            return;
-        }
         connectAsTheUser();
-        userConnects = true;
+        row.userConnects = true;
         break;
     case RDisconnect: main().ActionDisconnetti->trigger(); break;
     case RRead: {
         TTransferEngine engine(dm());
-        failed = !engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
+        row.failed = !engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false);
         break;
     }
     case RWrite: {
         TTransferEngine engine(dm());
-        failed = !engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false);
+        row.failed = !engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false);
         break;
     }
     case RRestart: (void)dm().ResetEcu(); break;  // told by itself when the ECU stays away
-    case REdit: failed = dm().SetParamValue(17, dm().GetParamValue(17) + 1) != 1; break;  // told after the event
-    case RFuelSwitch: failed = !fuelswitch::RunFuelSwitch(dm(), true); break;           // told after the event
+    case REdit: row.failed = dm().SetParamValue(17, dm().GetParamValue(17) + 1) != 1; break;  // told after the event
+    case RFuelSwitch: row.failed = !fuelswitch::RunFuelSwitch(dm(), true); break;           // told after the event
     case RPostedConnect:
         qev::postMessage(&main(), qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunConnect);
         QCoreApplication::sendPostedEvents();
         break;
     }
     QCoreApplication::processEvents();
-    // The failure was met where the row says.
-    if (TFailure(failure) == TFailure::LostLater || TFailure(failure) == TFailure::AwayLonger)
-        QVERIFY2(m_fx.ecu.sim()->CallCount() > lossAt, "the road ended before the link was to drop");
-    if (TFailure(failure) == TFailure::Refused) {
-        QVERIFY2(failed, "the road met no refusal");
-        QCOMPARE(m_fx.ecu.peek(qevtest::ecuCodeOf(dm(), 17)), ecu17);
+}
+
+// The failure was met where the row says; the state, the user's
+// configuration and what was told.
+inline void LinkRoadsFixture::checkAfterRoad(const TRowRun &row, bool nowOffline)
+{
+    const int road = row.road;
+    if ((row.failure == TFailure::LostLater || row.failure == TFailure::AwayLonger) && !row.awayAtStart)
+        QVERIFY2(m_fx.ecu.sim()->CallCount() > row.lossAt, "the road ended before the link was to drop");
+    if (row.awayAtStart)
+        QVERIFY2(!link()->IsConnected(), "the ECU answered the road");
+    if (row.failure == TFailure::Refused) {
+        QVERIFY2(row.failed, "the road met no refusal");
+        QCOMPARE(m_fx.ecu.peek(qevtest::ecuCodeOf(dm(), 17)), row.ecu17);
     }
-    const bool met = TFailure(failure) != TFailure::None;
-    const bool nowOffline = road == RDisconnect || (userOffline && !(userConnects && dm().LinkState() != TState::Offline));
     checkState("after the road", nowOffline);
-    if (road == RPostedConnect && from != TStart::LostNotEcus && !met)
+    if (road == RPostedConnect && row.from != TStart::LostNotEcus && !row.met())
         QCOMPARE(dm().LinkState(), TState::Connected);
-    if (road == RConnect && !met)
+    if (road == RConnect && !row.met())
         QCOMPARE(dm().LinkState(), TState::Connected);
     // The user's configuration stays, unless the user connected (the ECU's
     // is read) or edited it on the road.
-    if (!userConnects && road != REdit && road != RFuelSwitch && road != RPostedConnect && from != TStart::Connected)
+    if (!row.userConnects && road != REdit && road != RFuelSwitch && road != RPostedConnect &&
+        row.from != TStart::Connected)
         QCOMPARE(dm().RawValue(17), m_marker);
+    // A user's connect that did not end connected: the user's own
+    // configuration, no longer taken as any ECU's.
+    if (row.userConnects && dm().LinkState() != TState::Connected) {
+        QCOMPARE(dm().RawValue(17), m_marker);
+        QVERIFY2(!dm().ImageToken().Known(), "a failed connect left the image the token it had");
+    }
     // Told exactly once: one box of any icon (the save question aside) for
     // a failure the road met, none for a road that met none.
     QStringList told;
@@ -285,18 +350,21 @@ inline void LinkRoadsFixture::runRow()
             told << b.text;
     if (road == RPostedConnect)  // the program's connect tells nothing: the loss was told before
         QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
-    else if (met && TFailure(failure) != TFailure::Refused && dm().LinkState() == TState::Connected)
+    else if (row.met() && row.failure != TFailure::Refused && dm().LinkState() == TState::Connected)
         // A loss the road overcame by itself (it ended connected over the
         // ECU's image, checked above): nothing left to tell, nothing twice.
         QVERIFY2(told.size() <= 1, qPrintable(told.join(" | ")));
-    else if (met)
+    else if (row.met())
         QVERIFY2(told.size() == 1, qPrintable(QStringLiteral("told %1 times, link %2: ").arg(told.size()).arg(int(dm().LinkState())) + told.join(" | ")));
-    else if (from == TStart::Connected)
+    else if (row.from == TStart::Connected)
         QVERIFY2(told.isEmpty(), qPrintable(told.join(" | ")));
     else
         QVERIFY2(told.size() <= 1, qPrintable(told.join(" | ")));
+}
 
-    // The ECU answers again.
+// The ECU answers again: lost comes back connected by itself.
+inline void LinkRoadsFixture::checkOnceBack(bool nowOffline)
+{
     for (const char *key : {"refuse_write", "lose_link_at"})
         QVERIFY(m_fx.ecu.setSwitch(key, ""));
     QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "0"));

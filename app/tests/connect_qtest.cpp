@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 
+#include "Attesa.h"
 #include "Clock.h"
 #include "ConfigLiqInj.h"
 #include "Dialogs.h"
@@ -66,6 +67,25 @@ public:
     }
 };
 
+// Calls `seen` with the receiver of every event of `type`, while it lives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, std::function<void(QObject *)> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == m_type)
+            m_seen(watched);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_seen;
+};
+
 // A test edition: the library's own getters, with chosen feature codes
 // switched on or off and, when set, another sub-customer code.
 struct TestEdition {
@@ -111,9 +131,22 @@ private slots:
     void editionRoads();
     void plainConnectLeavesNothingToSave();
     void connectAndFullReadReadEachItemOnce();
+    void programConnect_data();
+    void programConnect();
 
 private:
     void runConnect();
+    // Connected by the user's Connetti, then a whole write cut by a loss
+    // (no retry): the link lost over an image that is no longer the ECU's,
+    // with unsaved edits.
+    void loseTheImage();
+    // One tick of the supervision, at the fake time 3 s on, and what it posts.
+    void tick()
+    {
+        m_clock.advance(3000);
+        m_dm->TimerIOTimer();
+        QCoreApplication::sendPostedEvents();
+    }
     // The program again, over a test edition with these features.
     void useEdition(const std::vector<uint32_t> &on, const std::vector<uint32_t> &off, bool featureSet,
                     int subCustomer);
@@ -145,6 +178,24 @@ void ConnectTest::init()
 }
 
 void ConnectTest::cleanup() { m_fx.tearDown(); }
+
+void ConnectTest::loseTheImage()
+{
+    runConnect();
+    QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
+    QVERIFY(m_ecu.setSwitch("link_down_ms", "0"));
+    QVERIFY(m_ecu.setSwitch("lose_link_after", QString::number(m_ecu.sim()->CallCount() + 6)));
+    {
+        TTransferEngine engine(*m_dm);
+        QVERIFY(!engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));  // retry: No
+    }
+    QVERIFY(m_ecu.setSwitch("lose_link_after", "0"));
+    QCoreApplication::processEvents();  // the loss told
+    QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Lost);
+    QVERIFY(!m_dm->ImageIsEcus());
+    m_dm->SetModified();  // the user's unsaved edits
+    m_dialogs.boxes.clear();
+}
 
 void ConnectTest::runConnect()
 {
@@ -237,11 +288,14 @@ void ConnectTest::editionRoads()
         QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
     }
     runConnect();
+    QCoreApplication::processEvents();  // a failure told after the event would be told now
     QStringList all;
     for (const auto &b : m_dialogs.boxes)
         all << b.text;
     for (const char *c : {"C01", "C03", "C04", "C05"})
         QVERIFY2(m_dialogs.count(QLatin1String(c)) == (code == QLatin1String(c) ? 1 : 0), qPrintable(all.join(" | ")));
+    // Told once: the coded message is the only box.
+    QVERIFY2(all.size() == (code.isEmpty() ? 0 : 1), qPrintable(all.join(" | ")));
     QCOMPARE(m_dm->QevConnection()->Link()->IsConnected(), code.isEmpty());
     if (!param19.isEmpty()) {
         QCOMPARE(m_ecu.peek(19, 0), param19[0]);
@@ -576,6 +630,168 @@ void ConnectTest::plainConnectLeavesNothingToSave()
     QCoreApplication::sendPostedEvents();
     for (const auto &b : m_dialogs.boxes)
         QVERIFY2(b.text != m_main->MainTexts.Text(51), "the save question was asked");
+}
+
+// The program's own connect, which the supervision asks for once the ECU
+// answers again after a loss that left the image no longer the ECU's, with
+// unsaved edits in memory. It asks "save first?" only with the ECU
+// identified and the link up, and its save goes into the file alone; a
+// Cancel, or an ECU it may not take (one that asks for initialisation, a
+// factory-fresh one even where the edition sets those up), puts it off: no
+// wait dialog, nothing written, the link left alone until the user connects
+// or disconnects. Whatever it meets, an open screen keeps the main window
+// disabled behind it, and the Connessione menu stays open.
+void ConnectTest::programConnect_data()
+{
+    QTest::addColumn<QStringList>("switches");  // key=value, once the image is lost
+    QTest::addColumn<bool>("blankSetup");       // the edition sets up ECUs without an application
+    QTest::addColumn<int>("answer");            // to "save first?"; 0: not asked
+    QTest::addColumn<bool>("screen");           // a configuration screen open over the main window
+    QTest::addColumn<bool>("connects");         // ends connected
+    QTest::newRow("save first? Yes: the file saved, nothing held or written")
+        << QStringList{} << false << int(qev::BtnYes) << false << true;
+    QTest::newRow("save first? No") << QStringList{} << false << int(qev::BtnNo) << false << true;
+    QTest::newRow("save first? Cancel: put off until the user acts")
+        << QStringList{} << false << int(qev::BtnCancel) << false << false;
+    QTest::newRow("an ECU that asks for initialisation: put off")
+        << QStringList{"blank=1"} << false << 0 << false << false;
+    QTest::newRow("a factory-fresh ECU, edition with the set-up: put off")
+        << QStringList{"blank=new", "model=79"} << true << 0 << false << false;
+    QTest::newRow("a screen open, the connect succeeds")
+        << QStringList{} << false << int(qev::BtnNo) << true << true;
+    QTest::newRow("a screen open, the connect's read cut")
+        << QStringList{"cut=after the question"} << false << int(qev::BtnNo) << true << false;
+    QTest::newRow("a screen open, save first? Yes")
+        << QStringList{} << false << int(qev::BtnYes) << true << true;
+}
+
+void ConnectTest::programConnect()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(bool, blankSetup);
+    QFETCH(int, answer);
+    QFETCH(bool, screen);
+    QFETCH(bool, connects);
+    if (blankSetup)
+        useEdition({0x80000}, {}, true, -1);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    loseTheImage();
+    if (QTest::currentTestFailed())
+        return;
+    // "cut": the link dropped for good a few calls after the question.
+    const bool cut = switches.contains(QStringLiteral("cut=after the question"));
+    for (const QString &sw : switches) {
+        const QStringList kv = sw.split(QLatin1Char('='));
+        if (kv[0] != QLatin1String("cut"))
+            QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
+    }
+    const bool putOff = !connects && !cut;
+    // What the ECU holds before: its name, its set-up words, its first-start bit.
+    const auto ecuHolds = [&] {
+        QList<int> v;
+        for (int i = 0; i < 30; ++i)
+            v << m_ecu.peek(53, i);
+        v << m_ecu.peek(19, 0) << m_ecu.peek(19, 1) << m_ecu.peek(1);
+        return v;
+    };
+    const QList<int> before = ecuHolds();
+    // The user's open screen, through the configuration action; the
+    // Connessione menu open on the main window.
+    QWidget configScreen;
+    if (screen) {
+        m_main->ConfigScreen = &configScreen;
+        m_main->ActionConf->trigger();
+        QVERIFY(configScreen.isVisible());
+        QVERIFY(!m_main->isEnabled());
+    } else {
+        m_main->MenuCpu->popup(m_main->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(m_main->MenuCpu->isVisible());
+    }
+    // The wait dialogs shown, and the link's state at each question.
+    int waits = 0;
+    EventWatch shown(QEvent::Show, [&](QObject *o) { waits += qobject_cast<TFormAttesa *>(o) ? 1 : 0; });
+    QList<bool> upAtQuestion;
+    m_dialogs.whileUp = [&](const qev::ScriptedDialogs::Box &b) {
+        if (b.text != m_main->MainTexts.Text(51))
+            return;
+        upAtQuestion << m_dm->QevConnection()->Link()->IsConnected();
+        if (cut) {
+            QVERIFY(m_ecu.setSwitch("link_down_ms", "-1"));
+            QVERIFY(m_ecu.setSwitch("lose_link_after", QString::number(m_ecu.sim()->CallCount() + 30)));
+        }
+    };
+    m_main->PrepareConfigurationDialogs();
+    const QString file = dir.filePath(QStringLiteral("Kept.") + m_main->ConfigurationExtension());
+    if (answer) {
+        for (int i = 0; i < (answer == qev::BtnCancel ? 1 : 4); ++i)  // a failed connect asks again next time
+            m_dialogs.queue(answer);
+        if (answer == qev::BtnYes)
+            m_dialogs.queueFileName(file);
+    }
+    const qint64 from = m_clock.nowMs();
+    tick();  // the ECU answers: the supervision asks for the program's connect
+    const int callsAfterFirst = m_ecu.sim()->CallCount();
+    // Ten minutes of supervision.
+    while (m_clock.nowMs() - from < 10 * 60 * 1000 && m_dm->LinkState() != TStreamDati::TLinkState::Connected)
+        tick();
+    m_dialogs.whileUp = nullptr;
+
+    QStringList told;
+    for (const auto &b : m_dialogs.boxes)
+        told << b.text;
+    // Asked once where it asks, with the ECU identified and the link up;
+    // nothing else told.
+    // (A connect that failed after the question asks again at the next
+    // attempt: the configuration in memory is still the user's.)
+    QCOMPARE(upAtQuestion.isEmpty(), answer == 0);
+    QVERIFY2(!upAtQuestion.contains(false), "asked while the link was down");
+    QVERIFY2(told.size() == upAtQuestion.size() && told.count(m_main->MainTexts.Text(51)) == told.size(),
+             qPrintable(told.join(" | ")));
+    QCOMPARE(m_dm->LinkState(), connects ? TStreamDati::TLinkState::Connected : TStreamDati::TLinkState::Lost);
+    if (answer == qev::BtnYes) {
+        QVERIFY(QFileInfo::exists(file));
+    }
+    // Nothing written into the ECU (it was read, or left alone).
+    QCOMPARE(ecuHolds(), before);
+    if (putOff) {
+        // Decided before anything was shown; then the link is left alone.
+        QCOMPARE(waits, 0);
+        QCOMPARE(m_ecu.sim()->CallCount(), callsAfterFirst);
+        QVERIFY(!m_ecu.link()->IsConnected());
+    }
+    // Every window as the program's connect found it.
+    if (screen) {
+        QVERIFY(!m_main->isEnabled());
+        QVERIFY(configScreen.isEnabled());
+        configScreen.close();
+        m_main->ConfigScreen = nullptr;
+    } else {
+        QVERIFY(m_main->isEnabled());
+        // (A connect that reads the ECU shows its wait, which closes it.)
+        QVERIFY2(!putOff || m_main->MenuCpu->isVisible(), "the Connessione menu was closed");
+        m_main->MenuCpu->hide();
+    }
+
+    // The user acts: the put-off connect is forgotten. The user's Connetti
+    // connects; a later loss brings the program's connect, and its
+    // question, again.
+    if (!putOff)
+        return;
+    for (const char *key : {"blank", "model"})
+        if (!switches.filter(QLatin1String(key)).isEmpty())
+            QVERIFY(m_ecu.setSwitch(key, QLatin1String(key) == QLatin1String("model") ? "55" : "0"));
+    if (blankSetup)
+        return;  // a factory-fresh ECU is set up by the user's connect: connect_qtest's edition rows
+    m_dialogs.queue(qev::BtnNo);  // the user's save question
+    m_main->ActionConnetti->trigger();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
+    loseTheImage();
+    m_dialogs.queue(qev::BtnNo);
+    tick();
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
 }
 
 QTEST_MAIN(ConnectTest)

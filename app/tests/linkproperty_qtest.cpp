@@ -902,10 +902,10 @@ void LinkPropertyTest::programmingAfterC05EndsConnected()
     QVERIFY2(diffs.isEmpty(), qPrintable(diffs.mid(0, 8).join(QStringLiteral("; "))));
 }
 
-// The link lost, the ECU back asking for initialisation with a write it
-// refuses, left alone: the program's own connect (which never sets up such
-// an ECU) fails each time, and is tried again after a pause that grows up
-// to a minute, never every few seconds.
+// The link lost, the ECU back as a model this edition does not work with,
+// left alone: the program's own connect fails each time, and is tried again
+// after a pause that grows up to a minute, never every few seconds. (An ECU
+// that asks for initialisation puts it off at once: connect_qtest.)
 void LinkPropertyTest::programConnectPausesGrow()
 {
     start(5);
@@ -921,8 +921,7 @@ void LinkPropertyTest::programConnectPausesGrow()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(dm().LinkState(), TState::Lost);
     QVERIFY(!dm().ImageIsEcus());
-    QVERIFY(m_fx.ecu.setSwitch("blank", "1"));
-    QVERIFY(m_fx.ecu.setSwitch("refuse_write", "16"));
+    QVERIFY(m_fx.ecu.setSwitch("model", "60"));
     QVERIFY(m_fx.ecu.setSwitch("lose_link_after", "0"));
     QVERIFY(m_fx.ecu.setSwitch("link_down_ms", "0"));
     // Five minutes of supervision ticks; an attempt is a connect of the
@@ -934,17 +933,17 @@ void LinkPropertyTest::programConnectPausesGrow()
         ticks(1);
         if (dm().ProgramConnectFailures() > failures)
             attempts << m_fx.clock.nowMs() - begin;
-        QVERIFY2(dm().LinkState() != TState::Connected, "connected to an ECU that asks for initialisation");
+        QVERIFY2(dm().LinkState() != TState::Connected, "connected to a model the edition refuses");
     }
     m_fx.dialogs.saveQuestionNoCancel = false;
     QStringList at;
     for (qint64 t : attempts)
         at << QString::number(t / 1000);
     const QString seen = QStringLiteral("attempts at s: ") + at.join(QLatin1Char(' '));
-    // The fault was met: attempts ran and the ECU still asks for initialisation.
+    // The fault was met: attempts ran, none put off.
     QVERIFY2(attempts.size() >= 3, qPrintable(seen));
     QVERIFY2(dm().ProgramConnectFailures() >= 2, qPrintable(seen));
-    QVERIFY2(m_fx.ecu.peek(code(1), 0) & 1, qPrintable(seen));
+    QVERIFY2(!dm().ProgramConnectPutOff(), qPrintable(seen));
     // The pause grows, never past a minute (a tick's 3 s of slack), and
     // reaches it.
     qint64 previous = 0;

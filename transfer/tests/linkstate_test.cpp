@@ -97,9 +97,25 @@ TEST_P(ReconnectFails, LeavesTheLinkLostHoldsAndTellsAnEditAndComesBackByItself)
     endOfEvent();
     EXPECT_EQ(boxTexts(), QStringList{m_dm->LinkLostText()});
 
-    // The link comes back by itself once the ECU answers.
+    // The link comes back by itself once the ECU answers. A tick that a box
+    // or a road puts off is no attempt: the next one, at once, tries.
     setSwitch("no_ecu", "0");
     m_clock.advance(45000);
+    bool inBox = false;
+    m_dialogs.whileUp = [&](const qev::ScriptedDialogs::Box &) {
+        inBox = true;
+        EXPECT_FALSE(m_dm->KeepLinkUp());
+    };
+    m_dialogs.messageBox(QStringLiteral("another road's box"), QString(), qev::MsgIcon::Information, qev::BtnOk);
+    m_dialogs.whileUp = nullptr;
+    EXPECT_TRUE(inBox);
+    {
+        const TStreamDati::TRoad road(*m_dm);
+        EXPECT_FALSE(m_dm->KeepLinkUp());
+    }
+    EXPECT_FALSE(link->IsConnected());
+    m_dialogs.boxes.removeLast();
+    m_clock.advance(1000);
     EXPECT_TRUE(m_dm->KeepLinkUp());
     EXPECT_EQ(m_dm->LinkState(), TStreamDati::TLinkState::Connected);
     EXPECT_EQ(m_ecu.peek(16), held);
