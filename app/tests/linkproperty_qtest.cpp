@@ -147,6 +147,13 @@ public:
     QStringList savedFiles;
     bool yesToAll = false;  // every box answered Yes (or OK)
     std::function<void(const Box &)> atBox;
+    // A save's dialog answered: what the save writes next (the
+    // configuration's name) is the save's, until the next box.
+    bool inSave = false;
+    // What each box of `boxes` found stamped (the firmware attempts so far:
+    // a box told again after another attempt tells that attempt).
+    std::function<int()> stamp;
+    QList<int> stamps;
 
     int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
     {
@@ -173,6 +180,7 @@ public:
         fileDialogs << caption;
         const QString path = folder + QStringLiteral("/saved%1.hcf").arg(++saved);
         savedFiles << path;
+        inSave = true;
         return path;
     }
 
@@ -201,6 +209,8 @@ private:
             answer = offered.isEmpty() ? qev::BtnOk : offered[int((*rng)() % uint32_t(offered.size()))];
         }
         answered << answer;
+        stamps << (stamp ? stamp() : 0);
+        inSave = false;
         if (log && buttons != qev::BtnOk)
             *log << QStringLiteral("    box \"%1\" answered %2").arg(text.left(60).simplified()).arg(answer);
         return answer;
@@ -408,6 +418,10 @@ private:
     QMap<QString, int> m_drawn, m_ran;
     bool m_slowRestartSet = false;
     bool m_reprogramFaultSet = false;
+    int m_firmwareAttempts = 0;      // firmware writes the ECU began
+    QString m_retryPrompt;           // "press OK to try again", of the reprogramming's retry
+    TFault m_stepFault = TFault::None;
+    int m_refusedBefore = 0;         // the data module's refused writes when the step began
 };
 
 void LinkPropertyTest::initTestCase()
@@ -463,6 +477,8 @@ void LinkPropertyTest::start(uint32_t seed)
     m_cutMet = false;
     m_lossesMet = 0;
     m_addressFault.clear();
+    m_firmwareAttempts = 0;
+    m_stepFault = TFault::None;
     m_where = QStringLiteral("the first Connetti");
     m_road = TRoadKind::Other;
     m_fx.build();
@@ -481,8 +497,10 @@ void LinkPropertyTest::start(uint32_t seed)
     main().ConfigScreen = m_form.get();
     m_fx.ecu.observeTaken([this](const ecu::SimTaken &t) { onTaken(t); });
     m_fx.dialogs.rng = &m_rng;
+    m_fx.dialogs.stamp = [this] { return m_firmwareAttempts; };
     m_fx.dialogs.log = &m_log;
     m_fx.dialogs.saveQuestion = main().MainTexts.Text(51);
+    m_retryPrompt = main().MainTexts.Text(62);
     m_fx.dialogs.folder = m_files.filePath(QStringLiteral("files"));
     m_fx.dialogs.firmware = m_firmwareGood;
     m_fx.dialogs.forced = {qev::BtnNo};  // no save before the first connect
@@ -532,17 +550,31 @@ void LinkPropertyTest::onTaken(const ecu::SimTaken &t)
     const QString what = t.kind == ecu::SimTaken::kWrite     ? QStringLiteral("a write of code %1").arg(t.code)
                          : t.kind == ecu::SimTaken::kCommand ? QStringLiteral("command %1").arg(t.code)
                                                              : QStringLiteral("a firmware");
+    if (t.kind == ecu::SimTaken::kFirmware) {
+        ++m_firmwareAttempts;
+        m_fx.dialogs.inSave = false;
+    }
     QString why;
-    // The user's set-up of a blank ECU (the connect, and the reset from the
-    // PC that ends in it) goes into the ECU the connect identified.
-    const bool userConnect = m_road == TRoadKind::UserConnect || (m_fx.main && main().ResetFromPcRunning);
-    if (userConnect) {
+    // A save (the user's, or one a question inside a road asked for) writes
+    // the configuration's name into the image's car alone. The user's set-up
+    // of a blank ECU (the connect, and the reset from the PC that ends in
+    // it) and Programma's own writes before its firmware (the operating
+    // counters it read back into the same ECU) go into the ECU the road
+    // identified; the user's load or whole write into the car it began
+    // with; Programma's firmware and write-back into the car it began to
+    // reprogram.
+    const bool saveWrite = m_fx.dialogs.inSave && t.kind == ecu::SimTaken::kWrite && t.code == code(53);
+    const bool identifiedCar = !saveWrite &&
+                               (m_road == TRoadKind::UserConnect || (m_fx.main && main().ResetFromPcRunning) ||
+                                (m_road == TRoadKind::Program && m_roadCar.isEmpty() &&
+                                 t.kind != ecu::SimTaken::kFirmware));
+    const bool roadCar = !saveWrite && !identifiedCar &&
+                         (m_road == TRoadKind::UserLoad || m_road == TRoadKind::Program);
+    if (identifiedCar) {
         const TCar identified = carOf(dm().QevConnection()->EcuToken());
         if (identified != car)
-            why = QStringLiteral("%1 of the user's connect reached %2, the connect identified %3")
-                      .arg(what, carName(car), carName(identified));
-    } else if (m_road == TRoadKind::UserLoad || (m_road == TRoadKind::Program && !m_roadCar.isEmpty()) ||
-               (m_road == TRoadKind::Program && t.kind == ecu::SimTaken::kFirmware)) {
+            why = QStringLiteral("%1 reached %2, the road identified %3").arg(what, carName(car), carName(identified));
+    } else if (roadCar) {
         if (m_roadCar.isEmpty())
             m_roadCar = car;
         if (car != m_roadCar)
@@ -555,7 +587,9 @@ void LinkPropertyTest::onTaken(const ecu::SimTaken &t)
             why = QStringLiteral("%1 reached %2, the image holds %3's values").arg(what, carName(car), carName(image));
     }
     if (!why.isEmpty() && m_addressFault.isEmpty()) {
-        m_addressFault = QStringLiteral("not addressed (%1): %2").arg(m_where, why);
+        static const char *const kRoads[] = {"", " in a road of the user's connect", " in the user's load or write",
+                                             " in Programma"};
+        m_addressFault = QStringLiteral("not addressed (%1%2): %3").arg(m_where, QLatin1String(kRoads[int(m_road)]), why);
         note(QStringLiteral("    ") + m_addressFault);
     }
 }
@@ -585,6 +619,14 @@ TStep LinkPropertyTest::drawStep()
     const int n = int(1 + m_rng() % 3);
     for (int i = 0; i < n; ++i)
         step.actions << TAction(m_rng() % uint32_t(TAction::Count));
+    // A fault of the reprogramming or of the restart comes with the action
+    // that meets it.
+    if ((step.fault == TFault::ReprogramResult || step.fault == TFault::DamagedFirmware) &&
+        !step.actions.contains(TAction::Program))
+        step.actions << TAction::Program;
+    if (step.fault == TFault::SlowRestart && !step.actions.contains(TAction::Program) &&
+        !step.actions.contains(TAction::Restart))
+        step.actions << ((m_rng() % 2) ? TAction::Program : TAction::Restart);
     return step;
 }
 
@@ -597,11 +639,11 @@ QString LinkPropertyTest::beginStep(TStart how)
     case TStart::Ready:
     case TStart::Count: return {};
     case TStart::Lost: {
-        // The cable pulled; the supervision meets it; the ECU answers again
-        // four seconds later.
+        // The cable pulled; the supervision meets it (and tries again
+        // within its tick); the ECU answers again nine seconds later.
         if (!link()->IsConnected())
             return {};
-        (void)ecu.setSwitch("link_down_ms", "4000");
+        (void)ecu.setSwitch("link_down_ms", "9000");
         (void)ecu.setSwitch("lose_link_after", QString::number(ecu.sim()->CallCount()));
         ticks(1);
         if (dm().LinkState() == TState::Lost)
@@ -801,6 +843,7 @@ QString LinkPropertyTest::act(TAction action)
     case TAction::OtherCarWhileDown: return actChangeWhileDown(action == TAction::BlankWhileDown);
     }
     endRoad();
+    m_fx.dialogs.inSave = false;
     if (!broke.isEmpty())
         return broke;
     QCoreApplication::sendPostedEvents();
@@ -1189,7 +1232,12 @@ QString LinkPropertyTest::afterAction(TAction action, TState before, bool before
     }
     for (int k = 1; k < told.size(); ++k) {
         const int a = told[k - 1], b = told[k];
-        const bool askedAgain = answered.value(a) == qev::BtnYes || answered.value(a) == qev::BtnRetry;
+        // Asked again: Yes or Retry, or the OK of a box that says OK tries
+        // again (the reprogramming's retry), or another firmware attempt
+        // between the two.
+        const bool retryOk = answered.value(a) == qev::BtnOk && boxes[a].text.contains(m_retryPrompt);
+        const bool askedAgain = answered.value(a) == qev::BtnYes || answered.value(a) == qev::BtnRetry || retryOk ||
+                                m_fx.dialogs.stamps.value(a) != m_fx.dialogs.stamps.value(b);
         if (boxes[a].text == boxes[b].text && !askedAgain)
             return QStringLiteral("told twice: \"%1\"").arg(boxes[b].text.simplified());
     }
@@ -1198,7 +1246,11 @@ QString LinkPropertyTest::afterAction(TAction action, TState before, bool before
     if (lossMet) {
         ++m_lossesMet;
         ran(QStringLiteral("a loss met by an action"));
+        if (m_stepFault == TFault::LossAt || m_stepFault == TFault::LossLong)
+            ran(QLatin1String(kFaultNames[int(m_stepFault)]));
     }
+    if (m_stepFault == TFault::Refusal && dm().RefusedWrites() > m_refusedBefore)
+        ran(QLatin1String(kFaultNames[int(m_stepFault)]));
     if (m_cutCall > 0 && calls > m_cutCall && action != TAction::Idle)
         m_cutMet = true;
     const bool userGesture = action != TAction::Idle;
@@ -1311,6 +1363,8 @@ QString LinkPropertyTest::runStep(const TStep &step, int number)
     if (const QString why = setFault(step); !why.isEmpty())
         return why;
     m_cutAt = step.cutAt;
+    m_stepFault = step.fault;
+    m_refusedBefore = dm().RefusedWrites();
     for (int i = 0; i < step.actions.size(); ++i) {
         m_where = QStringLiteral("step %1, action %2 (%3)")
                       .arg(number)
