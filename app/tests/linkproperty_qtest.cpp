@@ -33,8 +33,9 @@
 // Every kind of step, start and fault drawn is counted when it really ran
 // (reached its road); everyDrawnKindRan fails when one drawn never did.
 //
-// A fixed list of seeds runs by default (as many as the sanitizer build
-// runs in about a minute). QEV_PROPERTY_SEEDS=N runs seeds 1..N instead;
+// Seeds 1..38 run by default (what the sanitizer build runs in about a
+// minute: 40 seeds took 63 s on a loaded machine). QEV_PROPERTY_SEEDS=N runs
+// seeds 1..N instead, QEV_PROPERTY_SEEDS=A-B seeds A..B;
 // QEV_PROPERTY_SEED=S runs seed S alone and prints its steps as they run. A
 // failure prints the steps of its seed. The rows "fault: ..." are sequences
 // written out for faults found by review.
@@ -1421,10 +1422,16 @@ QList<uint32_t> chosen(bool *verbose)
         *verbose = true;
         return {one.toUInt()};
     }
+    // QEV_PROPERTY_SEEDS=N: seeds 1..N; =A-B: seeds A..B (a shard of a long
+    // run). CI: the seeds the sanitizer build runs in about a minute.
+    const QByteArray range = qgetenv("QEV_PROPERTY_SEEDS");
+    int first = 1, last = range.isEmpty() ? 38 : range.toInt();
+    if (const int dash = int(range.indexOf('-')); dash > 0) {
+        first = range.left(dash).toInt();
+        last = range.mid(dash + 1).toInt();
+    }
     QList<uint32_t> list;
-    const int n = qEnvironmentVariableIntValue("QEV_PROPERTY_SEEDS");
-    // CI: the seeds the sanitizer build runs in about a minute.
-    for (int i = 1; i <= (n > 0 ? n : 12); ++i)
+    for (int i = std::max(first, 1); i <= last; ++i)
         list << uint32_t(i);
     return list;
 }

@@ -1,7 +1,9 @@
 // Whether the data module's image is what the ECU holds, element by element:
 // every parameter of the image that the connect's whole read fills (the
 // image id of every block of the transfer tables that reads from the ECU in
-// the layout in use, and the identification block, read at every link-up),
+// the layout in use, and what the connect and the transfer engine read
+// beside the blocks: the identification block, the control word, the date
+// stamp),
 // in the form the layout gives it, each element against the simulated ECU's
 // memory under the serial code the id travels under. An element the ECU
 // does not have is not compared (a parameter this ECU model lacks); an
@@ -42,10 +44,12 @@ inline int ecuCodeOf(const TStreamDati &dm, int id)
 
 // The ids the comparison covers: every id the image keeps a slot for that
 // the connect's whole read fills (a block that reads, in the layout in use,
-// by the image id its values land in; the identification block).
+// by the image id its values land in; beside the blocks, the identification
+// block 0 and the control word 1 that the connect reads, the date stamp 30
+// that the engine reads).
 inline QList<int> imageIds(TStreamDati &dm)
 {
-    QSet<int> read{0};
+    QSet<int> read{0, 1, 30};
     const TTransferEngine engine(dm);
     for (const TTransferBlock &b : engine.Table()) {
         const bool layout =
