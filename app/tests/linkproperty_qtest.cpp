@@ -1371,7 +1371,9 @@ QString LinkPropertyTest::runStep(const TStep &step, int number)
                       .arg(number)
                       .arg(i + 1)
                       .arg(QLatin1String(kActionNames[int(step.actions[i])]));
-        if (const QString broke = runAction(step.actions[i], step.fault != TFault::None); !broke.isEmpty())
+        // A step begun lost meets an ECU away for a while: a fault too.
+        const bool faultActive = step.fault != TFault::None || step.start == TStart::Lost;
+        if (const QString broke = runAction(step.actions[i], faultActive); !broke.isEmpty())
             return broke;
     }
     m_fx.dialogs.forced.clear();
