@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "Clock.h"
 #include "EcuSim.h"
@@ -65,11 +66,22 @@ public:
         if (m_sim)
             m_sim->SetTimeSource(clock ? &SimulatedEcu::clockNow : nullptr, clock);
     }
+    // `onTaken` hears of every write, command and firmware the ECU takes,
+    // with the car's identity at that moment (EcuSim.h); empty: nobody.
+    void observeTaken(std::function<void(const ecu::SimTaken &)> onTaken)
+    {
+        m_onTaken = std::move(onTaken);
+        if (m_sim)
+            m_sim->SetTakenObserver(m_onTaken ? &SimulatedEcu::tookCall : nullptr, this);
+    }
     // Back to the library's clock and, when this loaded it, the library unloaded.
     void release()
     {
-        if (m_sim)
+        if (m_sim) {
             m_sim->SetTimeSource(nullptr, nullptr);
+            m_sim->SetTakenObserver(nullptr, nullptr);
+        }
+        m_onTaken = nullptr;
         m_sim = nullptr;
         m_link = nullptr;
         if (m_loadedOwn) {
@@ -130,12 +142,19 @@ private:
     {
         return static_cast<qev::FakeClock *>(ctx)->nowMs();
     }
+    static void tookCall(void *ctx, const ecu::SimTaken *taken)
+    {
+        auto *self = static_cast<SimulatedEcu *>(ctx);
+        if (self->m_onTaken && taken)
+            self->m_onTaken(*taken);
+    }
 
     TQevConnection m_own;
     bool m_loadedOwn = false;
     ecu::EcuLink *m_link = nullptr;
     ecu::EcuSimulation *m_sim = nullptr;
     QString m_error;
+    std::function<void(const ecu::SimTaken &)> m_onTaken;
 };
 
 }  // namespace qevtest

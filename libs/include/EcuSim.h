@@ -21,6 +21,21 @@ enum SimEngineMode : int32_t {
     kEngineManual = 3,  // runs, load set by SetThrottle
 };
 
+// What the ECU took: a write it stored, a command it ran, or a firmware it
+// began to write (the old application is gone from then on), with the car's
+// identity at that moment: its model and serial, bytes 0 and 5..19 of its
+// identification block, which a reprogramming leaves as they are.
+struct SimTaken {
+    enum Kind : int32_t { kWrite = 0, kCommand = 1, kFirmware = 2 };
+    int32_t kind = kWrite;
+    int32_t code = 0;       // the serial code written; the command; 0 for a firmware
+    int32_t argument = -1;  // the first element written; the command's first data byte (-1: none)
+    static constexpr int kIdentityBytes = 16;
+    int32_t identity[kIdentityBytes] = {};  // byte 0, then bytes 5..19
+};
+// Called inside the call that the ECU took, before it answers.
+using SimTakenFn = void (*)(void *ctx, const SimTaken *taken);
+
 class EcuSimulation {
 public:
     // Where simulated time comes from; null goes back to the library's own
@@ -57,6 +72,9 @@ public:
     virtual void RaiseFault(int32_t faultByte, int32_t bit) = 0;
     // Data, command and packet calls answered since the last reset.
     virtual int32_t CallCount() = 0;
+    // Who hears of everything the ECU takes (SimTaken); null: nobody. It
+    // stays across ResetSimulation, as the time source does.
+    virtual void SetTakenObserver(SimTakenFn onTaken, void *ctx) = 0;
 
 protected:
     ~EcuSimulation() = default;

@@ -241,6 +241,10 @@ public:
     {
         return call(0, [&] { return m_sim->CallCount(); });
     }
+    void SetTakenObserver(ecu::SimTakenFn f, void *ctx) override
+    {
+        run([&] { m_sim->SetTakenObserver(f, ctx); });
+    }
 
 private:
     template <class R, class F> R call(R failed, F &&f) noexcept

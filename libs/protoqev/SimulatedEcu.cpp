@@ -577,6 +577,7 @@ bool SimulatedEcu::storeChecked(uint32_t descriptor, int first, const int32_t *v
     for (int i = 0; i < count; ++i)
         m_memory.set(l->code, first + i, values[i]);
     afterWrite(l->code);
+    taken(ecu::SimTaken::kWrite, l->code, values[0]);
     return done();
 }
 
@@ -643,7 +644,10 @@ bool SimulatedEcu::WriteValueByAddress(uint32_t descriptor, int32_t address, int
         return fail(ecu::kStatusRange);
     if (m_offlineWrite)
         return done();
-    return m_memory.writeAddress(descriptor, address, value) ? done() : fail(ecu::kStatusBadArg);
+    if (!m_memory.writeAddress(descriptor, address, value))
+        return fail(ecu::kStatusBadArg);
+    taken(ecu::SimTaken::kWrite, ecu::descCode(descriptor), value);
+    return done();
 }
 
 #undef QEV_WRITE_GATE
@@ -667,6 +671,19 @@ void SimulatedEcu::afterWrite(int code)
                m_calibration.adaptivePhase(now()) == 0) {
         m_calibration.adaptiveRestart(now());
     }
+}
+
+void SimulatedEcu::taken(int32_t kind, int32_t code, int32_t argument)
+{
+    if (!m_onTaken)
+        return;
+    ecu::SimTaken t;
+    t.kind = kind;
+    t.code = code;
+    t.argument = argument;
+    for (int i = 0; i < ecu::SimTaken::kIdentityBytes; ++i)
+        m_memory.get(0, i == 0 ? 0 : i + 4, &t.identity[i]);
+    m_onTaken(m_onTakenCtx, &t);
 }
 
 void SimulatedEcu::syncInjectorFaults()
@@ -708,6 +725,7 @@ bool SimulatedEcu::SendCommand(int32_t command, uint8_t *data, int32_t *replyLen
         *replyLength = 0;
         return false;
     }
+    taken(ecu::SimTaken::kCommand, command, dataLength > 0 ? data[0] : -1);
     const int32_t n = std::min<int32_t>(int32_t(reply.size()), capacity);
     if (n > 0)
         std::memcpy(data, reply.data(), size_t(n));
@@ -864,6 +882,7 @@ int32_t SimulatedEcu::reprogram(const uint8_t *payload, size_t size)
         return result;
     }
     // The application stops while the boot loader writes.
+    taken(ecu::SimTaken::kFirmware, 0, -1);
     linkDown();
     const bool lose = m_settings.loseLinkAt == "ReprogramFromImage" || m_settings.loseLinkAt == "ReprogramFromFile";
     for (int percent = 0; percent <= 100; percent += 10) {

@@ -92,6 +92,11 @@ public:
     void SetTemperatures(int32_t reducerC, int32_t gasC) override { m_engine.setTemperatures(reducerC, gasC); }
     void RaiseFault(int32_t faultByte, int32_t bit) override;
     int32_t CallCount() override { return m_calls; }
+    void SetTakenObserver(ecu::SimTakenFn onTaken, void *ctx) override
+    {
+        m_onTaken = onTaken;
+        m_onTakenCtx = ctx;
+    }
 
     // Texts and settings the program handed over (for tests).
     const std::string &messageText(int index) const;
@@ -112,6 +117,8 @@ private:
     bool storeChecked(uint32_t descriptor, int first, const int32_t *values, int count);
     int elementIndex(const CodeLayout &l, int row, int col) const;
     void afterWrite(int code);
+    // Tells the observer what the ECU took.
+    void taken(int32_t kind, int32_t code, int32_t argument);
     void loseLink();
     void linkUp();
     void linkDown();
@@ -158,6 +165,8 @@ private:
     std::string m_error;
     std::filesystem::file_time_type m_liveStamp{};  // of the QEV_SIM_LIVE file last applied
     ecu::NotifyTarget m_notify;
+    ecu::SimTakenFn m_onTaken = nullptr;
+    void *m_onTakenCtx = nullptr;
 };
 
 }  // namespace protoqev
