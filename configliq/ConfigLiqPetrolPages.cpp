@@ -115,7 +115,7 @@ void TFormConfigLiqInj::TabBenzinaShow()
     const bool was = State.FillingControls;
     State.FillingControls = true;
     // The box as stored; its handler then only refreshes the page.
-    b->CheckModificaSequenza->setChecked(m_dm.GetGeneralFlag(27));
+    b->CheckModificaSequenza->setChecked(petrolseq::AdvancedSequenceShown(m_dm));
     CheckModificaSequenzaClick();
     b->CheckIstantaneo->setChecked(!m_dm.GetGeneralFlag(22));
     const TPersonalisation &pers = m_dm.Personalisation();

@@ -234,12 +234,21 @@ public:
     int RefusedWrites() const { return m_refusedWrites; }
     // A write failure the user has not been told of yet.
     bool WriteFailureUntold() const { return m_refusedWrites > m_toldWrites; }
-    // The failures so far have been told (or are the caller's to tell).
-    void MarkWriteFailuresTold() { m_toldWrites = m_refusedWrites; }
+    // The failures so far have been told (or are the caller's to tell): a
+    // screen's or a road's own message that tells them marks them so before
+    // it is up. What they failed on is told with them (FailuresTold).
+    void MarkWriteFailuresTold()
+    {
+        m_toldWrites = m_refusedWrites;
+        FailuresTold();
+    }
     // Tells the failures not told yet, once, after the event that made
     // them has run (a row that ends refused calls it); the data module shows
     // the box, the image alone tells nobody.
     virtual void TellWriteFailureLater() {}
+    // The failures so far have been told (MarkWriteFailuresTold): the data
+    // module counts the loss of the link among them.
+    virtual void FailuresTold() {}
     // The link answered its last call with "this ECU lacks the item" (status
     // exactly 4): a write that failed so is no refusal (not counted, not
     // told, a row goes on).

@@ -82,6 +82,8 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
     m_connection->SetLinkLostHandler([this] {
         if (!m_transferBusy)
             ObserveLinkState();
+        if (LinkLost())
+            m_lossMet = true;
     });
     // A transfer handles the link itself (a load from a file goes on offline).
     m_connection->SetWriteHold([this] { return WritesHeld(); });
@@ -116,11 +118,15 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
 
     // The user's keys and clicks begin the gestures of the telling; a loss
     // is told once, until the link is no longer lost.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_gestureFilter = MakeGestureFilter();
+        app->installEventFilter(m_gestureFilter);
+    }
     connect(this, &TStreamDati::LinkStateChanged, this, [this](TLinkState state) {
-        if (state != TLinkState::Lost)
+        if (state != TLinkState::Lost) {
             m_lossTold = false;
+            m_lossMet = false;
+        }
     });
 
     // DTC notation; the link timer.
@@ -130,8 +136,8 @@ TStreamDati::TStreamDati(TPersonalisation &pers, qev::IClock *clock, qev::IDialo
 
 TStreamDati::~TStreamDati()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->removeEventFilter(this);
+    if (QCoreApplication *app = QCoreApplication::instance(); app && m_gestureFilter)
+        app->removeEventFilter(m_gestureFilter);
     m_timerIO->stop();
     m_timerRefresh->stop();
     m_timerOBD->stop();
@@ -395,13 +401,16 @@ void TStreamDati::TellWriteFailureNow(qev::IDialogService &dialogs, const QStrin
     m_failureGesture = 0;
     if (!WriteFailureUntold())
         return;
-    MarkWriteFailuresTold();
-    if (LinkLost() && !IsLinkConnected()) {
+    if (FailedOnLoss()) {
+        // The loss's box tells them (marked before it is up), or told them.
         TellLoss(dialogs, caption, asked, gesture);
+        MarkWriteFailuresTold();
         return;
     }
-    qCWarning(lcDataModule).noquote() << WriteRefusedText(*this);
-    dialogs.messageBox(WriteRefusedText(*this), caption, qev::MsgIcon::Error, qev::BtnOk);
+    MarkWriteFailuresTold();
+    const QString text = WriteFailureText();
+    qCWarning(lcDataModule).noquote() << text;
+    dialogs.messageBox(text, caption, qev::MsgIcon::Error, qev::BtnOk);
 }
 
 bool TStreamDati::LinkLostToldRecently() const
@@ -421,21 +430,32 @@ void TStreamDati::TellLinkLost(qev::IDialogService &dialogs, const QString &capt
 
 bool TStreamDati::LossToldFor(bool asked, quint64 gesture) const
 {
-    return m_lossTold && LinkLost() && !IsLinkConnected() && (!asked || gesture <= m_lossToldAfter);
+    return m_lossTold && FailedOnLoss() && (!asked || gesture <= m_lossToldAfter);
 }
 
-void TStreamDati::TellLoss(qev::IDialogService &dialogs, const QString &caption, bool asked, quint64 gesture)
+void TStreamDati::FailuresTold()
+{
+    // Marked before the message is up: what fails while it is up, or later
+    // while the link stays lost, is told by it (a gesture begun after it
+    // aside), and no tick tells the loss over it or after it.
+    if (!FailedOnLoss())
+        return;
+    m_lossTold = true;
+    m_lossToldAfter = m_inputCount;
+}
+
+void TStreamDati::TellLoss(qev::IDialogService &dialogs, const QString &caption, bool asked, quint64 gesture,
+                           bool notice)
 {
     if (m_writeHeldTold || LossToldFor(asked, gesture) || (!asked && LinkLostToldRecently()))
         return;
     m_writeHeldTold = true;
-    MarkWriteFailuresTold();
-    // Marked before the box: what fails while it is up, or later while the
-    // link stays lost, is told by it (a gesture begun after it aside).
+    MarkWriteFailuresTold();  // the loss told with them (FailuresTold)
     m_lossTold = true;
     m_lossToldAfter = m_inputCount;
     qCWarning(lcDataModule).noquote() << LinkLostText();
-    dialogs.messageBox(LinkLostText(), caption, qev::MsgIcon::Error, qev::BtnOk);
+    dialogs.messageBox(LinkLostText(), caption, notice ? qev::MsgIcon::Information : qev::MsgIcon::Error,
+                       qev::BtnOk);
     m_writeHeldTold = false;
     m_writeHeldToldMs = m_clock->nowMs();
 }

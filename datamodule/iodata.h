@@ -350,8 +350,11 @@ public:
     // What the user is told of a link that does not answer.
     QString LinkLostText() const { return MessDllErrReply + QStringLiteral(" 2."); }
     // What the user is told of a write that failed: the link that does not
-    // answer when it is down behind the user's back, else the refusal.
+    // answer when it is down behind the user's back (FailedOnLoss), else the
+    // refusal. The one place that chooses it.
     QString WriteFailureText() const;
+    // A failure now is the loss's: the link is lost and down.
+    bool FailedOnLoss() const;
     bool WaitEcuReady(int timeoutMs);
     bool IdentifyEcu();
     void SetOfflineIdentity(int modelCode);
@@ -586,15 +589,27 @@ private:
     // A registered link timer ticked: while the link is lost, KeepLinkUp
     // (nothing asked of the library otherwise).
     void LinkTimerTicked();
-    // A registered link timer's tick runs within InLinkTick; the user's key
-    // or click begins a gesture (NoteUserGesture).
+    // A registered link timer's tick runs within InLinkTick: the data module
+    // filters the timer's own events, never the application's, so that what
+    // filters the application's events (a test that holds the timer) comes
+    // first. The user's keys and clicks are the gesture filter's
+    // (MakeGestureFilter).
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The application-wide filter that begins a gesture at each key or click
+    // of the user's (NoteUserGesture).
+    QObject *MakeGestureFilter();
     // The gesture running now (see NoteUserGesture); 0 before the first.
     quint64 CurrentGesture() const;
     // The loss has been told, and that covers a failure of `gesture` (any
     // failure no gesture asked for, when not `asked`).
     bool LossToldFor(bool asked, quint64 gesture) const;
-    void TellLoss(qev::IDialogService &dialogs, const QString &caption, bool asked, quint64 gesture);
+    // With the error icon; a `notice` (the information icon) for a link the
+    // poll dropped itself: another ECU, or a status it cannot read (DropLink).
+    void TellLoss(qev::IDialogService &dialogs, const QString &caption, bool asked, quint64 gesture,
+                  bool notice = false);
+    // A screen's or a road's own message told the failures so far: when they
+    // failed on the loss, that message is the loss's tell too.
+    void FailuresTold() override;
     int StatusParamId() const { return AlternateLayout ? 178 : 172; }
     int FaultParamId() const { return AlternateLayout ? 57 : 29; }
     bool IsLinkConnected() const;
@@ -611,6 +626,7 @@ private:
     QTimer *m_timerRefresh = nullptr;
     QTimer *m_timerOBD = nullptr;
     QList<QPointer<QTimer>> m_linkTimers;
+    QObject *m_gestureFilter = nullptr;  // installed on the application (MakeGestureFilter)
     QList<TQevSerialData *> m_items;  // every data item, in creation order
     TConfigFile m_configFile;
     std::unique_ptr<TQevIniFile> m_languageIni;
@@ -657,6 +673,9 @@ private:
     // the last key or click of the user before it.
     bool m_lossTold = false;
     quint64 m_lossToldAfter = 0;
+    // A call met the loss (the link object found the link gone), until the
+    // link is no longer lost: what the supervision tells when no one did.
+    bool m_lossMet = false;
     quint64 m_inputCount = 0;                // the user's keys and clicks so far
     std::vector<quint64> m_gestureAtLevel;   // the last one at each event-loop level
     bool m_failureAsked = false;     // a failure not told yet came from a gesture

@@ -221,10 +221,9 @@ void TStreamDati::EndActingOnEcu()
         m_roadAddress.clear();
 }
 
-QString TStreamDati::WriteFailureText() const
-{
-    return LinkLost() && !IsLinkConnected() ? LinkLostText() : WriteRefusedText(*this);
-}
+bool TStreamDati::FailedOnLoss() const { return LinkLost() && !IsLinkConnected(); }
+
+QString TStreamDati::WriteFailureText() const { return FailedOnLoss() ? LinkLostText() : WriteRefusedText(*this); }
 
 bool TStreamDati::SupervisionWaits() const
 {
@@ -402,14 +401,15 @@ bool TStreamDati::KeepLinkUp()
 }
 
 // Another ECU answers, or this one's status cannot be read: the link goes
-// down, lost, told once; the supervision brings it back (through the main
-// window's connect, which reads the ECU that answers, when it is another).
+// down, lost, told once as a notice; the supervision brings it back (through
+// the main window's connect, which reads the ECU that answers, when it is
+// another).
 void TStreamDati::DropLink(ecu::EcuLink *link)
 {
     link->Disconnect();
     ObserveLinkState();
     if (m_dialogs)
-        TellLinkLost(*m_dialogs, AppTitle(), false);
+        TellLoss(*m_dialogs, AppTitle(), false, CurrentGesture(), true);
     else
         qCWarning(lcDataModule).noquote() << LinkLostText();
     PostMainNotify(qev::NotifyLinkLostOrReplaced, 0);
@@ -422,6 +422,10 @@ void TStreamDati::PollLink()
         return;
     if (!link->IsConnected() || LinkLost()) {
         m_pollBuffer.fill(0);
+        // A loss that a call which tells nothing met first (the live
+        // refresh): told now, once.
+        if (m_dialogs && m_lossMet && !m_lossTold && FailedOnLoss() && !SupervisionWaits())
+            TellLinkLost(*m_dialogs, AppTitle(), false);
         // A lost link: one quick attempt a tick, until the ECU answers again
         // (the link object reports it up).
         RegainLostLink(link);
@@ -618,11 +622,11 @@ void TStreamDati::TellRestartFailed(bool commandTaken)
 {
     NoteRefusedWrite();
     if (!m_dialogs) {
-        qCWarning(lcDataModule).noquote() << (commandTaken ? LinkLostText() : WriteRefusedText(*this));
+        qCWarning(lcDataModule).noquote() << (commandTaken ? LinkLostText() : WriteFailureText());
         MarkWriteFailuresTold();
         return;
     }
-    if (!commandTaken && !(LinkLost() && !IsLinkConnected())) {
+    if (!commandTaken && !FailedOnLoss()) {
         TellWriteFailureNow(*m_dialogs, AppTitle());
         return;
     }

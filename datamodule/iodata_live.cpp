@@ -1,5 +1,6 @@
 // The data module: live data (TimerRefresh, live packet 1, the conversions of
 // the live items) and the notifications of the general-factor items.
+#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -46,33 +47,54 @@ void TStreamDati::UnregisterLinkTimer(QTimer *timer)
 }
 
 // The timer's event is delivered from here, so that every slot of its
-// timeout, the screen's own tick first of all, runs within InLinkTick.
+// timeout, the screen's own tick first of all, runs within InLinkTick. Only
+// the registered timers' own events come here.
 bool TStreamDati::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-        if (event->spontaneous())
-            NoteUserGesture();
-        break;
-    case QEvent::Timer: {
+    if (event->type() == QEvent::Timer) {
         const auto it = std::find_if(m_linkTimers.cbegin(), m_linkTimers.cend(),
                                      [watched](const QPointer<QTimer> &t) { return t && t.data() == watched; });
-        if (it == m_linkTimers.cend())
-            break;
-        ++m_linkTickDepth;
-        watched->event(event);
-        --m_linkTickDepth;
-        return true;
-    }
-    default:
-        break;
+        if (it != m_linkTimers.cend()) {
+            ++m_linkTickDepth;
+            watched->event(event);
+            --m_linkTickDepth;
+            return true;
+        }
     }
     return TDataModuleOps::eventFilter(watched, event);
 }
+
+namespace {
+
+class TGestureFilter : public QObject {
+public:
+    explicit TGestureFilter(TStreamDati *dm) : QObject(dm), m_dm(dm) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            if (event->spontaneous())
+                m_dm->NoteUserGesture();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TStreamDati *m_dm;
+};
+
+}  // namespace
+
+QObject *TStreamDati::MakeGestureFilter() { return new TGestureFilter(this); }
 
 QList<QTimer *> TStreamDati::LinkTimers() const
 {

@@ -80,6 +80,8 @@ void FillSequenceCombo(TStreamDati &dm, TKeyComboBox *combo)
     }
 }
 
+bool AdvancedSequenceShown(TStreamDati &dm) { return dm.GetGeneralFlag(27) && !dm.GeneralFlagOwed(27); }
+
 bool AcquirePetrolSequence(IScreenContext &s)
 {
     TStreamDati &dm = s.DataModule();
@@ -94,9 +96,10 @@ bool AcquirePetrolSequence(IScreenContext &s)
     }
     const int result = dm.AcquireInjectionSequence();
     if (result != 0) {
-        // The coded message says it: a write of the result it refused is
-        // told no second time (marked before the box is up, so that nothing
-        // is told over it).
+        // The coded message says it: a write of the result it refused, or
+        // the loss it met, is told no second time (marked before the box is
+        // up, so that nothing, the screen's live tick included, tells it over
+        // the box or after it).
         dm.MarkWriteFailuresTold();
         messageBox(s, s.Text(kTextSequenceNotRead) + QLatin1Char(' ') + QString::number(result), qev::MsgIcon::Error);
         return false;
@@ -133,8 +136,8 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
             const int steps = cylinders >= 6 || (cylinders == 4 && dm.HasSecondLambdaProbe()) ? 2 : 1;
             done = dm.AdvanceGasSequence(steps);
             if (!done) {
-                // Said by the message: a write it refused is told no
-                // second time (marked before the box is up).
+                // Said by the message: a write it refused, or the loss it
+                // met, is told no second time (marked before the box is up).
                 dm.MarkWriteFailuresTold();
                 messageBox(s, s.Text(kTextSequenceNotAdvanced), qev::MsgIcon::Error);
             }
@@ -149,7 +152,7 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
                     dm.OweGeneralFlag(27, false);
                 pagehandlers::TellRefused(s);
             }
-            setQuietly(s, c.CheckModificaSequenza, dm.GetGeneralFlag(27) && !dm.GeneralFlagOwed(27));
+            setQuietly(s, c.CheckModificaSequenza, AdvancedSequenceShown(dm));
             s.Dialogs().setBusyCursor(false);
             return;
         }

@@ -60,6 +60,9 @@ void WriteAdvancedSequence(IScreenContext &s, const TSequenceControls &c,
 void CheckGoToPetrolWhenTGasMinClick(IScreenContext &s, const TSequenceControls &c);
 // The grid and its list follow the box (the list on slot 1's mask).
 void ShowSequenceGrid(TStreamDati &dm, const TSequenceControls &c);
+// What the advanced-sequence box shows: flag 27 as the ECU holds it, or will
+// hold it once it takes the back-off it is owed (a lost link kept it).
+bool AdvancedSequenceShown(TStreamDati &dm);
 void GridSequenzaDrawCell(IScreenContext &s, const TSequenceControls &c, int col, int row, const QRect &rect,
                           QPainter &canvas);
 // A gas cell of a used slot brings the list over it (true); others are not

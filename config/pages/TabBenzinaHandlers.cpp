@@ -101,7 +101,7 @@ void TTabBenzina::TabShow()
         const bool was = filling;
         filling = true;
         // 2.
-        CheckModificaSequenza->setChecked(dm.GetGeneralFlag(27));
+        CheckModificaSequenza->setChecked(petrolseq::AdvancedSequenceShown(dm));
         CheckModificaSequenzaClick();
         // 3.
         showIdleChoice();

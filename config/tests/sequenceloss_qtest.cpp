@@ -1,7 +1,10 @@
 // The advanced injection sequence of BENZINA cut by a loss of the link: the
-// sequence's own message and the loss, each told once, and the back-off the
-// lost link kept from the ECU written once the link is back.
+// sequence's own message tells the loss, once, with the screen's live tick
+// running while it is up, and the back-off the lost link kept from the ECU
+// is written once the link is back.
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "ProgramsConnect.h"
@@ -21,9 +24,10 @@ private slots:
 
 // The advanced injection sequence on a CNG car at idle, its acquisition or
 // its advance cut by a loss of the link that lasts 3000 ms: the sequence's
-// own message, then the loss told once (the back-off meets it too); the
-// back-off (flag 27 off) the lost link kept from the ECU is written once the
-// link is back.
+// own message is the one tell of the loss (the back-off meets it too, and
+// the screen's live tick, which shows the lost link, runs while the message
+// is up); the back-off (flag 27 off) the lost link kept from the ECU is
+// written once the link is back.
 void SequenceLossTest::sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack_data()
 {
     QTest::addColumn<QString>("lostAt");
@@ -62,11 +66,28 @@ void SequenceLossTest::sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack
     m_boxes.texts.clear();
     QVERIFY(m_ecu.setSwitch("link_down_ms", "3000"));
     QVERIFY(m_ecu.setSwitch("lose_link_at", lostAt));
+    const QString own = coded ? m_form->MessageText(ownText) + QStringLiteral(" -1") : m_form->MessageText(ownText);
+    QVERIFY(!m_form->MessageText(ownText).isEmpty());
+    // The screen's real live tick runs on its timer from the click on; the
+    // sequence's message is answered once two whole ticks ran under it.
+    int ticksUnderOwn = 0;
+    const QMetaObject::Connection counting = connect(m_form->TimerDati, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->text() == own)
+            ++ticksUnderOwn;
+    });
+    m_boxes.answerWhen = [&](const QString &text) { return text != own || ticksUnderOwn >= 2; };
+    const auto restore = qScopeGuard([&] {
+        m_boxes.answerWhen = nullptr;
+        disconnect(counting);
+    });
     const int from = m_link->calls.size();
+    m_form->TimerDati->start();
     clickBox(benzina->CheckModificaSequenza);
+    m_form->TimerDati->stop();
     QCoreApplication::processEvents();  // what the event loop still has to tell
     QVERIFY(m_ecu.setSwitch("lose_link_at", ""));
-    m_form->TimerDati->stop();
+    QVERIFY2(ticksUnderOwn >= 2, "the screen's live tick did not run while the sequence's message was up");
     QVERIFY2(m_boxes.failures.isEmpty(), qPrintable(m_boxes.failures.join(QLatin1String("; "))));
     const QStringList calls = m_link->calls.mid(from);
     const auto matrixWrites = std::count_if(calls.cbegin(), calls.cend(), [](const QString &c) {
@@ -74,11 +95,10 @@ void SequenceLossTest::sequenceCutByALossIsToldOnceAndBackedOffOnceTheLinkIsBack
     });
     QCOMPARE(int(matrixWrites), lostAt.section(QLatin1Char(':'), 1).toInt());  // the road met its loss there
     QVERIFY(m_dm->LinkLost());
-    const QString own = coded ? m_form->MessageText(ownText) + QStringLiteral(" -1") : m_form->MessageText(ownText);
-    QVERIFY(!m_form->MessageText(ownText).isEmpty());
-    // The sequence's own message tells the write it lost; the back-off then
-    // meets the lost link, and the loss is told once.
-    const QStringList told{own, m_dm->LinkLostText()};
+    // The sequence's own message tells the write it lost, and so the loss:
+    // neither the screen's tick under it nor the back-off after it tells it
+    // again.
+    const QStringList told{own};
     QCOMPARE(m_boxes.texts, told);
     // The box shows the setting the road leaves: off.
     QVERIFY(!benzina->CheckModificaSequenza->isChecked());

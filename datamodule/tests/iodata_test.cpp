@@ -22,6 +22,7 @@
 #include "ConfigFile.h"
 #include "Dialogs.h"
 #include "EcuSim.h"
+#include "HeldTimers.h"
 #include "IniFile.h"
 #include "IoDataFixture.h"
 #include "LibraryLoader.h"
@@ -340,6 +341,7 @@ TEST_F(WithEcu, ReplacedEcuGivesOneMessageAndOneKind10)
     EXPECT_EQ(kinds[0].first, qev::NotifyLinkLostOrReplaced);
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].text, dm->LinkLostText());  // told as every loss is
+    EXPECT_EQ(dialogs.boxes[0].icon, qev::MsgIcon::Information);  // a notice: the poll dropped the link itself
     EXPECT_FALSE(link->IsConnected());
     EXPECT_TRUE(dm->IsTimerIOActive());  // the tick restarted its timer
 
@@ -356,6 +358,45 @@ TEST_F(WithEcu, ReplacedEcuGivesOneMessageAndOneKind10)
     dm->TimerIOTimer();
     EXPECT_TRUE(mainWindow.takeNotify().empty());
     EXPECT_EQ(dialogs.boxes.size(), 1);
+}
+
+// The poll drops the link itself when the ECU's status cannot be read (the
+// identification block read, the status read then cut): told once as a
+// notice, with kind 10.
+TEST_F(WithEcu, AFailedStatusReadIsToldAsANotice)
+{
+    dm->TimerIOTimer();
+    mainWindow.takeNotify();
+    setSwitch("link_down_ms", "-1");
+    setSwitch("lose_link_at", "ReadValue:2");  // the block, then the status
+    dm->TimerIOTimer();
+    setSwitch("lose_link_at", "");
+    EXPECT_FALSE(link->IsConnected());
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, dm->LinkLostText());
+    EXPECT_EQ(dialogs.boxes[0].icon, qev::MsgIcon::Information);
+    const auto kinds = mainWindow.takeNotify();
+    EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(),
+                            [](const auto &k) { return k.first == qev::NotifyLinkLostOrReplaced; }));
+}
+
+// The link up over an ECU that took what the image does not hold (a
+// calibration wrote its map into it): lost, though the ECU answers. The poll
+// takes it as lost, not as connected: no "does not answer" box, the link
+// dropped and the main window's connect, which reads the ECU, asked for.
+TEST_F(WithEcu, ALinkUpButLostIsReadAgainNotToldAsGone)
+{
+    dm->TimerIOTimer();
+    mainWindow.takeNotify();
+    dm->NoteEcuChanged();  // what the calibration notes once the ECU wrote its map
+    ASSERT_TRUE(link->IsConnected());
+    ASSERT_EQ(dm->LinkState(), TStreamDati::TLinkState::Lost);  // the case: up, but lost
+    dm->TimerIOTimer();
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_FALSE(link->IsConnected());
+    const auto kinds = mainWindow.takeNotify();
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0].first, qev::NotifyRunConnect);
 }
 
 // A tick delivered while the tick's own message box is up does nothing; the
@@ -719,6 +760,41 @@ TEST_F(DataModule, TransferHoldGivesEveryTimerItsOwnStateBack)
         dm->UnregisterLinkTimer(&running);
         dm->UnregisterLinkTimer(&stopped);
     }
+}
+
+// A test's hold of a registered link timer holds it: the data module runs a
+// registered timer's tick itself (within InLinkTick), but never a held one,
+// whether the hold came before the data module was made or after the timer
+// was registered. A timer not held still ticks within InLinkTick.
+TEST_F(DataModule, AHeldLinkTimerDoesNotTick)
+{
+    QTimer free, heldAfter, heldBefore;
+    qevtest::HeldTimers held;
+    held.hold(&heldBefore);
+    make();
+    int freeTicks = 0, freeInTick = 0, heldTicks = 0;
+    QObject::connect(&free, &QTimer::timeout, [&] {
+        ++freeTicks;
+        freeInTick += dm->InLinkTick() ? 1 : 0;
+    });
+    for (QTimer *t : {&heldAfter, &heldBefore})
+        QObject::connect(t, &QTimer::timeout, [&] { ++heldTicks; });
+    for (QTimer *t : {&free, &heldAfter, &heldBefore}) {
+        t->setInterval(0);
+        dm->RegisterLinkTimer(t);
+    }
+    held.hold(&heldAfter);
+    for (QTimer *t : {&free, &heldAfter, &heldBefore})
+        t->start();
+    for (int i = 0; i < 1000 && (freeTicks < 20 || held.eaten < 40); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GE(freeTicks, 20);
+    EXPECT_EQ(freeInTick, freeTicks);
+    EXPECT_GE(held.eaten, 40);  // both held timers came due, again and again
+    EXPECT_EQ(heldTicks, 0);
+    EXPECT_TRUE(heldAfter.isActive());  // held, not stopped
+    for (QTimer *t : {&free, &heldAfter, &heldBefore})
+        dm->UnregisterLinkTimer(t);
 }
 
 // ---- diagnosis template ----

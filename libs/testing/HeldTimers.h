@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <initializer_list>
 
 namespace qevtest {
@@ -38,18 +39,23 @@ public:
     HeldTimers() = default;
     ~HeldTimers() override
     {
-        for (const QPointer<QTimer> &t : m_timers)
-            if (t)
-                t->removeEventFilter(this);
+        if (QCoreApplication *app = QCoreApplication::instance(); app && m_filtering)
+            app->removeEventFilter(this);
     }
     HeldTimers(const HeldTimers &) = delete;
     HeldTimers &operator=(const HeldTimers &) = delete;
 
+    // The timeouts are eaten by a filter of the application's events: it
+    // comes before any filter of the timer's own (the data module's, which
+    // runs a registered link timer's tick itself).
     void hold(QTimer *timer)
     {
         if (!timer || m_timers.contains(timer))
             return;
-        timer->installEventFilter(this);
+        if (!m_filtering) {
+            QCoreApplication::instance()->installEventFilter(this);
+            m_filtering = true;
+        }
         m_timers.append(timer);
     }
     // The timers named so among `root`'s children; the number held.
@@ -69,7 +75,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer) {
+        if (event->type() == QEvent::Timer &&
+            std::any_of(m_timers.cbegin(), m_timers.cend(), [watched](const QPointer<QTimer> &t) { return t.data() == watched; })) {
             ++eaten;
             return true;
         }
@@ -78,6 +85,7 @@ protected:
 
 private:
     QList<QPointer<QTimer>> m_timers;
+    bool m_filtering = false;
 };
 
 // Delivers what is pending on the event loop now, and what that posts in

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 #include "WidgetDialogs.h"
 
@@ -36,6 +37,9 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QStringList failures;  // boxes not found, or without the queued answer
     int timeoutMs = 60000;
+    // When set, a box is answered only once it holds for the box's text
+    // (what is to run while the box is up has run: a screen's live tick).
+    std::function<bool(const QString &)> answerWhen;
 
     int messageBoxWithDefault(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons,
                               int defaultButton) override
@@ -51,7 +55,7 @@ public:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget *active = QApplication::activeModalWidget();
             auto *box = qobject_cast<QMessageBox *>(active);
-            if (box && box->isVisible() && box->text() == text) {
+            if (box && box->isVisible() && box->text() == text && (!answerWhen || answerWhen(text))) {
                 poll.stop();
                 owners << box->parentWidget();
                 if (answer == QMessageBox::NoButton) {
