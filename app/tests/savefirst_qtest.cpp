@@ -28,6 +28,7 @@
 #include "SimulatedEcu.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
+#include "Translator.h"
 #include "WidgetDialogs.h"
 #include "iodata.h"
 
@@ -39,6 +40,7 @@ namespace {
 class SaveFirstDialogs : public qev::ScriptedDialogs {
 public:
     QStringList questions;  // the texts that ask to save first
+    int saveDialogs = 0;    // the save's name dialogs shown
 
     int messageBox(const QString &text, const QString &caption, qev::MsgIcon icon, int buttons) override
     {
@@ -49,7 +51,7 @@ public:
     }
     QString saveFileName(const QString &caption, const QString &folder, const QString &filter) override
     {
-        fileDialogs.append(caption);
+        ++saveDialogs;
         return m_widgets.saveFileName(caption, folder, filter);
     }
     bool boxUp() const override { return ScriptedDialogs::boxUp() || m_widgets.boxUp(); }
@@ -96,6 +98,12 @@ void SaveFirstTest::init()
     m_fx.build(nullptr, true);
     QVERIFY(m_fx.built);
     QVERIFY(m_fx.dm->IdentifyEcu());
+    {
+        // The image is the ECU's, as after the program's connect.
+        TTransferEngine engine(*m_fx.dm);
+        QVERIFY(engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, false));
+        m_fx.dm->ClearModified();
+    }
     QCoreApplication::sendPostedEvents();
     m_fx.dm->SetTimerIOEnabled(true);
     m_fx.dialogs.questions = {m_fx.main->MainTexts.Text(51),
@@ -166,8 +174,11 @@ void SaveFirstTest::roadsAskToSaveFirst()
     const int before = int(dm.GetParamValue(17));
     const int edit = before == 67 ? 68 : 67;
 
-    // A file of the configuration as it is, for the load.
-    const QString configFile = m_files.filePath(QStringLiteral("before.cfg"));
+    // A file of the configuration as it is, in the load dialog's folder.
+    const QString folder = main.DataFolder + QStringLiteral("/ConfigLPG");
+    QVERIFY(QDir().mkpath(folder));
+    const QString configFile =
+        folder + QStringLiteral("/before.") + QString::fromLatin1(m_fx.pers.GetConfExt(uint8_t(dm.GetEcuModelCode())));
     if (road == Road::Load) {
         TTransferEngine engine(dm);
         QVERIFY(engine.SaveNamed(configFile, "before", false));
@@ -199,7 +210,7 @@ void SaveFirstTest::roadsAskToSaveFirst()
             loadDialog = dialog;
             dialog->EditName->setFocus();
             dialog->EditName->selectAll();
-            QTest::keyClicks(dialog->EditName, configFile);
+            QTest::keyClicks(dialog->EditName, QStringLiteral("before"));
             QTest::mouseClick(dialog->ButtonOk, Qt::LeftButton);
             return true;
         });
@@ -219,9 +230,12 @@ void SaveFirstTest::roadsAskToSaveFirst()
         script.then(qevtest::pressKey<QMessageBox>(Qt::Key_Escape, &asked));
         break;
     }
-    // The load dialog stays open after a stop: the user leaves it.
+    // The load dialog has the keys again after the question: after a stop
+    // it stays open and the user leaves it; else the load runs and closes it.
     if (road == Road::Load && stops)
         script.then(qevtest::pressKey<TFormFile>(Qt::Key_Escape));
+    else if (road == Road::Load)
+        script.then([](QWidget *w) { return qobject_cast<TFormFile *>(w) != nullptr; });
     script.start();
     switch (road) {
     case Road::Load:
@@ -244,7 +258,7 @@ void SaveFirstTest::roadsAskToSaveFirst()
     QCoreApplication::sendPostedEvents();
     QVERIFY2(script.finished(), qPrintable(script.why()));
     QVERIFY2(asked.endsWith(m_fx.dialogs.questions.value(road == Road::Load ? 1 : 0)), qPrintable(asked));
-    QCOMPARE(m_fx.dialogs.fileDialogs.size(), answer == Answer::YesName || answer == Answer::YesAnnulla ? 1 : 0);
+    QCOMPARE(m_fx.dialogs.saveDialogs, answer == Answer::YesName || answer == Answer::YesAnnulla ? 1 : 0);
 
     const QString saved = savedFile(name);
     if (stops) {
