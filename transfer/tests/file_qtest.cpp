@@ -378,6 +378,7 @@ void FileDialogTest::offlineLoadSetsTheIdentityOfTheEcuType()
         if (copy != plain)
             QVERIFY(QFile::copy(plain, copy));
         m_dm->SetOfflineIdentity(30);
+        m_dm->ClearModified();  // nothing to save first (asksToSaveFirstOnLoad)
         auto g = form(TFormFile::ModeLoad);
         g->ComboEcuType->setCurrentIndex(int(i));
         g->ComboEcuTypeChange();
