@@ -243,9 +243,11 @@ public:
     void InitMeasureUnitMenus();
     void TranslateAll();
     // The save question before the configuration in memory is replaced or the
-    // program closes: qev::BtnNo at once when nothing is modified; Yes runs
-    // the save action first. Callers stop on qev::BtnCancel only.
-    int AskSaveConfiguration();
+    // program closes (AskSaveFirst with text 51): qev::BtnNo at once when
+    // nothing is modified; Yes runs the save action first, and a save
+    // cancelled in its name dialog answers qev::BtnCancel. Callers stop on
+    // qev::BtnCancel only.
+    [[nodiscard]] int AskSaveConfiguration();
     // The configuration dialogs' extension and filter for the ECU model, and
     // the scrambler's key handed to the data module.
     void PrepareConfigurationDialogs();

@@ -87,15 +87,26 @@ void TFormMain::runFileDialog(int mode)
 
 // Reset of the ECU's configuration from the PC: connected, bit 0 of parameter
 // 1 asks the ECU for initialisation and the connect writes the edition's
-// default into it; offline, the default of model 55 is loaded into memory.
+// default into it; offline (the user's choice), the default of model 55 is
+// loaded into memory. Both replace the configuration in memory: a modified
+// one is offered for saving first. While the link is lost the reset is a
+// write the ECU cannot take: held and told as any write, nothing replaced.
 void TFormMain::ActionResetDaPcExecute()
 {
     // The reset erases the car's configuration: Enter answers No.
     if (m_dialogs->messageBoxWithDefault(MainTexts.Text(71), windowTitle(), qev::MsgIcon::Question,
                                          qev::BtnYes | qev::BtnNo, qev::BtnNo) != qev::BtnYes)
         return;
+    const auto heldWhileLost = [this] {
+        if (!m_dm.LinkLost())
+            return false;
+        m_dm.TellLinkLost(*m_dialogs, windowTitle(), true);
+        return true;
+    };
+    if (heldWhileLost() || AskSaveConfiguration() == qev::BtnCancel || heldWhileLost())
+        return;
     ecu::EcuLink *link = Link();
-    if (link && link->IsConnected()) {
+    if (link && m_dm.LinkState() == TStreamDati::TLinkState::Connected) {
         const uint32_t code = uint32_t(m_pers.paramCodes().ParamCodeTable[1]);
         int32_t value = 0;
         // Parameter 1 is rewritten only from a value really read: a failed

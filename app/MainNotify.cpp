@@ -124,7 +124,8 @@ void TFormMain::HandleEcuNotification(intptr_t wParam, intptr_t lParam)
         ProgramConnect();
         break;
     case qev::NotifyRunSave:
-        ActionSalvaExecute();
+        // The save that the question before a replacing road asked for.
+        ActionSalva->trigger();
         break;
     case qev::NotifyFuelChanged:
         PanelGplCng->SetCaption(FuelPanelText());

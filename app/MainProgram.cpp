@@ -100,11 +100,14 @@ void TFormMain::ActionProgrammaExecute()
     // What goes back into the ECU after the write is the configuration it
     // holds now: a configuration in memory that is not this ECU's (another
     // car's, a file's, a default), or one the program has not watched the
-    // ECU with (offline or lost), is replaced by the ECU's own, read now,
-    // once the user may have saved it.
-    if (kept.hadApplication && (!watched || !m_dm.ImageIsEcus())) {
-        if (AskSaveConfiguration() == qev::BtnCancel)
-            return;
+    // ECU with (offline or lost), is replaced by the ECU's own, read now.
+    // An ECU without an application holds none: its model's default
+    // replaces the configuration in memory after the write. Either way the
+    // user may save it first, and a Cancel stops before anything is written.
+    const bool readFirst = kept.hadApplication && (!watched || !m_dm.ImageIsEcus());
+    if ((readFirst || !kept.hadApplication) && AskSaveConfiguration() == qev::BtnCancel)
+        return;
+    if (readFirst) {
         TTransferEngine engine(m_dm);
         if (!engine.TransferConfiguration(TransferRead, QString(), 0, GroupAll, true))
             return;  // the engine has told it: nothing is written

@@ -32,6 +32,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevRegistryData.h"
+#include "SaveFirst.h"
 #include "Splash.h"
 #include "Translator.h"
 #include "Windows1252.h"
@@ -275,17 +276,10 @@ void TFormMain::ActionEsciExecute() { close(); }
 
 int TFormMain::AskSaveConfiguration()
 {
-    if (!m_dm.IsModified())
-        return qev::BtnNo;
-    const int answer = ShowMessage(MainTexts.Text(51), windowTitle(), int(qev::MsgIcon::Warning),
-                                   qev::BtnYes | qev::BtnNo | qev::BtnCancel);
-    if (answer == qev::BtnYes) {
-        ActionSalva->trigger();
-        // A save that was cancelled or failed leaves the mark: nothing unsaved is dropped.
-        if (m_dm.IsModified())
-            return qev::BtnCancel;
-    }
-    return answer;
+    // The question is a message of the main window's (see ConnectOnFirstIdle).
+    if (m_dm.IsModified() && m_dialogs)
+        ++m_messagesShown;
+    return AskSaveFirst(m_dm, m_dialogs, this, MainTexts.Text(51), windowTitle());
 }
 
 bool TFormMain::FormCloseQuery() { return AskSaveConfiguration() != qev::BtnCancel; }

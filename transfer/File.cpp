@@ -29,6 +29,7 @@
 #include "Personalisation.h"
 #include "QevConnection.h"
 #include "QevRegistryData.h"
+#include "SaveFirst.h"
 #include "TransferBlock.h"
 #include "TransferEngine.h"
 #include "Translator.h"
@@ -593,15 +594,11 @@ void TFormFile::LoadConfiguration()
         return;
     }
 
-    if (m_dm.IsModified() && dialogs) {
-        const int answer = dialogs->messageBox(text(273), windowTitle(), qev::MsgIcon::Warning,
-                                               qev::BtnYes | qev::BtnNo | qev::BtnCancel);
-        if (answer == qev::BtnCancel)
-            return;
-        if (answer == qev::BtnYes)
-            qev::sendMessage(m_host.mainWindow ? static_cast<QObject *>(m_host.mainWindow) : m_dm.MainWindow(),
-                             qev::WM_MAIN_NOTIFY, 0, qev::NotifyRunSave);
-    }
+    // The load replaces the configuration in memory: a modified one is
+    // offered for saving first (the main window saves it), and a Cancel,
+    // that of the save's name dialog too, stops the load.
+    if (AskSaveFirst(m_dm, dialogs, m_host.mainWindow, text(273), windowTitle()) == qev::BtnCancel)
+        return;
 
     auto wait = openWait(kClipLoad, 42, 45);
     if (!QFileInfo(path).isFile()) {

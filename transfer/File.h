@@ -35,8 +35,9 @@ class TTransferEngine;
 struct TFormFileHost {
     // The main window: its geometry is taken at show, it is brought to front
     // at the end of a road, and it receives WM_MAIN_NOTIFY kind 4 (sent) when
-    // the user wants the configuration saved before a load. Null: the data
-    // module's main window.
+    // the user wants the configuration saved before a load (AskSaveFirst: a
+    // save that leaves the configuration modified stops the load). Null: the
+    // data module's main window.
     QWidget *mainWindow = nullptr;
     // TFormMain.RefreshConfigurationInfo, called when the dialog closes.
     std::function<void()> refreshConfigurationInfo;

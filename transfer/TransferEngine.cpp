@@ -439,7 +439,11 @@ void TTransferEngine::closingBlock(TTransferContext &ctx)
 
 void TTransferEngine::endSteps(TTransferContext &ctx, uint32_t ops, const QString &fileName, int resourceId)
 {
-    if (ctx.reading())
+    // A read, or a load of part of the configuration (a default K map over
+    // the rest), leaves a configuration that no file holds: modified, so
+    // that a later road that replaces it asks to save it first. A whole
+    // load, save or write leaves it as a file holds it.
+    if (ctx.reading() || ((ops & TransferLoad) && ctx.groupMask() != GroupAll))
         m_dm.SetModified();
     else
         m_dm.ClearModified();

@@ -500,11 +500,16 @@ void ConnectTest::resetFromPcOfflineLoadsTheDefault()
     m_dialogs.queue(qev::BtnNo);  // No keeps everything
     m_main->ActionResetDaPc->trigger();
     QCOMPARE(m_dm->GetEcuModelCode(), 79);
+    // The offline values make the configuration modified: the reset asks to
+    // save it first.
+    QVERIFY(m_dm->IsModified());
     m_dialogs.queue(qev::BtnYes);
+    m_dialogs.queue(qev::BtnNo);  // not saved
     m_main->ActionResetDaPc->trigger();
     QCOMPARE(m_dm->GetEcuModelCode(), 55);
     QVERIFY(m_main->PanelConfig->Caption().startsWith(m_main->MainTexts.Text(27) + QStringLiteral(": ")));
-    QCOMPARE(m_dialogs.boxes.size(), 2);  // the two questions, no failure
+    QCOMPARE(m_dialogs.boxes.size(), 3);  // the three questions, no failure
+    QCOMPARE(m_dialogs.boxes[2].text, m_main->MainTexts.Text(51));
 }
 
 void ConnectTest::saveAndExportWriteTheirFiles()

@@ -178,29 +178,30 @@ void ProgramTest::refusedBeforeTheFirstAttempt_data()
 {
     QTest::addColumn<QStringList>("switches");
     QTest::addColumn<QString>("file");  // kind of file chosen
-    QTest::addColumn<QString>("code");
-    QTest::newRow("no ECU") << QStringList{"no_ecu=1"} << "good"
-                            << "P01";
-    QTest::newRow("extension in another case") << QStringList{} << "upper"
-                                               << "P02";
-    QTest::newRow("file missing") << QStringList{} << "missing"
-                                  << "P03";
-    QTest::newRow("not a container") << QStringList{} << "plain"
-                                     << "P04";
-    QTest::newRow("shorter than the container header") << QStringList{} << "short"
-                                                       << "P04";
-    QTest::newRow("no program records") << QStringList{} << "headeronly"
-                                        << "P04";
-    QTest::newRow("another model") << QStringList{} << "model79"
-                                   << "P13/2";
-    QTest::newRow("sub-version outside the mask") << QStringList{"sub_version=2"} << "mask1"
-                                                  << "P13/3";
-    QTest::newRow("newer program required") << QStringList{} << "minpc"
-                                            << "P13/5";
-    QTest::newRow("unreadable header") << QStringList{} << "badheader"
-                                       << "P13/8";
-    QTest::newRow("service interval expired") << QStringList{} << "service"
-                                              << "P17";
+    QTest::addColumn<QString>("code");  // empty: the engine's own message, no code
+    // Begun offline (the user's Disconnetti): the road connects the link for
+    // its checks and ends with it down again, offline.
+    QTest::addColumn<bool>("offline");
+    const auto row = [](const char *name, const QStringList &switches, const char *file, const char *code,
+                        bool offline = false) {
+        QTest::newRow(name) << switches << QString::fromLatin1(file) << QString::fromLatin1(code) << offline;
+    };
+    row("no ECU", {"no_ecu=1"}, "good", "P01");
+    row("extension in another case", {}, "upper", "P02");
+    row("file missing", {}, "missing", "P03");
+    row("not a container", {}, "plain", "P04");
+    row("shorter than the container header", {}, "short", "P04");
+    row("no program records", {}, "headeronly", "P04");
+    row("another model", {}, "model79", "P13/2");
+    row("sub-version outside the mask", {"sub_version=2"}, "mask1", "P13/3");
+    row("newer program required", {}, "minpc", "P13/5");
+    row("unreadable header", {}, "badheader", "P13/8");
+    row("service interval expired", {}, "service", "P17");
+    row("offline, file missing", {}, "missing", "P03", true);
+    row("offline, not a container", {}, "plain", "P04", true);
+    // The ECU read first (the program has not watched it) fails: nothing
+    // goes on to the write.
+    row("offline, the first read of the ECU cut", {"lose_link_at=ReadMatrixValue"}, "good", "", true);
 }
 
 void ProgramTest::refusedBeforeTheFirstAttempt()
@@ -208,8 +209,14 @@ void ProgramTest::refusedBeforeTheFirstAttempt()
     QFETCH(QStringList, switches);
     QFETCH(QString, file);
     QFETCH(QString, code);
+    QFETCH(bool, offline);
     // Any attempt would show P09.
     QVERIFY(m_ecu.setSwitch("reprogram_result", "-3"));
+    if (offline) {
+        m_main->ActionDisconnetti->trigger();
+        QVERIFY(!m_ecu.link()->IsConnected());
+        QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Offline);
+    }
     for (const QString &s : switches) {
         const QStringList kv = s.split(QLatin1Char('='));
         QVERIFY2(m_ecu.setSwitch(kv[0].toUtf8().constData(), kv[1]), qPrintable(m_ecu.errorString()));
@@ -252,8 +259,14 @@ void ProgramTest::refusedBeforeTheFirstAttempt()
     const int32_t hoursBefore = m_ecu.peek(86, 0);
     m_dialogs.queueFileName(path);
     m_main->ActionProgrammaExecute();
-    QCOMPARE(m_dialogs.codes(), QStringList{code});
+    QCOMPARE(m_dialogs.codes(), code.isEmpty() ? QStringList{} : QStringList{code});
+    if (code.isEmpty())  // the engine told its failed read
+        QVERIFY(!m_dialogs.boxes.isEmpty());
     QCOMPARE(m_ecu.peek(86, 0), hoursBefore);
+    if (offline) {
+        QVERIFY(!m_ecu.link()->IsConnected());
+        QCOMPARE(m_dm->LinkState(), TStreamDati::TLinkState::Offline);
+    }
     checkEnding();
 }
 

@@ -235,16 +235,21 @@ void FileDialogTest::asksToSaveFirstOnLoad_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("saveAsked");
+    QTest::addColumn<bool>("saved");  // the main window's save (its name dialog) went through
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("yes") << int(qev::BtnYes) << true << true;
-    QTest::newRow("no") << int(qev::BtnNo) << false << true;
-    QTest::newRow("cancel") << int(qev::BtnCancel) << false << false;
+    QTest::newRow("yes") << int(qev::BtnYes) << true << true << true;
+    // A save cancelled in its name dialog leaves the configuration modified:
+    // the load stops, the edits kept.
+    QTest::newRow("yes, the save cancelled") << int(qev::BtnYes) << true << false << false;
+    QTest::newRow("no") << int(qev::BtnNo) << false << false << true;
+    QTest::newRow("cancel") << int(qev::BtnCancel) << false << false << false;
 }
 
 void FileDialogTest::asksToSaveFirstOnLoad()
 {
     QFETCH(int, answer);
     QFETCH(bool, saveAsked);
+    QFETCH(bool, saved);
     QFETCH(bool, loaded);
     saveAs(QStringLiteral("Other"));
     QVERIFY(m_dm->SetRifGiri(3, 2222));  // an accepted write marks the configuration modified
@@ -253,6 +258,13 @@ void FileDialogTest::asksToSaveFirstOnLoad()
     m_dialogs.boxes.clear();
     m_main->clear();
     m_dialogs.queueAnswer(answer);
+    // The main window saves on kind 4 (sent): done, or cancelled in its
+    // name dialog.
+    m_main->onMessage = [&](const qevtest::MessageRecorder::Msg &m) {
+        if (saved && m.msg == qev::WM_MAIN_NOTIFY && m.lParam == qev::NotifyRunSave)
+            m_dm->ClearModified();
+    };
+    const auto noSaver = qScopeGuard([&] { m_main->onMessage = nullptr; });
     auto f = form(TFormFile::ModeLoad);
     f->ButtonOkClick();
     QVERIFY(!m_dialogs.boxes.isEmpty());
@@ -366,6 +378,7 @@ void FileDialogTest::offlineLoadSetsTheIdentityOfTheEcuType()
         if (copy != plain)
             QVERIFY(QFile::copy(plain, copy));
         m_dm->SetOfflineIdentity(30);
+        m_dm->ClearModified();  // nothing to save first (asksToSaveFirstOnLoad)
         auto g = form(TFormFile::ModeLoad);
         g->ComboEcuType->setCurrentIndex(int(i));
         g->ComboEcuTypeChange();

@@ -58,3 +58,41 @@ TEST_F(AllTables, WholeRunsEndAtTheGrandTotal)
 }
 
 }  // namespace
+
+// The configuration's modified mark after a transfer, from an edit not
+// saved: a whole load of a default leaves what that default is; a read, or a
+// default's K map loaded over the rest (the map resets), leaves a
+// configuration that no file holds, still to be saved before a road
+// replaces it.
+struct ModifiedRow {
+    const char *name;
+    uint32_t ops;
+    uint32_t groups;
+    bool defaultData;
+    bool modified;
+};
+
+class ModifiedMark : public TransferFixture, public ::testing::WithParamInterface<ModifiedRow> {};
+
+TEST_P(ModifiedMark, SaysWhetherAFileHoldsTheConfiguration)
+{
+    const ModifiedRow &row = GetParam();
+    makeEngine();
+    const int32_t prog = pers.GetPersProg(-1);
+    const int id = row.defaultData ? pers.GetResourceId(55, pers.GetDefFuelType(prog), 0, pers.GetDefInjType(prog, 0),
+                                                        pers.GetCliCode(), pers.GetSubCliCode())
+                                   : 0;
+    dm->SetModified();  // the user's edit
+    ASSERT_TRUE(engine->TransferConfiguration(row.ops, QString(), id, row.groups, false)) << row.name;
+    EXPECT_EQ(dm->IsModified(), row.modified) << row.name;
+}
+
+const ModifiedRow kModifiedRows[] = {
+    {"whole default loaded", TransferLoad, GroupAll, true, false},
+    {"whole default loaded and written", TransferLoad | TransferWrite, GroupAll, true, false},
+    {"whole read", TransferRead, GroupAll, false, true},
+    {"default K map loaded", TransferLoad, GroupKMap, true, true},
+    {"default K map loaded and written (a map reset)", TransferLoad | TransferWrite, GroupKMap, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transfer, ModifiedMark, ::testing::ValuesIn(kModifiedRows));

@@ -211,7 +211,7 @@ TEST_F(RetryAfterLostLink, AReconnectionThatSucceedsWritesTheWholeMap)
     const std::vector<int32_t> written = ecuKMap();
     EXPECT_EQ(written, defaults) << "the ECU holds the whole default map";
     EXPECT_EQ(imageKMap(), written);
-    EXPECT_FALSE(dm->IsModified());
+    EXPECT_TRUE(dm->IsModified());  // the default map over the rest: no file holds it
     window.deliverPosted();
     EXPECT_EQ(window.countNotify(qev::NotifyRunConnect), 0);
 }

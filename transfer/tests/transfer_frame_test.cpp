@@ -131,7 +131,7 @@ TEST_F(Frame, GroupMaskAndLayoutSelectBlocks)
     EXPECT_EQ(trace, QStringList({"bL"}));
     EXPECT_EQ(dm->RawValue(12, 0), 500);
     EXPECT_EQ(dm->RawValue(12, 11), 900);
-    EXPECT_FALSE(dm->IsModified());
+    EXPECT_TRUE(dm->IsModified());  // one group over the rest: no file holds the whole
 }
 
 TEST_F(Frame, OfflineWriteIsSilentSkipsCommandsAndStampsToday)
