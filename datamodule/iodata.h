@@ -242,6 +242,11 @@ public:
     // the command and nothing else happened to the ECU since (the link still
     // talks to it, no loss between). True when it does.
     bool ImageReadBackAfterCommand();
+    // An adaptive calibration's command (ResetAutocalibration,
+    // RestartAutocalibration, EndAutocalibration) as a road: when the ECU
+    // took it, the tables it changes are read back (the image is the ECU's
+    // again). The command's answer.
+    bool RunAdaptiveCommand(bool (TStreamDati::*command)());
     // ---- addressing: every write, and every command that may change the
     // ECU, is meant for one ECU (TEcuAddress, data/WatchedLink.h), and the
     // link object refuses it when another ECU is on the cable. The address:

@@ -198,6 +198,15 @@ bool TStreamDati::ImageReadBackAfterCommand()
     return true;
 }
 
+bool TStreamDati::RunAdaptiveCommand(bool (TStreamDati::*command)())
+{
+    const TRoad road(*this);
+    const bool done = (this->*command)();
+    if (done)
+        ReloadAutocalibrationTables();
+    return done;
+}
+
 TEcuAddress TStreamDati::WriteAddress() const
 {
     if (!m_roadAddress.empty())

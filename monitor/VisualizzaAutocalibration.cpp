@@ -327,7 +327,7 @@ void TFormVisualizza::AvviaCalibrazioneAvanzata()
         // Armed: the button ends it.
         if (m_dm.HasAdvancedCalibration()) {
             const QString app = qev::fromWindows1252(m_dm.Personalisation().GetAppName());
-            if (!m_dm.ResetAutocalibration()) {
+            if (!m_dm.RunAdaptiveCommand(&TStreamDati::ResetAutocalibration)) {
                 dialogs().messageBox(text(959), app, qev::MsgIcon::Information);
                 return;
             }

@@ -253,8 +253,9 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
 }
 
 // A whole write covers what the ECU takes from the program, not what it
-// holds of its own (its identification, its own tables): those are read
-// back, and only those, before the image is taken for the ECU's.
+// holds of its own (its identification, its own tables, its control word):
+// those are read back, and only those, before the image is taken for the
+// ECU's.
 int TTransferEngine::readBackUncovered(const TTransferContext &written, uint32_t ops, uint32_t groupMask)
 {
     if (!(ops & TransferWrite) || (ops & TransferRead) || groupMask != GroupAll || !written.connected())
@@ -269,6 +270,10 @@ int TTransferEngine::readBackUncovered(const TTransferContext &written, uint32_t
         ctx.runBlock(b);
     }
     ctx.commitStaged();
+    // The ECU's control word (its first-start bit), which no block moves.
+    int32_t control = m_dm.RawValue(1);
+    if (ctx.readValue(ctx.code(1), &control, 1))
+        m_dm.SetRawValue(1, 0, control);
     m_dm.SetRunningTotal(total);
     return ctx.linkCalls();
 }

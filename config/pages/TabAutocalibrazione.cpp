@@ -539,15 +539,7 @@ namespace {
 bool runAdaptiveCommand(TFormConfig &f, bool (TStreamDati::*command)())
 {
     TStreamDati &dm = f.DataModule();
-    bool done = false;
-    {
-        // The command changes the ECU: the image is its again once the
-        // tables are read back, and the supervision waits till then.
-        const TStreamDati::TRoad road(dm);
-        done = (dm.*command)();
-        if (done)
-            dm.ReloadAutocalibrationTables();
-    }
+    const bool done = dm.RunAdaptiveCommand(command);
     const QString caption = qev::fromWindows1252(dm.Personalisation().GetAppName());
     f.Dialogs().messageBox(f.MessageText(done ? 960 : 959), caption, qev::MsgIcon::Information);
     return done;

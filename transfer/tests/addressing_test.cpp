@@ -153,11 +153,13 @@ TEST_F(Addressing, AWholeWriteThatEndsOnAnotherCarClaimsNothing)
 }
 
 // What a whole write does not write (the identification, the ECU's own
-// rpm references) is read back before the image is the ECU's.
+// rpm references, its control word) is read back before the image is the
+// ECU's.
 TEST_F(Addressing, AWholeWriteReadsBackWhatItDoesNotWrite)
 {
     ASSERT_TRUE(m_dm->SetRawValue(0, 6, m_ecu.peek(0, 6) ^ 0x55));
     ASSERT_TRUE(m_dm->SetRawValue(206, 0, m_ecu.peek(206, 0) + 7));
+    ASSERT_TRUE(m_dm->SetRawValue(1, 0, m_ecu.peek(1, 0) ^ 1));
     m_link->calls.clear();
     TTransferEngine engine(*m_dm);
     ASSERT_TRUE(engine.TransferConfiguration(TransferWrite, QString(), 0, GroupAll, false));
@@ -165,6 +167,7 @@ TEST_F(Addressing, AWholeWriteReadsBackWhatItDoesNotWrite)
     for (int i = 0; i < TStreamDati::IdentificationBlockSize; ++i)
         EXPECT_EQ(m_dm->RawValue(0, i), m_ecu.peek(0, i)) << "identification byte " << i;
     EXPECT_EQ(m_dm->RawValue(206, 0), m_ecu.peek(206, 0));
+    EXPECT_EQ(m_dm->RawValue(1, 0), m_ecu.peek(1, 0));
     // Only what the write did not cover is read: no parameter it wrote.
     for (const QString &c : m_link->calls) {
         const qevtest::RecordedCall call = qevtest::parseRecordedCall(c);

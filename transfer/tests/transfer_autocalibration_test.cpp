@@ -276,12 +276,12 @@ TEST_F(Autocalibration, ExtendedCodesMoveThroughTheImageWithTheExtendedDescripto
 // Read: 31 scalars and vectors, 12 + 12 + 24 + 3 + 12 map rows, 18 row
 // references, 18 + 18 petrol-map rows, then the date stamp. Write: the same
 // without 206 and with the fault list read first, the petrol map and its
-// counts cell by cell (2 x 216), commands 17 and 18, then 206, the ECU's own,
-// read back. The 45 liquid-injection
+// counts cell by cell (2 x 216), commands 17 and 18, then 206 and the
+// control word, the ECU's own, read back. The 45 liquid-injection
 // items of this ECU add one read each.
 TEST_F(Autocalibration, FullReadAndWriteMakeTheCallsOfTheirBlocks)
 {
-    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 154}, {TransferWrite, 553}}) {
+    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 154}, {TransferWrite, 554}}) {
         const int before = ecu.sim()->CallCount();
         ASSERT_TRUE(run(ops));
         EXPECT_EQ(engine->LastLinkCalls(), want) << ops;

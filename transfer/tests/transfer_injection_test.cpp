@@ -78,10 +78,11 @@ TEST_F(Injection, TimeDefaultsFollowTheBaseClockOfTheImage)
 }
 
 // One call per scalar or vector, one per row of 161 and 168, two writes of the
-// injector type; then the date stamp, and commands 17 and 18 around a write.
+// injector type; then the date stamp, and commands 17 and 18 around a write,
+// after which the ECU's control word is read back.
 TEST_F(Injection, FullReadAndWriteMakeTheCallsOfTheirBlocks)
 {
-    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 45}, {TransferWrite, 48}}) {
+    for (const auto &[ops, want] : std::vector<std::pair<uint32_t, int>>{{TransferRead, 45}, {TransferWrite, 49}}) {
         const int before = ecu.sim()->CallCount();
         ASSERT_TRUE(run(ops));
         EXPECT_EQ(engine->LastLinkCalls(), want) << ops;

@@ -70,11 +70,12 @@ TEST_F(Taken, EveryWriteCommandAndFirmwareIsHeardWithTheCarItReached)
     EXPECT_EQ(seen[1].code, 36);
     EXPECT_EQ(seen[1].argument, 1);
 
-    // Another car: the same model, another serial.
+    // Another car: the same model, another serial (the cable moved to it).
     ASSERT_TRUE(ecu.setSwitch("serial", "4242"));
     const std::vector<int32_t> carB = identityNow();
     ASSERT_NE(carA, carB);
     EXPECT_EQ(carB[1], 4242 & 0xFF);
+    ASSERT_TRUE(link->Connect());
     ASSERT_TRUE(link->WriteValue(17, 62));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(identityOf(seen[2]), carB);
