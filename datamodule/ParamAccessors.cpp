@@ -310,10 +310,26 @@ void TParamAccessors::StoreConfigurationName(const QByteArray &text)
     for (int i = 0; i < kNameLength; ++i)
         changed = StoreRaw(53, kNameFirst + i, i < text.size() ? uint8_t(text[i]) : 0) || changed;
     PostMainNotify(qev::NotifyConfigName, 0);
-    if (!changed)
+    if (changed)
+        StoredInImageOnly();
+}
+
+void TParamAccessors::StoreVehicleText(int kind, const QByteArray &text)
+{
+    if (kind < 1 || kind > 5)
         return;
-    // As a changed name does, in the image alone: no longer official, modified.
-    StoreRaw(53, 0, RawValue(53, 0) & ~0x80);
+    QByteArray &stored = m_vehicleTexts[size_t(kind - 1)];
+    const QByteArray kept = text.left(kVehicleTextLength[kind - 1]);
+    if (stored == kept)
+        return;
+    stored = kept;
+    StoredInImageOnly();
+}
+
+// As a changed value does, in the image alone: no longer official, modified.
+void TParamAccessors::StoredInImageOnly()
+{
+    ClearOfficialFlagInImage();
     SetModified();
 }
 

@@ -110,6 +110,11 @@ public:
     // The same name in the image alone (no ECU write): a save's name where
     // the ECU on the link does not hold the image's values.
     void StoreConfigurationName(const QByteArray &text);
+    // A vehicle text (as SetVehicleText) in the image alone: the official
+    // mark is cleared in the image, never in an ECU.
+    void StoreVehicleText(int kind, const QByteArray &text);
+    // The official mark cleared in the image alone.
+    void ClearOfficialFlagInImage() { StoreRaw(53, 0, RawValue(53, 0) & ~0x80); }
     const QByteArray &GetConfigurationNotes() const { return m_notesText; }
     // Packs 64 characters 4 into 3 bytes of parameter 27 (characters 32..95
     // only; lower-case letters become upper-case); class A marks. The first
@@ -316,6 +321,10 @@ protected:
     // The ECU a write owed now is owed to: the one the link talks to (the
     // data module: the one whose values the image holds).
     virtual TEcuAddress OwedToEcu() const;
+
+    // What a changed value does to the image alone (no ECU write): the
+    // official mark cleared, the configuration modified.
+    void StoredInImageOnly();
 
     // Changeover rpm kept aside while the mode is "start on gas".
     int32_t m_keptChangeoverRpm = 0;

@@ -556,9 +556,16 @@ void TFormFile::SaveConfiguration()
         // the flag; the refusal is told once, after the save.
         TWriteRow marks(m_dm);
         const QByteArray model = qev::toWindows1252(GetEcuModelName(EcuModelCode(m_dm.GetEcuModelCode())));
-        if (connected())
+        // Into the ECU only while the configuration is its own: any other
+        // save marks the image and the file alone.
+        if (m_dm.LinkState() == TStreamDati::TLinkState::Connected) {
             marks.Step([&] { return m_dm.SetVehicleText(4, model); });
-        marks([&] { return m_dm.SetOfficialFlag(false); });
+            marks([&] { return m_dm.SetOfficialFlag(false); });
+        } else {
+            if (connected())
+                m_dm.StoreVehicleText(4, model);
+            m_dm.ClearOfficialFlagInImage();
+        }
     }
     // The configuration takes the name as typed, without the file's own extension.
     const bool saved = m_engine->SaveNamed(

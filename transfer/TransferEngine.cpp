@@ -94,16 +94,18 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
     const QByteArray oldDescription = m_dm.GetVehicleText(1);
     const bool wasOfficial = m_dm.IsOfficialConfiguration();
     bool named = false;
-    // Saved at a question of a road (a connect, a reprogramming), or over a
-    // link up to an ECU that does not hold the image's values, the name goes
-    // into the image and the file alone: nothing into an ECU that holds
-    // something else.
-    ecu::EcuLink *link = m_dm.QevConnection() ? m_dm.QevConnection()->Link() : nullptr;
-    const bool imageOnly = m_dm.LinkState() != TStreamDati::TLinkState::Connected &&
-                           (m_dm.RoadRunning() || (!m_dm.UserOffline() && link && link->IsConnected()));
+    // The name goes into the ECU only while the configuration is the ECU's
+    // (connected). Any other save (offline, lost, at a question of a road
+    // over another ECU) names the image and the file alone: nothing goes
+    // into an ECU that holds something else.
+    const bool imageOnly = m_dm.LinkState() != TStreamDati::TLinkState::Connected;
     if (imageOnly) {
         m_dm.StoreConfigurationName(name);
-        named = m_dm.SetVehicleText(1, name);
+        m_dm.StoreVehicleText(1, name);
+        named = true;
+        // A name the ECU does not hold: the image is no ECU's now.
+        if (m_dm.GetConfigurationName() != oldName || m_dm.GetVehicleText(1) != oldDescription)
+            m_dm.ImageLeavesEcu();
     } else {
         // The file is saved even when the ECU refuses the name; the refusal
         // is told once the file is written (not in the middle of the save).
@@ -123,7 +125,7 @@ bool TTransferEngine::SaveNamed(const QString &path, const QByteArray &name, boo
     }
     if (imageOnly) {
         m_dm.StoreConfigurationName(oldName);
-        (void)m_dm.SetVehicleText(1, oldDescription);  // the image's alone: never refused
+        m_dm.StoreVehicleText(1, oldDescription);
         return false;
     }
     TWriteRow restore(m_dm);

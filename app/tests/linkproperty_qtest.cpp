@@ -743,9 +743,9 @@ void LinkPropertyTest::clearFaults()
 
 // ---- another car ------------------------------------------------------------
 
-// Another car on the cable. With the link up the cable is pulled first: the
-// program's next call finds it gone, and the ECU that answers then is the
-// other car.
+// Another car on the cable. With the link up the cable is pulled first (the
+// simulated ECU drops the link as its serial changes): the program's next
+// call finds it gone, and the ECU that answers then is the other car.
 QString LinkPropertyTest::putOtherCarOn(int serial, bool blank, bool linkUp)
 {
     auto &ecu = m_fx.ecu;
@@ -753,10 +753,8 @@ QString LinkPropertyTest::putOtherCarOn(int serial, bool blank, bool linkUp)
     if (!ecu.setSwitch("serial", QString::number(serial)) || !ecu.setSwitch("fuel", fuel) ||
         !ecu.setSwitch("blank", blank ? "1" : "0"))
         return QStringLiteral("another car was not put on: ") + ecu.errorString();
-    if (linkUp) {
-        (void)ecu.setSwitch("link_down_ms", "0");
-        (void)ecu.setSwitch("lose_link_after", QString::number(ecu.sim()->CallCount()));
-    }
+    if (linkUp && ecu.link()->IsConnected())
+        return QStringLiteral("the link stayed up as another car was put on");
     note(QStringLiteral("  another car on the cable: serial %1, %2%3")
              .arg(serial)
              .arg(QLatin1String(fuel), QLatin1String(blank ? ", asking for initialisation" : "")));
@@ -1411,8 +1409,16 @@ void LinkPropertyTest::aHealthyConnectReadsTheWholeEcu()
     // the same write into another car on the cable is named.
     QVERIFY(m_addressFault.isEmpty());
     QVERIFY(putOtherCarOn(4242, false, false).isEmpty());
+    QVERIFY(m_fx.ecu.link()->Connect());  // the cable moved to it
     int32_t value = 7;
-    QVERIFY(m_fx.ecu.link()->WriteValue(uint32_t(code(17)), value));
+    // The link object refuses it unsent...
+    QVERIFY(!m_fx.ecu.link()->WriteValue(uint32_t(code(17)), value));
+    QVERIFY(m_addressFault.isEmpty());
+    // ...and the observer names one that gets past it all the same.
+    auto *watched = dynamic_cast<TWatchedLink *>(m_fx.ecu.link());
+    QVERIFY(watched && watched->Inner());
+    QVERIFY(watched->Inner()->Connect());
+    QVERIFY(watched->Inner()->WriteValue(uint32_t(code(17)), value));
     QVERIFY2(m_addressFault.contains(QStringLiteral("car 4242")), qPrintable(m_addressFault));
 }
 
