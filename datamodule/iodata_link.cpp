@@ -432,8 +432,9 @@ void TStreamDati::PollLink()
     if (!link->IsConnected() || LinkLost()) {
         m_pollBuffer.fill(0);
         // A loss that a call which tells nothing met first (the live
-        // refresh): told now, once.
-        if (m_dialogs && m_lossMet && !m_lossTold && FailedOnLoss() && !SupervisionWaits())
+        // refresh): told now, once, while the supervision runs (a screen
+        // that holds it and runs the poll itself tells what it meets).
+        if (m_dialogs && m_timerIOEnabled && m_lossMet && !m_lossTold && FailedOnLoss() && !SupervisionWaits())
             TellLinkLost(*m_dialogs, AppTitle(), false);
         // A lost link: one quick attempt a tick, until the ECU answers again
         // (the link object reports it up).

@@ -57,7 +57,7 @@ void LossToldTest::eachLossIsToldOnce()
     m_fx.build();
     QVERIFY(m_fx.built);
     dm().LoadMessageTexts();
-    dm().SetTimerIOEnabled(false);
+    dm().SetTimerIOEnabled(true);  // the supervision runs; its timer held, the row ticks it
     dm().ClearModified();
     m_fx.main->ActionConnetti->trigger();
     QCoreApplication::sendPostedEvents();
