@@ -564,6 +564,9 @@ void LinkPropertyTest::onTaken(const ecu::SimTaken &t)
     // identified; the user's load or whole write into the car it began
     // with; Programma's firmware and write-back into the car it began to
     // reprogram.
+    // The save is over once its file is there (written whole, then renamed).
+    if (m_fx.dialogs.inSave && !m_fx.dialogs.savedFiles.isEmpty() && QFile::exists(m_fx.dialogs.savedFiles.last()))
+        m_fx.dialogs.inSave = false;
     const bool saveWrite = m_fx.dialogs.inSave && t.kind == ecu::SimTaken::kWrite && t.code == code(53);
     const bool identifiedCar = !saveWrite &&
                                (m_road == TRoadKind::UserConnect || (m_fx.main && main().ResetFromPcRunning) ||
