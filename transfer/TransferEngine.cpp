@@ -249,6 +249,9 @@ bool TTransferEngine::TransferConfiguration(uint32_t ops, const QString &fileNam
             // no longer the ECU's. Writes meanwhile are held and told.
             m_dm.SetTransferBusy(false);
             m_dm.DisconnectLink();
+            // The question told the failure: the link the transfer closed
+            // is that failure, not a loss for a screen's tick to tell again.
+            m_dm.MarkWriteFailuresTold();
             return false;
         }
     }
