@@ -565,8 +565,12 @@ void TFormMain::ConnectFailed(TConnectRun &run)
     RefreshServiceIcon();
     if (m_dialogs)
         m_dialogs->setBusyCursor(false);
-    if (!run.failure.isEmpty() && !run.quiet)
+    if (!run.failure.isEmpty() && !run.quiet) {
+        // The connect's own message tells the failure, the loss it met
+        // included: no tick tells that loss again.
+        m_dm.MarkWriteFailuresTold();
         ShowCodedError(run.failure);
+    }
 }
 
 void TFormMain::ActionDisconnettiExecute()
