@@ -1308,9 +1308,13 @@ QString LinkPropertyTest::recover()
     if (const QString broke = connectedHolds("once the ECU answers"); !broke.isEmpty())
         return broke;
     // An ECU that asks for initialisation is set up by the user's Connetti
-    // alone (which asks first): the program's own connect leaves it lost.
-    if (!m_userOffline && dm().LinkState() == TState::Lost && (m_fx.ecu.peek(1) & 1)) {
-        note(QStringLiteral("  the ECU asks for initialisation: the user's Connetti"));
+    // alone (which asks first): the program's own connect leaves it lost. So
+    // does a program's connect the user put off (Cancel at its question),
+    // until the user acts.
+    const bool putOff = dm().ProgramConnectPutOff();
+    if (!m_userOffline && dm().LinkState() == TState::Lost && ((m_fx.ecu.peek(1) & 1) || putOff)) {
+        note(putOff ? QStringLiteral("  the program's connect put off by the user: the user's Connetti")
+                    : QStringLiteral("  the ECU asks for initialisation: the user's Connetti"));
         (void)toMainWindow();
         m_fx.dialogs.saveQuestionNoCancel = true;
         beginRoad(TRoadKind::UserConnect);
