@@ -153,8 +153,6 @@ public:
         ++m_token.state;
         tokenChanged(before, false);
     }
-    // The last write or command failed because another ECU is on the cable.
-    bool Misaddressed() const { return m_misaddressed; }
 
     int32_t GetComPort() override { return m->GetComPort(); }
     void SetComPort(int32_t port) override { m->SetComPort(port); }
@@ -336,7 +334,6 @@ private:
     template <class Call> bool watch(Call call, bool askAfter = false)
     {
         m_held = false;
-        m_misaddressed = false;
         const bool wasUp = up();
         const bool ok = call();
         answered(wasUp && !askAfter, ok);
@@ -360,7 +357,6 @@ private:
     void misaddressed(bool tellFailure)
     {
         m_held = true;
-        m_misaddressed = true;
         m->Disconnect();
         m_up = false;
         afterCall(true, false);
@@ -427,13 +423,11 @@ private:
         const bool tellFailure = kind == TWriteKind::Write;
         if (m_hold && m_hold()) {
             m_held = true;
-            m_misaddressed = false;
             if (tellFailure && m_onWriteFailed)
                 m_onWriteFailed();
             return false;
         }
         m_held = false;
-        m_misaddressed = false;
         const bool wasUp = up();
         if (wasUp && !addressedHere()) {
             misaddressed(tellFailure);
@@ -469,6 +463,5 @@ private:
     uint32_t m_identity = 0;
     TEcuToken m_token;
     std::optional<bool> m_up;     // the link up, as the calls answered; unknown: ask
-    bool m_held = false;          // the last call was a held or misaddressed write
-    bool m_misaddressed = false;  // the last call was meant for another ECU
+    bool m_held = false;  // the last call was a held or misaddressed write
 };

@@ -260,7 +260,6 @@ public:
     // talks to the ECU the road or the transfer acts on; writes owed to an
     // ECU are dropped when another ECU is identified.
     TEcuAddress WriteAddress() const;
-    const TEcuAddress &RoadAddress() const { return m_roadAddress; }
     // Writes are held now: the link is down and the user does not work
     // offline, or it is lost outside a transfer and a road.
     bool WritesHeld() const;
